@@ -1,0 +1,15 @@
+#pragma once
+// Files the port writes (settings, saves) are written whole to a temporary
+// file beside the target, flushed to disk, then renamed over it: a full disk
+// or a crash mid-write leaves the old file intact.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace mt {
+
+// False when any step fails; the old file is then unchanged and the
+// temporary file removed.
+bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace mt
