@@ -1,0 +1,1 @@
+#include "audio/midi_sink.h"

@@ -1,0 +1,47 @@
+#pragma once
+// The original executable's load module as DOS laid it out at paragraph
+// 0x1000. Tables and texts are read in place with the addresses the game's
+// code used: segment:offset, or an offset into the data group (segment 0x56BF).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mt {
+
+class ExeImage {
+public:
+    static constexpr uint32_t kDataGroup = 0x46BF0;  // image index of 0x56BF:0000
+    static constexpr uint32_t kMinSize = 0x56BF0;    // the whole 64 KiB data segment
+
+    bool load(const std::string& name);
+    // Replaces the image with `bytes`, zero-extended to kMinSize (tests and tools).
+    void setImage(std::vector<uint8_t> bytes);
+
+    // Null when the segment lies below 0x1000 or the byte is beyond the image.
+    const uint8_t* at(uint16_t segment, uint16_t offset) const;
+    // A table of `length` bytes at segment:offset, or an empty span when any
+    // byte of it lies outside the image.
+    std::span<const uint8_t> table(uint16_t segment, uint16_t offset, size_t length) const;
+    // The same for a table at a data-group offset.
+    std::span<const uint8_t> dgTable(uint16_t offset, size_t length) const;
+
+    // Missing bytes read as zero, so no read goes past the image.
+    uint8_t dgByte(uint16_t offset) const;
+    uint16_t dgWord(uint16_t offset) const;
+    uint32_t dgDword(uint16_t offset) const;
+    std::string dgString(uint16_t offset) const;
+
+    bool looksLikeZuveRide() const;
+
+    const std::vector<uint8_t>& image() const { return image_; }
+    bool empty() const { return image_.empty(); }
+
+private:
+    std::vector<uint8_t> image_;
+};
+
+ExeImage& exe();
+
+}  // namespace mt

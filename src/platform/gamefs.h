@@ -1,0 +1,38 @@
+#pragma once
+// The folder of the original game's files, with names matched ignoring ASCII
+// case. Names handed in come from data files: an absolute name, a name with a
+// path separator or a ".." part resolves to nothing, never to a file outside
+// the folder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mt {
+
+class GameFS {
+public:
+    // dataDir alone when given; else "Game" next to the program, one and two
+    // folders above it, then "Game" in the working directory.
+    bool init(const std::string& dataDir, const std::string& programDir);
+    const std::string& root() const { return root_; }
+    // Full path of the named regular file in the folder, or "" when none.
+    std::string resolve(const std::string& name) const;
+    bool readFile(const std::string& name, std::vector<uint8_t>& out) const;
+    // Whole file through a temporary file and a rename; an existing file whose
+    // name differs only in case is replaced.
+    bool writeFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+    // For tests: forget the folder.
+    void reset() { root_.clear(); }
+
+private:
+    std::string root_;
+};
+
+GameFS& gameFS();
+
+// ASCII-only case-blind equality (A-Z against a-z; other bytes must match).
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace mt

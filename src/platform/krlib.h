@@ -1,0 +1,56 @@
+#pragma once
+// The original ".lib" archive libraries (magic "KRLIB"): entries stored raw
+// or packed with LZSS, read by name from the first archive that holds it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mt {
+
+class KRLib {
+public:
+    struct Entry {
+        std::string name;  // at most 13 characters
+        uint8_t method = 0;
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+
+    bool open(const std::string& name);
+    // Parses an archive already in memory (open reads the file, then this).
+    bool parse(const std::string& name, std::vector<uint8_t> bytes);
+    int find(std::string_view name) const;
+    bool read(int index, std::vector<uint8_t>& out) const;
+    bool read(std::string_view name, std::vector<uint8_t>& out) const;
+
+    const std::string& name() const { return name_; }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::string name_;
+    std::vector<uint8_t> data_;
+    std::vector<Entry> entries_;
+};
+
+class Resources {
+public:
+    bool openLib(const std::string& name);
+    void add(KRLib lib) { libs_.push_back(std::move(lib)); }
+    bool read(std::string_view name, std::vector<uint8_t>& out) const;
+    bool exists(std::string_view name) const;
+    const KRLib* findLib(std::string_view name) const;
+    const std::vector<KRLib>& libs() const { return libs_; }
+    void clear() { libs_.clear(); }
+
+private:
+    std::vector<KRLib> libs_;
+};
+
+Resources& resources();
+
+// Unpacks until dstLen bytes are written; false when the source ends first.
+bool lzssDecode(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen);
+
+}  // namespace mt
