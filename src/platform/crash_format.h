@@ -1,0 +1,26 @@
+#pragma once
+// A tiny formatter for the crash report: it writes only with write(2) and
+// uses no heap and no stdio, so it is safe inside a signal handler.
+#include <cstddef>
+#include <cstdint>
+
+namespace mt::crash {
+
+class Out {
+public:
+    explicit Out(int fd) : fd_(fd) {}
+    Out& str(const char* s);
+    Out& str(const char* s, size_t n);
+    Out& dec(uint64_t v);
+    // Lower-case hex without prefix, padded with zeros to `width` digits.
+    Out& hex(uint64_t v, int width = 1);
+    // printf's "%p" as the C library here writes it: 0x and the digits.
+    Out& ptr(uint64_t v);
+    // printf's "%-2d": the number left-aligned in two columns.
+    Out& decLeft2(unsigned v);
+
+private:
+    int fd_;
+};
+
+}  // namespace mt::crash
