@@ -11,11 +11,13 @@
 namespace mt {
 
 class ExeImage {
-public:
+   public:
     static constexpr uint32_t kDataGroup = 0x46BF0;  // image index of 0x56BF:0000
     static constexpr uint32_t kMinSize = 0x56BF0;    // the whole 64 KiB data segment
 
     bool load(const std::string& name);
+    // The same on a file already in memory; `name` only labels the messages.
+    bool parse(const std::string& name, std::span<const uint8_t> file);
     // Replaces the image with `bytes`, zero-extended to kMinSize (tests and tools).
     void setImage(std::vector<uint8_t> bytes);
 
@@ -38,7 +40,9 @@ public:
     const std::vector<uint8_t>& image() const { return image_; }
     bool empty() const { return image_.empty(); }
 
-private:
+   private:
+    uint32_t dgValue(uint16_t offset, uint32_t width) const;
+
     std::vector<uint8_t> image_;
 };
 

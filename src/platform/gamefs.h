@@ -11,7 +11,7 @@
 namespace mt {
 
 class GameFS {
-public:
+   public:
     // dataDir alone when given; else "Game" next to the program, one and two
     // folders above it, then "Game" in the working directory.
     bool init(const std::string& dataDir, const std::string& programDir);
@@ -25,8 +25,10 @@ public:
 
     // For tests: forget the folder.
     void reset() { root_.clear(); }
+    // For tests and tools: use this folder (absolute, normalised) without the search.
+    void setRoot(std::string root) { root_ = std::move(root); }
 
-private:
+   private:
     std::string root_;
 };
 

@@ -10,7 +10,7 @@
 namespace mt {
 
 class KRLib {
-public:
+   public:
     struct Entry {
         std::string name;  // at most 13 characters
         uint8_t method = 0;
@@ -28,14 +28,14 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<Entry>& entries() const { return entries_; }
 
-private:
+   private:
     std::string name_;
     std::vector<uint8_t> data_;
     std::vector<Entry> entries_;
 };
 
 class Resources {
-public:
+   public:
     bool openLib(const std::string& name);
     void add(KRLib lib) { libs_.push_back(std::move(lib)); }
     bool read(std::string_view name, std::vector<uint8_t>& out) const;
@@ -44,7 +44,7 @@ public:
     const std::vector<KRLib>& libs() const { return libs_; }
     void clear() { libs_.clear(); }
 
-private:
+   private:
     std::vector<KRLib> libs_;
 };
 
