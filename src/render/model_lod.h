@@ -1,0 +1,27 @@
+#pragma once
+// Reading one LOD out of the DS image: its header, its animation type, the
+// articulated parts found in its BSP tree and the colour bytes of its
+// primitives.
+#include <cstdint>
+#include <vector>
+
+#include "render/ds_view.h"
+#include "render/model.h"
+
+namespace mt::render {
+
+// A damaged tree (a node reached again through its second child) would keep
+// the parts search going for ever; no real tree has nearly this many nodes.
+constexpr int kMaxPartSearchNodes = 65536;
+
+// Animation type 0..9 from the far address at LOD header bytes 2..5.
+uint8_t lodAnimType(const DsView& ds, uint16_t lod);
+// The LOD header fields (offset, counts, animation type, root, flags).
+void readLodHeader(const DsView& ds, uint16_t lod, LodModel& out);
+// Parts of the tree at `root` in search order; false when the node budget ran out.
+bool findParts(const DsView& ds, uint16_t root, std::vector<PartRef>& parts);
+// Writes colour byte k into byte 3 of the k-th primitive after the LOD header
+// (primitives with type bit 2 take an index without a write).
+void patchPrimitiveColours(const DsView& ds, uint16_t lod, std::span<const uint8_t> colours);
+
+}  // namespace mt::render
