@@ -30,15 +30,20 @@ Video::Video(VideoMemory& vm) : switchRelativeMode(sdlRelativeMode), vm_(vm) {}
 
 Video::~Video() { shutdown(); }
 
+void Video::windowSize(const VideoConfig& config, int& w, int& h) {
+    // Sizes come from the command line unchecked; each side is kept to
+    // kMaxSide so that no pixel count overflows.
+    int64_t scale = std::max(config.scale, 1);
+    w = clampSide(config.width >= 1 ? int64_t(config.width) : scale * 320, 1);
+    h = clampSide(config.height >= 1 ? int64_t(config.height) : (config.aspect ? 240 : 200) * scale, 1);
+}
+
 bool Video::init(const VideoConfig& config) {
     fullscreen = config.fullscreen;
     aspect = config.aspect;
     smooth = config.smooth;
-    // Sizes come from the command line unchecked; a side is kept below
-    // kMaxSide so that no pixel count overflows.
-    int64_t scale = std::max(config.scale, 1);
-    int w = clampSide(config.width >= 1 ? int64_t(config.width) : scale * 320, 1);
-    int h = clampSide(config.height >= 1 ? int64_t(config.height) : (aspect ? 240 : 200) * scale, 1);
+    int w, h;
+    windowSize(config, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_CreateWindowAndRenderer(w, h, flags, &window_, &renderer_) != 0) {

@@ -54,6 +54,9 @@ class Video {
     Video& operator=(const Video&) = delete;
 
     bool init(const VideoConfig& config);
+    // The window size asked for: the config's width and height where >= 1,
+    // else 320 x 240 (aspect) or 320 x 200 times the scale; sides 1..kMaxSide.
+    static void windowSize(const VideoConfig& config, int& w, int& h);
     void shutdown();
     void present(bool force);
 
