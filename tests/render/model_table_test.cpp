@@ -2,8 +2,10 @@
 // look-ups by index, offset and descriptor, and the load's failures.
 #include <gtest/gtest.h>
 
+#include "fixtures/krlib_writer.h"
 #include "model_world.h"
 #include "platform/byte_reader.h"
+#include "platform/krlib.h"
 #include "render/r3dmath.h"
 
 namespace r = mt::render;
@@ -226,6 +228,34 @@ TEST(ModelTable, ModelsLoadNeedsTheTablesAndTheImage) {
     EXPECT_FALSE(r::modelsLoad());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] models: mt.exe not loaded\n");
     EXPECT_FALSE(r::modelsLoaded());
+}
+
+TEST(ModelTable, ModelsLoadReadsTheExecutableAndTheArchivesOnce) {
+    fx::ScopedExe restore;
+    forgetModels();
+    test::ModelWorld w;
+    const uint16_t hut = w.simpleModel("Hut");
+    fx::putModelTable(w.exe, {{hut, 10, 1}});
+    w.exe.install();
+    fx::KrlibWriter lib;
+    lib.add("HUT.PNT", w.pnt["Hut.pnt"], 1);
+    mt::KRLib archive;
+    ASSERT_TRUE(archive.parse("MODELS.LIB", lib.bytes()));
+    mt::resources().clear();
+    mt::resources().add(std::move(archive));
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(r::modelsLoad());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[info] models: 1 models loaded\n");
+    EXPECT_TRUE(r::modelsLoaded());
+    EXPECT_STREQ(r::modelName(r::modelByDs(hut)), "Hut");
+    EXPECT_EQ(r::lodModelAt(r::modelByDs(hut)->lod[0])->verts.size(), 3u);
+
+    // Loaded once: neither the image nor the archives are read again.
+    mt::exe() = mt::ExeImage{};
+    mt::resources().clear();
+    EXPECT_TRUE(r::modelsLoad());
+    EXPECT_EQ(r::modelCount(), 1);
 }
 
 }  // namespace
