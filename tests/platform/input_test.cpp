@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 SDL_Event keyEvent(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod, bool down = true) {
@@ -61,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // German layout: the key at the US Y position types z.
                     KeyCase{"layout z", SDL_SCANCODE_Y, 'z', KMOD_NONE, 0x157A},
                     // A layout character outside ASCII gives the scan code alone.
-                    KeyCase{"layout umlaut", SDL_SCANCODE_SEMICOLON, 0xF6, KMOD_NONE, 0x2700}));
+                    KeyCase{"layout umlaut", SDL_SCANCODE_SEMICOLON, 0xF6, KMOD_NONE, 0x2700}),
+    [](const testing::TestParamInfo<KeyCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
 
 TEST(Input, KeysWithoutPcCodeAreIgnored) {
     mt::Input in;

@@ -122,27 +122,36 @@ void scatter(mt::VideoMemory& vm, mt::HiResLayer& layer, unsigned seed) {
     for (int i = 0; i < 256 * 3; ++i) vm.palette[size_t(i)] = uint8_t(rng() & 63);
 }
 
-TEST(VideoCompose, BandsGiveTheSamePictureAsOneThread) {
+// The present's ARGB composition against composeRow through the colour table,
+// on both layers, with and without shake, on one thread and in bands.
+TEST(VideoCompose, MatchesTheIndexedRowsOnAnyThreadCount) {
     mt::VideoMemory vm;
     mt::Video v(vm);
     v.overrideW = 1333, v.overrideH = 901;  // odd sizes: uneven bands, wide margins
-    mt::HiResLayer* layer = v.activateHiResLayer(0, 0, true);
-    ASSERT_NE(layer, nullptr);
-    scatter(vm, *layer, 7);
-    vm.shakeOffset = 4 + 320;
-    uint32_t table[256];
-    v.colourTable(table);
-    const int w = layer->width, h = layer->height;
-    std::vector<uint32_t> expect(size_t(w) * h), got(size_t(w) * h);
-    std::vector<uint8_t> row(static_cast<size_t>(w));
-    for (int y = 0; y < h; ++y) {
-        v.composeRow(*layer, y, row.data());
-        for (int x = 0; x < w; ++x) expect[size_t(y) * w + x] = table[row[size_t(x)]];
-    }
-    for (int threads : {1, 2, 5, 8}) {
-        std::fill(got.begin(), got.end(), 0u);
-        v.composeArgb(reinterpret_cast<uint8_t*>(got.data()), w * 4, table, threads);
-        EXPECT_EQ(got, expect) << threads << " threads";
+    for (int page : {0, 1}) {
+        mt::HiResLayer* layer = v.activateHiResLayer(page, 0, true);
+        ASSERT_NE(layer, nullptr);
+        scatter(vm, *layer, unsigned(7 + page));
+        layer->fillX0 = 40, layer->fillX1 = layer->width - 90, layer->fillY1 = layer->height - 5;
+        layer->rowShown[3] = 0;
+        vm.displayStart = mt::VideoMemory::kPageBase[page];
+        uint32_t table[256];
+        v.colourTable(table);
+        const int w = layer->width, h = layer->height;
+        for (int32_t shake : {0, 4 + 320, -8}) {
+            vm.shakeOffset = shake;
+            std::vector<uint32_t> expect(size_t(w) * h), got(size_t(w) * h);
+            std::vector<uint8_t> row(static_cast<size_t>(w));
+            for (int y = 0; y < h; ++y) {
+                v.composeRow(*layer, y, row.data());
+                for (int x = 0; x < w; ++x) expect[size_t(y) * w + x] = table[row[size_t(x)]];
+            }
+            for (int threads : {1, 2, 5, 8}) {
+                std::fill(got.begin(), got.end(), 0u);
+                v.composeArgb(reinterpret_cast<uint8_t*>(got.data()), w * 4, table, threads);
+                EXPECT_EQ(got, expect) << "page " << page << " shake " << shake << ", " << threads << " threads";
+            }
+        }
     }
 }
 
