@@ -44,7 +44,16 @@ struct RowScaler {
         if (a > b) return;
         if (remap) colour = remap[colour];
         if (colour == transparent) return;
-        std::memset(out + (x + a), colour, size_t(b - a + 1));
+        uint8_t* p = out + (x + a);
+        const int64_t n = b - a + 1;
+        // Most scaled pixels are one to a few bytes: plain stores beat a call.
+        switch (n) {
+            case 4: p[3] = colour; [[fallthrough]];
+            case 3: p[2] = colour; [[fallthrough]];
+            case 2: p[1] = colour; [[fallthrough]];
+            case 1: p[0] = colour; break;
+            default: std::memset(p, colour, size_t(n));
+        }
     }
 
     // out is the destination row; only box columns inside [visL, visR] are
