@@ -81,6 +81,22 @@ TEST(GfxLine, ClipMovesTheEndpoints) {
     right.g.line(0, 5, 300, 5, 0xFF02);
     for (int x = 0; x < 40; ++x) EXPECT_EQ(right.at(x, 5), x >= 10 && x <= 29 ? 2 : 0) << x;
 
+    // A rising x-major line entering through the top row restarts at the
+    // crossing (x = 45) and still ends exactly on its right end.
+    Canvas top;
+    top.g.line(0, -5, 100, 5, 0xFF02);
+    EXPECT_EQ(top.at(44, 0), 0);
+    EXPECT_EQ(top.at(45, 0), 2);
+    EXPECT_EQ(top.at(100, 5), 2);
+
+    // A y-major line entering through the left column restarts at row 50.
+    Canvas left;
+    left.g.line(-5, 0, 5, 100, 0xFF02);
+    EXPECT_EQ(left.at(0, 49), 0);
+    EXPECT_EQ(left.at(0, 50), 2);
+    EXPECT_EQ(left.at(5, 100), 2);
+    EXPECT_EQ(left.count(), 51);
+
     Canvas off;
     off.g.line(-100, -5, 400, -1, 0xFF02);  // wholly above the page
     off.g.line(-40000, 300, 40000, 900, 0xFF02);
