@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "fixtures/game_folder.h"
 #include "fixtures/krlib_writer.h"
 #include "fixtures/lzss_encoder.h"
+#include "fixtures/temp_dir.h"
 #include "platform/byte_reader.h"
 
 namespace {
@@ -224,6 +228,50 @@ TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
     EXPECT_EQ(res.findLib("ONE.LIB")->name(), "one.lib");
     EXPECT_EQ(res.findLib("two.lib"), &res.libs()[1]);
     EXPECT_EQ(res.findLib("three.lib"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The seed corpus of fuzz/fuzz_krlib.cpp: one archive of each shape the reader
+// distinguishes. Rewritten with ZV_WRITE_CORPUS=1; otherwise the committed
+// files must match.
+TEST(KRLibSeeds, CorpusMatchesTheFixtures) {
+    const Bytes content = sample(600, 13);
+    Bytes cut = fx::packMethod1(content);
+    cut.resize(cut.size() - 3);
+    Bytes huge(12, 0);
+    mt::storeLE32(huge.data(), 0x7FFFFFFF);
+    Bytes dense(4, 0);
+    mt::storeLE32(dense.data(), 144);
+    dense.push_back(0x00);
+    for (int i = 0; i < 8; ++i) dense.insert(dense.end(), {0x00, 0x0F});
+    Bytes count0(25, 0);
+    std::copy_n("KRLIB", 5, count0.begin());
+
+    std::vector<std::pair<std::string, Bytes>> seeds = {
+        {"every_method",
+         fx::KrlibWriter().add("RAW.BIN", content).add("PACKED.BIN", content, 1).add("HEADED.RLE", content, 3).bytes()},
+        {"end_record_zero", fx::KrlibWriter().add("A", "first").add("B", "runs to the end").setEndOffset(0).bytes()},
+        {"next_offset_smaller", fx::KrlibWriter().add("A", "aaa").add("B", "bbb", 1).setOffset(1, 8).bytes()},
+        {"cut_stream", fx::KrlibWriter().addStored("CUT", 1, cut).bytes()},
+        {"unknown_method", fx::KrlibWriter().add("M", "x").setMethod(0, 2).bytes()},
+        {"impossible_size", fx::KrlibWriter().addStored("HUGE", 1, huge).bytes()},
+        {"densest_stream", fx::KrlibWriter().addStored("DENSE", 1, dense).bytes()},
+        {"thirteen_char_name", fx::KrlibWriter().add("x", "y").setNameField(0, text("ABCDEFGHIJKLM")).bytes()},
+        {"no_entries", count0},
+    };
+    const std::filesystem::path dir = std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "krlib";
+    const bool write = std::getenv("ZV_WRITE_CORPUS") != nullptr;
+    if (write) std::filesystem::create_directories(dir);
+    for (const auto& [name, bytes] : seeds) {
+        if (write) {
+            std::ofstream(dir / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        EXPECT_EQ(fx::readAll(dir / name), bytes) << name << ": rerun with ZV_WRITE_CORPUS=1";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds one fuzz entry point (fuzz/fuzz_NAME.cpp) with clang, libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer in build/fuzz, and runs it
+# for SECONDS on a copy of its seed corpus (the committed seeds stay as they
+# are; new inputs collect in build/fuzz/corpus/NAME, crashes in
+# build/fuzz/artifacts/NAME).
+#   scripts/fuzz.sh krlib 60
+set -euo pipefail
+if (($# != 2)); then
+  echo "usage: $0 NAME SECONDS   (NAME of fuzz/fuzz_NAME.cpp)" >&2
+  exit 2
+fi
+name=$1
+seconds=$2
+top=$(cd "$(dirname "$0")/.." && pwd)
+[[ -f "$top/fuzz/fuzz_$name.cpp" ]] || { echo "no fuzz/fuzz_$name.cpp" >&2; exit 2; }
+command -v clang++ >/dev/null || "$top/scripts/setup.sh"
+
+build="$top/build/fuzz"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZUVERIDE_SANITIZE=OFF -DZUVERIDE_BENCH=OFF -DZUVERIDE_TESTS=ON \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+# The replay build of the entry point compiles it and every library it needs.
+cmake --build "$build" --target "fuzz_$name"
+
+# Link the same objects again with libFuzzer's driver in place of the replay driver.
+link=$(cd "$build" && ninja -t commands "fuzz/fuzz_$name" | tail -n 1)
+link=${link//fuzz\/CMakeFiles\/fuzz_$name.dir\/replay_main.cpp.o/}
+link=${link/ -o fuzz\/fuzz_$name / -fsanitize=fuzzer -o fuzz\/fuzz_$name-libfuzzer }
+(cd "$build" && eval "$link")
+
+corpus="$build/corpus/$name"
+artifacts="$build/artifacts/$name"
+mkdir -p "$corpus" "$artifacts"
+cp -n "$top/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null || true
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+"$build/fuzz/fuzz_$name-libfuzzer" -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"
