@@ -1,0 +1,190 @@
+// World files and their companion files, and the hidden spare objects.
+#include "render/world_file.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/byte_reader.h"
+#include "platform/exeimage.h"
+#include "platform/krlib.h"
+#include "platform/log.h"
+#include "render/model.h"
+#include "render/world.h"
+
+namespace mt::render {
+
+namespace {
+
+struct WorldFileState {
+    int index = -1;
+    std::array<char, kWorldDescSize> desc{};
+    std::vector<std::unique_ptr<game::WorldObject>> owned;  // file objects, then the spares
+    std::vector<game::WorldObject*> fileOrder;
+    int fileCount = 0;
+    std::array<game::WorldObject*, kSpareCount> spares{};
+};
+
+WorldFileState& state() {
+    static WorldFileState s;
+    return s;
+}
+
+game::WorldObject* newObject(const game::ModelDesc* model) {
+    auto& owned = state().owned;
+    owned.push_back(std::make_unique<game::WorldObject>());
+    owned.back()->model = model;
+    return owned.back().get();
+}
+
+// Values the original forced by model type and by model-table index after
+// reading a record, whatever the file said.
+void applyOverrides(game::WorldObject& o, int modelIndex) {
+    switch (o.type) {
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 9:
+        case 11:
+        case 18:
+            o.cover = 0;
+            o.solidity = 31;
+            break;
+        case 16: o.strength = 50; break;
+        case 3: o.strength = 25; break;
+        case 6: o.solidity = 127; break;
+        default: break;
+    }
+    if (modelIndex == 40 || modelIndex == 43) o.cover = 99;
+    if (modelIndex == 32) o.cover = 100;
+}
+
+void createSpares() {
+    WorldFileState& st = state();
+    const game::ModelTableEntry& entry = modelTable(kSpareModelIndex);
+    for (int k = 0; k < kSpareCount; ++k) {
+        game::WorldObject* o = newObject(entry.model);
+        o->body = worldAddObject(entry.model, 0, 0, uint16_t(entry.flags & ~game::kObjShown));
+        o->type = entry.type;
+        o->flags = 0;
+        switch (entry.type) {
+            case 3:
+                o->strength = 25;
+                o->cover = 25;
+                o->solidity = 63;
+                break;
+            case 6:
+                o->strength = 50;
+                o->cover = 100;
+                o->solidity = 127;
+                break;
+            default:
+                o->strength = 0;
+                o->cover = 100;
+                o->solidity = 127;
+                break;
+        }
+        st.spares[size_t(k)] = o;
+        if (st.fileOrder.size() < size_t(kMaxWorldObjects)) st.fileOrder.push_back(o);
+    }
+}
+
+}  // namespace
+
+std::vector<WorldRecord> parseWorldRecords(std::span<const uint8_t> file, std::string_view name) {
+    const size_t count = std::min(file.size() / kWorldRecordSize, size_t(kMaxWorldObjects));
+    std::vector<WorldRecord> out;
+    out.reserve(count);
+    ByteReader in(file.first(count * kWorldRecordSize), name);
+    for (size_t i = 0; i < count; ++i) {
+        WorldRecord r;
+        r.angle = in.u8();
+        r.byte1 = in.u8();
+        r.x = in.i32();
+        r.z = in.i32();
+        r.model = in.u8();
+        r.byte11 = in.u8();
+        r.flags = in.u16();
+        r.strength = in.i16();
+        r.cover = in.u8();
+        r.solidity = in.u8();
+        out.push_back(r);
+    }
+    return out;
+}
+
+int16_t worldHeading(uint8_t angle) {
+    const int twice = 2 * angle;
+    return int16_t((twice + (twice % 15 != 0 ? 1 : 0)) * 8);
+}
+
+std::array<char, kWorldDescSize> worldDescFrom(std::span<const uint8_t> companion) {
+    std::array<char, kWorldDescSize> desc{};
+    if (companion.empty()) return desc;
+    desc[0] = char(companion[0]);
+    // The name is copied as it stands (NULs included); byte 63 always ends it.
+    const size_t n = std::min(companion.size() - 1, size_t(kWorldDescSize - 2));
+    std::copy_n(companion.begin() + 1, n, desc.begin() + 1);
+    return desc;
+}
+
+std::string worldName(int i) {
+    if (i < 0 || i >= kWorldCount) return {};
+    const auto entry = exe().dgTable(uint16_t(kWorldNameTable + 2 * i), 2);
+    if (entry.empty()) return {};
+    return exe().dgString(loadLE16(entry.data()));
+}
+
+void wldBuild(std::span<const uint8_t> file, std::string_view name, std::span<const uint8_t> companion) {
+    wldFree();
+    WorldFileState& st = state();
+    for (const WorldRecord& r : parseWorldRecords(file, name)) {
+        const game::ModelTableEntry& entry = modelTable(r.model);
+        game::WorldObject* o = newObject(entry.model);
+        o->body = worldAddObject(entry.model, r.x, r.z, entry.flags);
+        o->type = entry.type;
+        o->body->heading = worldHeading(r.angle);
+        o->flags = r.flags;
+        o->strength = r.strength;
+        o->cover = r.cover;
+        o->solidity = r.solidity;
+        applyOverrides(*o, r.model);
+        st.fileOrder.push_back(o);
+    }
+    st.fileCount = int(st.fileOrder.size());
+    st.desc = worldDescFrom(companion);
+    createSpares();
+}
+
+bool wldLoad(int i) {
+    wldFree();
+    state().index = i;
+    const std::string name = worldName(i);
+    const std::string fileName = name + exe().dgString(kWorldSuffix);
+    std::vector<uint8_t> file;
+    if (name.empty() || !resources().read(fileName, file)) {
+        logError("wld_load: cannot read %s.w", name.c_str());
+        return false;
+    }
+    std::vector<uint8_t> companion;
+    if (!resources().read(fileName + exe().dgString(kCompanionSuffix), companion)) companion.clear();
+    wldBuild(file, fileName, companion);
+    return true;
+}
+
+void wldFree() {
+    WorldFileState& st = state();
+    st.fileOrder.clear();
+    st.owned.clear();
+    st.fileCount = 0;
+    st.spares.fill(nullptr);
+}
+
+int worldIndex() { return state().index; }
+const char* worldDesc() { return state().desc.data(); }
+const std::vector<game::WorldObject*>& worldObjects() { return state().fileOrder; }
+int worldFileObjectCount() { return state().fileCount; }
+
+game::WorldObject* spareObject(int i) { return (i >= 0 && i < kSpareCount) ? state().spares[size_t(i)] : nullptr; }
+
+}  // namespace mt::render

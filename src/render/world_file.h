@@ -1,0 +1,73 @@
+#pragma once
+// World files: the objects of a mission's world (18-byte records) and the
+// companion file with the world's description, loaded into the render world,
+// and the 126 hidden spare objects the vegetation scatter moves about.
+//
+// Names come from the executable's data segment: world i (0..32) is the
+// string at the word at 0x1CD0 + 2i; the world-file suffix is the string at
+// 0x33BA and the companion suffix the one at 0x33BD (companion file: name,
+// world suffix, companion suffix).
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/world_types.h"
+
+namespace mt::render {
+
+constexpr int kWorldCount = 33;
+constexpr int kWorldRecordSize = 18;
+constexpr int kMaxWorldObjects = 524;  // the file-order list never grows beyond this
+constexpr int kSpareCount = 126;
+constexpr int kSpareModelIndex = 38;
+constexpr int kWorldDescSize = 64;
+constexpr uint16_t kWorldNameTable = 0x1CD0;
+constexpr uint16_t kWorldSuffix = 0x33BA;
+constexpr uint16_t kCompanionSuffix = 0x33BD;
+
+// One record of a world file, as stored.
+struct WorldRecord {
+    uint8_t angle = 0;
+    uint8_t byte1 = 0;
+    int32_t x = 0;  // distance units
+    int32_t z = 0;
+    uint8_t model = 0;  // model-table index
+    uint8_t byte11 = 0;
+    uint16_t flags = 0;
+    int16_t strength = 0;
+    uint8_t cover = 0;
+    uint8_t solidity = 0;
+};
+
+// The whole records of a world file, at most kMaxWorldObjects; a trailing
+// part shorter than a record is ignored.
+std::vector<WorldRecord> parseWorldRecords(std::span<const uint8_t> file, std::string_view name);
+// The body heading of a record's angle byte: (2a, plus 1 unless a multiple of 15) * 8.
+int16_t worldHeading(uint8_t angle);
+// The 64-byte description from a companion file's bytes (all zero for an empty file).
+std::array<char, kWorldDescSize> worldDescFrom(std::span<const uint8_t> companion);
+
+// The world's file name stem; empty for i outside 0..32.
+std::string worldName(int i);
+
+// Loads world i's file and companion file into the open render world and
+// creates the spares. False (with a logged error) when the world file cannot
+// be read.
+bool wldLoad(int i);
+// Steps of wldLoad after the files are read: the file's objects, the
+// description and the spares. The world must be open.
+void wldBuild(std::span<const uint8_t> file, std::string_view name, std::span<const uint8_t> companion);
+// Deletes the world-file objects; their bodies stay in the render world.
+void wldFree();
+
+int worldIndex();
+const char* worldDesc();
+const std::vector<game::WorldObject*>& worldObjects();
+int worldFileObjectCount();
+// Spare i (0..125), null beyond or before a load.
+game::WorldObject* spareObject(int i);
+
+}  // namespace mt::render
