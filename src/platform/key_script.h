@@ -1,0 +1,51 @@
+#pragma once
+// Scripted keys: developer commands and screenshot runs drive the game from a
+// key script (`--keys SPEC`), a comma-separated list of keys and synthetic
+// input events, each due at a wall-clock moment after the script was set or
+// after a named anchor. The game's key readers take a due scripted key before
+// anything the player typed.
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace mt::game::front {
+
+using ScriptClock = std::chrono::steady_clock;
+
+// Entry codes beyond the 16-bit key codes.
+constexpr int kScriptMiddleClick = 0x100000;
+constexpr int kScriptWheelUp = 0x80001;
+constexpr int kScriptWheelDown = 0x80002;
+constexpr int kScriptCtrlH = 0x40000;
+constexpr int kScriptPad = 0x20000;         // + row of the pad table
+constexpr int kScriptPadRelease = 0x20100;  // + row
+constexpr int kScriptMotion = 0x10000;      // + (dx & 0xFF) << 8 | (dy & 0xFF)
+constexpr int kScriptPadControls = 24;
+
+struct KeyScriptEntry {
+    double time = 0;  // seconds after the script start or the anchor
+    int code = 0;
+    std::string anchor;  // empty: measured from the script start
+};
+
+// Replaces the script (and every anchor) by the parsed spec; unknown keys are
+// reported and skipped.
+void setKeyScript(const std::string& spec);
+// Sets the anchor `name` to now, creating or moving it.
+void rebaseKeyScript(const std::string& name);
+// The raw reader: the next due entry's key code unchanged, 0 when none.
+int scriptedBiosKey();
+// The front end's key read: a due scripted key first (letters lower-cased, a
+// scripted 'H' shows the key reference), else the input layer's key.
+int getKey();
+
+// The parse alone, without touching the running script.
+std::vector<KeyScriptEntry> parseKeyScript(const std::string& spec);
+// The current script and the index of its next entry.
+const std::vector<KeyScriptEntry>& keyScript();
+size_t keyScriptPos();
+// The monotonic clock the script runs on; tests put one of their own here
+// (nullptr restores the steady clock).
+void setKeyScriptClock(ScriptClock::time_point (*clock)());
+
+}  // namespace mt::game::front
