@@ -13,6 +13,7 @@
 #include "render/pnt_file.h"
 #include "render/r3dmath.h"
 #include "render/vertex_digits.h"
+#include "render/xform.h"
 
 namespace mt::render {
 
@@ -151,6 +152,7 @@ bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_
         st.byLod.clear();
         return false;
     }
+    xfInvalidate();  // tables built for the old models
     st.loaded = true;
     modelsSetTimeOfDay(12);
     logInfo("models: %d models loaded", int(st.entries.size()));
