@@ -77,19 +77,18 @@ TEST_P(ArenaLimit, TheNodeThatPassesTheBlockStopsWithTheOriginalMessage) {
     EXPECT_EQ(r::arenaNextOffset(), c.nextOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    World, ArenaLimit,
-    testing::Values(
-        // 816 full nodes end at 19586; the 817th would end at 19610.
-        LimitCase{"full", {{816, 0x0001}}, 0x0001, 19586},
-        LimitCase{"full_grid", {{816, 0x4001}}, 0x4001, 19586},
-        // 1088 small nodes end at 19586; the 1089th would end at 19604.
-        LimitCase{"small", {{1088, 0x0002}}, 0x0002, 19586},
-        // A small node still fits at 19580 where a full one does not.
-        LimitCase{"small_after_full", {{815, 0}, {1, 0x0002}}, 0, 19580},
-        LimitCase{"last_small", {{815, 0}, {2, 0x0002}}, 0x0002, 19598},
-        LimitCase{"mixed", {{400, 0x0002}, {516, 0}}, 0, 19586}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(World, ArenaLimit,
+                         testing::Values(
+                             // 816 full nodes end at 19586; the 817th would end at 19610.
+                             LimitCase{"full", {{816, 0x0001}}, 0x0001, 19586},
+                             LimitCase{"full_grid", {{816, 0x4001}}, 0x4001, 19586},
+                             // 1088 small nodes end at 19586; the 1089th would end at 19604.
+                             LimitCase{"small", {{1088, 0x0002}}, 0x0002, 19586},
+                             // A small node still fits at 19580 where a full one does not.
+                             LimitCase{"small_after_full", {{815, 0}, {1, 0x0002}}, 0, 19580},
+                             LimitCase{"last_small", {{815, 0}, {2, 0x0002}}, 0x0002, 19598},
+                             LimitCase{"mixed", {{400, 0x0002}, {516, 0}}, 0, 19586}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArenaTest, AddingOutsideBeginAndFreeIsFatal) {
     r::worldFree();
