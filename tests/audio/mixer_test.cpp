@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -297,7 +298,7 @@ TEST(MixerSamples, KnownToneAtKnownGain) {
     Mixer m(c);
     std::vector<int16_t> tone(400);
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = int16_t(std::lround(20000 * std::sin(2 * M_PI * 1000 * i / kRate)));
+        tone[i] = int16_t(std::lround(20000 * std::sin(2 * std::numbers::pi * 1000 * i / kRate)));
     ASSERT_GT(m.playSample(sound(tone), 80, 64), 0);
     auto out = render(m, 400);
     const double gain = std::pow(10.0, -0.6) * 0.5;
