@@ -93,131 +93,183 @@ Fault classify(int sig, const siginfo_t* info, const ucontext_t* uc) {
     return f;
 }
 
-// Runs addr2line on one address; on success `func`, `file` and `line` hold its
-// answer. Fork and execve are safe here; the child has a fresh heap.
-bool sourceLine(const char* module, uintptr_t address, char* func, size_t funcSize, char* file, size_t fileSize,
-                unsigned long& line) {
+bool isPositionIndependent(const void* base) {
+    const auto* ehdr = static_cast<const Elf64_Ehdr*>(base);
+    return base && memcmp(ehdr->e_ident, ELFMAG, SELFMAG) == 0 && ehdr->e_type == ET_DYN;
+}
+
+// One frame of the report, resolved once and written to both places.
+struct Frame {
+    uintptr_t pc = 0;
+    uintptr_t displacement = 0;
+    const char* module = nullptr;
+    uintptr_t lookup = 0;  // address as the module's debug data knows it
+    char name[512] = "?";
+    char file[256] = "";
+    unsigned long line = 0;
+};
+
+Frame g_frames[kMaxFrames];
+char g_toolOutput[64 * 1024];
+
+char* hexText(uintptr_t v, char* buf, size_t size) {
+    char* p = buf + size - 1;
+    *p = 0;
+    do {
+        *--p = "0123456789abcdef"[v & 15];
+        v >>= 4;
+    } while (v && p > buf + 2);
+    *--p = 'x';
+    *--p = '0';
+    return p;
+}
+
+// Runs addr2line once on all `count` addresses of one module and reads its
+// answer (two lines an address: function, then file:line) into g_toolOutput.
+// Fork and execve are safe here; the child has a fresh heap.
+size_t runAddr2line(const char* module, Frame* const* frames, int count) {
     int fds[2];
-    if (pipe(fds) != 0) return false;
-    char addr[24];
-    {
-        int i = sizeof addr - 1;
-        addr[i] = 0;
-        uintptr_t v = address;
-        do {
-            addr[--i] = "0123456789abcdef"[v & 15];
-            v >>= 4;
-        } while (v && i > 2);
-        addr[--i] = 'x';
-        addr[--i] = '0';
-        memmove(addr, addr + i, sizeof addr - size_t(i));
-    }
+    if (pipe(fds) != 0) return 0;
+    static char addrText[kMaxFrames][24];
+    char tool[] = "/usr/bin/addr2line";
+    char opt[] = "-fCe";
+    char* argv[kMaxFrames + 4];
+    int argc = 0;
+    argv[argc++] = tool;
+    argv[argc++] = opt;
+    argv[argc++] = const_cast<char*>(module);
+    for (int k = 0; k < count; ++k) argv[argc++] = hexText(frames[k]->lookup, addrText[k], sizeof addrText[k]);
+    argv[argc] = nullptr;
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
-        return false;
+        return 0;
     }
     if (pid == 0) {
         dup2(fds[1], 1);
         int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) dup2(devnull, 2);
         close(fds[0]);
-        char tool[] = "/usr/bin/addr2line";
-        char opt[] = "-fCe";
-        char* argv[] = {tool, opt, const_cast<char*>(module), addr, nullptr};
         char* envp[] = {nullptr};
         execve(tool, argv, envp);
         _exit(127);
     }
     close(fds[1]);
-    char buf[2048];
     size_t got = 0;
     for (;;) {
-        ssize_t n = read(fds[0], buf + got, sizeof buf - 1 - got);
+        ssize_t n = read(fds[0], g_toolOutput + got, sizeof g_toolOutput - 1 - got);
         if (n <= 0) break;
         got += size_t(n);
-        if (got == sizeof buf - 1) break;
+        if (got == sizeof g_toolOutput - 1) break;
     }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    buf[got] = 0;
-    // Two lines: function, then file:line ("??:0" or "??:?" when unknown).
-    char* nl = static_cast<char*>(memchr(buf, '\n', got));
-    if (!nl) return false;
-    *nl = 0;
-    char* loc = nl + 1;
-    char* end = strchr(loc, '\n');
-    if (end) *end = 0;
-    char* colon = strrchr(loc, ':');
-    if (!colon || colon[1] < '1' || colon[1] > '9' || loc[0] == '?') return false;
-    *colon = 0;
-    line = 0;
-    for (char* p = colon + 1; *p >= '0' && *p <= '9'; ++p) line = line * 10 + unsigned(*p - '0');
-    strncpy(func, buf, funcSize - 1);
-    func[funcSize - 1] = 0;
-    const char* base = strrchr(loc, '/');
-    strncpy(file, base ? base + 1 : loc, fileSize - 1);
-    file[fileSize - 1] = 0;
-    return true;
+    g_toolOutput[got] = 0;
+    return got;
 }
 
-bool isPositionIndependent(const void* base) {
-    const auto* ehdr = static_cast<const Elf64_Ehdr*>(base);
-    return base && memcmp(ehdr->e_ident, ELFMAG, SELFMAG) == 0 && ehdr->e_type == ET_DYN;
+char* nextLine(char*& cursor) {
+    if (!cursor || !*cursor) return nullptr;
+    char* line = cursor;
+    char* nl = strchr(cursor, '\n');
+    if (nl) {
+        *nl = 0;
+        cursor = nl + 1;
+    } else {
+        cursor = nullptr;
+    }
+    return line;
 }
 
-void writeTrace(int fd, const Fault& f, void* const* frames, int count) {
+// Names and source lines from the debug data, which also knows static
+// functions and gives demangled names.
+void resolveSourceLines(int count) {
+    bool done[kMaxFrames] = {};
+    for (int first = 0; first < count; ++first) {
+        if (done[first] || !g_frames[first].module || !g_frames[first].module[0]) continue;
+        Frame* batch[kMaxFrames];
+        int n = 0;
+        for (int k = first; k < count; ++k) {
+            if (done[k] || !g_frames[k].module || strcmp(g_frames[k].module, g_frames[first].module) != 0) continue;
+            done[k] = true;
+            batch[n++] = &g_frames[k];
+        }
+        if (runAddr2line(g_frames[first].module, batch, n) == 0) continue;
+        char* cursor = g_toolOutput;
+        for (int k = 0; k < n; ++k) {
+            char* func = nextLine(cursor);
+            char* loc = nextLine(cursor);
+            if (!func || !loc) break;
+            char* colon = strrchr(loc, ':');
+            if (!colon || colon[1] < '1' || colon[1] > '9' || loc[0] == '?') continue;
+            *colon = 0;
+            unsigned long line = 0;
+            for (char* p = colon + 1; *p >= '0' && *p <= '9'; ++p) line = line * 10 + unsigned(*p - '0');
+            Frame& f = *batch[k];
+            f.line = line;
+            const char* base = strrchr(loc, '/');
+            strncpy(f.file, base ? base + 1 : loc, sizeof f.file - 1);
+            if (func[0] != '?') strncpy(f.name, func, sizeof f.name - 1);
+        }
+    }
+}
+
+int collectFrames(void* const* pcs, int count) {
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxFrames; ++i) {
+        const uintptr_t pc = uintptr_t(pcs[i]);
+        if (pc == 0) break;
+        Frame& f = g_frames[n++];
+        f = Frame{};
+        f.pc = pc;
+        // Return addresses point after the call; look up the call itself.
+        const uintptr_t at = n == 1 ? pc : pc - 1;
+        Dl_info dl{};
+        if (!dladdr(reinterpret_cast<void*>(at), &dl)) continue;
+        if (dl.dli_sname) {
+            strncpy(f.name, dl.dli_sname, sizeof f.name - 1);
+            f.displacement = pc - uintptr_t(dl.dli_saddr);
+        }
+        if (dl.dli_fname) {
+            f.module = dl.dli_fname[0] == '/' ? dl.dli_fname : g_selfPath;
+            f.lookup = isPositionIndependent(dl.dli_fbase) ? at - uintptr_t(dl.dli_fbase) : at;
+        }
+    }
+    resolveSourceLines(n);
+    return n;
+}
+
+void writeTrace(int fd, const Fault& f, int frameCount) {
     crash::Out out(fd);
     out.str("MORV Team source port crash: ").str(f.kind).str(" (0x").hex(f.code, 8).str(") at ").ptr(f.pc).str("\n");
     if (f.accessLine) out.str("  ").str(f.writing ? "writing" : "reading").str(" address ").ptr(f.touched).str("\n");
-    for (int i = 0; i < count && i < kMaxFrames; ++i) {
-        uintptr_t pc = uintptr_t(frames[i]);
-        if (pc == 0) break;
-        // Return addresses point after the call; look up the call itself.
-        uintptr_t lookup = i == 0 ? pc : pc - 1;
-        Dl_info dl{};
-        const char* name = "?";
-        uintptr_t displacement = 0;
-        if (dladdr(reinterpret_cast<void*>(lookup), &dl) && dl.dli_sname) {
-            name = dl.dli_sname;
-            displacement = pc - uintptr_t(dl.dli_saddr);
-        }
-        char func[512], file[512];
-        unsigned long line = 0;
-        bool found = false;
-        if (dl.dli_fname) {
-            const char* module = dl.dli_fname[0] == '/' ? dl.dli_fname : g_selfPath;
-            uintptr_t rel = isPositionIndependent(dl.dli_fbase) ? lookup - uintptr_t(dl.dli_fbase) : lookup;
-            found = module[0] && sourceLine(module, rel, func, sizeof func, file, sizeof file, line);
-            // The debug data names static functions too, and demangled.
-            if (found && func[0] != '?') name = func;
-        }
-        out.str("  #").decLeft2(unsigned(i)).str(" ").str(name).str(" + 0x").hex(displacement);
-        if (found) out.str("  (").str(file).str(":").dec(line).str(")");
+    for (int i = 0; i < frameCount; ++i) {
+        const Frame& fr = g_frames[i];
+        out.str("  #").decLeft2(unsigned(i)).str(" ").str(fr.name).str(" + 0x").hex(fr.displacement);
+        if (fr.line) out.str("  (").str(fr.file).str(":").dec(fr.line).str(")");
         out.str("\n");
     }
 }
 
 void onFault(int sig, siginfo_t* info, void* context) {
     const Fault f = classify(sig, info, static_cast<const ucontext_t*>(context));
-    void* frames[kMaxFrames + 2];
-    int count = backtrace(frames, kMaxFrames + 2);
+    void* pcs[kMaxFrames + 4];
+    int count = backtrace(pcs, kMaxFrames + 4);
     // The first frames are this handler and the signal trampoline; the report
     // starts at the faulting instruction.
     int first = 0;
-    while (first < count && uintptr_t(frames[first]) != f.pc) ++first;
+    while (first < count && uintptr_t(pcs[first]) != f.pc) ++first;
     if (first == count) {
         first = count >= 2 ? 1 : 0;
-        frames[first] = reinterpret_cast<void*>(f.pc);
+        pcs[first] = reinterpret_cast<void*>(f.pc);
     }
-    void* const* shown = frames + first;
-    int shownCount = count - first;
-    writeTrace(2, f, shown, shownCount);
+    const int frames = collectFrames(pcs + first, count - first);
+    writeTrace(2, f, frames);
     int fd = open(g_reportPathC, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
-        writeTrace(fd, f, shown, shownCount);
+        writeTrace(fd, f, frames);
         close(fd);
         crash::Out(2).str("crash report written to ").str(g_reportPathC).str("\n");
     }
