@@ -134,9 +134,8 @@ class Gfx {
     void fillCircle(int x, int y, int r, uint16_t colourWord);
     void fillPolygon(const int16_t* xy, int n, uint16_t colourWord);
 
-    // ---- sprites and bitmaps (gfx_sprites.cpp) ----
-    void spriteScaled(int x, int y, int w, int h, const uint8_t* frame);
-    void spriteCentered(const uint8_t* frame, int cx, int cy, int w, int h);
+    // ---- bitmaps (gfx_bitmap.cpp); RLE sprites are in gfx_prims.h, drawn
+    // only with the frame's length known ----
     bool createBitmap(Bitmap& bm, int w, int h);
     void blit(const Bitmap& src, int sx, int sy, Bitmap& dst, int dx, int dy, int w, int h);
     void blitMasked(const Bitmap& src, int sx, int sy, Bitmap& dst, int dx, int dy, int w, int h, const uint8_t* mask);
