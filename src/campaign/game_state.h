@@ -1,0 +1,20 @@
+#pragma once
+// The game-flow state: which road the game is on, the current mission and
+// the switches the player can flip from the keyboard or the command line.
+#include <cstdint>
+
+namespace mt::game {
+
+struct GameState {
+    int16_t mode = 2;  // 1 continue a campaign, 2 menu and new campaign, 3 practice, 6 mission from the command line
+    uint8_t titlePending = 1;
+    uint8_t digitalSound = 1;  // cleared by the original switch "d"
+    uint32_t missionIndex = 0;  // campaign * 20 + mission, 0..79
+    uint8_t sfxOn = 1;
+    int32_t detail = 5;  // 3D detail level 0..5
+    int32_t detailShownUntil = 0;
+};
+
+GameState& g();
+
+}  // namespace mt::game

@@ -1,0 +1,164 @@
+#include "front/game.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "campaign/game_state.h"
+#include "platform/devtools.h"
+#include "platform/error.h"
+#include "platform/exeimage.h"
+#include "platform/gfx.h"
+#include "platform/krlib.h"
+#include "platform/log.h"
+#include "platform/palette_fade.h"
+#include "platform/rng.h"
+#include "platform/settings.h"
+#include "platform/system.h"
+#include "platform/ticker.h"
+
+namespace mt::game {
+namespace {
+
+constexpr int kLibraryCount = 41;
+constexpr int kLibraryRecord = 14;
+constexpr int kLibraryNameMax = 10;
+
+// The original's help: data-segment texts in this order; the four above
+// 4959 get a line break of their own.
+constexpr uint16_t kHelpTexts[] = {4960, 370, 5032, 5079, 5116, 434, 456, 476, 487, 498, 531};
+
+void printHelp() {
+    std::fputc('\n', stdout);
+    for (uint16_t off : kHelpTexts) {
+        std::fputs(exe().dgString(off).c_str(), stdout);
+        if (off > 4959) std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+void openLibraries() {
+    for (int k = 0; k < kLibraryCount; ++k) {
+        auto record = exe().table(0x5124, uint16_t(k * kLibraryRecord), kLibraryRecord);
+        if (record.empty()) fatal("library table missing from mt.exe");
+        size_t len = 0;
+        while (len < kLibraryNameMax && record[len] != 0) ++len;
+        const std::string name(reinterpret_cast<const char*>(record.data()), len);
+        if (!resources().openLib(name)) fatal("Couldn't open %s", name.c_str());
+    }
+}
+
+// Services of the screens, input and sound layers that are not built yet;
+// each is called where the start-up order puts it.
+void startScreenServices() {}  // palette 0, fonts, pointer shapes
+void startInputLayer() {}       // input layer and its key-reference hook
+void loadSlotConfig() {}        // "s.cnf"
+void soundInit() {}
+void soundShutdown() {}
+
+// The sound service lives until run returns, whichever way it leaves.
+struct SoundScope {
+    SoundScope() { soundInit(); }
+    ~SoundScope() { soundShutdown(); }
+    SoundScope(const SoundScope&) = delete;
+    SoundScope& operator=(const SoundScope&) = delete;
+};
+
+// Until the start menu and the main loop exist the game road shows the
+// page until the player quits (or a screenshot run ends).
+int showPageUntilQuit() {
+    for (;;) sys().idle();
+}
+
+}  // namespace
+
+GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
+    GameArgs a;
+    a.devMode = devMode;
+    std::vector<std::string> positional{args.empty() ? std::string("mt") : args[0]};
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--original") {
+            a.preset = 0;
+            a.presetNamed = true;
+        } else if (arg == "--enhanced") {
+            a.preset = 1;
+            a.presetNamed = true;
+        } else if (arg == "--launcher") {
+            a.launcher = true;
+        }
+        if (arg.rfind("--", 0) == 0) {
+            if (devMode) break;
+            continue;
+        }
+        positional.push_back(arg);
+    }
+
+    if (positional.size() <= 1) return a;
+    int mission = -1;
+    // From the last entry to the first, so the first entry's digits win.
+    for (size_t e = positional.size() - 1; e >= 1; --e) {
+        const std::string& entry = positional[e];
+        for (size_t c = 0; c < entry.size(); ++c) {
+            const char ch = char(std::tolower(static_cast<unsigned char>(entry[c])));
+            if (ch >= '0' && ch <= '9') {
+                if (c == 0) mission = 10 * (ch - '0');
+                else if (c == 1) mission += ch - '0';
+            } else if (ch == '?' || ch == 'h') {
+                a.help = true;
+                return a;
+            } else if (ch == 'd') {
+                a.noDigital = true;
+            } else if (ch == 't') {
+                a.noTitle = true;
+            }
+        }
+    }
+    if (positional[1].size() == 1) mission /= 10;
+    if (mission - 1 >= 0 && mission - 1 <= 79) {
+        a.mode = 6;
+        a.missionIndex = uint32_t(mission - 1);
+    }
+    return a;
+}
+
+int run(const std::vector<std::string>& argsIn) {
+    const std::vector<std::string> args = argsIn.empty() ? std::vector<std::string>{"mt"} : argsIn;
+    const bool devMode = hasDevCommand(args);
+    const GameArgs a = scanGameArgs(args, devMode);
+    if (a.preset >= 0) settings().preset = a.preset;
+    if (a.help) {
+        printHelp();
+        throw QuitRequested();
+    }
+    GameState& state = g();
+    if (a.noDigital) state.digitalSound = 0;
+    if (a.noTitle) state.titlePending = 0;
+    state.mode = a.mode;
+    state.missionIndex = a.missionIndex;
+
+    openLibraries();
+
+    engine::rng().init();
+    engine::ticker().install();
+    gfx().init();
+    gfx().clear(0);
+    gfx().initPages();
+    startScreenServices();
+    engine::paletteFade().setLevel(0);
+    startInputLayer();
+    loadSlotConfig();
+
+    if (devMode) {
+        SoundScope sound;
+        int exitCode = 0;
+        runDevCommand(args, exitCode);
+        return exitCode;
+    }
+
+    // The start menu is not built yet: the game starts as if it was skipped.
+    logInfo("preset: %s", settings().preset != 0 ? "Enhanced" : "Original");
+    SoundScope sound;
+    return showPageUntilQuit();
+}
+
+}  // namespace mt::game

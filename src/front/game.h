@@ -1,0 +1,27 @@
+#pragma once
+// The top of the game, called once by the program entry with the arguments
+// the platform did not take ("mt" first). Returns the exit code; lets
+// mt::QuitRequested and mt::FatalError pass.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mt::game {
+
+int run(const std::vector<std::string>& args);
+
+// The argument scan of the game entry, apart so that it can be tested alone.
+struct GameArgs {
+    bool devMode = false;
+    bool presetNamed = false;
+    int preset = -1;  // -1 none named, else 0 original, 1 enhanced
+    bool launcher = false;
+    bool help = false;  // "?" or "h" among the original switches
+    bool noDigital = false;
+    bool noTitle = false;
+    int16_t mode = 2;
+    uint32_t missionIndex = 0;
+};
+GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode);
+
+}  // namespace mt::game

@@ -1,0 +1,26 @@
+#pragma once
+// The program entry's own command-line options; everything else goes on to
+// the game entry in order.
+#include <string>
+#include <vector>
+
+#include "platform/video_config.h"
+
+namespace mt {
+
+struct EntryArgs {
+    std::string dataDir;
+    std::string shotFile;
+    double shotDelay = 2.0;
+    VideoConfig video;
+    bool help = false;
+    // "mt" in the place of the program name, then the words not taken here.
+    std::vector<std::string> gameArgs{"mt"};
+};
+
+// `video` starts from the settings; argv[0] is the program name.
+EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& video);
+
+extern const char* const kUsageText;
+
+}  // namespace mt

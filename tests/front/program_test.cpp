@@ -1,0 +1,103 @@
+// The real program, started on synthetic Game folders.
+#include <gtest/gtest.h>
+
+#include "fixtures/run_program.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "platform/entry_args.h"
+
+namespace {
+
+fx::ProgramRun run(const std::vector<std::string>& args, const fx::TempDir& cwd) {
+    return fx::runProgram(ZV_BINARY, args, cwd.path());
+}
+
+TEST(Program, HelpPrintsTheUsageAndOpensNothing) {
+    fx::TempDir cwd;
+    auto r = run({"--scale", "2", "--help"}, cwd);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, mt::kUsageText);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 15);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Program, StartUpFailuresNameWhatIsWrong) {
+    fx::TempDir cwd;
+    auto r = run({}, cwd);  // no Game folder anywhere
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "Could not find the original MORV Team files.\n\n"
+              "Copy all files from your MORV Team installation (mt.exe, *.lib, *.fnt, ...) into a folder named "
+              "\"Game\" next to zuveride.exe.\n");
+
+    r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);  // a folder without mt.exe
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Could not find mt.exe in the directory given with --data.\n");
+
+    fx::TempDir notMz;
+    notMz.write("MT.EXE", "this is no executable at all");
+    r = run({"--data", notMz.str()}, cwd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("[error] mt.exe: not an MZ executable\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Could not read mt.exe from the Game folder.\n"), std::string::npos) << r.err;
+
+    fx::TempDir wrongVersion;
+    fx::SyntheticGame game;
+    game.exe().dgText(fx::ExeBuilder::kVersionOffset, "MORV Team  V1.1");
+    game.writeTo(wrongVersion.path());
+    r = run({"--data", wrongVersion.str()}, cwd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Game/mt.exe is not the MORV Team V1.0 executable this port supports.\n");
+}
+
+TEST(Program, GameFolderInTheWorkingDirectoryIsFound) {
+    fx::TempDir cwd;
+    fx::SyntheticGame().writeTo(cwd.path() / "Game");
+    auto r = run({"--shot", "shot.bmp", "--shot-after", "0.1"}, cwd);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[info] Game data: "), std::string::npos) << r.out;
+}
+
+TEST(Program, MissingArchiveStopsTheGame) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    game.writeTo(cwd.path());
+    std::filesystem::remove(cwd.path() / game.libraryName(7));
+    auto r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("[error] Couldn't open " + game.libraryName(7) + "\n"), std::string::npos) << r.err;
+}
+
+TEST(Program, ScreenshotRunWritesTheFileAndEndsNormally) {
+    fx::TempDir cwd;
+    fx::SyntheticGame().writeTo(cwd.path() / "data");
+    auto r = run({"--data", (cwd.path() / "data").string(), "--shot", "shot.bmp", "--shot-after", "0.2",
+                  "--original"},
+                 cwd);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[info] preset: Original\n"), std::string::npos) << r.out;
+    auto bmp = fx::readAll(cwd.path() / "shot.bmp");
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+}
+
+TEST(Program, OriginalHelpSwitchesPrintTheExecutablesTexts) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    game.writeTo(cwd.path());
+    std::string expected = "\n";
+    for (uint16_t off : fx::SyntheticGame::kHelpTexts) {
+        expected += off == fx::ExeBuilder::kVersionOffset ? "MORV Team  V1.0" : fx::SyntheticGame::helpText(off);
+        if (off > 4959) expected += "\n";
+    }
+    for (const char* sw : {"h", "?", "H"}) {
+        SCOPED_TRACE(sw);
+        auto r = run({"--data", cwd.str(), "--shot", "x.bmp", "5", sw}, cwd);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(cwd.path() / "x.bmp"));
+    }
+}
+
+}  // namespace

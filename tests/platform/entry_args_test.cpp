@@ -1,0 +1,69 @@
+#include "platform/entry_args.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+mt::EntryArgs parse(std::vector<const char*> words) {
+    words.insert(words.begin(), "zuveride");
+    mt::VideoConfig fromSettings;
+    fromSettings.scale = 3;
+    return mt::parseEntryArgs(int(words.size()), words.data(), fromSettings);
+}
+
+using Words = std::vector<std::string>;
+
+TEST(EntryArgs, DefaultsAndGameArguments) {
+    auto a = parse({});
+    EXPECT_EQ(a.gameArgs, Words{"mt"});
+    EXPECT_EQ(a.shotDelay, 2.0);
+    EXPECT_TRUE(a.shotFile.empty());
+    EXPECT_FALSE(a.help);
+
+    a = parse({"--original", "5", "--scale", "2"});
+    EXPECT_EQ(a.gameArgs, (Words{"mt", "--original", "5"}));
+    EXPECT_EQ(a.video.scale, 2);
+
+    a = parse({"--misspelt", "--data"});  // an option without its value is a game word
+    EXPECT_EQ(a.gameArgs, (Words{"mt", "--misspelt", "--data"}));
+    EXPECT_TRUE(a.dataDir.empty());
+
+    a = parse({"--data", "--help"});
+    EXPECT_EQ(a.dataDir, "--help");
+    EXPECT_FALSE(a.help);
+
+    a = parse({"--scale", "2", "--help", "--scale", "4"});
+    EXPECT_TRUE(a.help);
+}
+
+TEST(EntryArgs, ValuesAsTheOriginalReadThem) {
+    struct Case {
+        std::vector<const char*> words;
+        int scale, width, height;
+    };
+    const Case cases[] = {
+        {{"--scale", "0"}, 1, 0, 0},
+        {{"--scale", "-3"}, 1, 0, 0},
+        {{"--scale", "abc"}, 1, 0, 0},
+        {{"--scale", "20"}, 20, 0, 0},
+        {{"--window", "800"}, 3, 0, 0},
+        {{"--window", "800x"}, 3, 0, 0},
+        {{"--window", "800x600"}, 3, 800, 600},
+        {{"--window", "800x600", "--window", "bad"}, 3, 0, 0},
+        {{"--scale", "2", "--scale", "5"}, 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words[0]) + " " + c.words[1]);
+        auto a = parse(c.words);
+        EXPECT_EQ(a.video.scale, c.scale);
+        EXPECT_EQ(a.video.width, c.width);
+        EXPECT_EQ(a.video.height, c.height);
+    }
+    auto a = parse({"--fullscreen", "--no-aspect", "--shot", "x.bmp", "--shot-after", "0.5"});
+    EXPECT_TRUE(a.video.fullscreen);
+    EXPECT_FALSE(a.video.aspect);
+    EXPECT_EQ(a.shotFile, "x.bmp");
+    EXPECT_EQ(a.shotDelay, 0.5);
+}
+
+}  // namespace
