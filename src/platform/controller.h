@@ -51,6 +51,7 @@ struct Binding {
     uint8_t modifier = 0;  // 0 none, 1 with Shift held, 2 with Orders held
     bool operator==(const Binding&) const = default;
 };
+static_assert(sizeof(Binding) == 2);
 
 enum class PadAction : uint8_t {
     Move,
