@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/exeimage.h"
 #include "platform/gfx.h"
+#include "platform/input_layer.h"
 #include "platform/krlib.h"
 #include "platform/log.h"
 #include "platform/palette_fade.h"
@@ -50,7 +51,8 @@ void openLibraries() {
 // Services of the screens, input and sound layers that are not built yet;
 // each is called where the start-up order puts it.
 void startScreenServices() {}  // palette 0, fonts, pointer shapes
-void startInputLayer() {}       // input layer and its key-reference hook
+// The input layer; its key-reference hook comes with the screens' key card.
+void startInputLayer() { engine::input().init(); }
 void loadSlotConfig() {}        // "s.cnf"
 void soundInit() {}
 void soundShutdown() {}
