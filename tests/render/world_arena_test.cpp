@@ -2,6 +2,7 @@
 // look-ups by offset and index, and reuse of the slots by the next world.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct LimitCase {
     uint16_t failing;                            // flags of the node that no longer fits
     int nextOffset;                              // where that node would have started
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class ArenaLimit : public test::WorldTest, public testing::WithParamInterface<LimitCase> {};
 
