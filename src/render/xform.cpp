@@ -151,4 +151,10 @@ void xfTransform(const LodModel& lod) {
     for (const PartRef& part : lod.parts) transformPart(s, lod, part);
 }
 
+void xfClearProjections(int count) {
+    VertexSlots& slots = vertexSlots();
+    const int n = std::clamp(count, 0, kVertexSlots);
+    for (int i = 0; i < n; ++i) slots[size_t(i)].px = slots[size_t(i)].py = kNotProjected;
+}
+
 }  // namespace mt::render

@@ -55,5 +55,7 @@ void xfSetObjectAngles(int16_t heading, int16_t pitch, int16_t roll);
 void xfBuildTable();
 // Transforms the LOD's vertices into the slots; part angles are read from the DS image.
 void xfTransform(const LodModel& lod);
+// Marks slots 0 .. count - 1 (at most 128) as not projected, before a model's primitives are drawn.
+void xfClearProjections(int count);
 
 }  // namespace mt::render

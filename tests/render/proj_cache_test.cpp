@@ -193,7 +193,7 @@ struct CachedScene {
     std::vector<std::tuple<uint16_t, int, int>> freshDraw() {
         Drawn::pixels.clear();
         r::xfTransform(lod);
-        for (int i = 0; i < lod.vertCount; ++i) r::vertexSlots()[size_t(i)].px = r::kNotProjected;
+        r::xfClearProjections(lod.vertCount);
         for (uint16_t p : order) Drawn::drawPrim(p);
         return Drawn::pixels;
     }
