@@ -14,7 +14,12 @@ name=$1
 seconds=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
 [[ -f "$top/fuzz/fuzz_$name.cpp" ]] || { echo "no fuzz/fuzz_$name.cpp" >&2; exit 2; }
-command -v clang++ >/dev/null || "$top/scripts/setup.sh"
+"$top/scripts/setup.sh"
+if ! command -v clang++ >/dev/null; then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang
+fi
 
 build="$top/build/fuzz"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
