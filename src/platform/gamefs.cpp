@@ -35,8 +35,8 @@ bool isRegularFile(const fs::path& p) {
 }
 
 // True when the folder lists an entry called mt.exe in any case. The entry
-// itself is not checked: a folder of that name qualifies too, as it did for
-// the launcher this replaces.
+// itself is not checked (a folder of that name qualifies too): loading the
+// executable reports a bad one with a clearer message than "not found".
 bool holdsExecutable(const fs::path& dir) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return false;
