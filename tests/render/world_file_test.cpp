@@ -48,8 +48,8 @@ class WorldFile : public test::WorldTest {
         w = std::make_unique<test::ModelWorld>();
         auto lod = w->ds.lod({.vertCount = 0, .flags = 1}, {});
         w->ds.setBspRoot(lod, w->ds.put(fx::bspLeaf(0, {})));
-        const uint16_t hut =
-            w->ds.model({.radius = 100, .lod = {lod.offset, 0, 0}, .name = w->ds.text("HUT"), .baseHeight = kBaseHeight});
+        const uint16_t hut = w->ds.model(
+            {.radius = 100, .lod = {lod.offset, 0, 0}, .name = w->ds.text("HUT"), .baseHeight = kBaseHeight});
         w->pnt["HUT.pnt"] = fx::pntFile({});
         std::vector<fx::ModelTableRecord> table;
         for (int i = 0; i < kTableSize; ++i) {
