@@ -1,0 +1,163 @@
+// The sound service's start-up and music: the audio configuration from the
+// settings, the timbre library, music files by number, play, startOnce and
+// done.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sound_rig.h"
+
+namespace audio = mt::audio;
+using mt::engine::Sound;
+using soundtest::RigOptions;
+using soundtest::SoundRig;
+
+namespace {
+
+Sound& snd() { return mt::engine::sound(); }
+
+void render(double seconds) {
+    SoundRig::withMixer([&](audio::Mixer& m) {
+        std::vector<int16_t> out(2 * size_t(seconds * audio::Mixer::kOutputRate));
+        m.render(out.data(), int(out.size() / 2));
+        return 0;
+    });
+}
+
+TEST(SoundMusic, TheMusicVolumeSettingMapsTo122) {
+    const mt::Settings saved = mt::settings();
+    const std::pair<int, int> cases[] = {{50, 61}, {100, 122}, {150, 122}, {0, 0}, {-5, 0}, {1, 1}};
+    for (auto [setting, volume] : cases) {
+        mt::settings().music_volume = setting;
+        EXPECT_EQ(Sound::musicVolume(), volume) << setting;
+    }
+    mt::settings() = saved;
+}
+
+TEST(SoundMusic, StartUpFollowsTheSettings) {
+    for (int device : {0, 1}) {
+        SCOPED_TRACE(device);
+        RigOptions o;
+        o.musicDevice = device;
+        o.sfxVolume = 250;
+        o.musicVolume = 50;
+        SoundRig rig(o);
+        const std::string log = rig.init();
+        EXPECT_NE(log.find("audio: no output device, continuing silently"), std::string::npos);
+        EXPECT_TRUE(snd().musicAvailable);
+        EXPECT_EQ(audio::musicDevice(), device ? audio::MusicDevice::Opl3 : audio::MusicDevice::Opl2);
+        EXPECT_TRUE(snd().loadMusic(0, 1));
+        snd().play(0);
+        EXPECT_TRUE(audio::musicPlaying());
+        SoundRig::withMixer([](audio::Mixer& m) {
+            EXPECT_EQ(m.musicSlot(m.currentMusic() & 7).volume, 61 * 100 / 127);
+            return 0;
+        });
+        snd().shutdown();
+        EXPECT_FALSE(snd().musicAvailable);
+        EXPECT_FALSE(audio::musicPlaying());
+        EXPECT_EQ(audio::musicDevice(), audio::MusicDevice::None);
+    }
+}
+
+TEST(SoundMusic, WithoutTheTimbreLibraryMusicIsOffAndEffectsStillPlay) {
+    for (int device : {0, 1}) {
+        RigOptions o;
+        o.withTimbres = false;
+        o.musicDevice = device;
+        SoundRig rig(o);
+        const std::string log = rig.init();
+        const char* name = device ? "SAMPLE.OPL" : "SAMPLE.AD";
+        EXPECT_NE(log.find(std::string("audio: ") + name + " timbre bank not available, music disabled"),
+                  std::string::npos);
+        EXPECT_FALSE(snd().musicAvailable);
+        EXPECT_FALSE(snd().musicEnabled);
+        EXPECT_TRUE(snd().loadMusic(0, 1));
+        snd().play(0);
+        EXPECT_FALSE(snd().musicRequested);
+        EXPECT_FALSE(audio::musicPlaying());
+        snd().loadSfxBank();
+        EXPECT_EQ(snd().playSfx(1, 512, nullptr, 0, nullptr), 0);
+        EXPECT_TRUE(audio::samplePlaying(1));
+        EXPECT_EQ(snd().playSfx(2, 512, nullptr, 0, nullptr), -1);  // FM effects need the music
+    }
+}
+
+TEST(SoundMusic, MusicFilesByNumber) {
+    SoundRig rig;
+    rig.init();
+    EXPECT_TRUE(snd().loadMusic(0, 1));
+    EXPECT_EQ(snd().musicFileNumber, 1);
+    EXPECT_TRUE(snd().loadMusic(1, 0));
+    EXPECT_EQ(snd().musicFileNumber, 2);
+    EXPECT_TRUE(snd().loadMusic(1, 1));
+    EXPECT_EQ(snd().musicFileNumber, 2);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(snd().loadMusic(4, 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("audio: msc05.xmi not found"), std::string::npos);
+    EXPECT_EQ(snd().musicFileNumber, 2);  // the old file stays
+    snd().play(0);
+    EXPECT_TRUE(audio::musicPlaying());
+
+    snd().unload();
+    EXPECT_FALSE(audio::musicPlaying());
+    EXPECT_EQ(snd().musicFileNumber, -1);
+    snd().play(0);
+    EXPECT_FALSE(snd().musicRequested);
+}
+
+TEST(SoundMusic, StartOnceWaitsForTheFadeAndPlaysOncePerFile) {
+    SoundRig rig;
+    rig.init();
+    ASSERT_TRUE(snd().loadMusic(1, 0));
+    mt::engine::paletteFade().level = 128;
+    snd().startOnce(0);
+    EXPECT_FALSE(snd().startedOnce);
+    EXPECT_FALSE(audio::musicPlaying());
+    mt::engine::paletteFade().level = 0;
+    snd().startOnce(0);
+    EXPECT_TRUE(snd().startedOnce);
+    EXPECT_TRUE(audio::musicPlaying());
+    snd().stop();
+    snd().startOnce(0);
+    EXPECT_FALSE(audio::musicPlaying());
+    ASSERT_TRUE(snd().loadMusic(1, 0));
+    snd().startOnce(0);
+    EXPECT_TRUE(audio::musicPlaying());
+}
+
+TEST(SoundMusic, DoneAnswersWhenTheRequestedMusicHasEnded) {
+    SoundRig rig;
+    rig.init();
+    ASSERT_TRUE(snd().loadMusic(0, 1));
+    EXPECT_FALSE(snd().done());
+    snd().play(0);
+    EXPECT_EQ(snd().sequence, 0);
+    EXPECT_FALSE(snd().done());
+    render(1.5);
+    EXPECT_FALSE(snd().done());
+    render(0.6);  // the tune ends after 240 ticks, 2 s
+    EXPECT_TRUE(snd().done());
+
+    // Suppressed: no sound, and done at once.
+    ASSERT_TRUE(snd().loadMusic(0, 1));
+    snd().suppressed = true;
+    EXPECT_FALSE(snd().done());
+    snd().play(0);
+    EXPECT_TRUE(snd().musicRequested);
+    EXPECT_FALSE(audio::musicPlaying());
+    EXPECT_TRUE(snd().done());
+}
+
+TEST(SoundMusic, ShutdownWithoutInitIsSafe) {
+    snd().shutdown();
+    snd().shutdown();
+    EXPECT_FALSE(snd().loadMusic(0, 1));
+    snd().play(0);
+    snd().stop();
+    snd().unload();
+    EXPECT_FALSE(snd().done());
+}
+
+}  // namespace
