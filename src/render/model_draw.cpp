@@ -1,13 +1,31 @@
-// Drawing one draw-list record.
+// Drawing one draw-list record: animation patch, projection cache, side
+// caches, vertex transform and the BSP walk.
 #include "render/model_draw.h"
+
+#include "render/bsp.h"
+#include "render/fixed16.h"
+#include "render/model.h"
+#include "render/model_draw_anim.h"
+#include "render/prim.h"
+#include "render/project.h"
+#include "render/xform.h"
 
 namespace mt::render {
 
 namespace {
+
 BillboardCallback& billboardSlot() {
     static BillboardCallback cb = nullptr;
     return cb;
 }
+
+// Models this large, no farther than their own radius, are projected with 32-bit precision.
+constexpr uint32_t kPreciseRadius = 0x7FFFF;
+
+bool drawsPrecisely(const game::ModelDesc& m, const RenderRec& rec) {
+    return m.boundRadius > kPreciseRadius && m.boundRadius >= rec.depthKey && !(rec.obj->flags & game::kObjPrecise);
+}
+
 }  // namespace
 
 DrawState& drawState() {
@@ -18,6 +36,47 @@ DrawState& drawState() {
 void setBillboardCallback(BillboardCallback cb) { billboardSlot() = cb; }
 BillboardCallback billboardCallback() { return billboardSlot(); }
 
-DrawResult drawRecord(const DrawRecord& rec, const DrawFrame&) { return {rec.cache, false}; }
+bool drawModel(RenderRec& rec, const DrawFrame& frame) {
+    game::Obj3D* o = rec.obj;
+    const ModelInfo* info = o ? modelInfo(o->model) : nullptr;
+    const LodModel* lod = lodModelAt(rec.lod);
+    uint8_t* base = dsImage();
+    if (!info || !lod || !base) return false;
+    const DsView ds(base);
+
+    primSwitches() = {rec.clipBits, frame.enhanced};
+    projView().precise = drawsPrecisely(info->desc, rec);
+    drawState() = {o, rec.x, rec.y, rec.z, rec.shift, rec.clipBits};
+    animatePatch(ds, lod->animType, *o, frame);
+
+    XformState& xf = xform();
+    xf.origin[0] = makeLong(rec.x, 0);
+    xf.origin[1] = makeLong(rec.y, 0);
+    xf.origin[2] = makeLong(rec.z, 0);
+    xf.shift = rec.shift;
+
+    const CacheRequest req{rec.cache,    rec.clipBits,   o->flags, info->desc.boundRadius,
+                           rec.depthKey, info->dsOffset, rec.lod};
+    const CacheDecision d = cacheDecide(req, frame.view);
+    rec.cache = d.cache;
+    if (d.action == CacheAction::Replay) {
+        cacheReplay(*d.cache, lod->vertCount, &drawPrim);
+        return false;
+    }
+
+    bspClearSideCaches(ds, *lod);
+    if (o->flags & game::kObjNoOrient)
+        xfSetObjectAngles(0, 0, 0);
+    else
+        xfSetObjectAngles(o->heading, o->pitch, o->roll);
+    if (lod->ready) xfTransform(*lod);
+    xfClearProjections(lod->vertCount);
+
+    const bool recording = d.action == CacheAction::Record;
+    if (recording) cacheBeginRecord(d.cache);
+    drawBsp(ds, lod->bspRoot, &drawPrim);
+    if (recording) cacheEndRecord(frame.view, info->dsOffset, rec.lod, lod->vertCount);
+    return true;
+}
 
 }  // namespace mt::render

@@ -2,42 +2,32 @@
 // Drawing one record of the draw list: its model's LOD is animated by
 // patching the shared model data, transformed, and its primitives are drawn in
 // the order its BSP tree gives (or replayed from the record's projection
-// cache). The frame code calls drawRecord for each record, back to front.
+// cache). renderView calls drawRecord (declared in r3d.h) for each record,
+// back to front; drawModel is the same with the frame handed in.
 #include <cstdint>
 
 #include "render/proj_cache.h"
+#include "render/r3d.h"
 #include "render/world_types.h"
 
 namespace mt::render {
 
-// One draw-list record as the model drawing reads it.
-struct DrawRecord {
-    game::Obj3D* object = nullptr;
-    uint16_t lod = 0;             // DS offset of the LOD header chosen by the visibility test
-    uint8_t clipBits = 0;         // 1 top, 2 bottom, 4 left, 8 right
-    uint8_t shift = 0;            // the record's shift N (0..13 in the original preset)
-    int16_t x = 0, y = 0, z = 0;  // camera-space position in shifted model units
-    uint32_t depthKey = 0;
-    ProjCache* cache = nullptr;  // from the record's view-list entry; null for fresh records
-};
-
-// What the drawing needs of the frame: filled once a frame by the frame code
-// from the view state, the render context and the settings' preset.
+// What the drawing needs of the frame: drawRecord takes it from the view
+// state, the render context, the settings' preset and the layer frame.
 struct DrawFrame {
     CacheView view;  // frame counter, camera angles, zoom, drawn on the high-resolution layer
     bool enhanced = false;
-    int32_t elapsedTicks = 1;  // render context: ticks since the last frame
+    int32_t elapsedTicks = 1;  // ticks since the last frame
     int32_t hour = 12;
     int32_t aimX = 0, aimY = 0, aimZ = 0;  // models of animation type 2 turn towards it
 };
+DrawFrame currentDrawFrame();
 
-struct DrawResult {
-    ProjCache* cache = nullptr;  // what the record (and its view-list entry) holds afterwards
-    bool walked = false;         // the BSP was walked: count the model as drawn (replays are not)
-};
-
-// Draws one record; nothing when its object, model or LOD is missing.
-DrawResult drawRecord(const DrawRecord& rec, const DrawFrame& frame);
+// Draws one record and stores the cache it holds afterwards in rec.cache.
+// True when the BSP was walked (the model counts as drawn; cache replays do
+// not). Nothing is drawn, and rec.cache is kept, when the object, its model
+// or the LOD is missing.
+bool drawModel(RenderRec& rec, const DrawFrame& frame);
 
 // The model being drawn; the soldier billboards and the layer's transform read it.
 struct DrawState {
