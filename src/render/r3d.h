@@ -29,7 +29,7 @@ struct RenderRec {
     uint16_t lod = 0;           // DS offset of the LOD to draw
     RenderRec* next = nullptr;  // draw-list link
     uint8_t clipBits = 0;
-    uint8_t shift = 0;      // 0..13 in the original preset: model units scaled by 2^shift
+    uint8_t shift = 0;            // 0..13 in the original preset: model units scaled by 2^shift
     int16_t x = 0, y = 0, z = 0;  // camera space, in the object's shifted model units
     uint32_t depthKey = 0;        // |dx| + |dy| + |dz| to the camera, world units
     ProjCache* cache = nullptr;   // the drawing stores what cacheDecide returned here
