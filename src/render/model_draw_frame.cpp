@@ -1,0 +1,24 @@
+// The model drawing's view of the running frame: renderView's entry for each record.
+#include "platform/settings.h"
+#include "render/model_draw.h"
+
+namespace mt::render {
+
+DrawFrame currentDrawFrame() {
+    const RenderContext& ctx = renderContext();
+    DrawFrame f;
+    f.view = frameCacheView();
+    f.enhanced = settings().preset != 0;
+    f.elapsedTicks = ctx.elapsedTicks;
+    f.hour = ctx.hour;
+    f.aimX = ctx.aimX;
+    f.aimY = ctx.aimY;
+    f.aimZ = ctx.aimZ;
+    return f;
+}
+
+void drawRecord(RenderRec& rec) {
+    if (drawModel(rec, currentDrawFrame())) ++renderStats().drawn;
+}
+
+}  // namespace mt::render
