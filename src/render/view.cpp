@@ -72,6 +72,10 @@ void rebuildViewList(ViewState& v) {
 
 }  // namespace
 
+// Until the model drawing defines it, a frame draws no models.
+// TODO(view): remove once model_draw.cpp defines drawRecord.
+[[gnu::weak]] void drawRecord(RenderRec&) {}
+
 ViewState& viewState() {
     static ViewState v;
     return v;
