@@ -8,6 +8,7 @@
 #include "render/model_draw_anim.h"
 #include "render/prim.h"
 #include "render/project.h"
+#include "render/r3dhires.h"
 #include "render/xform.h"
 
 namespace mt::render {
@@ -44,7 +45,7 @@ bool drawModel(RenderRec& rec, const DrawFrame& frame) {
     if (!info || !lod || !base) return false;
     const DsView ds(base);
 
-    primSwitches() = {rec.clipBits, frame.enhanced};
+    primSwitches() = {rec.clipBits, frame.enhanced, frame.view.layer};
     projView().precise = drawsPrecisely(info->desc, rec);
     drawState() = {o, rec.x, rec.y, rec.z, rec.shift, rec.clipBits};
     animatePatch(ds, lod->animType, *o, frame);
@@ -69,7 +70,12 @@ bool drawModel(RenderRec& rec, const DrawFrame& frame) {
         xfSetObjectAngles(0, 0, 0);
     else
         xfSetObjectAngles(o->heading, o->pitch, o->roll);
-    if (lod->ready) xfTransform(*lod);
+    if (lod->ready) {
+        if (frame.view.layer)
+            hiFrame().transform(*lod);
+        else
+            xfTransform(*lod);
+    }
     xfClearProjections(lod->vertCount);
 
     const bool recording = d.action == CacheAction::Record;

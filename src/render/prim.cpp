@@ -9,6 +9,7 @@
 #include "render/model_draw.h"
 #include "render/proj_cache.h"
 #include "render/project.h"
+#include "render/r3dhires.h"
 #include "render/xform.h"
 
 namespace mt::render {
@@ -25,7 +26,17 @@ void drawPoint(const DsView& ds, uint16_t off, uint16_t colour) {
     if (hiWord(z) < 0 || (hiWord(z) == 0 && (z & 0x8000))) return;
     int16_t x, y;
     projectSlot(slotIndex(ds, u16(off + 5)), x, y);
-    gfx().pixel(x, y, colour);
+    if (primSwitches().layer)
+        hiFrame().point(x, y, colour);
+    else
+        gfx().pixel(x, y, colour);
+}
+
+void lineTo(int x0, int y0, int x1, int y1, uint16_t colour) {
+    if (primSwitches().layer)
+        hiFrame().line(x0, y0, x1, y1, colour);
+    else
+        gfx().line(x0, y0, x1, y1, colour);
 }
 
 void drawDisc(const DsView& ds, uint16_t off, uint16_t colour) {
@@ -69,7 +80,7 @@ void drawLine(const DsView& ds, uint16_t off, uint16_t colour) {
     if (primSwitches().clipBits == 0) {
         projectSlot(slotIndex(ds, u16(off + 5)), x0, y0);
         projectSlot(slotIndex(ds, u16(off + 6)), x1, y1);
-        gfx().line(x0, y0, x1, y1, colour);
+        lineTo(x0, y0, x1, y1, colour);
         return;
     }
     const FrustumScale& v = frustumScales().v;
@@ -81,7 +92,7 @@ void drawLine(const DsView& ds, uint16_t off, uint16_t colour) {
         if (e->generated) clipUnscale(*e, v);
     projectEnd(a, x0, y0);
     projectEnd(b, x1, y1);
-    gfx().line(x0, y0, x1, y1, colour);
+    lineTo(x0, y0, x1, y1, colour);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr uint32_t kSpriteRoutine = 0x248E0C52;
 struct PrimSwitches {
     uint8_t clipBits = 0;   // 1 top, 2 bottom, 4 left, 8 right
     bool enhanced = false;  // the right edge is clipped against the right plane
+    bool layer = false;     // points and lines go to the high-resolution layer
 };
 PrimSwitches& primSwitches();
 
