@@ -22,9 +22,12 @@ void (*&postDrawSlot())() {
     return hook;
 }
 
-// Step 9: the pool holds every record a frame can commit; it grows only
-// when the preset's limits grow, so frames allocate nothing.
-void preparePool(ViewState& v) {
+}  // namespace
+
+// The pool holds every record a frame can commit; it grows only when the
+// preset's limits grow, so frames allocate nothing.
+void viewPreparePool() {
+    ViewState& v = viewState();
     const size_t need = size_t(v.workArea / 26 + v.viewListLimit + 64);
     if (v.pool.size() < need) {
         v.pool.resize(need);
@@ -37,6 +40,8 @@ void preparePool(ViewState& v) {
     v.listOffset = 0;
     v.recOffset = v.workArea - kRecordBytes;
 }
+
+namespace {
 
 // Step 14: the page position of the selected target when it was drawn.
 void placeTarget(const ViewState& v) {
@@ -71,10 +76,6 @@ void rebuildViewList(ViewState& v) {
 }
 
 }  // namespace
-
-// Until the model drawing defines it, a frame draws no models.
-// TODO(view): remove once model_draw.cpp defines drawRecord.
-[[gnu::weak]] void drawRecord(RenderRec&) {}
 
 ViewState& viewState() {
     static ViewState v;
@@ -136,7 +137,7 @@ int renderView(int32_t x, int32_t y, int32_t z, int heading, int pitch, int roll
     v.status = kRenderOk;
     renderStats() = {};
     viewSetUp(x, y, z, heading, pitch, roll, viewX, viewY, viewW, viewH, zoom);
-    preparePool(v);
+    viewPreparePool();
 
     gatherFrame();
 

@@ -104,6 +104,10 @@ void viewFree();
 void viewSetUp(int32_t x, int32_t y, int32_t z, int heading, int pitch, int roll, int viewX, int viewY, int viewW,
                int viewH, int zoom);
 
+// Step 9: empties the batch, the draw list and the work area and makes sure
+// the record pool holds what the preset's limits allow.
+void viewPreparePool();
+
 // Cached parts of the set-up, each rebuilt only when its key changed.
 void viewUpdateNormals();
 void viewUpdateMatrices();
