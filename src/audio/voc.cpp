@@ -23,9 +23,11 @@ class VocDecoder {
     // file or the sample cap.
     void walk(const ByteReader& file, uint64_t first) {
         uint64_t pos = first;
-        while (!stopped_ && file.has(pos, 4)) {
+        while (!stopped_ && file.has(pos, 1)) {
+            // The terminator is a lone type byte: real files end with it.
             const uint8_t type = file.u8At(pos);
             if (type == 0) return;
+            if (!file.has(pos, 4)) break;
             const uint32_t declared = file.u32At(pos) >> 8;
             const uint64_t start = pos + 4;
             uint64_t size = declared;

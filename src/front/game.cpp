@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "audio/sound.h"
 #include "campaign/game_state.h"
 #include "platform/devtools.h"
 #include "platform/error.h"
@@ -48,14 +49,18 @@ void openLibraries() {
     }
 }
 
-// Services of the screens, input and sound layers that are not built yet;
-// each is called where the start-up order puts it.
+// Services of the screens that are not built yet; each is called where the
+// start-up order puts it.
 void startScreenServices() {}  // palette 0, fonts, pointer shapes
 // The input layer; its key-reference hook comes with the screens' key card.
 void startInputLayer() { engine::input().init(); }
 void loadSlotConfig() {}        // "s.cnf"
-void soundInit() {}
-void soundShutdown() {}
+void soundInit() {
+    engine::Sound& service = engine::sound();
+    service.digitalSoundAllowed = [] { return g().digitalSound != 0; };
+    service.init();
+}
+void soundShutdown() { engine::sound().shutdown(); }
 
 // The sound service lives until run returns, whichever way it leaves.
 struct SoundScope {

@@ -190,6 +190,20 @@ TEST(VocDecode, FileEndingInsideABlockDecodesUpToThere) {
     log = decodeLogged(fx::VocWriter().sound(0x83, ramp(3)).bytes(), s);
     EXPECT_EQ(s.samples.size(), 3u);
     EXPECT_EQ(log, "");
+
+    // The lone terminator byte ends files cleanly, as real files end.
+    auto ended = fx::VocWriter().sound(0x83, ramp(3)).end().bytes();
+    ASSERT_EQ(ended.back(), 0);
+    log = decodeLogged(ended, s);
+    EXPECT_EQ(s.samples.size(), 3u);
+    EXPECT_EQ(log, "");
+
+    // Two bytes of a block header are still a cut file.
+    auto cut = fx::VocWriter().sound(0x83, ramp(3)).bytes();
+    cut.push_back(1);
+    cut.push_back(5);
+    log = decodeLogged(cut, s);
+    EXPECT_NE(log.find("file ends inside a block header"), std::string::npos) << log;
 }
 
 TEST(VocDecode, HeaderChecks) {
