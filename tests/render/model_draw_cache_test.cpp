@@ -118,4 +118,19 @@ TEST(ModelDrawCache, ReplayedFromAnotherCameraTurnIsRecordedAfresh) {
     r::cacheReset();
 }
 
+TEST(ModelDrawCache, RenderViewEntryCountsOnlyWalkedModels) {
+    CachedModel t;
+    r::renderStats() = {};
+    mt::game::Obj3D o = t.scene.object(t.m, kCacheable);
+    r::RenderRec rec = t.record(o);
+    r::drawRecord(rec);  // recorded
+    ASSERT_NE(rec.cache, nullptr);
+    const uint32_t fresh = t.scene.checksum();
+    t.scene.clearPage();
+    r::drawRecord(rec);  // replayed in the same frame
+    EXPECT_EQ(r::renderStats().drawn, 1);
+    EXPECT_EQ(t.scene.checksum(), fresh);
+    r::cacheReset();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "render/model.h"
 #include "render/model_draw.h"
 #include "render/prim.h"
+#include "render/project.h"
 #include "render/xform.h"
 
 namespace r = mt::render;
@@ -146,6 +147,73 @@ TEST(ModelDraw, VertexIndicesAreTakenModulo128) {
     r::RenderRec rec = scene.record(o, m, 0, 0, 200);
     r::drawModel(rec, scene.frame);
     EXPECT_EQ(scene.at(210, 74), 7);
+}
+
+TEST(ModelDraw, ObjectAnglesAndDrawState) {
+    for (const auto& [flags, right] :
+         {std::pair{mt::game::kObjShown, false}, {uint16_t(mt::game::kObjShown | mt::game::kObjNoOrient), true}}) {
+        fx::DrawScene scene;
+        const fx::PlacedModel m = scene.add({.coords = kVerts, .prims = {fx::line(0, 0, 0xFF06, 7, 5)}});
+        ASSERT_TRUE(scene.load());
+        mt::game::Obj3D o = scene.object(m, flags);
+        o.heading = 1440;  // half a turn: the line from the centre points left
+        r::RenderRec rec = scene.record(o, m, 0, 0, 200, 0);
+        rec.shift = 0;
+        r::drawModel(rec, scene.frame);
+        EXPECT_EQ(scene.at(200, 99) == 6, right) << flags;
+        EXPECT_EQ(scene.at(120, 99) == 6, !right) << flags;
+        const r::DrawState& d = r::drawState();
+        EXPECT_EQ(d.object, &o);
+        EXPECT_EQ(d.z, 200);
+        EXPECT_EQ(d.clipBits, 0);
+    }
+}
+
+TEST(ModelDraw, PreciseProjectionForLargeNearModels) {
+    const struct {
+        uint32_t radius;
+        uint32_t depthKey;
+        uint16_t flags;
+        bool precise;
+    } cases[] = {
+        {0x80000, 0x80000, mt::game::kObjShown, true},
+        {0x80000, 0x80001, mt::game::kObjShown, false},
+        {0x7FFFF, 0x10000, mt::game::kObjShown, false},
+        {0x80000, 0x10000, mt::game::kObjShown | mt::game::kObjPrecise, false},
+    };
+    for (const auto& c : cases) {
+        fx::DrawScene scene;
+        const fx::PlacedModel m =
+            scene.add({.coords = kVerts, .prims = {fx::polygon(0, 0, 0xFF05, {0, 1, 2, 3})}, .boundRadius = c.radius});
+        ASSERT_TRUE(scene.load());
+        mt::game::Obj3D o = scene.object(m, c.flags);
+        r::RenderRec rec = scene.record(o, m, 0, 0, 200);
+        rec.depthKey = c.depthKey;
+        r::drawModel(rec, scene.frame);
+        EXPECT_EQ(r::projView().precise, c.precise) << std::hex << c.radius << " " << c.depthKey;
+        EXPECT_EQ(scene.at(159, 99), 5);
+    }
+}
+
+// A regression guard over every primitive kind of a turned, shifted model
+// crossing the top and left edges.
+TEST(ModelDraw, TurnedModelPageChecksum) {
+    fx::DrawScene scene;
+    const fx::PlacedModel m =
+        scene.add({.coords = kVerts,
+                   .prims = {fx::polygon(0, 0, 0xFF05, {0, 1, 2, 3}), fx::polygon(0, 0, 0x5A0C, {4, 6, 7}),
+                             fx::line(0, 0, 0xFF06, 4, 6), fx::point(0, 0, 0xFF07, 5), fx::disc(0, 0, 0xFF08, 3, 6)}});
+    ASSERT_TRUE(scene.load());
+    mt::game::Obj3D o = scene.object(m);
+    o.heading = 300;
+    o.pitch = 200;
+    o.roll = 100;
+    r::RenderRec rec = scene.record(o, m, -60, 50, 150, 1 | 4);
+    rec.shift = 1;
+    r::drawModel(rec, scene.frame);
+    EXPECT_GT(scene.drawnPixels(), 1000);
+    EXPECT_EQ(scene.count(7), 1);
+    EXPECT_EQ(scene.checksum(), 1141765025u);
 }
 
 }  // namespace
