@@ -13,6 +13,7 @@
 
 #include "audio/mixer.h"
 #include "audio/opl_chip.h"
+#include "chip_replay.h"
 #include "fixtures/timbre_writer.h"
 #include "fixtures/xmi_writer.h"
 
@@ -61,9 +62,7 @@ std::shared_ptr<const mt::audio::XmiFile> music() {
     return mt::audio::loadXmi(fx::xmiFile({seq}));
 }
 
-struct Write {
-    int frame, bank, reg, value;
-};
+using Write = bench::ChipWrite;
 
 std::unique_ptr<Mixer> makeMixer(const std::vector<uint8_t>& bank,
                                  const std::shared_ptr<const mt::audio::XmiFile>& file) {
@@ -94,21 +93,6 @@ int64_t playThroughMixer(Mixer& m, std::vector<Write>* record, int* minVoices = 
     return sum;
 }
 
-int64_t playOnBareChip(const std::vector<Write>& writes) {
-    OplChip chip(OplMode::Opl3);
-    size_t w = 0;
-    int64_t sum = 0;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        for (; w < writes.size() && writes[w].frame <= frame; ++w)
-            chip.write(writes[w].bank, writes[w].reg, writes[w].value);
-        int32_t a, b;
-        chip.generate(a, b);
-        sum += a / 2 + b / 2;
-    }
-    return sum;
-}
-
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_AudioPathOverChip(benchmark::State& state) {
     const auto bank = library();
@@ -123,12 +107,12 @@ void BM_AudioPathOverChip(benchmark::State& state) {
     for (auto _ : state) {
         auto m = makeMixer(bank, file);
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(playOnBareChip(writes));
+        benchmark::DoNotOptimize(bench::playOnBareChip(writes, kFrames));
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(playThroughMixer(*m, nullptr));
         auto t2 = std::chrono::steady_clock::now();
-        chipTime += seconds(t1 - t0);
-        pathTime += seconds(t2 - t1);
+        chipTime += bench::seconds(t1 - t0);
+        pathTime += bench::seconds(t2 - t1);
     }
     const double n = double(state.iterations());
     state.counters["chip_s"] = chipTime / n;

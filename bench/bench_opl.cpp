@@ -10,6 +10,7 @@
 
 #include "audio/ail_opl_synth.h"
 #include "audio/opl_chip.h"
+#include "chip_replay.h"
 #include "fixtures/timbre_writer.h"
 
 namespace {
@@ -83,9 +84,7 @@ class Music {
     uint32_t seed_ = 12345;
 };
 
-struct Write {
-    int frame, bank, reg, value;
-};
+using Write = bench::ChipWrite;
 
 // The driver run; with `record`, its register writes stamped with the frame.
 int64_t playThroughDriver(std::vector<Write>* record, int* minVoices = nullptr) {
@@ -107,21 +106,6 @@ int64_t playThroughDriver(std::vector<Write>* record, int* minVoices = nullptr) 
     return sum;
 }
 
-int64_t playOnBareChip(const std::vector<Write>& writes) {
-    OplChip chip(OplMode::Opl3);
-    size_t w = 0;
-    int64_t sum = 0;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        for (; w < writes.size() && writes[w].frame <= frame; ++w)
-            chip.write(writes[w].bank, writes[w].reg, writes[w].value);
-        int32_t a, b;
-        chip.generate(a, b);
-        sum += a / 2 + b / 2;
-    }
-    return sum;
-}
-
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_OplDriverOverChip(benchmark::State& state) {
     std::vector<Write> writes;
@@ -130,12 +114,12 @@ void BM_OplDriverOverChip(benchmark::State& state) {
     double chipTime = 0, driverTime = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(playOnBareChip(writes));
+        benchmark::DoNotOptimize(bench::playOnBareChip(writes, kFrames));
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(playThroughDriver(nullptr));
         auto t2 = std::chrono::steady_clock::now();
-        chipTime += seconds(t1 - t0);
-        driverTime += seconds(t2 - t1);
+        chipTime += bench::seconds(t1 - t0);
+        driverTime += bench::seconds(t2 - t1);
     }
     const double n = double(state.iterations());
     state.counters["chip_s"] = chipTime / n;
