@@ -2,6 +2,7 @@
 // caches, vertex transform and the BSP walk.
 #include "render/model_draw.h"
 
+#include "platform/log.h"
 #include "render/bsp.h"
 #include "render/fixed16.h"
 #include "render/model.h"
@@ -25,6 +26,14 @@ constexpr uint32_t kPreciseRadius = 0x7FFFF;
 
 bool drawsPrecisely(const game::ModelDesc& m, const RenderRec& rec) {
     return m.boundRadius > kPreciseRadius && m.boundRadius >= rec.depthKey && !(rec.obj->flags & game::kObjPrecise);
+}
+
+// Damaged model data: said once, not every frame.
+void warnEndlessTree(uint16_t lod) {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    logWarn("renderer: the BSP tree of the LOD at DS 0x%04X does not end; its walk is cut short", lod);
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ bool drawModel(RenderRec& rec, const DrawFrame& frame) {
 
     const bool recording = d.action == CacheAction::Record;
     if (recording) cacheBeginRecord(d.cache);
-    drawBsp(ds, lod->bspRoot, &drawPrim);
+    if (!drawBsp(ds, lod->bspRoot, &drawPrim)) warnEndlessTree(rec.lod);
     if (recording) cacheEndRecord(frame.view, info->dsOffset, rec.lod, lod->vertCount);
     return true;
 }
