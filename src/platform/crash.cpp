@@ -112,6 +112,14 @@ struct Frame {
 Frame g_frames[kMaxFrames];
 char g_toolOutput[64 * 1024];
 
+// Copies at most size - 1 bytes and always ends the text.
+template <size_t N>
+void copyText(char (&dst)[N], const char* src) {
+    size_t i = 0;
+    for (; i + 1 < N && src[i]; ++i) dst[i] = src[i];
+    dst[i] = 0;
+}
+
 char* hexText(uintptr_t v, char* buf, size_t size) {
     char* p = buf + size - 1;
     *p = 0;
@@ -210,8 +218,8 @@ void resolveSourceLines(int count) {
             Frame& f = *batch[k];
             f.line = line;
             const char* base = strrchr(loc, '/');
-            strncpy(f.file, base ? base + 1 : loc, sizeof f.file - 1);
-            if (func[0] != '?') strncpy(f.name, func, sizeof f.name - 1);
+            copyText(f.file, base ? base + 1 : loc);
+            if (func[0] != '?') copyText(f.name, func);
         }
     }
 }
@@ -229,7 +237,7 @@ int collectFrames(void* const* pcs, int count) {
         Dl_info dl{};
         if (!dladdr(reinterpret_cast<void*>(at), &dl)) continue;
         if (dl.dli_sname) {
-            strncpy(f.name, dl.dli_sname, sizeof f.name - 1);
+            copyText(f.name, dl.dli_sname);
             f.displacement = pc - uintptr_t(dl.dli_saddr);
         }
         if (dl.dli_fname) {
@@ -302,7 +310,7 @@ void installCrashHandler(const std::string& folder) {
     g_reportPath = folder;
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') g_reportPath += '/';
     g_reportPath += "zuveride-crash.txt";
-    strncpy(g_reportPathC, g_reportPath.c_str(), sizeof g_reportPathC - 1);
+    copyText(g_reportPathC, g_reportPath.c_str());
     ssize_t n = readlink("/proc/self/exe", g_selfPath, sizeof g_selfPath - 1);
     g_selfPath[n > 0 ? n : 0] = 0;
     findMainStack();
