@@ -7,7 +7,7 @@
 #include "platform/gfx.h"
 #include "platform/video_memory.h"
 #include "render/fixed16.h"
-#include "render/view_stubs.h"
+#include "render/view.h"
 #include "render/world_arena.h"
 
 namespace mt::render {
