@@ -25,7 +25,7 @@ constexpr int kBspMaxDepth = 65;
 // cycle (a child pointing back up); the original then never returned. A LOD
 // has at most 255 primitives and a tree of a few hundred nodes, so this is
 // far above any real model.
-constexpr int kBspBudget = 65536;
+constexpr int kBspBudget = 16384;
 
 // Clears the side cache of the LOD's first polyCount face records (they follow the header).
 void bspClearSideCaches(const DsView& ds, const LodModel& lod);
