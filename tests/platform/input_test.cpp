@@ -5,17 +5,11 @@
 
 #include <string>
 
+#include "fixtures/sdl_events.h"
+
 namespace {
 
-SDL_Event keyEvent(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod, bool down = true) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
-}
+using fx::keyEvent;
 
 struct KeyCase {
     const char* what;
@@ -124,14 +118,7 @@ TEST(Input, TakeKeyRemovesFirstMatchOnly) {
     EXPECT_FALSE(in.keyHeld(30));
 }
 
-SDL_Event wheel(float amount, bool flipped) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.preciseY = amount;
-    e.wheel.y = int(amount);
-    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-    return e;
-}
+SDL_Event wheel(float amount, bool flipped) { return fx::mouseWheel(amount, flipped); }
 
 TEST(Input, WheelKeepsFractions) {
     mt::Input in;
@@ -147,15 +134,7 @@ TEST(Input, WheelKeepsFractions) {
     EXPECT_EQ(in.takeWheel(), 0);
 }
 
-SDL_Event motion(int x, int y, int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    return e;
-}
+SDL_Event motion(int x, int y, int dx, int dy) { return fx::mouseMotion(dx, dy, x, y); }
 
 TEST(Input, MotionMovesOnThePageAndAccumulates) {
     mt::Input in;
@@ -179,13 +158,7 @@ TEST(Input, MotionMovesOnThePageAndAccumulates) {
     EXPECT_EQ(in.mouseY(), 199);
 }
 
-SDL_Event button(Uint8 which, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = which;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
+SDL_Event button(Uint8 which, bool down) { return fx::mouseButton(which, down); }
 
 TEST(Input, ButtonsAndMiddleClick) {
     mt::Input in;
