@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/exe_builder.h"
+#include "fixtures/seed_corpus.h"
 #include "fixtures/game_folder.h"
 #include "fixtures/temp_dir.h"
 #include "platform/byte_reader.h"
@@ -227,7 +228,7 @@ namespace {
 // to the full image, so short files reach every reader. Rewritten with
 // ZV_WRITE_CORPUS=1; otherwise the committed files must match.
 TEST(ExeImageSeeds, CorpusMatchesTheFixtures) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
+    const fx::Seeds seeds = {
         {"partial_last_page", mzWith(1040, 0x10, 3, 2)},
         {"pages_beyond_file", mzWith(700, 0, 10, 2)},
         {"header_beyond_module", mzWith(600, 0, 1, 0x40)},
@@ -235,16 +236,8 @@ TEST(ExeImageSeeds, CorpusMatchesTheFixtures) {
         {"short_header", mzWith(27, 0, 1, 2)},
         {"linker_header", fx::mzFile(std::vector<uint8_t>(512, 0x90), 4)},
     };
-    const std::filesystem::path dir = std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "mz";
-    const bool write = std::getenv("ZV_WRITE_CORPUS") != nullptr;
-    if (write) std::filesystem::create_directories(dir);
-    for (const auto& [name, bytes] : seeds) {
-        if (write) {
-            std::ofstream(dir / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
-        EXPECT_EQ(fx::readAll(dir / name), bytes) << name << ": rerun with ZV_WRITE_CORPUS=1";
-    }
+    const auto stale = fx::syncSeedCorpus(std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "mz", seeds);
+    EXPECT_TRUE(stale.empty()) << stale.front() << " and others differ: rerun with ZV_WRITE_CORPUS=1";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "fixtures/game_folder.h"
 #include "fixtures/krlib_writer.h"
+#include "fixtures/seed_corpus.h"
 #include "fixtures/lzss_encoder.h"
 #include "fixtures/temp_dir.h"
 #include "platform/byte_reader.h"
@@ -250,7 +251,7 @@ TEST(KRLibSeeds, CorpusMatchesTheFixtures) {
     Bytes count0(25, 0);
     std::copy_n("KRLIB", 5, count0.begin());
 
-    std::vector<std::pair<std::string, Bytes>> seeds = {
+    const fx::Seeds seeds = {
         {"every_method",
          fx::KrlibWriter().add("RAW.BIN", content).add("PACKED.BIN", content, 1).add("HEADED.RLE", content, 3).bytes()},
         {"end_record_zero", fx::KrlibWriter().add("A", "first").add("B", "runs to the end").setEndOffset(0).bytes()},
@@ -262,16 +263,8 @@ TEST(KRLibSeeds, CorpusMatchesTheFixtures) {
         {"thirteen_char_name", fx::KrlibWriter().add("x", "y").setNameField(0, text("ABCDEFGHIJKLM")).bytes()},
         {"no_entries", count0},
     };
-    const std::filesystem::path dir = std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "krlib";
-    const bool write = std::getenv("ZV_WRITE_CORPUS") != nullptr;
-    if (write) std::filesystem::create_directories(dir);
-    for (const auto& [name, bytes] : seeds) {
-        if (write) {
-            std::ofstream(dir / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
-        EXPECT_EQ(fx::readAll(dir / name), bytes) << name << ": rerun with ZV_WRITE_CORPUS=1";
-    }
+    const auto stale = fx::syncSeedCorpus(std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "krlib", seeds);
+    EXPECT_TRUE(stale.empty()) << stale.front() << " and others differ: rerun with ZV_WRITE_CORPUS=1";
 }
 
 }  // namespace
