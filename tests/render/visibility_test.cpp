@@ -200,6 +200,7 @@ TEST_F(VisibilityTest, WorkAreaStopsTheFrameAtThe207thFreshCommit) {
     for (bool fresh : {true, false}) {
         SCOPED_TRACE(fresh);
         r::viewPreparePool();
+        r::viewState().status = r::kRenderOk;  // as a frame starts; an earlier frame may have ended full
         std::vector<r::RenderRec> recs(300);
         for (int i = 0; i < 206; ++i) r::commitRec(&recs[size_t(i)], fresh);
         EXPECT_EQ(r::viewState().status, r::kRenderOk);
