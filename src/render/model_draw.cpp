@@ -63,7 +63,9 @@ bool drawModel(RenderRec& rec, const DrawFrame& frame) {
     xf.origin[0] = makeLong(rec.x, 0);
     xf.origin[1] = makeLong(rec.y, 0);
     xf.origin[2] = makeLong(rec.z, 0);
-    xf.shift = rec.shift;
+    // The record keeps its shift in a byte; the enhanced preset's far objects
+    // have negative shifts there, which the transform and the discs must see as such.
+    xf.shift = frame.enhanced ? int(int8_t(rec.shift)) : int(rec.shift);
 
     const CacheRequest req{rec.cache,    rec.clipBits,   o->flags, info->desc.boundRadius,
                            rec.depthKey, info->dsOffset, rec.lod};

@@ -149,6 +149,26 @@ TEST(ModelDraw, VertexIndicesAreTakenModulo128) {
     EXPECT_EQ(scene.at(210, 74), 7);
 }
 
+// The enhanced preset gives far objects negative shifts: the model is then
+// scaled down, its vertices and disc radii alike, not collapsed to its origin.
+TEST(ModelDraw, EnhancedNegativeShiftScalesTheModelDown) {
+    fx::DrawScene scene;
+    const fx::PlacedModel m =
+        scene.add({.coords = kVerts, .prims = {fx::point(0, 0, 0xFF07, 6), fx::disc(0, 0, 0xFF08, 10, 7)}});
+    ASSERT_TRUE(scene.load());
+    scene.frame.enhanced = true;
+    mt::game::Obj3D o = scene.object(m);
+    r::RenderRec rec = scene.record(o, m, 0, 0, 200);
+    rec.shift = uint8_t(-1);  // N = -1: half a model unit per unit
+    r::drawModel(rec, scene.frame);
+    EXPECT_EQ(r::xform().shift, -1);
+    // Vertex 6 (40, 20, 0) lands at (20, 10, 200): (159 + 25, 99 - 12).
+    EXPECT_EQ(scene.at(184, 87), 7);
+    // The disc of radius 10 becomes 5: 6 pixels (5 * 257 / 200).
+    EXPECT_EQ(scene.at(159 + 6, 99), 8);
+    EXPECT_EQ(scene.at(159 + 7, 99), 0);
+}
+
 TEST(ModelDraw, ObjectAnglesAndDrawState) {
     for (const auto& [flags, right] :
          {std::pair{mt::game::kObjShown, false}, {uint16_t(mt::game::kObjShown | mt::game::kObjNoOrient), true}}) {
