@@ -43,8 +43,12 @@ void transformVertex(XformState& s, VertexSlots& slots, const VertexRecord& rec,
         for (int b = 0; b < 15; ++b) {
             const int d = rec.digits[c][b];
             if (d == 0) continue;
+            // Only the enhanced preset's negative shifts reach below an axis
+            // block: such a digit is worth less than one unit and adds nothing
+            // rather than a row of the axis before.
+            if (s.shift + b < 0) continue;
             const int row = kDigitRows * c + s.shift + b;
-            if (row < 0 || row >= 3 * kDigitRows) continue;  // past the run: adds nothing
+            if (row >= 3 * kDigitRows) continue;  // past the run: adds nothing
             for (int k = 0; k < 3; ++k) {
                 if constexpr (Precise)
                     sum[k] = add32(sum[k], mul32(d, s.table[row][k]));

@@ -109,6 +109,30 @@ TEST(Xform, DigitRowsRunOnAcrossTheAxisBlocks) {
     }
 }
 
+// Negative shifts (the enhanced preset's far objects): a digit worth less
+// than one unit adds nothing; it never reads the rows of the axis before.
+TEST(Xform, NegativeShiftDigitsStayInTheirAxis) {
+    fx::RenderView view;
+    const struct {
+        int axis, bit, shift;
+        Ints expect;
+    } cases[] = {
+        {0, 0, -2, {0, 0, 0}}, {1, 0, -2, {0, 0, 0}}, {2, 0, -2, {0, 0, 0}},
+        {2, 1, -3, {0, 0, 0}}, {1, 3, -2, {0, 2, 0}}, {2, 5, -3, {0, 0, 4}},
+    };
+    for (const auto& c : cases) {
+        r::LodModel lod;
+        lod.vertCount = 1;
+        lod.lastStatic = 0;
+        lod.precise = true;
+        lod.verts.resize(1);
+        lod.verts[0].digits[c.axis][c.bit] = 1;
+        r::xform().shift = c.shift;
+        r::xfTransform(lod);
+        EXPECT_EQ(slotInts(0), c.expect) << c.axis << ' ' << c.bit << ' ' << c.shift;
+    }
+}
+
 TEST(Xform, ParentsOutsideTheSlotsCountAsTheOrigin) {
     fx::RenderView view;
     setOrigin(10, 20, 30);
