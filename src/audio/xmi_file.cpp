@@ -121,18 +121,14 @@ std::shared_ptr<const XmiFile> loadXmi(std::span<const uint8_t> bytes, std::stri
         logWarn("audio: %.*s is not XMIDI music: %s", len, name.data(), file->problem().c_str());
         return nullptr;
     }
-    // A cut event stream means a damaged file: refuse it rather than play a
-    // stream that stops mid-event.
-    if (file->eventsCut()) {
-        logWarn("audio: %.*s is damaged: %s", len, name.data(), file->problem().c_str());
-        return nullptr;
-    }
+    // Damage that leaves sequences behind is reported but not refused: the
+    // original played whatever a file held (a cut event stream simply ends
+    // early), and an original file with a generous chunk size must still play.
+    if (file->eventsCut()) logWarn("audio: %.*s is damaged: %s", len, name.data(), file->problem().c_str());
     bool playable = false;
     for (int i = 0; i < file->sequenceCount(); ++i) playable = playable || file->sequence(i)->eventSize > 0;
-    if (!playable) {
+    if (!playable)
         logWarn("audio: %.*s holds no playable sequence: %s", len, name.data(), file->problem().c_str());
-        return nullptr;
-    }
     return file;
 }
 

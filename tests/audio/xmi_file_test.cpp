@@ -105,7 +105,7 @@ std::vector<uint8_t> patchedEvntSize(std::vector<uint8_t> bytes, uint32_t size) 
     return bytes;
 }
 
-TEST(XmiFile, DamagedFilesAreRefusedWithALogLine) {
+TEST(XmiFile, DamagedFilesAreLoggedAndRefusedOnlyWhenNoSequenceIsLeft) {
     const auto good = fx::xmiFile({twoNotes()});
     auto noEvnt = twoNotes();
     noEvnt.withEvents = false;
@@ -113,22 +113,23 @@ TEST(XmiFile, DamagedFilesAreRefusedWithALogLine) {
         const char* what;
         std::vector<uint8_t> bytes;
         const char* logged;
+        bool kept;  // sequences are left: the file plays what it holds
     };
     const Case cases[] = {
-        {"empty", {}, "too short"},
-        {"eleven bytes", std::vector<uint8_t>(good.begin(), good.begin() + 11), "too short"},
-        {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "no \"XMID\" form"},
-        {"cut inside the events", std::vector<uint8_t>(good.begin(), good.end() - 6), "\"EVNT\" at offset"},
-        {"event chunk beyond the file", patchedEvntSize(good, 0x7FFFFFF0), "claims 2147483632 bytes"},
-        {"missing EVNT", fx::xmiFile({noEvnt}), "no playable sequence"},
-        {"not XMIDI", fx::iffChunk("FORM", {'A', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0}), "no \"XMID\" form"},
-        {"sequence form too short", fx::iffChunk("FORM", {'X', 'M', 'I', 'D', 0, 0, 0, 0}), "form too short"},
+        {"empty", {}, "too short", false},
+        {"eleven bytes", std::vector<uint8_t>(good.begin(), good.begin() + 11), "too short", false},
+        {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "no \"XMID\" form", false},
+        {"cut inside the events", std::vector<uint8_t>(good.begin(), good.end() - 6), "\"EVNT\" at offset", true},
+        {"event chunk beyond the file", patchedEvntSize(good, 0x7FFFFFF0), "claims 2147483632 bytes", true},
+        {"missing EVNT", fx::xmiFile({noEvnt}), "no playable sequence", true},
+        {"not XMIDI", fx::iffChunk("FORM", {'A', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0}), "no \"XMID\" form", false},
+        {"sequence form too short", fx::iffChunk("FORM", {'X', 'M', 'I', 'D', 0, 0, 0, 0}), "form too short", true},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
         auto f = mt::audio::loadXmi(c.bytes, "msc07.xmi");
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(f, nullptr) << c.what;
+        EXPECT_EQ(f != nullptr, c.kept) << c.what;
         EXPECT_NE(log.find("[warn] audio: msc07.xmi"), std::string::npos) << c.what << ": " << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
     }
