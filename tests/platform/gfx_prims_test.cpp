@@ -8,36 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "gfx_canvas.h"
 #include "platform/gfx.h"
 #include "platform/hires_layer.h"
 #include "platform/video_memory.h"
 
 namespace {
 
-using Picture = std::vector<std::string>;
-
-struct Canvas {
-    mt::VideoMemory vm;
-    mt::Gfx g{vm};
-    Canvas() { g.init(); }
-    uint8_t at(int x, int y) { return g.pages[0].row(y)[x]; }
-    // The top-left w x h pixels: '.' for 0, else the colour's hex digit.
-    Picture pic(int w, int h) {
-        Picture out;
-        for (int y = 0; y < h; ++y) {
-            std::string row;
-            for (int x = 0; x < w; ++x) row += at(x, y) ? "0123456789ABCDEF"[at(x, y) & 15] : '.';
-            out.push_back(row);
-        }
-        return out;
-    }
-    int count() {
-        int n = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) n += at(x, y) != 0;
-        return n;
-    }
-};
+using gfxtest::Canvas;
+using gfxtest::Picture;
 
 struct LineCase {
     const char* what;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/sprite_writer.h"
+#include "gfx_canvas.h"
 #include "platform/gfx.h"
 #include "platform/gfx_prims.h"
 #include "platform/hires_layer.h"
@@ -17,36 +18,8 @@
 
 namespace {
 
-using Picture = std::vector<std::string>;
-
-struct Canvas {
-    mt::VideoMemory vm;
-    mt::Gfx g{vm};
-    Canvas() { g.init(); }
-    uint8_t& at(int x, int y, int page = 0) { return g.pages[page].row(y)[x]; }
-    Picture pic(int w, int h, int x0 = 0, int y0 = 0) {
-        Picture out;
-        for (int y = y0; y < y0 + h; ++y) {
-            std::string row;
-            for (int x = x0; x < x0 + w; ++x) row += at(x, y) ? "0123456789ABCDEF"[at(x, y) & 15] : '.';
-            out.push_back(row);
-        }
-        return out;
-    }
-    int count() {
-        int n = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) n += at(x, y) != 0;
-        return n;
-    }
-    mt::HiResLayer* coveredLayer(int page) {
-        mt::HiResLayer* l = vm.activateLayer(page, 1, false, 320, 200, false);
-        std::fill(l->coverage.begin(), l->coverage.end(), 1);
-        l->rowShown.fill(1);
-        g.refreshCoverage();
-        return l;
-    }
-};
+using gfxtest::Canvas;
+using gfxtest::Picture;
 
 const std::vector<uint8_t> k2x2 = fx::rleFrame(2, 2, 0, {1, 2, 3, 4});
 
