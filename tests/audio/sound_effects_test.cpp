@@ -230,14 +230,7 @@ TEST(SoundEffects, CallsThatStartNothing) {
     EXPECT_NE(effectPercent(), -1);
 }
 
-// Renders `seconds` of output straight through the mixer.
-void render(double seconds) {
-    SoundRig::withMixer([&](audio::Mixer& m) {
-        std::vector<int16_t> out(2 * size_t(seconds * audio::Mixer::kOutputRate));
-        m.render(out.data(), int(out.size() / 2));
-        return 0;
-    });
-}
+using soundtest::render;
 
 TEST(SoundEffects, ChannelsEndWithTheirDurationOrTheirSequence) {
     RigOptions o;

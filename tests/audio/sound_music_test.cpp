@@ -16,13 +16,7 @@ namespace {
 
 Sound& snd() { return mt::engine::sound(); }
 
-void render(double seconds) {
-    SoundRig::withMixer([&](audio::Mixer& m) {
-        std::vector<int16_t> out(2 * size_t(seconds * audio::Mixer::kOutputRate));
-        m.render(out.data(), int(out.size() / 2));
-        return 0;
-    });
-}
+using soundtest::render;
 
 TEST(SoundMusic, TheMusicVolumeSettingMapsTo122) {
     const mt::Settings saved = mt::settings();

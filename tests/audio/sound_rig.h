@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "audio/audio_state.h"
@@ -108,6 +109,15 @@ class SoundRig {
     bool hadDriver_ = false;
     std::string oldDriver_;
 };
+
+// Renders `seconds` of output straight through the mixer.
+inline void render(double seconds) {
+    SoundRig::withMixer([&](mt::audio::Mixer& m) {
+        std::vector<int16_t> out(2 * size_t(seconds * mt::audio::Mixer::kOutputRate));
+        m.render(out.data(), int(out.size() / 2));
+        return 0;
+    });
+}
 
 // The sequencer slot of the one effect sequence playing besides the music,
 // or -1.
