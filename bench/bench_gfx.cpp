@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fixtures/sprite_writer.h"
-#include "platform/gfx.h"
-#include "platform/gfx_prims.h"
-#include "platform/video_memory.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_prims.h"
+#include "platform/gfx/video_memory.h"
 
 namespace {
 

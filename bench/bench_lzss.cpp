@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fixtures/krlib_writer.h"
-#include "platform/krlib.h"
+#include "platform/files/krlib.h"
 
 namespace {
 

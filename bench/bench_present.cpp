@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/video/video.h"
 
 namespace {
 

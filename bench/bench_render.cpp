@@ -9,7 +9,7 @@
 
 #include "fixtures/render_scene.h"
 #include "platform/ticker.h"
-#include "render/r3d.h"
+#include "render/frame.h"
 
 namespace {
 

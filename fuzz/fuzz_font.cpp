@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/font.h"
+#include "platform/gfx/font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mt::Font f;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/byte_reader.h"
-#include "platform/krlib.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/krlib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mt::KRLib lib;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/byte_reader.h"
-#include "platform/image.h"
+#include "platform/files/byte_reader.h"
+#include "platform/gfx/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

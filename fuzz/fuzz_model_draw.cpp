@@ -12,7 +12,7 @@
 
 #include "fixtures/render_models.h"
 #include "fixtures/render_view.h"
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 #include "render/clip_frustum.h"
 #include "render/model.h"
 #include "render/model_draw.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/byte_reader.h"
-#include "platform/exeimage.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/exeimage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mt::ExeImage exe;

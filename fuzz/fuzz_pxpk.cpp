@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mt::Image img;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/byte_reader.h"
-#include "platform/gfx.h"
-#include "platform/gfx_prims.h"
-#include "platform/video_memory.h"
+#include "platform/files/byte_reader.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_prims.h"
+#include "platform/gfx/video_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;

@@ -13,7 +13,7 @@
 #include "fixtures/exe_builder.h"
 #include "fixtures/render_models.h"
 #include "fixtures/render_trig.h"
-#include "platform/exeimage.h"
+#include "platform/files/exeimage.h"
 #include "render/model.h"
 #include "render/world.h"
 #include "render/world_file.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide audio state behind the front functions. Only audio.cpp
+// The process-wide audio state behind the front functions. Only audio_device.cpp
 // (device side) and audio_front.cpp (the forwarders) see it.
 #include <cstdint>
 #include <memory>

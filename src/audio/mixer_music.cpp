@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "audio/mixer.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace mt::audio {
 

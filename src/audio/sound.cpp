@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "platform/krlib.h"
-#include "platform/log.h"
-#include "platform/palette_fade.h"
-#include "platform/settings.h"
+#include "platform/files/krlib.h"
+#include "platform/base/log.h"
+#include "platform/gfx/palette_fade.h"
+#include "platform/base/settings.h"
 
 namespace mt::engine {
 

@@ -7,11 +7,11 @@
 
 #include "audio/audio.h"
 #include "audio/sound.h"
-#include "platform/byte_reader.h"
-#include "platform/error.h"
-#include "platform/exeimage.h"
-#include "platform/krlib.h"
-#include "platform/settings.h"
+#include "platform/files/byte_reader.h"
+#include "platform/base/error.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/krlib.h"
+#include "platform/base/settings.h"
 
 namespace mt::engine {
 

@@ -1,6 +1,6 @@
 #include "audio/timbre_bank.h"
-#include "platform/gamefs.h"
-#include "platform/krlib.h"
+#include "platform/files/gamefs.h"
+#include "platform/files/krlib.h"
 
 namespace mt::audio {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/byte_reader.h"
-#include "platform/log.h"
+#include "platform/files/byte_reader.h"
+#include "platform/base/log.h"
 
 namespace mt::audio {
 namespace {

@@ -1,7 +1,7 @@
 // The event stream of a playing sequence: intervals, notes with their
 // durations, channel messages and meta events.
 #include "audio/xmi_sequencer.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace mt::audio {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_config.h"
+#include "platform/video/video_config.h"
 
 namespace mt {
 

@@ -1,8 +1,8 @@
 #include "platform/rng.h"
 
-#include "platform/byte_reader.h"
-#include "platform/error.h"
-#include "platform/exeimage.h"
+#include "platform/files/byte_reader.h"
+#include "platform/base/error.h"
+#include "platform/files/exeimage.h"
 
 namespace mt::engine {
 

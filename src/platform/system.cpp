@@ -1,12 +1,14 @@
 #include "platform/system.h"
 
+#include "platform/ticker.h"
+
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "platform/error.h"
-#include "platform/log.h"
+#include "platform/base/error.h"
+#include "platform/base/log.h"
 
 namespace mt {
 namespace {
@@ -18,7 +20,12 @@ int g_shotCounter = 0;
 
 }  // namespace
 
-System::System() : sleepMs(sdlSleep) {}
+System::System() : sleepMs(sdlSleep) {
+    engine::tickerHooks() = {
+        [](unsigned divisor, std::function<void()> service) { sys().installTickService(divisor, std::move(service)); },
+        [] { sys().idle(); },
+    };
+}
 
 System& sys() {
     static System instance;

@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/gamepad.h"
-#include "platform/input.h"
+#include "platform/input/gamepad.h"
+#include "platform/input/input.h"
 #include "platform/timer.h"
-#include "platform/video.h"
-#include "platform/video_config.h"
+#include "platform/video/video.h"
+#include "platform/video/video_config.h"
 
 namespace mt {
 

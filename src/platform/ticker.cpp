@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/gfx.h"
-#include "platform/palette_fade.h"
-#include "platform/system.h"
-#include "platform/video_memory.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/palette_fade.h"
+#include "platform/gfx/video_memory.h"
 
 namespace mt::engine {
+
+TickerHooks& tickerHooks() {
+    static TickerHooks hooks;
+    return hooks;
+}
 
 Ticker& ticker() {
     static Ticker clock;
@@ -15,7 +19,7 @@ Ticker& ticker() {
 }
 
 void Ticker::install() {
-    sys().installTickService(kDivisor, [] { ticker().onTick(); });
+    if (tickerHooks().installTickService) tickerHooks().installTickService(kDivisor, [] { ticker().onTick(); });
     // A paced page flip starts the next frame's count and waits out this one.
     gfx().frameWait = [] {
         ticker().frameTicks = 0;
@@ -58,15 +62,18 @@ void Ticker::resetClock() {
 
 int32_t Ticker::wait(int n) {
     const int32_t start = now;
+    // Without a system object no tick ever arrives: waiting would never end.
+    if (!tickerHooks().idle) return 0;
     do {
-        sys().idle();
+        tickerHooks().idle();
         updateGameTime();
     } while (ticks - start < n);
     return ticks - start;
 }
 
 void Ticker::frameLimitWait() {
-    while (frameLimit && frameTicks < kFrameTicks) sys().idle();
+    if (!tickerHooks().idle) return;
+    while (frameLimit && frameTicks < kFrameTicks) tickerHooks().idle();
 }
 
 void Ticker::shakeHorizontal(int d) {

@@ -5,11 +5,22 @@
 // thread whenever events are pumped; a loop that does not pump sees a frozen
 // clock, as a DOS loop with interrupts off would.
 #include <cstdint>
+#include <functional>
 
 namespace mt::engine {
 
+// The system object's services the clock runs on, installed by mt::System so
+// the clock itself needs no SDL. Kept apart from the clock's state, which
+// tests replace wholesale.
+struct TickerHooks {
+    std::function<void(unsigned divisor, std::function<void()> service)> installTickService;
+    std::function<void()> idle;  // pump events once, running due ticks
+};
+TickerHooks& tickerHooks();
+
 class Ticker {
 public:
+
     static constexpr unsigned kDivisor = 4661;  // 1193181.666 / 4661 = 255.99 Hz
     static constexpr int32_t kFrameTicks = 5;   // at most 51.2 frames a second
 

@@ -11,7 +11,7 @@
 //   face (a polygon record): byte 5 side cache (0 none, 16 or 24), bytes 7..9 first three vertices
 #include <cstdint>
 
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 #include "render/model.h"
 
 namespace mt::render {

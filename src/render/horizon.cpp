@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 #include "platform/ticker.h"
 #include "render/fixed16.h"
 #include "render/project.h"

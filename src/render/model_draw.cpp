@@ -2,7 +2,7 @@
 // caches, vertex transform and the BSP walk.
 #include "render/model_draw.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "render/bsp.h"
 #include "render/fixed16.h"
 #include "render/model.h"

@@ -2,12 +2,12 @@
 // Drawing one record of the draw list: its model's LOD is animated by
 // patching the shared model data, transformed, and its primitives are drawn in
 // the order its BSP tree gives (or replayed from the record's projection
-// cache). renderView calls drawRecord (declared in r3d.h) for each record,
+// cache). renderView calls drawRecord (declared in frame.h) for each record,
 // back to front; drawModel is the same with the frame handed in.
 #include <cstdint>
 
 #include "render/proj_cache.h"
-#include "render/r3d.h"
+#include "render/frame.h"
 #include "render/world_types.h"
 
 namespace mt::render {

@@ -5,7 +5,7 @@
 // door or light. The last patch of a frame stays until the next.
 #include <cstdint>
 
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 #include "render/world_types.h"
 
 namespace mt::render {

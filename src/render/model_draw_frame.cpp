@@ -1,5 +1,5 @@
 // The model drawing's view of the running frame: renderView's entry for each record.
-#include "platform/settings.h"
+#include "platform/base/settings.h"
 #include "render/model_draw.h"
 
 namespace mt::render {

@@ -2,11 +2,11 @@
 // records out of each model's ".pnt" file.
 #include <algorithm>
 
-#include "platform/byte_reader.h"
-#include "platform/exeimage.h"
-#include "platform/krlib.h"
-#include "platform/log.h"
-#include "render/ds_view.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/krlib.h"
+#include "platform/base/log.h"
+#include "render/data_segment.h"
 #include "render/model.h"
 #include "render/model_lod.h"
 #include "render/model_store.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 #include "render/model.h"
 
 namespace mt::render {

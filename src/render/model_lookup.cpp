@@ -2,9 +2,9 @@
 // write into the DS image from outside the model drawing.
 #include <cstdlib>
 
-#include "platform/byte_reader.h"
-#include "platform/exeimage.h"
-#include "render/ds_view.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/exeimage.h"
+#include "render/data_segment.h"
 #include "render/model.h"
 #include "render/model_store.h"
 

@@ -1,7 +1,7 @@
 #include "render/pnt_file.h"
 
-#include "platform/byte_reader.h"
-#include "platform/log.h"
+#include "platform/files/byte_reader.h"
+#include "platform/base/log.h"
 
 namespace mt::render {
 

@@ -1,7 +1,7 @@
 // Points, lines, discs and sprite calls of a model.
 #include "render/prim.h"
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 #include "render/clip.h"
 #include "render/clip_frustum.h"
 #include "render/fixed16.h"

@@ -13,7 +13,7 @@
 //   5, 6, 7       nothing is drawn
 #include <cstdint>
 
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 
 namespace mt::render {
 

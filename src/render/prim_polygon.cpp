@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 #include "render/clip.h"
 #include "render/clip_frustum.h"
 #include "render/fixed16.h"

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "platform/byte_reader.h"
-#include "platform/exeimage.h"
-#include "platform/log.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/exeimage.h"
+#include "platform/base/log.h"
 #include "render/fixed16.h"
 
 namespace mt::render {

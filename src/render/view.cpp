@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 #include "render/fixed16.h"
 #include "render/horizon.h"
 #include "render/model.h"

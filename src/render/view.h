@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/r3d.h"
+#include "render/frame.h"
 #include "render/r3dmath.h"
 
 namespace mt::render {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gfx.h"
-#include "platform/settings.h"
+#include "platform/gfx/gfx.h"
+#include "platform/base/settings.h"
 #include "render/clip_frustum.h"
 #include "render/fixed16.h"
 #include "render/project.h"

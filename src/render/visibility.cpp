@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/settings.h"
+#include "platform/base/settings.h"
 #include "render/fixed16.h"
 #include "render/world.h"
 

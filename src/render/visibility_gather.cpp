@@ -2,7 +2,7 @@
 // objects a frame tests, and the view list that the next frame re-tests.
 #include <algorithm>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "render/visibility.h"
 #include "render/world.h"
 

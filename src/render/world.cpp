@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/error.h"
-#include "platform/gfx.h"
-#include "platform/video_memory.h"
+#include "platform/base/error.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/video_memory.h"
 #include "render/fixed16.h"
 #include "render/view.h"
 #include "render/world_arena.h"

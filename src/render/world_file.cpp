@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/byte_reader.h"
-#include "platform/exeimage.h"
-#include "platform/krlib.h"
-#include "platform/log.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/krlib.h"
+#include "platform/base/log.h"
 #include "render/model.h"
 #include "render/world.h"
 

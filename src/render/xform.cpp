@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 #include "render/fixed16.h"
 
 namespace mt::render {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/base/error.h"
 #include "sound_rig.h"
 
 namespace audio = mt::audio;

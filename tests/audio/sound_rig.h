@@ -14,9 +14,9 @@
 #include "audio/audio_state.h"
 #include "audio/sound.h"
 #include "fixtures/sound_fixtures.h"
-#include "platform/krlib.h"
-#include "platform/palette_fade.h"
-#include "platform/settings.h"
+#include "platform/files/krlib.h"
+#include "platform/gfx/palette_fade.h"
+#include "platform/base/settings.h"
 
 namespace soundtest {
 

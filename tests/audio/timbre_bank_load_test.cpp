@@ -4,8 +4,8 @@
 #include "fixtures/krlib_writer.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/timbre_writer.h"
-#include "platform/gamefs.h"
-#include "platform/krlib.h"
+#include "platform/files/gamefs.h"
+#include "platform/files/krlib.h"
 
 using mt::audio::TimbreBank;
 

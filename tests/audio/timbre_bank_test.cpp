@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixtures/timbre_writer.h"
-#include "platform/byte_reader.h"
+#include "platform/files/byte_reader.h"
 
 using mt::audio::TimbreBank;
 

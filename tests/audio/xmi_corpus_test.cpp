@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "fixtures/xmi_writer.h"
-#include "platform/atomic_file.h"
+#include "platform/base/atomic_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/exe_builder.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 
 namespace {
 

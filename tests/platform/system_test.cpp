@@ -10,7 +10,7 @@
 #include <set>
 
 #include "fixtures/temp_dir.h"
-#include "platform/error.h"
+#include "platform/base/error.h"
 
 namespace {
 

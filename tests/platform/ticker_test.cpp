@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "platform/palette_fade.h"
-#include "platform/video_memory.h"
+#include "platform/gfx/palette_fade.h"
+#include "platform/gfx/video_memory.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/render_draw.h"
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 #include "render/model.h"
 #include "render/model_draw.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model_world.h"
-#include "platform/byte_reader.h"
+#include "platform/files/byte_reader.h"
 #include "render/model_lod.h"
 
 namespace r = mt::render;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model_world.h"
-#include "platform/byte_reader.h"
+#include "platform/files/byte_reader.h"
 
 namespace r = mt::render;
 

@@ -4,8 +4,8 @@
 
 #include "fixtures/krlib_writer.h"
 #include "model_world.h"
-#include "platform/byte_reader.h"
-#include "platform/krlib.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/krlib.h"
 #include "render/r3dmath.h"
 
 namespace r = mt::render;

@@ -8,7 +8,7 @@
 #include "fixtures/exe_builder.h"
 #include "fixtures/render_models.h"
 #include "fixtures/render_trig.h"
-#include "platform/exeimage.h"
+#include "platform/files/exeimage.h"
 #include "render/model.h"
 
 namespace test {

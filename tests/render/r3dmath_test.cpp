@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "fixtures/render_trig.h"
-#include "platform/exeimage.h"
+#include "platform/files/exeimage.h"
 #include "render/r3dmath.h"
 
 namespace r = mt::render;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fixtures/render_scene.h"
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 #include "render/model.h"
 #include "render/proj_cache.h"
-#include "render/r3d.h"
+#include "render/frame.h"
 #include "render/view.h"
 #include "render/world.h"
 

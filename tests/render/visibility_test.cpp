@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixtures/render_scene.h"
-#include "platform/error.h"
-#include "platform/settings.h"
+#include "platform/base/error.h"
+#include "platform/base/settings.h"
 #include "render/visibility.h"
 #include "render/world.h"
 

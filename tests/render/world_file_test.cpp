@@ -11,7 +11,7 @@
 #include "fixtures/krlib_writer.h"
 #include "fixtures/render_world.h"
 #include "model_world.h"
-#include "platform/krlib.h"
+#include "platform/files/krlib.h"
 #include "render/model.h"
 #include "world_test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/gfx.h"
-#include "platform/video_memory.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/video_memory.h"
 #include "world_test_support.h"
 
 namespace r = mt::render;

@@ -4,7 +4,7 @@
 
 #include "fixtures/render_view.h"
 #include "model_world.h"
-#include "render/ds_view.h"
+#include "render/data_segment.h"
 #include "render/fixed16.h"
 #include "render/xform.h"
 

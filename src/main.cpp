@@ -1,0 +1,101 @@
+// Program entry: brings the platform up in a fixed order (settings folder,
+// crash report, settings, original-file folder, executable, SDL), hands the
+// remaining arguments to the game and takes everything down in reverse. The
+// only place where the two program-ending exceptions become exit codes.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "front/game.h"
+#include "platform/base/crash.h"
+#include "platform/entry_args.h"
+#include "platform/base/error.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/gamefs.h"
+#include "platform/base/log.h"
+#include "platform/base/settings.h"
+#include "platform/system.h"
+
+namespace {
+
+bool g_interactive = true;
+
+void showError(const std::string& message) {
+    if (g_interactive) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "MORV Team", message.c_str(), nullptr);
+}
+
+int startFailure(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    showError(message);
+    return 1;
+}
+
+std::string programFolder() {
+    char* base = SDL_GetBasePath();
+    std::string folder = base ? base : "";
+    SDL_free(base);
+    return folder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string programDir = programFolder();
+    mt::setSettingsDir(programDir);
+    mt::installCrashHandler(programDir);
+    mt::loadSettings();
+
+    const mt::Settings& s = mt::settings();
+    mt::VideoConfig video;
+    video.scale = s.window_scale;
+    video.fullscreen = s.fullscreen;
+    video.aspect = s.aspect_correct;
+    video.smooth = s.smooth_scaling;
+    const mt::EntryArgs args = mt::parseEntryArgs(argc, argv, video);
+    if (args.help) {
+        std::fputs(mt::kUsageText, stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    g_interactive = args.shotFile.empty();
+    mt::settings().screenshot_run = !args.shotFile.empty();
+
+    if (!mt::gameFS().init(args.dataDir, programDir)) {
+        if (!args.dataDir.empty()) return startFailure("Could not find mt.exe in the directory given with --data.");
+        return startFailure(
+            "Could not find the original MORV Team files.\n\n"
+            "Copy all files from your MORV Team installation (mt.exe, *.lib, *.fnt, ...) into a folder named "
+            "\"Game\" next to zuveride.exe.");
+    }
+    if (!mt::exe().load("mt.exe")) return startFailure("Could not read mt.exe from the Game folder.");
+    if (!mt::exe().looksLikeZuveRide())
+        return startFailure("Game/mt.exe is not the MORV Team V1.0 executable this port supports.");
+
+    if (!mt::sys().init(args.video)) return 1;
+    mt::sys().baseFolder = programDir;
+    if (!args.shotFile.empty()) mt::sys().scheduleScreenshot(args.shotFile, args.shotDelay);
+
+    int exitCode = 0;
+    try {
+        exitCode = mt::game::run(args.gameArgs);
+    } catch (const mt::QuitRequested&) {
+        exitCode = 0;
+    } catch (const mt::FatalError& e) {
+        mt::logError("%s", e.what());
+        showError(e.what());
+        exitCode = 1;
+    } catch (const std::exception& e) {
+        // Anything else escaping the game is reported like a fatal error
+        // rather than ending the program without a word.
+        mt::logError("%s", e.what());
+        showError(e.what());
+        exitCode = 1;
+    }
+    mt::sys().shutdown();
+    return exitCode;
+}

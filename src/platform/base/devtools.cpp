@@ -1,0 +1,50 @@
+#include "platform/base/devtools.h"
+
+#include <cstdio>
+#include <map>
+
+namespace mt::game {
+namespace {
+
+struct Entry {
+    std::string help;
+    DevHandler handler;
+};
+
+// Function-local so that registrations from static objects in any file land
+// here whatever the order of static initialisation.
+std::map<std::string, Entry>& registry() {
+    static std::map<std::string, Entry> commands;
+    return commands;
+}
+
+// Index of the first argument after args[0] that names a command, or 0.
+size_t findCommand(const std::vector<std::string>& args) {
+    const auto& commands = registry();
+    for (size_t i = 1; i < args.size(); ++i)
+        if (commands.count(args[i])) return i;
+    return 0;
+}
+
+}  // namespace
+
+DevCommand::DevCommand(const char* name, const char* help, DevHandler handler) {
+    registry()[name] = Entry{help, std::move(handler)};
+}
+
+bool hasDevCommand(const std::vector<std::string>& args) { return findCommand(args) != 0; }
+
+bool runDevCommand(const std::vector<std::string>& args, int& exitCode) {
+    size_t i = findCommand(args);
+    if (i == 0) return false;
+    std::vector<std::string> rest(args.begin() + long(i) + 1, args.end());
+    exitCode = registry().at(args[i]).handler(rest);
+    return true;
+}
+
+void printDevCommands() {
+    for (const auto& [name, entry] : registry()) std::printf("  %-18s %s\n", name.c_str(), entry.help.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace mt::game

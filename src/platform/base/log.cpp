@@ -1,0 +1,39 @@
+#include "platform/base/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace mt {
+namespace {
+
+void writeLine(std::FILE* stream, const char* level, const char* fmt, va_list args) {
+    std::fprintf(stream, "[%s] ", level);
+    std::vfprintf(stream, fmt, args);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void logInfo(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    writeLine(stdout, "info", fmt, args);
+    va_end(args);
+}
+
+void logWarn(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    writeLine(stderr, "warn", fmt, args);
+    va_end(args);
+}
+
+void logError(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    writeLine(stderr, "error", fmt, args);
+    va_end(args);
+}
+
+}  // namespace mt

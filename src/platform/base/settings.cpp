@@ -1,0 +1,153 @@
+#include "platform/base/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/base/atomic_file.h"
+
+namespace mt {
+namespace {
+
+std::string g_settingsDir;
+
+std::string_view trim(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool boolWord(std::string_view v) { return v == "1" || v == "on" || v == "yes" || v == "true"; }
+
+// The allowed value nearest to v; a tie goes to the smaller one.
+int nearest(int v, std::initializer_list<int> allowed) {
+    int best = *allowed.begin();
+    long bestDistance = -1;
+    for (int a : allowed) {
+        long d = std::labs(long(v) - long(a));
+        if (bestDistance < 0 || d < bestDistance) {
+            best = a;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void applyLine(Settings& s, std::string_view key, std::string_view value) {
+    const std::string text(value);
+    const int n = std::atoi(text.c_str());
+    if (key == "preset") s.preset = value == "enhanced" ? 1 : 0;
+    else if (key == "window_scale") s.window_scale = std::clamp(n, 1, 8);
+    else if (key == "fullscreen") s.fullscreen = boolWord(value);
+    else if (key == "aspect_correct") s.aspect_correct = boolWord(value);
+    else if (key == "smooth_scaling") s.smooth_scaling = boolWord(value);
+    else if (key == "render_scale") s.render_scale = value == "native" ? 0 : nearest(std::max(1, n), {1, 2, 3, 4, 6});
+    else if (key == "wide_view") s.wide_view = boolWord(value) || value == "fill";
+    else if (key == "full_screen_3d") s.full_screen_3d = boolWord(value);
+    else if (key == "draw_distance")
+        s.draw_distance = value == "max" ? 0 : nearest(std::max(100, n), {100, 150, 200, 300, 400, 800, 1600});
+    else if (key == "impact_fx") s.impact_fx = boolWord(value);
+    else if (key == "modern_gameplay") s.modern_gameplay = boolWord(value);
+    else if (key == "music_device") s.music_device = value == "opl3" ? 1 : 0;
+    else if (key == "digital_sfx") s.digital_sfx = boolWord(value);
+    else if (key == "music_volume") s.music_volume = std::clamp(n, 0, 100);
+    else if (key == "sfx_volume") s.sfx_volume = std::clamp(n, 0, 100);
+    else if (key == "skip_launcher") s.skip_launcher = boolWord(value);
+    else if (key == "pad_enabled") s.pad_enabled = boolWord(value);
+    else if (key == "pad_dead_zone") s.pad_dead_zone = std::clamp(n, 0, 60);
+    else if (key == "pad_sensitivity") s.pad_sensitivity = std::clamp(n, 25, 200);
+    else if (key.starts_with("bind_")) s.bindings[std::string(key.substr(5))] = text;
+}
+
+std::string formatSettings(const Settings& s) {
+    std::string out = "# MORV Team source port settings\n";
+    auto line = [&out](const char* key, const std::string& value) {
+        out += key;
+        out += " = ";
+        out += value;
+        out += '\n';
+    };
+    auto num = [](int v) { return std::to_string(v); };
+    auto flag = [](bool v) { return std::string(v ? "1" : "0"); };
+    line("preset", s.preset == 0 ? "original" : "enhanced");
+    line("window_scale", num(s.window_scale));
+    line("fullscreen", flag(s.fullscreen));
+    line("aspect_correct", flag(s.aspect_correct));
+    line("smooth_scaling", flag(s.smooth_scaling));
+    line("render_scale", s.render_scale == 0 ? "native" : num(s.render_scale));
+    line("wide_view", s.wide_view ? "fill" : "4:3");
+    line("full_screen_3d", flag(s.full_screen_3d));
+    line("draw_distance", s.draw_distance == 0 ? "max" : num(s.draw_distance));
+    line("impact_fx", flag(s.impact_fx));
+    line("modern_gameplay", flag(s.modern_gameplay));
+    line("music_device", s.music_device == 1 ? "opl3" : "opl2");
+    line("digital_sfx", flag(s.digital_sfx));
+    line("music_volume", num(s.music_volume));
+    line("sfx_volume", num(s.sfx_volume));
+    line("skip_launcher", flag(s.skip_launcher));
+    line("pad_enabled", flag(s.pad_enabled));
+    line("pad_dead_zone", num(s.pad_dead_zone));
+    line("pad_sensitivity", num(s.pad_sensitivity));
+    for (const auto& [name, binding] : s.bindings) line(("bind_" + name).c_str(), binding);
+    return out;
+}
+
+}  // namespace
+
+Settings& settings() {
+    static Settings record;
+    return record;
+}
+
+void setSettingsDir(const std::string& dir) {
+    g_settingsDir = dir;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') g_settingsDir += '/';
+}
+
+std::string settingsPath() { return g_settingsDir + "zuveride.cfg"; }
+
+bool loadSettings() {
+    std::ifstream in(settingsPath(), std::ios::binary);
+    if (!in) return false;
+    Settings& s = settings();
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string_view view(line);
+        applyLine(s, trim(view.substr(0, eq)), trim(view.substr(eq + 1)));
+    }
+    return true;
+}
+
+bool saveSettings() {
+    std::string text = formatSettings(settings());
+    return writeFileAtomic(settingsPath(),
+                           {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+const char* renderScaleName(int value) {
+    switch (value) {
+        case 0: return "Native";
+        case 1: return "320x200";
+        case 2: return "640x400";
+        case 3: return "960x600";
+        case 4: return "1280x800";
+        case 6: return "1920x1200";
+        default: return "?";
+    }
+}
+
+const char* drawDistanceName(int value) {
+    static char buffer[16];
+    if (value == 0) return "Max";
+    std::snprintf(buffer, sizeof buffer, "%d%%", value);
+    return buffer;
+}
+
+}  // namespace mt

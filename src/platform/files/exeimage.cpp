@@ -1,0 +1,124 @@
+#include "platform/files/exeimage.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/files/byte_reader.h"
+#include "platform/files/gamefs.h"
+#include "platform/base/log.h"
+
+namespace mt {
+namespace {
+
+constexpr uint32_t kLoadSegment = 0x1000;   // DOS loaded the module at this paragraph
+constexpr uint32_t kRuntimeText = 0x46BF8;  // data-group offset 8
+constexpr std::string_view kRuntimePrefix = "MS Run-Time Library";
+constexpr uint16_t kVersionText = 0x1360;
+constexpr std::string_view kVersion = "MORV Team  V1.0";
+
+// Image index of segment:offset; no value for a segment before the image.
+bool imageIndex(uint16_t segment, uint16_t offset, uint32_t& index) {
+    if (segment < kLoadSegment) return false;
+    index = (uint32_t(segment) - kLoadSegment) * 16 + offset;
+    return true;
+}
+
+}  // namespace
+
+ExeImage& exe() {
+    static ExeImage image;
+    return image;
+}
+
+bool ExeImage::load(const std::string& name) {
+    std::vector<uint8_t> file;
+    if (!gameFS().readFile(name, file)) return false;
+    return parse(name, file);
+}
+
+bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
+    ByteReader r(file, name);
+    if (r.size() < 28 || r.u8At(0) != 'M' || r.u8At(1) != 'Z') {
+        logError("%s: not an MZ executable", name.c_str());
+        return false;
+    }
+    const uint16_t lastPage = r.u16At(2);
+    const uint16_t pages = r.u16At(4);
+    const uint16_t headerParagraphs = r.u16At(8);
+
+    // Unsigned 32-bit on purpose: a header with no pages but a partial last
+    // page wraps to a huge end, which the file's size then cuts back.
+    uint32_t end = uint32_t(pages) * 512;
+    if (lastPage != 0) end = end + lastPage - 512;
+    end = uint32_t(std::min<uint64_t>(end, r.size()));
+    const uint32_t start = uint32_t(headerParagraphs) * 16;
+    if (start >= end) return false;
+
+    auto module = r.bytesAt(start, end - start);
+    std::vector<uint8_t> image(module.begin(), module.end());
+    if (image.size() < kMinSize) image.resize(kMinSize, 0);
+    image_ = std::move(image);
+    return true;
+}
+
+void ExeImage::setImage(std::vector<uint8_t> bytes) {
+    if (bytes.size() < kMinSize) bytes.resize(kMinSize, 0);
+    image_ = std::move(bytes);
+}
+
+const uint8_t* ExeImage::at(uint16_t segment, uint16_t offset) const {
+    uint32_t index = 0;
+    if (!imageIndex(segment, offset, index) || index >= image_.size()) return nullptr;
+    return image_.data() + index;
+}
+
+std::span<const uint8_t> ExeImage::table(uint16_t segment, uint16_t offset, size_t length) const {
+    uint32_t index = 0;
+    if (!imageIndex(segment, offset, index) || !rangeInside(index, length, image_.size())) return {};
+    return {image_.data() + index, length};
+}
+
+std::span<const uint8_t> ExeImage::dgTable(uint16_t offset, size_t length) const {
+    const uint64_t index = uint64_t(kDataGroup) + offset;
+    if (!rangeInside(index, length, image_.size())) return {};
+    return {image_.data() + index, length};
+}
+
+uint8_t ExeImage::dgByte(uint16_t offset) const {
+    const size_t index = size_t(kDataGroup) + offset;
+    return index < image_.size() ? image_[index] : 0;
+}
+
+uint16_t ExeImage::dgWord(uint16_t offset) const { return uint16_t(dgValue(offset, 2)); }
+
+uint32_t ExeImage::dgDword(uint16_t offset) const { return dgValue(offset, 4); }
+
+// Little-endian value at a data-group offset, read straight on in the image;
+// bytes beyond its end read as zero so a value at the segment's last offsets
+// never reads past the image.
+uint32_t ExeImage::dgValue(uint16_t offset, uint32_t width) const {
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < width; ++i) {
+        const size_t index = size_t(kDataGroup) + offset + i;
+        if (index < image_.size()) value |= uint32_t(image_[index]) << (8 * i);
+    }
+    return value;
+}
+
+std::string ExeImage::dgString(uint16_t offset) const {
+    const size_t index = size_t(kDataGroup) + offset;
+    if (index >= image_.size()) return {};
+    auto begin = image_.begin() + std::ptrdiff_t(index);
+    return std::string(begin, std::find(begin, image_.end(), uint8_t(0)));
+}
+
+bool ExeImage::looksLikeZuveRide() const {
+    std::string runtime;
+    if (image_.size() >= kRuntimeText + 1) {
+        auto begin = image_.begin() + kRuntimeText;
+        runtime.assign(begin, std::find(begin, image_.end(), uint8_t(0)));
+    }
+    return runtime.starts_with(kRuntimePrefix) && dgString(kVersionText) == kVersion;
+}
+
+}  // namespace mt

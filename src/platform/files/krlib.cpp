@@ -1,0 +1,136 @@
+#include "platform/files/krlib.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files/byte_reader.h"
+#include "platform/files/gamefs.h"
+#include "platform/base/log.h"
+
+namespace mt {
+namespace {
+
+constexpr size_t kHeaderSize = 7;   // "KRLIB" and the entry count
+constexpr size_t kRecordSize = 18;  // name[13], method, offset
+constexpr size_t kNameWidth = 13;
+constexpr size_t kMethod3Header = 20;
+
+// A stream of n bytes unpacks to at most 9 n bytes: every flag byte governs
+// eight items, and the best item is a two-byte reference giving 18 bytes
+// (17 source bytes -> 144 bytes). A stated size above that cannot be right,
+// and refusing it keeps a forged 4 GiB size from being allocated.
+bool plausibleSize(uint64_t unpacked, uint64_t packed) { return unpacked <= packed * 9 + 18; }
+
+}  // namespace
+
+Resources& resources() {
+    static Resources list;
+    return list;
+}
+
+bool KRLib::open(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    if (!gameFS().readFile(name, bytes)) return false;
+    return parse(name, std::move(bytes));
+}
+
+bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes) {
+    ByteReader r(bytes.data(), bytes.size(), name);
+    if (r.size() <= 6 || std::memcmp(r.data(), "KRLIB", 5) != 0) {
+        logError("%s: not an KRLIB archive", name.c_str());
+        return false;
+    }
+    const uint16_t count = r.u16At(5);
+    if (!r.has(kHeaderSize, (uint64_t(count) + 1) * kRecordSize)) return false;
+
+    std::vector<Entry> entries(count);
+    r.seek(kHeaderSize);
+    for (uint16_t i = 0; i < count; ++i) {
+        Entry& e = entries[i];
+        e.name = r.text(kNameWidth);
+        e.method = r.u8();
+        e.offset = r.u32();
+        // The length is not stored: the next record's offset ends the entry.
+        uint64_t end = r.u32At(kHeaderSize + (size_t(i) + 1) * kRecordSize + kNameWidth + 1);
+        if (end == 0 || end > r.size()) end = r.size();
+        e.length = end < e.offset ? 0 : uint32_t(end - e.offset);
+    }
+    name_ = name;
+    data_ = std::move(bytes);
+    entries_ = std::move(entries);
+    return true;
+}
+
+int KRLib::find(std::string_view name) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (equalsIgnoreCase(entries_[i].name, name)) return int(i);
+    return -1;
+}
+
+bool KRLib::read(int index, std::vector<uint8_t>& out) const {
+    if (index < 0 || size_t(index) >= entries_.size()) return false;
+    const Entry& e = entries_[size_t(index)];
+    const ByteReader archive(data_.data(), data_.size(), name_);
+    if (!archive.has(e.offset, e.length)) return false;
+    const ByteReader entry = archive.sub(e.offset, e.length);
+
+    size_t header = 0;  // bytes copied ahead of the packed stream
+    switch (e.method) {
+        case 0: {
+            auto bytes = entry.bytesAt(0, entry.size());
+            out.assign(bytes.begin(), bytes.end());
+            return true;
+        }
+        case 1:
+            if (entry.size() <= 3) return false;
+            header = 4;
+            break;
+        case 3:
+            if (entry.size() < kMethod3Header) return false;
+            header = kMethod3Header;
+            break;
+        default: logError("%s/%s: unknown method %d", name_.c_str(), e.name.c_str(), int(e.method)); return false;
+    }
+    const uint32_t unpacked = entry.u32At(header - 4);
+    const size_t packed = entry.size() - header;
+    if (!plausibleSize(unpacked, packed)) {
+        logError("%s/%s: unpacked size %u is impossible for %zu packed bytes", name_.c_str(), e.name.c_str(), unpacked,
+                 packed);
+        return false;
+    }
+    // Method 3 keeps its 20-byte header, size field included, in front of the content.
+    const size_t kept = e.method == 3 ? header : 0;
+    out.resize(kept + unpacked);
+    std::copy_n(entry.data(), kept, out.data());
+    return lzssDecode(entry.data() + header, packed, out.data() + kept, unpacked);
+}
+
+bool KRLib::read(std::string_view name, std::vector<uint8_t>& out) const { return read(find(name), out); }
+
+bool Resources::openLib(const std::string& name) {
+    KRLib lib;
+    if (!lib.open(name)) return false;
+    libs_.push_back(std::move(lib));
+    return true;
+}
+
+bool Resources::read(std::string_view name, std::vector<uint8_t>& out) const {
+    // The first archive holding the name answers, even when its copy is damaged.
+    for (const KRLib& lib : libs_) {
+        const int index = lib.find(name);
+        if (index >= 0) return lib.read(index, out);
+    }
+    return false;
+}
+
+bool Resources::exists(std::string_view name) const {
+    return std::any_of(libs_.begin(), libs_.end(), [&](const KRLib& lib) { return lib.find(name) >= 0; });
+}
+
+const KRLib* Resources::findLib(std::string_view name) const {
+    for (const KRLib& lib : libs_)
+        if (equalsIgnoreCase(lib.name(), name)) return &lib;
+    return nullptr;
+}
+
+}  // namespace mt

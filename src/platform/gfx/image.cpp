@@ -1,0 +1,83 @@
+#include "platform/gfx/image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files/byte_reader.h"
+#include "platform/files/krlib.h"
+#include "platform/base/log.h"
+
+namespace mt {
+
+namespace {
+
+constexpr size_t kPxpkHeader = 20;
+
+}  // namespace
+
+bool decodePxpk(std::span<const uint8_t> bytes, Image& out) {
+    ByteReader r(bytes, "PXPK");
+    if (!r.has(0, kPxpkHeader) || std::memcmp(bytes.data(), "PXPK", 4) != 0) return false;
+    const uint32_t width = r.u16At(6);
+    const uint64_t rowBytes = uint64_t(r.u16At(8)) * 2;
+    const uint32_t height = r.u16At(10);
+    const uint64_t dataLen = r.u32At(16);
+    if (width == 0 || height == 0 || rowBytes < width) return false;
+    // The data length field must cover every row, and the file must hold it.
+    if (!r.has(kPxpkHeader, dataLen) || dataLen < rowBytes * height) return false;
+
+    out.width = int(width);
+    out.height = int(height);
+    out.pixels.resize(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        auto row = r.bytesAt(kPxpkHeader + y * rowBytes, width);
+        std::copy(row.begin(), row.end(), out.pixels.begin() + ptrdiff_t(y) * width);
+    }
+    return true;
+}
+
+bool loadPicture(std::string_view name, Image& out) {
+    std::vector<uint8_t> bytes;
+    if (!resources().read(name, bytes)) {
+        logWarn("picture %.*s not found", int(name.size()), name.data());
+        return false;
+    }
+    if (!decodePxpk(bytes, out)) {
+        logWarn("picture %.*s: bad PXPK data", int(name.size()), name.data());
+        return false;
+    }
+    return true;
+}
+
+bool decodeMask(std::span<const uint8_t> bytes, int w, int h, Mask& out) {
+    if (w < 0 || h < 0) return false;
+    const uint64_t need = uint64_t(h) * ((uint64_t(w) + 7) / 8);
+    if (!rangeInside(0, need, bytes.size())) return false;
+    out.width = w;
+    out.height = h;
+    out.bits.assign(bytes.begin(), bytes.begin() + ptrdiff_t(need));
+    return true;
+}
+
+bool loadMask(std::string_view name, int w, int h, Mask& out) {
+    std::vector<uint8_t> bytes;
+    if (!resources().read(name, bytes)) return false;
+    if (!decodeMask(bytes, w, h, out)) {
+        logWarn("mask %.*s: %zu bytes, too short for %d x %d", int(name.size()), name.data(), bytes.size(), w, h);
+        return false;
+    }
+    return true;
+}
+
+void blitToPage(uint8_t* page, const Image& image, int x, int y) {
+    constexpr int kW = 320, kH = 200;
+    const int x0 = std::max(x, 0), x1 = std::min(x + image.width, kW);
+    const int y0 = std::max(y, 0), y1 = std::min(y + image.height, kH);
+    if (x0 >= x1) return;
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* src = image.pixels.data() + size_t(row - y) * image.width + (x0 - x);
+        std::memcpy(page + row * kW + x0, src, size_t(x1 - x0));
+    }
+}
+
+}  // namespace mt

@@ -1,0 +1,62 @@
+// Screenshots: the shown picture (the layer's size when one shows, else
+// 320 x 200) as an 8-bit indexed BMP with the palette widened to 8 bits.
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/base/atomic_file.h"
+#include "platform/base/log.h"
+#include "platform/video/video.h"
+
+namespace mt {
+
+bool Video::saveScreenshot(const std::string& path) {
+    const HiResLayer* layer = displayedLayer();
+    int w = layer ? layer->width : VideoMemory::kPageW;
+    int h = layer ? layer->height : VideoMemory::kPageH;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+    if (!surface) return false;
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i].r = VideoMemory::expand6to8(vm_.palette[size_t(i) * 3]);
+        colours[i].g = VideoMemory::expand6to8(vm_.palette[size_t(i) * 3 + 1]);
+        colours[i].b = VideoMemory::expand6to8(vm_.palette[size_t(i) * 3 + 2]);
+        colours[i].a = 255;
+    }
+    SDL_SetPaletteColors(surface->format->palette, colours, 0, 256);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+        if (layer)
+            vm_.composeRow(*layer, y, row);
+        else
+            for (int x = 0; x < w; ++x) row[x] = vm_.shownPixel(x, y);
+    }
+
+    // Written to memory first so the file itself goes through the atomic
+    // writer: headers (at most 138 bytes), 256 palette entries and rows
+    // padded to 4 bytes.
+    size_t capacity = 14 + 124 + 1024 + size_t(h) * ((size_t(w) + 3) & ~size_t(3)) + 256;
+    if (capacity > size_t(INT32_MAX)) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    std::vector<uint8_t> bytes(capacity);
+    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), int(capacity));
+    const char* outcome = "saved";
+    bool ok = false;
+    if (!rw || SDL_SaveBMP_RW(surface, rw, 0) != 0) {
+        outcome = SDL_GetError();
+    } else {
+        Sint64 size = SDL_RWtell(rw);
+        ok = size > 0 && writeFileAtomic(path, std::span<const uint8_t>(bytes.data(), size_t(size)));
+        if (!ok) outcome = "could not write the file";
+    }
+    if (rw) SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    logInfo("screenshot %s (%dx%d): %s", path.c_str(), w, h, outcome);
+    return ok;
+}
+
+}  // namespace mt

@@ -1,0 +1,125 @@
+#include "platform/base/crash.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "fixtures/temp_dir.h"
+
+// Faulting functions with external names so the report can name them. The
+// sanitizers are kept out of them: the fault itself is what is under test.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void zvCrashNullWrite(volatile int* p) { *p = 1; }
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) int zvCrashDivide(int a, int b) {
+    volatile int num = a, den = b;
+    return num / den;
+}
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) int zvCrashRecurse(int depth) {
+    volatile char pad[512];
+    pad[depth % 512] = char(depth);
+    if (depth < 0) return 0;  // never: keeps the compiler from calling it endless
+    return zvCrashRecurse(depth + 1) + pad[0];
+}
+
+namespace {
+
+struct Crash {
+    int status = 0;
+    std::string report;
+    std::string stderrText;
+};
+
+Crash crashChild(const std::function<void()>& fault) {
+    fx::TempDir dir;
+    fx::TempDir errDir;
+    std::string errPath = (errDir.path() / "stderr.txt").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+        (void)err;
+        mt::installCrashHandler(dir.str());
+        fault();
+        _exit(0);
+    }
+    Crash c;
+    waitpid(pid, &c.status, 0);
+    c.report = fx::readText(dir.path() / "zuveride-crash.txt");
+    c.stderrText = fx::readText(errPath);
+    return c;
+}
+
+struct Case {
+    const char* name;
+    std::function<void()> fault;
+    int signal;
+    const char* header;
+    const char* accessLine;  // null: no access line
+    const char* function;
+};
+
+TEST(CrashReport, FaultsAreReportedAndTheProcessStillDies) {
+    const Case cases[] = {
+        {"null write", [] { zvCrashNullWrite(nullptr); }, SIGSEGV,
+         "MORV Team source port crash: access violation (0xc0000005) at 0x", "  writing address 0x0\n",
+         "zvCrashNullWrite"},
+        {"divide by zero", [] { zvCrashDivide(1, 0); }, SIGFPE,
+         "MORV Team source port crash: integer divide by zero (0xc0000094) at 0x", nullptr, "zvCrashDivide"},
+        {"runaway recursion", [] { zvCrashRecurse(0); }, SIGSEGV,
+         "MORV Team source port crash: stack overflow (0xc00000fd) at 0x", nullptr, "zvCrashRecurse"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Crash r = crashChild(c.fault);
+        ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status;
+        EXPECT_EQ(WTERMSIG(r.status), c.signal);
+        EXPECT_EQ(r.report.rfind(c.header, 0), 0u) << r.report;
+        if (c.accessLine) EXPECT_NE(r.report.find(c.accessLine), std::string::npos) << r.report;
+        else EXPECT_EQ(r.report.find("address 0x"), std::string::npos) << r.report;
+        // The faulting function is frame 0, with its source line.
+        size_t frame0 = r.report.find("  #0  ");
+        ASSERT_NE(frame0, std::string::npos) << r.report;
+        std::string line0 = r.report.substr(frame0, r.report.find('\n', frame0) - frame0);
+        EXPECT_NE(line0.find(c.function), std::string::npos) << line0;
+        EXPECT_NE(line0.find("(crash_test.cpp:"), std::string::npos) << line0;
+        EXPECT_LE(std::count(r.report.begin(), r.report.end(), '#'), 40);
+        // The same report on standard error, then the confirmation line.
+        EXPECT_EQ(r.stderrText.rfind(c.header, 0), 0u) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("crash report written to "), std::string::npos);
+    }
+}
+
+TEST(CrashReport, UnwritableFolderLeavesTheReportOnStandardErrorOnly) {
+    fx::TempDir errDir;
+    std::string errPath = (errDir.path() / "stderr.txt").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+        (void)err;
+        mt::installCrashHandler("/nonexistent/folder");
+        zvCrashNullWrite(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    std::string err = fx::readText(errPath);
+    EXPECT_EQ(err.rfind("MORV Team source port crash: access violation", 0), 0u) << err;
+    EXPECT_EQ(err.find("crash report written to"), std::string::npos);
+}
+
+TEST(CrashReport, PathGetsASeparator) {
+    mt::installCrashHandler("dir");
+    EXPECT_EQ(mt::crashReportPath(), "dir/zuveride-crash.txt");
+    mt::installCrashHandler("");
+    EXPECT_EQ(mt::crashReportPath(), "zuveride-crash.txt");
+    signal(SIGSEGV, SIG_DFL);
+    signal(SIGFPE, SIG_DFL);
+    signal(SIGILL, SIG_DFL);
+    signal(SIGBUS, SIG_DFL);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "platform/base/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mt::settings() = mt::Settings{};
+        mt::setSettingsDir(dir.str());
+    }
+    void TearDown() override {
+        mt::settings() = mt::Settings{};
+        mt::setSettingsDir("");
+    }
+    mt::Settings load(std::string_view text) {
+        dir.write("zuveride.cfg", text);
+        mt::settings() = mt::Settings{};
+        EXPECT_TRUE(mt::loadSettings());
+        return mt::settings();
+    }
+    fx::TempDir dir;
+};
+
+struct LineCase {
+    const char* text;
+    std::function<int(const mt::Settings&)> field;
+    int expected;
+};
+
+TEST_F(SettingsTest, ReaderRules) {
+    auto scale = [](const mt::Settings& s) { return s.window_scale; };
+    auto rscale = [](const mt::Settings& s) { return s.render_scale; };
+    auto dist = [](const mt::Settings& s) { return s.draw_distance; };
+    auto full = [](const mt::Settings& s) { return int(s.fullscreen); };
+    auto wide = [](const mt::Settings& s) { return int(s.wide_view); };
+    auto preset = [](const mt::Settings& s) { return s.preset; };
+    auto music = [](const mt::Settings& s) { return s.music_device; };
+    auto vol = [](const mt::Settings& s) { return s.music_volume; };
+    auto dead = [](const mt::Settings& s) { return s.pad_dead_zone; };
+    auto sens = [](const mt::Settings& s) { return s.pad_sensitivity; };
+    const LineCase cases[] = {
+        {"window_scale = 12\n", scale, 8},
+        {"window_scale = 0\n", scale, 1},
+        {"window_scale = x\n", scale, 1},
+        {"window_scale=5", scale, 5},  // no blanks, no final line feed
+        {"\t window_scale \t=\t 4 \r\n", scale, 4},
+        {"# window_scale = 5\n", scale, 3},     // comment
+        {"  # window_scale = 5\n", scale, 3},   // key "# window_scale" matches nothing
+        {"window_scale 5\n", scale, 3},         // no '='
+        {"window_scale = 2\nwindow_scale = 6\n", scale, 6},  // later line wins
+        {"Window_Scale = 6\n", scale, 3},       // keys are case-sensitive
+        {"render_scale = 5\n", rscale, 4},
+        {"render_scale = 0\n", rscale, 1},
+        {"render_scale = native\n", rscale, 0},
+        {"render_scale = Native\n", rscale, 1},
+        {"render_scale = 100\n", rscale, 6},
+        {"render_scale = 5x\n", rscale, 4},  // atoi stops at the first non-digit
+        {"draw_distance = 50\n", dist, 100},
+        {"draw_distance = 125\n", dist, 100},
+        {"draw_distance = 1000\n", dist, 800},
+        {"draw_distance = 1200\n", dist, 800},
+        {"draw_distance = 5000\n", dist, 1600},
+        {"draw_distance = MAX\n", dist, 100},
+        {"draw_distance = max\n", dist, 0},
+        {"draw_distance = 250\n", dist, 200},
+        {"fullscreen = TRUE\n", full, 0},
+        {"fullscreen = yes\n", full, 1},
+        {"fullscreen = on\n", full, 1},
+        {"fullscreen = 1\n", full, 1},
+        {"fullscreen = 2\n", full, 0},
+        {"wide_view = 4:3\n", wide, 0},
+        {"wide_view = fill\n", wide, 1},
+        {"wide_view = on\n", wide, 1},
+        {"preset = Enhanced\n", preset, 0},
+        {"preset = enhanced\n", preset, 1},
+        {"music_device = opl3\n", music, 1},
+        {"music_device = OPL3\n", music, 0},
+        {"music_volume = -5\n", vol, 0},
+        {"music_volume = 150\n", vol, 100},
+        {"music_volume = +40\n", vol, 40},
+        {"pad_dead_zone = 99\n", dead, 60},
+        {"pad_sensitivity = 10\n", sens, 25},
+        {"pad_sensitivity = 300\n", sens, 200},
+        {"unknown_key = 7\nwindow_scale = 2\n", scale, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.field(load(c.text)), c.expected);
+    }
+}
+
+TEST_F(SettingsTest, BindingsKeepTheirTextAndOrder) {
+    auto s = load("bind_x = a=b\nbind_fire = A\nbind_fire = B+LB\nbind_ = empty\n");
+    ASSERT_EQ(s.bindings.size(), 3u);
+    EXPECT_EQ(s.bindings.at("x"), "a=b");
+    EXPECT_EQ(s.bindings.at("fire"), "B+LB");
+    EXPECT_EQ(s.bindings.at(""), "empty");
+}
+
+TEST_F(SettingsTest, MissingFileLeavesTheRecord) {
+    mt::settings().window_scale = 5;
+    EXPECT_FALSE(mt::loadSettings());
+    EXPECT_EQ(mt::settings().window_scale, 5);
+}
+
+TEST_F(SettingsTest, DefaultsAreWrittenInOrder) {
+    ASSERT_TRUE(mt::saveSettings());
+    EXPECT_EQ(fx::readText(dir.path() / "zuveride.cfg"),
+              "# MORV Team source port settings\n"
+              "preset = original\nwindow_scale = 3\nfullscreen = 0\naspect_correct = 1\nsmooth_scaling = 0\n"
+              "render_scale = native\nwide_view = fill\nfull_screen_3d = 0\ndraw_distance = 400\nimpact_fx = 1\n"
+              "modern_gameplay = 0\nmusic_device = opl2\ndigital_sfx = 1\nmusic_volume = 100\nsfx_volume = 100\n"
+              "skip_launcher = 0\npad_enabled = 1\npad_dead_zone = 20\npad_sensitivity = 100\n");
+}
+
+TEST_F(SettingsTest, WriteThenReadGivesTheSameRecord) {
+    mt::Settings& s = mt::settings();
+    s.preset = 1;
+    s.window_scale = 6;
+    s.fullscreen = true;
+    s.aspect_correct = false;
+    s.smooth_scaling = true;
+    s.render_scale = 6;
+    s.wide_view = false;
+    s.full_screen_3d = true;
+    s.draw_distance = 0;
+    s.impact_fx = false;
+    s.modern_gameplay = true;
+    s.music_device = 1;
+    s.digital_sfx = false;
+    s.music_volume = 7;
+    s.sfx_volume = 0;
+    s.skip_launcher = true;
+    s.screenshot_run = true;
+    s.pad_enabled = false;
+    s.pad_dead_zone = 60;
+    s.pad_sensitivity = 25;
+    s.bindings = {{"fire", "RT"}, {"map", "Back+LB"}, {"x", "a=b"}};
+    const mt::Settings saved = s;
+    ASSERT_TRUE(mt::saveSettings());
+    s = mt::Settings{};
+    ASSERT_TRUE(mt::loadSettings());
+    EXPECT_EQ(s.preset, saved.preset);
+    EXPECT_EQ(s.window_scale, saved.window_scale);
+    EXPECT_EQ(s.fullscreen, saved.fullscreen);
+    EXPECT_EQ(s.aspect_correct, saved.aspect_correct);
+    EXPECT_EQ(s.smooth_scaling, saved.smooth_scaling);
+    EXPECT_EQ(s.render_scale, saved.render_scale);
+    EXPECT_EQ(s.wide_view, saved.wide_view);
+    EXPECT_EQ(s.full_screen_3d, saved.full_screen_3d);
+    EXPECT_EQ(s.draw_distance, saved.draw_distance);
+    EXPECT_EQ(s.impact_fx, saved.impact_fx);
+    EXPECT_EQ(s.modern_gameplay, saved.modern_gameplay);
+    EXPECT_EQ(s.music_device, saved.music_device);
+    EXPECT_EQ(s.digital_sfx, saved.digital_sfx);
+    EXPECT_EQ(s.music_volume, saved.music_volume);
+    EXPECT_EQ(s.sfx_volume, saved.sfx_volume);
+    EXPECT_EQ(s.skip_launcher, saved.skip_launcher);
+    EXPECT_FALSE(s.screenshot_run);  // never stored
+    EXPECT_EQ(s.pad_enabled, saved.pad_enabled);
+    EXPECT_EQ(s.pad_dead_zone, saved.pad_dead_zone);
+    EXPECT_EQ(s.pad_sensitivity, saved.pad_sensitivity);
+    EXPECT_EQ(s.bindings, saved.bindings);
+}
+
+TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
+    if (geteuid() == 0) {
+        // Root ignores folder permissions; a folder in the file's place
+        // makes the rename fail instead.
+        auto old = dir.write("sub/zuveride.cfg/keep", "x");
+        mt::setSettingsDir((dir.path() / "sub").string());
+        EXPECT_FALSE(mt::saveSettings());
+        EXPECT_EQ(fx::readText(old), "x");
+    } else {
+        auto old = dir.write("zuveride.cfg", "window_scale = 5\n");
+        ASSERT_EQ(chmod(dir.str().c_str(), 0555), 0);
+        EXPECT_FALSE(mt::saveSettings());
+        chmod(dir.str().c_str(), 0755);
+        EXPECT_EQ(fx::readText(old), "window_scale = 5\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "zuveride.cfg.tmp"));
+}
+
+TEST_F(SettingsTest, WriteIntoMissingFolderFails) {
+    mt::setSettingsDir((dir.path() / "no" / "such").string());
+    EXPECT_FALSE(mt::saveSettings());
+}
+
+TEST(SettingsNames, RenderScaleAndDrawDistance) {
+    EXPECT_STREQ(mt::renderScaleName(0), "Native");
+    EXPECT_STREQ(mt::renderScaleName(6), "1920x1200");
+    EXPECT_STREQ(mt::renderScaleName(5), "?");
+    EXPECT_STREQ(mt::drawDistanceName(0), "Max");
+    EXPECT_STREQ(mt::drawDistanceName(400), "400%");
+}
+
+TEST(SettingsDir, SeparatorAppendedOnlyWhenMissing) {
+    mt::setSettingsDir("a");
+    EXPECT_EQ(mt::settingsPath(), "a/zuveride.cfg");
+    mt::setSettingsDir("a\\");
+    EXPECT_EQ(mt::settingsPath(), "a\\zuveride.cfg");
+    mt::setSettingsDir("");
+    EXPECT_EQ(mt::settingsPath(), "zuveride.cfg");
+}
+
+}  // namespace

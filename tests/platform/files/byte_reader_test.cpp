@@ -1,0 +1,46 @@
+#include "platform/files/byte_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ByteReader, ReadsLittleAndBigEndian) {
+    const uint8_t bytes[] = {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xAB, 0xCD, 'h', 'i', 0, 'x'};
+    mt::ByteReader r(bytes, sizeof bytes, "f.bin");
+    EXPECT_EQ(r.u8(), 0x01);
+    EXPECT_EQ(r.u16(), 0x1234);
+    EXPECT_EQ(r.u32(), 0x12345678u);
+    EXPECT_EQ(r.u16be(), 0xABCD);
+    EXPECT_EQ(r.text(4), "hi");
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_EQ(r.u16At(1), 0x1234);
+    EXPECT_EQ(r.sub(3, 4).u32(), 0x12345678u);
+}
+
+TEST(ByteReader, FailsAtTheFirstBadReadNamingFileAndOffset) {
+    const uint8_t bytes[] = {1, 2, 3};
+    mt::ByteReader r(bytes, sizeof bytes, "pic.pxp");
+    r.u16();
+    try {
+        r.u16();
+        FAIL();
+    } catch (const mt::ReadError& e) {
+        EXPECT_STREQ(e.what(), "pic.pxp: 2 bytes at offset 2 lie beyond its end (3 bytes)");
+    }
+    EXPECT_EQ(r.pos(), 2u);  // a failed read does not move
+    EXPECT_THROW(r.skip(2), mt::ReadError);
+    EXPECT_THROW(r.u32At(UINT64_MAX - 1), mt::ReadError);
+    EXPECT_THROW(r.sub(1, UINT64_MAX), mt::ReadError);
+    EXPECT_THROW(r.seek(4), mt::ReadError);
+    EXPECT_NO_THROW(r.seek(3));
+}
+
+TEST(ByteReader, RangeInsideNeverOverflows) {
+    EXPECT_TRUE(mt::rangeInside(0, 0, 0));
+    EXPECT_TRUE(mt::rangeInside(10, 0, 10));
+    EXPECT_FALSE(mt::rangeInside(11, 0, 10));
+    EXPECT_FALSE(mt::rangeInside(1, UINT64_MAX, 10));
+    EXPECT_FALSE(mt::rangeInside(UINT64_MAX, 2, 10));
+}
+
+}  // namespace

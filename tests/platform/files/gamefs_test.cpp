@@ -1,0 +1,238 @@
+#include "platform/files/gamefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/game_folder.h"
+#include "fixtures/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a test body with the working directory changed, and puts it back.
+class ScopedCwd {
+   public:
+    explicit ScopedCwd(const fs::path& p) : saved_(fs::current_path()) { fs::current_path(p); }
+    ~ScopedCwd() { fs::current_path(saved_); }
+
+   private:
+    fs::path saved_;
+};
+
+class GameFSInit : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        program = dir.path() / "top" / "up" / "prog";
+        cwd = dir.path() / "cwd";
+        fs::create_directories(program);
+        fs::create_directories(cwd);
+        mt::gameFS().reset();
+    }
+    void TearDown() override { mt::gameFS().reset(); }
+
+    // A "Game" folder under `parent` holding an entry called `exeName`.
+    fs::path game(const fs::path& parent, const std::string& exeName = "mt.exe") {
+        fs::create_directories(parent / "Game");
+        dir.write(fs::relative(parent / "Game" / exeName, dir.path()).string(), "MZ");
+        return parent / "Game";
+    }
+
+    bool init(const std::string& dataDir, const std::string& programDir, std::string* log = nullptr) {
+        ScopedCwd inCwd(cwd);
+        testing::internal::CaptureStdout();
+        const bool ok = mt::gameFS().init(dataDir, programDir);
+        std::string out = testing::internal::GetCapturedStdout();
+        if (log) *log = out;
+        return ok;
+    }
+
+    fx::TempDir dir;
+    fs::path program, cwd;
+};
+
+TEST_F(GameFSInit, DataFolderIsTheOnlyCandidate) {
+    game(program);
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    EXPECT_FALSE(init(data.string(), program.string()));
+    EXPECT_EQ(mt::gameFS().root(), "");
+
+    dir.write("data/MT.EXE", "MZ");
+    std::string log;
+    EXPECT_TRUE(init(data.string() + "/", program.string(), &log));
+    EXPECT_EQ(mt::gameFS().root(), data.string());
+    EXPECT_EQ(log, "[info] Game data: " + data.string() + "\n");
+
+    // A relative data folder is made absolute against the working directory.
+    dir.write("cwd/rel/Mt.Exe", "MZ");
+    EXPECT_TRUE(init("./rel/../rel", ""));
+    EXPECT_EQ(mt::gameFS().root(), (cwd / "rel").string());
+}
+
+TEST_F(GameFSInit, SearchOrderNextToTheProgramThenUpThenWorkingDirectory) {
+    struct Case {
+        const char* what;
+        std::vector<int> folders;  // 0 program, 1 parent, 2 grandparent, 3 working directory
+        int expected;              // -1: none qualifies
+    };
+    const Case cases[] = {
+        {"all four: next to the program wins", {0, 1, 2, 3}, 0},
+        {"one level above", {1, 2, 3}, 1},
+        {"two levels above", {2, 3}, 2},
+        {"working directory last", {3}, 3},
+        {"none", {}, -1},
+    };
+    const char* spellings[] = {"Mt.Exe", "MT.EXE", "mt.exe", "mT.eXe"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path places[] = {program, program.parent_path(), program.parent_path().parent_path(), cwd};
+        for (const fs::path& p : places) fs::remove_all(p / "Game");
+        for (int f : c.folders) game(places[f], spellings[f]);
+        mt::gameFS().reset();
+        const bool ok = init("", program.string());
+        EXPECT_EQ(ok, c.expected >= 0);
+        EXPECT_EQ(mt::gameFS().root(), c.expected >= 0 ? (places[c.expected] / "Game").string() : "");
+    }
+}
+
+TEST_F(GameFSInit, CandidateRules) {
+    // A Game folder without the executable does not stop the search.
+    fs::create_directories(program / "Game");
+    dir.write("top/up/prog/Game/SAMPLE.AD", "x");
+    const fs::path parentGame = game(program.parent_path(), "Mt.Exe");
+    EXPECT_TRUE(init("", program.string()));
+    EXPECT_EQ(mt::gameFS().root(), parentGame.string());
+
+    // A trailing separator and dot parts do not count as levels.
+    EXPECT_TRUE(init("", program.string() + "/"));
+    EXPECT_EQ(mt::gameFS().root(), parentGame.string());
+    EXPECT_TRUE(init("", (program / ".." / "prog" / ".").string()));
+    EXPECT_EQ(mt::gameFS().root(), parentGame.string());
+
+    // An entry called mt.exe that is itself a folder makes its folder qualify.
+    fs::create_directories(program / "Game" / "MT.EXE");
+    EXPECT_TRUE(init("", program.string()));
+    EXPECT_EQ(mt::gameFS().root(), (program / "Game").string());
+
+    // "Game" as a plain file, and no program folder: only the working directory counts.
+    fs::remove_all(cwd / "Game");
+    dir.write("cwd/Game", "not a folder");
+    EXPECT_FALSE(init("", ""));
+    fs::remove(cwd / "Game");
+    game(cwd);
+    EXPECT_TRUE(init("", ""));
+    EXPECT_EQ(mt::gameFS().root(), (cwd / "Game").string());
+}
+
+class GameFSFiles : public ::testing::Test {
+   protected:
+    fx::GameFolder game;
+    fx::GameFolder::Mount mounted = game.mount();
+    std::string under(const std::string& name) { return (game.path() / name).string(); }
+};
+
+TEST_F(GameFSFiles, ResolveMatchesIgnoringCase) {
+    game.put("sample.ad", "s");
+    game.put("MSC01.XMI", "m");
+    game.makeDir("SFX01.VOC");  // a folder named like a wanted file
+    game.put("sfx01.voc", "v");
+    game.makeDir("WORLD.W");
+    ASSERT_EQ(::mkfifo(under("music.xmi").c_str(), 0644), 0);
+
+    EXPECT_EQ(mt::gameFS().resolve("SAMPLE.AD"), under("sample.ad"));
+    EXPECT_EQ(mt::gameFS().resolve("sample.ad"), under("sample.ad"));
+    EXPECT_EQ(mt::gameFS().resolve("msc01.xmi"), under("MSC01.XMI"));
+    EXPECT_EQ(mt::gameFS().resolve("SFX01.VOC"), under("sfx01.voc"));
+    EXPECT_EQ(mt::gameFS().resolve("world.w"), "");
+    EXPECT_EQ(mt::gameFS().resolve("MUSIC.XMI"), "");
+    EXPECT_EQ(mt::gameFS().resolve("missing.bin"), "");
+    EXPECT_EQ(mt::gameFS().resolve("sample.a"), "");
+
+    std::vector<uint8_t> out{7};
+    EXPECT_FALSE(mt::gameFS().readFile("music.xmi", out));  // never opens the FIFO
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
+
+    mt::gameFS().reset();
+    EXPECT_EQ(mt::gameFS().resolve("sample.ad"), "");
+}
+
+TEST_F(GameFSFiles, NamesFromDataFilesStayInsideTheFolder) {
+    game.base().write("secret.txt", "outside");
+    game.put("sub/inner.bin", "inside a subfolder");
+    const std::string unsafe[] = {"../secret.txt",
+                                  "..",
+                                  ".",
+                                  "",
+                                  "/etc/passwd",
+                                  game.base().str() + "/secret.txt",
+                                  "sub/inner.bin",
+                                  "sub\\inner.bin",
+                                  "..\\secret.txt",
+                                  std::string("a\0b", 3)};
+    for (const std::string& name : unsafe) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(mt::gameFS().resolve(name), "");
+        std::vector<uint8_t> out;
+        EXPECT_FALSE(mt::gameFS().readFile(name, out));
+        EXPECT_FALSE(mt::gameFS().writeFile(name, {1, 2, 3}));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("[warn] refusing file name"), std::string::npos) << log;
+    }
+    EXPECT_EQ(fx::readText(game.base().path() / "secret.txt"), "outside");
+    EXPECT_EQ(fx::readText(game.path() / "sub" / "inner.bin"), "inside a subfolder");
+}
+
+TEST_F(GameFSFiles, ReadFile) {
+    game.put("EMPTY.BIN", "");
+    game.put("Data.Bin", std::vector<uint8_t>{0, 1, 2, 255});
+
+    std::vector<uint8_t> out{9, 9};
+    EXPECT_TRUE(mt::gameFS().readFile("empty.bin", out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(mt::gameFS().readFile("DATA.BIN", out));
+    EXPECT_EQ(out, (std::vector<uint8_t>{0, 1, 2, 255}));
+
+    out = {5};
+    EXPECT_FALSE(mt::gameFS().readFile("missing.bin", out));
+    EXPECT_EQ(out, std::vector<uint8_t>{5});
+}
+
+TEST_F(GameFSFiles, WriteFileReplacesAnyCaseVariantInPlace) {
+    game.put("s.cnf", "old");
+    EXPECT_TRUE(mt::gameFS().writeFile("S.CNF", {'n', 'e', 'w'}));
+    EXPECT_EQ(fx::readText(game.path() / "s.cnf"), "new");
+    EXPECT_FALSE(fs::exists(game.path() / "S.CNF"));
+
+    EXPECT_TRUE(mt::gameFS().writeFile("C8.CMP", {1, 2}));
+    EXPECT_EQ(fx::readAll(game.path() / "C8.CMP"), (std::vector<uint8_t>{1, 2}));
+
+    // A folder named like the file is never written through.
+    game.makeDir("MT1.DFR");
+    EXPECT_FALSE(mt::gameFS().writeFile("MT1.DFR", {1}));
+    EXPECT_TRUE(fs::is_directory(game.path() / "MT1.DFR"));
+
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(game.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);  // no temporary files left behind
+
+    mt::gameFS().reset();
+    EXPECT_FALSE(mt::gameFS().writeFile("x.bin", {1}));
+}
+
+TEST(GameFSNames, EqualsIgnoreCaseIsAsciiOnly) {
+    EXPECT_TRUE(mt::equalsIgnoreCase("MT.EXE", "mt.exe"));
+    EXPECT_TRUE(mt::equalsIgnoreCase("", ""));
+    EXPECT_FALSE(mt::equalsIgnoreCase("mt.exe", "mt.ex"));
+    EXPECT_FALSE(mt::equalsIgnoreCase("[", "{"));        // 0x5B vs 0x7B differ by 0x20 but are not letters
+    EXPECT_FALSE(mt::equalsIgnoreCase("\xC4", "\xE4"));  // Latin-1 letters are not folded
+    EXPECT_FALSE(mt::equalsIgnoreCase("@", "`"));
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include "platform/files/krlib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/game_folder.h"
+#include "fixtures/krlib_writer.h"
+#include "fixtures/seed_corpus.h"
+#include "fixtures/lzss_encoder.h"
+#include "fixtures/temp_dir.h"
+#include "platform/files/byte_reader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes sample(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t((i * seed) / 7 + (i % 5 == 0 ? i : 0));
+    return b;
+}
+
+mt::KRLib parsed(const fx::KrlibWriter& writer, const std::string& name = "TEST.LIB") {
+    mt::KRLib lib;
+    EXPECT_TRUE(lib.parse(name, writer.bytes()));
+    return lib;
+}
+
+TEST(KRLib, ReadsEveryMethodByNameIgnoringCase) {
+    const Bytes stored = sample(300, 3), packed = sample(5000, 5), headed = sample(4000, 11);
+    fx::KrlibWriter w;
+    w.add("STORED.BIN", stored, 0).add("packed.pcx", packed, 1).add("Headed.Rle", headed, 3).add("EMPTY", Bytes{}, 1);
+    const mt::KRLib lib = parsed(w);
+    ASSERT_EQ(lib.entries().size(), 4u);
+    EXPECT_EQ(lib.entries()[1].name, "packed.pcx");
+    EXPECT_EQ(lib.entries()[1].method, 1);
+    EXPECT_EQ(lib.entries()[1].offset, w.dataOffset(1));
+    EXPECT_EQ(lib.entries()[1].length, w.dataOffset(2) - w.dataOffset(1));
+
+    Bytes out;
+    EXPECT_TRUE(lib.read("stored.bin", out));
+    EXPECT_EQ(out, stored);
+    EXPECT_TRUE(lib.read("PACKED.PCX", out));
+    EXPECT_EQ(out, packed);
+    EXPECT_TRUE(lib.read("headed.rle", out));
+    EXPECT_EQ(out, fx::method3Content(headed));
+    EXPECT_TRUE(lib.read("empty", out));
+    EXPECT_TRUE(out.empty());
+
+    EXPECT_EQ(lib.find("HEADED.RLE"), 2);
+    EXPECT_EQ(lib.find("headed.rl"), -1);
+    EXPECT_FALSE(lib.read("missing", out));
+    EXPECT_FALSE(lib.read(-1, out));
+    EXPECT_FALSE(lib.read(4, out));
+}
+
+TEST(KRLib, NameFieldOfThirteenCharacters) {
+    fx::KrlibWriter w;
+    w.add("placeholder", "data").setNameField(0, text("ABCDEFGHIJKLM"));
+    const mt::KRLib lib = parsed(w);
+    EXPECT_EQ(lib.entries()[0].name, "ABCDEFGHIJKLM");
+    EXPECT_EQ(lib.find("abcdefghijklm"), 0);
+}
+
+TEST(KRLib, HeaderChecks) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool ok;
+        bool message;
+    };
+    Bytes count0(25, 0);
+    std::copy_n("KRLIB", 5, count0.begin());
+    Bytes badMagic = fx::KrlibWriter().add("A", "x").bytes();
+    badMagic[4] = 'X';
+    const Case cases[] = {
+        {"six bytes", text("KRLIB\x01"), false, true},
+        {"wrong magic", badMagic, false, true},
+        {"empty file", {}, false, true},
+        {"count 0 without an end record", text(std::string("KRLIB\0\0", 7)), false, false},
+        {"count 0 with an end record", count0, true, false},
+        {"directory longer than the file", fx::KrlibWriter().add("A", "x").setCount(40).bytes(), false, false},
+        {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mt::KRLib lib;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lib.parse("BAD.LIB", c.file), c.ok);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message ? "[error] BAD.LIB: not an KRLIB archive\n" : "");
+        EXPECT_TRUE(lib.entries().empty());
+    }
+}
+
+TEST(KRLib, EntryLengthRules) {
+    // Two entries of 10 stored bytes each; the overrides bend the offsets.
+    struct Case {
+        const char* what;
+        std::function<void(fx::KrlibWriter&)> bend;
+        uint32_t length0, length1;
+        bool read0, read1;
+    };
+    const uint32_t base = 7 + 3 * 18;
+    const Case cases[] = {
+        {"plain", [](fx::KrlibWriter&) {}, 10, 10, true, true},
+        {"end record 0: last entry runs to the file's end", [](auto& w) { w.setEndOffset(0); }, 10, 10, true, true},
+        {"end record beyond the file", [](auto& w) { w.setEndOffset(0x7FFFFFFF); }, 10, 10, true, true},
+        {"end record before the last entry", [base](auto& w) { w.setEndOffset(base); }, 10, 0, true, true},
+        {"next offset 0 (and the next entry starts at 0)", [](auto& w) { w.setOffset(1, 0); }, 20, base + 20, true,
+         true},
+        {"next offset smaller", [base](auto& w) { w.setOffset(1, base - 1); }, 0, 10 + 1 + 10, true, true},
+        {"entry beyond the file", [](auto& w) { w.setOffset(1, 1000).setEndOffset(1010); }, 20, 0, true, false},
+        {"entry runs past the file", [base](auto& w) { w.setOffset(1, base + 15).setEndOffset(0); }, 15, 5, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::KrlibWriter w;
+        w.add("ONE", sample(10, 1)).add("TWO", sample(10, 2));
+        c.bend(w);
+        const mt::KRLib lib = parsed(w);
+        ASSERT_EQ(lib.entries().size(), 2u);
+        EXPECT_EQ(lib.entries()[0].length, c.length0);
+        EXPECT_EQ(lib.entries()[1].length, c.length1);
+        Bytes out;
+        EXPECT_EQ(lib.read(0, out), c.read0);
+        EXPECT_EQ(lib.read(1, out), c.read1);
+        if (c.read1) {
+            EXPECT_EQ(out.size(), c.length1);
+        }
+    }
+}
+
+TEST(KRLib, DamagedEntries) {
+    const Bytes content = sample(2000, 7);
+    Bytes cut = fx::packMethod1(content);
+    cut.resize(cut.size() - 5);
+    Bytes huge(24, 0);
+    mt::storeLE32(huge.data(), 0xFFFFFFF0u);
+    Bytes huge3(40, 0);
+    mt::storeLE32(huge3.data() + 16, 0x80000000u);
+    // The densest stream there is: a flag byte of eight 18-byte references,
+    // 17 bytes unpacking to 144; its stated size must be accepted.
+    Bytes dense(4, 0);
+    mt::storeLE32(dense.data(), 144);
+    dense.push_back(0x00);
+    for (int i = 0; i < 8; ++i) dense.insert(dense.end(), {0x00, 0x0F});
+
+    struct Case {
+        const char* what;
+        uint8_t method;
+        Bytes stored;
+        bool ok;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"method 1, cut stream", 1, cut, false, ""},
+        {"method 1, three bytes", 1, {1, 0, 0}, false, ""},
+        {"method 1, size only", 1, {0, 0, 0, 0}, true, ""},
+        {"method 3, nineteen bytes", 3, Bytes(19, 0), false, ""},
+        {"method 3, header only", 3, Bytes(20, 0), true, ""},
+        {"method 1, impossible size", 1, huge, false,
+         "[error] DAMAGED.LIB/ENTRY: unpacked size 4294967280 is impossible for 20 packed bytes\n"},
+        {"method 3, impossible size", 3, huge3, false,
+         "[error] DAMAGED.LIB/ENTRY: unpacked size 2147483648 is impossible for 20 packed bytes\n"},
+        {"method 1, densest stream", 1, dense, true, ""},
+        {"method 2", 2, Bytes(10, 0), false, "[error] DAMAGED.LIB/ENTRY: unknown method 2\n"},
+        {"method 255", 255, Bytes(10, 0), false, "[error] DAMAGED.LIB/ENTRY: unknown method 255\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::KrlibWriter w;
+        w.addStored("ENTRY", c.method, c.stored);
+        const mt::KRLib lib = parsed(w, "DAMAGED.LIB");
+        Bytes out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lib.read(0, out), c.ok);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+    }
+
+    // A stored entry whose directory byte says packed.
+    fx::KrlibWriter w;
+    w.add("A", content, 1).setMethod(0, 0);
+    Bytes out;
+    EXPECT_TRUE(parsed(w).read(0, out));
+    EXPECT_EQ(out, fx::packMethod1(content));
+}
+
+TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
+    fx::GameFolder game;
+    fx::KrlibWriter first, second, third;
+    Bytes cut = fx::packMethod1(sample(3000, 9));
+    cut.resize(cut.size() / 2);
+    first.add("MENU.PCX", "first menu").addStored("BROKEN.PCX", 1, cut);
+    second.add("menu.pcx", "second menu", 1).add("BROKEN.PCX", "good copy").add("ONLY2.PAL", "palette");
+    game.put("ONE.LIB", first.bytes());
+    game.put("two.lib", second.bytes());
+    game.put("NOTLIB.LIB", "KRLIX and more bytes");
+    auto mounted = game.mount();
+
+    mt::Resources res;
+    EXPECT_TRUE(res.openLib("one.lib"));
+    EXPECT_TRUE(res.openLib("TWO.LIB"));
+    EXPECT_FALSE(res.openLib("missing.lib"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(res.openLib("NOTLIB.LIB"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] NOTLIB.LIB: not an KRLIB archive\n");
+    ASSERT_EQ(res.libs().size(), 2u);
+
+    Bytes out;
+    EXPECT_TRUE(res.read("Menu.Pcx", out));
+    EXPECT_EQ(out, text("first menu"));
+    EXPECT_FALSE(res.read("broken.pcx", out));
+    EXPECT_TRUE(res.read("only2.pal", out));
+    EXPECT_EQ(out, text("palette"));
+    EXPECT_FALSE(res.read("nowhere", out));
+
+    EXPECT_TRUE(res.exists("ONLY2.PAL"));
+    EXPECT_FALSE(res.exists("nowhere"));
+    ASSERT_NE(res.findLib("ONE.LIB"), nullptr);
+    EXPECT_EQ(res.findLib("ONE.LIB")->name(), "one.lib");
+    EXPECT_EQ(res.findLib("two.lib"), &res.libs()[1]);
+    EXPECT_EQ(res.findLib("three.lib"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The seed corpus of fuzz/fuzz_krlib.cpp: one archive of each shape the reader
+// distinguishes. Rewritten with ZV_WRITE_CORPUS=1; otherwise the committed
+// files must match.
+TEST(KRLibSeeds, CorpusMatchesTheFixtures) {
+    const Bytes content = sample(600, 13);
+    Bytes cut = fx::packMethod1(content);
+    cut.resize(cut.size() - 3);
+    Bytes huge(12, 0);
+    mt::storeLE32(huge.data(), 0x7FFFFFFF);
+    Bytes dense(4, 0);
+    mt::storeLE32(dense.data(), 144);
+    dense.push_back(0x00);
+    for (int i = 0; i < 8; ++i) dense.insert(dense.end(), {0x00, 0x0F});
+    Bytes count0(25, 0);
+    std::copy_n("KRLIB", 5, count0.begin());
+
+    const fx::Seeds seeds = {
+        {"every_method",
+         fx::KrlibWriter().add("RAW.BIN", content).add("PACKED.BIN", content, 1).add("HEADED.RLE", content, 3).bytes()},
+        {"end_record_zero", fx::KrlibWriter().add("A", "first").add("B", "runs to the end").setEndOffset(0).bytes()},
+        {"next_offset_smaller", fx::KrlibWriter().add("A", "aaa").add("B", "bbb", 1).setOffset(1, 8).bytes()},
+        {"cut_stream", fx::KrlibWriter().addStored("CUT", 1, cut).bytes()},
+        {"unknown_method", fx::KrlibWriter().add("M", "x").setMethod(0, 2).bytes()},
+        {"impossible_size", fx::KrlibWriter().addStored("HUGE", 1, huge).bytes()},
+        {"densest_stream", fx::KrlibWriter().addStored("DENSE", 1, dense).bytes()},
+        {"thirteen_char_name", fx::KrlibWriter().add("x", "y").setNameField(0, text("ABCDEFGHIJKLM")).bytes()},
+        {"no_entries", count0},
+    };
+    const auto stale = fx::syncSeedCorpus(std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "krlib", seeds);
+    EXPECT_TRUE(stale.empty()) << stale.front() << " and others differ: rerun with ZV_WRITE_CORPUS=1";
+}
+
+}  // namespace
