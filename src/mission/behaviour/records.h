@@ -44,10 +44,10 @@ constexpr int kScriptProne = 2;
 
 struct Contact {
     uint8_t inUse = 0;
-    Vec3 seenAt;                   // where it was seen, or the scattered aim point
+    Vec3 seenAt;  // where it was seen, or the scattered aim point
     Unit* unit = nullptr;
     const Obj3D* live = nullptr;  // the contact's body, whose position it follows; null: a position only
-    int16_t distance = 0;          // distance units from the viewer when seen
+    int16_t distance = 0;         // distance units from the viewer when seen
     uint8_t priority = 0;
     int16_t cover = 0;
     bool operator==(const Contact&) const = default;
@@ -88,9 +88,9 @@ struct TeamAi {
     int32_t startTimer = 0;
     uint16_t scanTimer = 0;
     uint8_t scanPhase = 0;
-    uint8_t orderKind = 0;   // low byte of the order word
-    uint8_t orderFlags = 0;  // high byte: 0x10 engaged, 0x20 guard the objective, 0x30 ignore passive noise
-    WaypointNode* waypoint = nullptr;      // the current node of the route
+    uint8_t orderKind = 0;             // low byte of the order word
+    uint8_t orderFlags = 0;            // high byte: 0x10 engaged, 0x20 guard the objective, 0x30 ignore passive noise
+    WaypointNode* waypoint = nullptr;  // the current node of the route
     WaypointNode* waypointHead = nullptr;  // the first
     uint8_t patrolForward = 0;
     bool operator==(const TeamAi&) const = default;
@@ -147,7 +147,7 @@ struct ShotRec {
     Vec3 shooterPos;
     uint16_t shooterMove = 0;
     uint16_t shooterPosture = 0;
-    int16_t hitKind = 0;  // 0 soldier, 1 world object, 2 craft, 3 no target; -1 misfire
+    int16_t hitKind = 0;     // 0 soldier, 1 world object, 2 craft, 3 no target; -1 misfire
     void* target = nullptr;  // a Unit, or a WorldObject when hitKind is 1
     uint16_t targetMove = 0;
     uint16_t targetPosture = 0;

@@ -79,9 +79,7 @@ void loadGameData() {
     gd() = std::move(d);
 }
 
-const WeaponRow& weaponRow(int type) {
-    return gd().weapons[type >= 0 && type < kWeaponTypes ? size_t(type) : 0];
-}
+const WeaponRow& weaponRow(int type) { return gd().weapons[type >= 0 && type < kWeaponTypes ? size_t(type) : 0]; }
 
 const ItemRow& itemRow(int type) { return gd().items[type >= 0 && type < kItemTypes ? size_t(type) : 0]; }
 

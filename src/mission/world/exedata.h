@@ -27,7 +27,7 @@ constexpr int kSineEntries = 721;  // 0..90 degrees in eighths; 16384 is 1
 constexpr int kAtanEntries = 513;  // the angle in eighths of a degree whose tangent is i / 512
 
 struct WeaponRow {
-    std::string name;   // mission texts show a weapon by this one
+    std::string name;  // mission texts show a weapon by this one
     std::string name2;
     // Value k is word k + 2 of the record: 0 skill class, 2..4 short, medium
     // and maximum range, 5 rounds a magazine, 6 fire-mode set, 7 blast

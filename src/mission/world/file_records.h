@@ -18,17 +18,17 @@ struct SeRecord {
     static constexpr size_t kSize = 144;
     static constexpr uint8_t kListEnd = 0xFF;  // ends the weapon and item lists
 
-    std::array<char, 12> firstName{};   // NUL-padded
-    std::array<char, 20> lastName{};    // NUL-padded; the name a mission shows
-    std::array<char, 26> leaderName{};  // 32..57: the leader's name in practice
-    std::array<char, 32> bioText{};     // 58..89
+    std::array<char, 12> firstName{};     // NUL-padded
+    std::array<char, 20> lastName{};      // NUL-padded; the name a mission shows
+    std::array<char, 26> leaderName{};    // 32..57: the leader's name in practice
+    std::array<char, 32> bioText{};       // 58..89
     std::array<uint8_t, 3> bioNumbers{};  // 90..92
-    uint8_t bioTable = 0;     // 93: index into a data-segment word table; bit 0 picks a text variant
-    uint8_t rankLine = 0;     // 94
-    uint8_t shownNumber = 0;  // 95: shown with the campaign number added
+    uint8_t bioTable = 0;                 // 93: index into a data-segment word table; bit 0 picks a text variant
+    uint8_t rankLine = 0;                 // 94
+    uint8_t shownNumber = 0;              // 95: shown with the campaign number added
     uint8_t byte96 = 0;
-    uint8_t rank = 0;          // 97
-    uint8_t tableIndex = 0;    // 98: a word-table index; a mission character's cache slot
+    uint8_t rank = 0;                 // 97
+    uint8_t tableIndex = 0;           // 98: a word-table index; a mission character's cache slot
     std::array<int8_t, 8> weapons{};  // 99..106: weapon types, kListEnd ends the list after the first
     std::array<int8_t, 8> items{};    // 107..114: item types, kListEnd ends the list
     uint8_t byte115 = 0;
@@ -48,13 +48,13 @@ struct MtmTeam {
 
     int16_t side = 0;  // 0 civilian, 1 VC, 2 NVA, 3 friendly; others read as VC
     Vec3 pos;
-    int16_t memberCount = 0;  // as stored; population writes back the count it spawned
+    int16_t memberCount = 0;            // as stored; population writes back the count it spawned
     std::array<int16_t, 8> soldiers{};  // soldier record numbers 1..21
     int16_t formation = 0;
     int16_t order = 0;  // low byte: order kind (1 patrol, 3 hidden or delayed start)
     int16_t delay = 0;  // delay code 0..9 for order kind 3
     int16_t word38 = 0;
-    int16_t heading = 0;  // the first member's, in degrees
+    int16_t heading = 0;              // the first member's, in degrees
     std::array<Vec3, 5> waypoints{};  // y unused; x = z = 0 is skipped
     bool operator==(const MtmTeam&) const = default;
 };
@@ -72,8 +72,8 @@ struct MciObjective {
 
 // One squad member of the campaign's loadout (12 bytes).
 struct LoadoutEntry {
-    int8_t roster = 0;      // roster index of the soldier
-    uint8_t recordByte = 0;  // the soldier record's byte 98; not read by the mission
+    int8_t roster = 0;                  // roster index of the soldier
+    uint8_t recordByte = 0;             // the soldier record's byte 98; not read by the mission
     std::array<int8_t, 4> weapons{};    // -1 none
     std::array<int8_t, 4> magazines{};  // for each of those weapons
     std::array<int8_t, 2> items{};      // -1 none

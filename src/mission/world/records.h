@@ -80,8 +80,8 @@ constexpr uint16_t kWoundDead = 0x4000;
 // A unit's personnel and wound state: 28 bytes in the order of bytes 116..143
 // of a ".se" record, which are copied into it.
 struct Status {
-    static constexpr int kSkills = 8;      // personnel[0..7]
-    static constexpr int kStrengthA = 8;   // personnel[8] and [9] give the carrying strength
+    static constexpr int kSkills = 8;     // personnel[0..7]
+    static constexpr int kStrengthA = 8;  // personnel[8] and [9] give the carrying strength
     static constexpr int kStrengthB = 9;
     static constexpr int kExperience = 12;  // 0..90
 
@@ -90,10 +90,10 @@ struct Status {
     uint16_t wounds2 = 0;  // second wound word
     uint8_t lightWounds = 0;
     uint8_t heavyWounds = 0;
-    uint8_t bleeding = 0;  // 1 bleeding
-    uint8_t health21 = 0;  // the fourth wound and health byte; no rule reads it
-    int16_t bleedOut = 0;  // ticks of bleeding left
-    int16_t load = 0;      // carried load
+    uint8_t bleeding = 0;   // 1 bleeding
+    uint8_t health21 = 0;   // the fourth wound and health byte; no rule reads it
+    int16_t bleedOut = 0;   // ticks of bleeding left
+    int16_t load = 0;       // carried load
     int16_t classWord = 0;  // the unit class
     bool operator==(const Status&) const = default;
 };
@@ -102,7 +102,7 @@ static_assert(offsetof(Status, wounds) == 14 && offsetof(Status, lightWounds) ==
               offsetof(Status, bleedOut) == 22 && offsetof(Status, classWord) == 26);
 
 // Mover::flags.
-constexpr uint8_t kMoverBounced = 0x01;    // bounced off an obstacle
+constexpr uint8_t kMoverBounced = 0x01;  // bounced off an obstacle
 constexpr uint8_t kMoverSlowed = 0x02;
 constexpr uint8_t kMoverWet = 0x04;        // in water or on wet ground; boats: on the water near their destination
 constexpr uint8_t kMoverDeepWater = 0x08;  // set with kMoverWet
@@ -112,7 +112,7 @@ constexpr uint8_t kMoverAboard = 0x40;     // aboard a craft
 constexpr uint8_t kMoverCarrying = 0x80;   // carrying or escorting its partner
 // Mover::moreFlags: a second byte whose bits mean other things.
 constexpr uint8_t kMoreFollowsBuddy = 0x01;
-constexpr uint8_t kMoreNoGroundFx = 0x02;      // no ground effect of its own
+constexpr uint8_t kMoreNoGroundFx = 0x02;     // no ground effect of its own
 constexpr uint8_t kMoreObjectiveDone = 0x08;  // the objective rules' mark
 
 // Headings in whole degrees (a body heading is the mover heading x 8);
@@ -134,9 +134,9 @@ struct Mover {
     int16_t refHeight2 = 0;  // soldiers: prone view height; craft: low altitude
     int16_t heightRate = 0;
     int16_t heightRateToZero = 0;
-    uint8_t moveMode = 0;  // 0 stop, 1 walk, 2 run, 3 backwards
-    uint8_t posture = 0;   // 0 stand, 1 crouch, 2 prone; craft: altitude level
-    uint8_t flags = 0;     // kMover...
+    uint8_t moveMode = 0;   // 0 stop, 1 walk, 2 run, 3 backwards
+    uint8_t posture = 0;    // 0 stand, 1 crouch, 2 prone; craft: altitude level
+    uint8_t flags = 0;      // kMover...
     uint8_t moreFlags = 0;  // kMore...
     Vec3 dest;
     int16_t obstacleBearing = 0;
@@ -168,8 +168,8 @@ struct WeaponNode {
     uint8_t type = 0;  // 0..33
     int16_t rounds = 0;
     int16_t magazines = 0;
-    uint8_t counter = 0;  // launcher rounds fired since the last reload
-    int16_t word3 = 0;    // 3 once initialised; no rule gives it a meaning
+    uint8_t counter = 0;   // launcher rounds fired since the last reload
+    int16_t word3 = 0;     // 3 once initialised; no rule gives it a meaning
     uint8_t fireMode = 0;  // the selected mode bit: 1, 2, 4, 8, 16 or 32
     uint8_t jam = 0;       // set by a misfire; a fresh weapon is not jammed
     WeaponNode* next = nullptr;
@@ -207,8 +207,8 @@ struct Unit {
     Loadout* loadout = nullptr;
     ItemNode* items = nullptr;
     Team* team = nullptr;
-    Obj3D* effect2 = nullptr;  // the second effect object; no rule of the mission world uses it
-    Obj3D* effect = nullptr;   // the pool object showing its ground effect or its team's marker
+    Obj3D* effect2 = nullptr;       // the second effect object; no rule of the mission world uses it
+    Obj3D* effect = nullptr;        // the pool object showing its ground effect or its team's marker
     RosterEntry* roster = nullptr;  // squad soldiers only
     SeRecord* record = nullptr;     // its ".se" record, if any
     Unit* partner = nullptr;        // the unit it carries or escorts, or that carries it

@@ -49,7 +49,7 @@ struct MissionState {
     int32_t clock = 0;
     int16_t frameDelta = 1;  // at least 1
     int32_t prevClock = 0;
-    int16_t elapsed = 0;  // ticks since the last minute step, then since the due job last ran
+    int16_t elapsed = 0;          // ticks since the last minute step, then since the due job last ran
     uint8_t timeCompression = 0;  // 0 off, 3 just switched on, 2 and 1 while on
     uint8_t hour = 0;
     uint8_t minute = 0;
@@ -137,8 +137,8 @@ struct MissionState {
     uint8_t autoTargeting = 1;
     uint8_t objectTargeting = 1;
     uint8_t grenadeAim = 0;
-    int16_t grenadeSide = 0;        // distance units
-    int16_t grenadeDistance = 300;  // distance units
+    int16_t grenadeSide = 0;                // distance units
+    int16_t grenadeDistance = 300;          // distance units
     std::array<int16_t, 3> searchTotals{};  // the two kinds of finds and the prisoners taken
     int32_t searchTimer = 0;
     int16_t searchTimerWord = 0;

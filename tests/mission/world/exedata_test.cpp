@@ -82,9 +82,9 @@ TEST(GameData, WoundScanTakesTheFirstRowFromItsStart) {
     const struct {
         int start, roll, want;
     } cases[] = {
-        {0, 25, 0x0004},   {3, 25, 0x4000},  {2, 10, 0x0004}, {0, 35, 0x4000}, {0, 41, 0},
-        {-5, 25, 0x0004},  // a negative start scans from row 0
-        {-100000, 250, -1}, {87, 255, -1},  {88, 250, 0},    {1000, 25, 0},
+        {0, 25, 0x0004},    {3, 25, 0x4000},  {2, 10, 0x0004}, {0, 35, 0x4000},
+        {0, 41, 0},         {-5, 25, 0x0004},  // a negative start scans from row 0
+        {-100000, 250, -1}, {87, 255, -1},    {88, 250, 0},    {1000, 25, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(m::woundScan(c.start, c.roll), c.want) << c.start << " " << c.roll;
 }

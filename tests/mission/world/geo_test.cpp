@@ -26,6 +26,14 @@ struct Case {
     int64_t want;
 };
 
+int distanceTo(int x, int z) { return m::geoDistance({}, {x, 9999, z}); }
+int xDistance(int x1, int x2) { return m::geoDistance({x1, 0, 0}, {x2, 0, 0}); }
+
+int bearingTo(int x, int z) {
+    const Vec3 from{}, to{x, 0, z};
+    return m::geoBearing(&from, &to);
+}
+
 Vec3 moved(int dist, int pitch, int heading) {
     Vec3 p{1000, 2000, 3000};
     m::posMovePolar(dist, pitch, heading, p);
@@ -87,13 +95,13 @@ TEST_F(Geo, WorkedExamples) {
         {"move 0 is none", [] { return moved(0, 0, 0).z; }, 3000},
         {"move -5 is none", [] { return moved(-5, 0, 0).z; }, 3000},
         // Ground distances: max + 3/8 min, capped at 32767 beyond the 16-bit edge.
-        {"distance 100 x 80", [] { return m::geoDistance({}, {256 * 100, 9999, 256 * 80}); }, 130},
-        {"distance 32767", [] { return m::geoDistance({}, {256 * 32767, 0, 0}); }, 32767},
-        {"distance 40000", [] { return m::geoDistance({}, {256 * 40000, 0, 0}); }, 32767},
-        {"distance 65541 does not wrap to 5", [] { return m::geoDistance({}, {256 * 65541, 0, 0}); }, 32767},
-        {"distance across the int32 range", [] { return m::geoDistance({INT_MIN, 0, 0}, {INT_MAX, 0, 0}); }, 32767},
+        {"distance 100 x 80", [] { return distanceTo(256 * 100, 256 * 80); }, 130},
+        {"distance 32767", [] { return distanceTo(256 * 32767, 0); }, 32767},
+        {"distance 40000", [] { return distanceTo(256 * 40000, 0); }, 32767},
+        {"distance 65541 does not wrap to 5", [] { return distanceTo(256 * 65541, 0); }, 32767},
+        {"distance across the int32 range", [] { return xDistance(INT_MIN, INT_MAX); }, 32767},
         // Bearings in degrees.
-        {"bearing to -x", [o] { const Vec3 t{-25600, 0, 0}; return m::geoBearing(&o, &t); }, 90},
+        {"bearing to -x", [] { return bearingTo(-25600, 0); }, 90},
         {"bearing of one point", [o] { return m::geoBearing(&o, &o); }, 0},
         {"bearing from null", [o] { return m::geoBearing(nullptr, &o); }, 0},
         {"relative bearing straight ahead", [] { return m::geoRelativeBearing(0, 0); }, 180},
@@ -109,12 +117,11 @@ TEST_F(Geo, FieldOfViewLimits) {
         int half, heading;
         bool want;
     };
+    // The sign of the half-angle is ignored; at most 180, everything is in
+    // view; |-32768| counts as more than 180.
     const Fov cases[] = {
-        {10, 10, true},     {10, 11, false},  {10, 350, true},  {10, 349, false},
-        {-10, 10, true},    {-10, 11, false},  // the sign of the half-angle is ignored
-        {500, 180, true},   {180, 180, true},  // at most 180: everything is in view
-        {0, 0, true},       {0, 1, false},
-        {-32768, 180, true},  // |-32768| counts as more than 180
+        {10, 10, true},   {10, 11, false},  {10, 350, true}, {10, 349, false}, {-10, 10, true},     {-10, 11, false},
+        {500, 180, true}, {180, 180, true}, {0, 0, true},    {0, 1, false},    {-32768, 180, true},
     };
     for (const Fov& c : cases)
         EXPECT_EQ(m::geoInFov(&o, c.half, c.heading, &ahead), c.want) << c.half << " " << c.heading;

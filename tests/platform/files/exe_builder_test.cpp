@@ -24,8 +24,7 @@ TEST(ExeBuilderWriters, ANamedWriterMayNotChangeAnotherWritersBytes) {
         fx::ExeBuilder::Writer w(exe, "weapon table");
         exe.dg16(0x48FE, 0x1234);
     }
-    EXPECT_EQ(logicError(exe, "models", 0x48FF, 0x5634),
-              "exe image: models would change DS:48FF set by weapon table");
+    EXPECT_EQ(logicError(exe, "models", 0x48FF, 0x5634), "exe image: models would change DS:48FF set by weapon table");
     EXPECT_EQ(exe.image()[fx::ExeBuilder::dgIndex(0x4900)], 0) << "a refused write changes nothing";
 
     // The same bytes again, the writer's own bytes, and the test's own pokes all go through.
