@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kHorizonDepth = 30000;
 constexpr int kHorizonRange = 15000;  // a centre farther off the page is not drawn as a line
+constexpr int64_t kMaxHalfLength = 15000;
 
 void waitIfAsked(const ViewState& v) {
     if (v.wait) engine::ticker().frameLimitWait();
@@ -43,7 +44,11 @@ int32_t halfLength(ViewState& v) {
     if (v.halfW != v.viewW || v.halfH != v.viewH) {
         v.halfW = v.viewW;
         v.halfH = v.viewH;
-        v.halfLength = std::max((v.viewW * kQ16Aspect) >> 16, (v.viewH * kQ16Unaspect) >> 16);
+        // In 64 bits: views taller than 28494 rows (a legal camera field)
+        // would overflow. The ends are 16-bit around a centre up to 15000
+        // off, widened by 1.15: the length is held where they cannot wrap.
+        const int64_t a = std::max((int64_t(v.viewW) * kQ16Aspect) >> 16, (int64_t(v.viewH) * kQ16Unaspect) >> 16);
+        v.halfLength = int32_t(std::min<int64_t>(a, kMaxHalfLength));
     }
     return v.halfLength;
 }
