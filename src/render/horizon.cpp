@@ -68,21 +68,23 @@ void horizonFill() {
     const RenderWorld& w = world();
     const uint8_t g = w.groundColour, s = w.skyColour;
     const int top = v.viewY, bottom = v.viewY1;
-    if (s == g) {
-        if (g == 255) return;
-        waitIfAsked(v);
-        fillRowsOf(top, bottom, g);
-        return;
-    }
+    const HiFrame& hf = hiFrame();
+    if (s == g && g == 255) return;
     int32_t p[3] = {0, shl(horizonValue(v, w.horizonHeight), 16), kHorizonDepth << 16};
     mathMatVec(std::span<int32_t, 3>(p, 3), v.pitchRoll);
-
-    const HiFrame& hf = hiFrame();
+    // On the layer the view's page rows are no layer rows: with one colour
+    // or two, the layer frame fills its own rectangle.
     if (hf.active) {
         waitIfAsked(v);
         hf.skyGround(p, g, s, v.roll, v.pitch);
         return;
     }
+    if (s == g) {
+        waitIfAsked(v);
+        fillRowsOf(top, bottom, g);
+        return;
+    }
+
     const auto single = [&] {
         waitIfAsked(v);
         fillRowsOf(top, bottom, v.pitch < 1440 ? s : g);
