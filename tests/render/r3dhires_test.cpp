@@ -157,6 +157,39 @@ TEST(HiFrame, LinesAndDotsAsWideAsTheScale) {
     }
 }
 
+// The horizon on a 2x layer: a level one through page row 99 puts the band
+// of page rows 98.5..99.5 (layer rows 198 and 199) in the ground colour.
+TEST(HiFrame, SkyGroundByPitch) {
+    constexpr uint8_t kSky = 3, kGround = 7;
+    const struct {
+        const char* what;
+        int32_t point[3];
+        int16_t pitch;
+        uint8_t top, band, bottom;
+    } cases[] = {
+        {"level", {0, 0, 30000 * kOne}, 0, kSky, kGround, kGround},
+        {"upside down", {0, 0, 30000 * kOne}, 1440, kGround, kGround, kSky},
+        {"at the camera, looking up", {0, 0, 0}, 100, kSky, kSky, kSky},
+        {"at the camera, looking down", {0, 0, 0}, 1440, kGround, kGround, kGround},
+        {"centre far off the page", {0, 30000 * kOne, 100 * kOne}, 2000, kGround, kGround, kGround},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::RenderScene scene;
+        scene.enhanced({.renderScale = 2});
+        r::HiFrame& f = r::hiFrame();
+        f.begin(0, 0, 320, 200, 159, 99, 8, 0, 0, 0, false);
+        f.beginDraw();
+        f.skyGround(c.point, kGround, kSky, 0, c.pitch);
+        f.end();
+        for (int y = 0; y < 400; ++y) {
+            const uint8_t want = y < 198 ? c.top : y < 200 ? c.band : c.bottom;
+            ASSERT_EQ(fx::RenderScene::layerAt(0, y), want) << y;
+            ASSERT_EQ(fx::RenderScene::layerAt(639, y), want) << y;
+        }
+    }
+}
+
 TEST(HiFrame, LayerAsTheTwoDimensionalTarget) {
     fx::RenderScene scene;
     scene.enhanced({.renderScale = 2});

@@ -92,6 +92,15 @@ TEST(RenderViewLayer, ThePageHoldsTheLayerBlockCentres) {
     }
 }
 
+TEST(RenderViewLayer, TheLayerProjectsWithTheFramesZoom) {
+    CubeWorld w;
+    w.scene.enhanced({.renderScale = 2});
+    mt::game::Camera cam = fx::RenderScene::camera();
+    cam.zoom = 40;  // more than the projection holds
+    w.frame(cam);
+    EXPECT_EQ(r::hiFrame().zoom, 15);
+}
+
 TEST(RenderViewLayer, PostDrawHookRunsOnlyOnALayer) {
     static int calls = 0;
     static bool targetWasLayer = false;

@@ -7,6 +7,7 @@
 #include "fixtures/exe_builder.h"
 #include "fixtures/sky_files.h"
 #include "platform/files/krlib.h"
+#include "platform/gfx/palette.h"
 #include "render/camera.h"
 
 namespace r = mt::render;
@@ -96,6 +97,15 @@ TEST_F(SkyTest, PaletteNamesFromTheDataSegment) {
     EXPECT_EQ(r::todPaletteName(2), "DUSKPAL.pal");
     EXPECT_EQ(r::todPaletteName(-1), "");
     EXPECT_EQ(r::todPaletteName(3), "");
+    // The names are the palette files' own.
+    fx::KrlibWriter lib;
+    fx::addTodPalettes(lib);
+    fx::installArchive("PAL.LIB", lib);
+    for (int i = 0; i < 3; ++i) {
+        mt::Palette pal{};
+        ASSERT_TRUE(mt::loadPalette(r::todPaletteName(i), pal)) << i;
+        EXPECT_EQ(pal[0], 20 + 10 * i) << i;
+    }
 }
 
 // Colours step along the gradients away from the centre line: the sky down
