@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/base/settings.h"
 #include "platform/gfx/hires_layer.h"
 #include "platform/gfx/video_memory.h"
 
@@ -36,8 +35,9 @@ HiFrame& hiFrame() {
 
 void HiFrame::begin(int x, int y, int w, int h, int cx, int cy, int zoomShift, int32_t cameraX, int32_t cameraY,
                     int32_t cameraZ, bool wantFull) {
-    // An activation that gives no layer leaves the frame on the page.
-    layer = settings().preset == 1 ? hiResLayerForDrawPage() : nullptr;
+    // Null in the original preset; an activation that gives no layer leaves
+    // the frame on the page as well.
+    layer = hiResLayerForDrawPage();
     active = layer != nullptr;
     fullHeight = active && fullHeightWanted(wantFull);
     viewX = x;
