@@ -2,7 +2,9 @@
 // table at 0x514B:0000, the rest the data segment with the models, as for
 // fuzz_model_table. Every LOD of every model is drawn in a few poses, whole
 // and crossing every edge of the view, and animated, so damaged trees,
-// primitives and offsets near the end of the segment are walked and drawn.
+// primitives and offsets near the end of the segment are walked and drawn;
+// then again on a high-resolution layer whose render scale and odd output
+// width come from a hash of the input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +14,15 @@
 
 #include "fixtures/render_models.h"
 #include "fixtures/render_view.h"
+#include "platform/base/settings.h"
 #include "platform/gfx/gfx.h"
+#include "platform/gfx/hires_layer.h"
+#include "platform/gfx/video_memory.h"
 #include "render/clip_frustum.h"
 #include "render/model.h"
 #include "render/model_draw.h"
 #include "render/project.h"
+#include "render/r3dhires.h"
 
 namespace {
 
@@ -40,6 +46,68 @@ void setUp() {
     mt::gfx().setClip(0, 0, 320, 200);
     mt::render::projSetView(159, 99, 8);
     mt::render::frustumUpdate(320, 200, 8);
+}
+
+struct LayerOutput {
+    int width = 321, height = 201;
+};
+LayerOutput& layerOutput() {
+    static LayerOutput o;
+    return o;
+}
+
+mt::HiResLayer* activateFuzzedLayer(int page, int scale, bool fill) {
+    const LayerOutput& o = layerOutput();
+    return mt::gfx().video().activateLayer(page, scale, fill, o.width, o.height, true);
+}
+
+// Every LOD on a layer of render scale 0..7 (stray ones included) or, when
+// native, of an odd output width; whole, and crossing the view's edges with a
+// far object's negative shift.
+void drawOnLayer(std::span<const uint8_t> in) {
+    namespace r = mt::render;
+    uint32_t h = 2166136261u;
+    for (uint8_t c : in) h = (h ^ c) * 16777619u;
+    mt::settings().preset = 1;
+    mt::settings().render_scale = int(h & 7);
+    mt::settings().wide_view = (h & 8) != 0;
+    const int b = int(h >> 4) & 255;
+    layerOutput() = {321 + 6 * b, 201 + b};
+    r::setLayerActivator(&activateFuzzedLayer);
+    r::HiFrame& f = r::hiFrame();
+    f.begin(0, 0, 320, 200, 159, 99, 8, 0, 0, 0, false);
+    f.beginDraw();
+    r::DrawFrame frame;
+    frame.enhanced = true;
+    frame.view.layer = true;
+    for (int i = 0; i < r::modelCount(); ++i) {
+        const mt::game::ModelDesc* d = r::modelByIndex(i);
+        const r::ModelInfo* info = r::modelInfo(d);
+        if (!info) continue;
+        for (int j = 0; j < info->lodCount; ++j)
+            for (uint8_t clip : {uint8_t(0), uint8_t(15)}) {
+                mt::game::Obj3D o;
+                o.model = d;
+                o.flags = mt::game::kObjShown;
+                o.x = clip ? -256 * 200 : 0;
+                o.z = 256 * 3000;
+                r::RenderRec rec;
+                rec.lod = info->lods[j].offset;
+                rec.clipBits = clip;
+                rec.shift = uint8_t(clip ? -3 : 2);
+                rec.x = int16_t(clip ? -200 : 0);
+                rec.z = 3000;
+                rec.depthKey = 3000u << 12;
+                rec.obj = &o;
+                r::drawModel(rec, frame);
+                r::freeCache(rec.cache);
+            }
+    }
+    f.end();
+    mt::settings().preset = 0;
+    mt::gfx().video().dropLayers();
+    mt::gfx().refreshCoverage();
+    mt::gfx().setClip(0, 0, 320, 200);
 }
 
 }  // namespace
@@ -90,5 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 r::freeCache(rec.cache);
             }
     }
+    drawOnLayer(in);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/base/settings.h"
 #include "platform/system.h"
 #include "platform/ticker.h"
+#include "render/r3dhires.h"
 
 namespace mt::game {
 namespace {
@@ -150,6 +151,9 @@ int run(const std::vector<std::string>& argsIn) {
     gfx().init();
     gfx().clear(0);
     gfx().initPages();
+    // The renderer sizes native layers to the window's output.
+    render::setLayerActivator(
+        [](int page, int scale, bool fill) { return sys().video.activateHiResLayer(page, scale, fill); });
     startScreenServices();
     engine::paletteFade().setLevel(0);
     startInputLayer();

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kHorizonDepth = 30000;
 constexpr int kHorizonRange = 15000;  // a centre farther off the page is not drawn as a line
+constexpr int64_t kMaxHalfLength = 15000;
 
 void waitIfAsked(const ViewState& v) {
     if (v.wait) engine::ticker().frameLimitWait();
@@ -43,7 +44,11 @@ int32_t halfLength(ViewState& v) {
     if (v.halfW != v.viewW || v.halfH != v.viewH) {
         v.halfW = v.viewW;
         v.halfH = v.viewH;
-        v.halfLength = std::max((v.viewW * kQ16Aspect) >> 16, (v.viewH * kQ16Unaspect) >> 16);
+        // In 64 bits: views taller than 28494 rows (a legal camera field)
+        // would overflow. The ends are 16-bit around a centre up to 15000
+        // off, widened by 1.15: the length is held where they cannot wrap.
+        const int64_t a = std::max((int64_t(v.viewW) * kQ16Aspect) >> 16, (int64_t(v.viewH) * kQ16Unaspect) >> 16);
+        v.halfLength = int32_t(std::min<int64_t>(a, kMaxHalfLength));
     }
     return v.halfLength;
 }
@@ -63,21 +68,23 @@ void horizonFill() {
     const RenderWorld& w = world();
     const uint8_t g = w.groundColour, s = w.skyColour;
     const int top = v.viewY, bottom = v.viewY1;
-    if (s == g) {
-        if (g == 255) return;
-        waitIfAsked(v);
-        fillRowsOf(top, bottom, g);
-        return;
-    }
+    const HiFrame& hf = hiFrame();
+    if (s == g && g == 255) return;
     int32_t p[3] = {0, shl(horizonValue(v, w.horizonHeight), 16), kHorizonDepth << 16};
     mathMatVec(std::span<int32_t, 3>(p, 3), v.pitchRoll);
-
-    const HiFrame& hf = hiFrame();
+    // On the layer the view's page rows are no layer rows: with one colour
+    // or two, the layer frame fills its own rectangle.
     if (hf.active) {
         waitIfAsked(v);
         hf.skyGround(p, g, s, v.roll, v.pitch);
         return;
     }
+    if (s == g) {
+        waitIfAsked(v);
+        fillRowsOf(top, bottom, g);
+        return;
+    }
+
     const auto single = [&] {
         waitIfAsked(v);
         fillRowsOf(top, bottom, v.pitch < 1440 ? s : g);

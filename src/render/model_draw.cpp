@@ -54,18 +54,19 @@ bool drawModel(RenderRec& rec, const DrawFrame& frame) {
     if (!info || !lod || !base) return false;
     const DsView ds(base);
 
+    // The record keeps its shift in a byte; the enhanced preset's far objects
+    // have negative shifts there, which the transform and the discs must see as such.
+    const int shift = frame.enhanced ? int(int8_t(rec.shift)) : int(rec.shift);
     primSwitches() = {rec.clipBits, frame.enhanced, frame.view.layer};
     projView().precise = drawsPrecisely(info->desc, rec);
-    drawState() = {o, rec.x, rec.y, rec.z, rec.shift, rec.clipBits};
+    drawState() = {o, rec.x, rec.y, rec.z, shift, rec.clipBits};
     animatePatch(ds, lod->animType, *o, frame);
 
     XformState& xf = xform();
     xf.origin[0] = makeLong(rec.x, 0);
     xf.origin[1] = makeLong(rec.y, 0);
     xf.origin[2] = makeLong(rec.z, 0);
-    // The record keeps its shift in a byte; the enhanced preset's far objects
-    // have negative shifts there, which the transform and the discs must see as such.
-    xf.shift = frame.enhanced ? int(int8_t(rec.shift)) : int(rec.shift);
+    xf.shift = shift;
 
     const CacheRequest req{rec.cache,    rec.clipBits,   o->flags, info->desc.boundRadius,
                            rec.depthKey, info->dsOffset, rec.lod};

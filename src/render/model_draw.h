@@ -33,7 +33,9 @@ bool drawModel(RenderRec& rec, const DrawFrame& frame);
 struct DrawState {
     game::Obj3D* object = nullptr;
     int16_t x = 0, y = 0, z = 0;
-    uint8_t shift = 0;
+    // The record's shift as the transform uses it: signed, negative for the
+    // enhanced preset's far objects, whose records keep it in a byte.
+    int shift = 0;
     uint8_t clipBits = 0;
 };
 DrawState& drawState();

@@ -141,8 +141,13 @@ void cacheEndRecord(const CacheView& view, uint16_t model, uint16_t lod, int ver
     int16_t ox, oy;
     project(xf.origin, ox, oy);
     const VertexSlots& slots = vertexSlots();
-    c->offsets.resize(size_t(std::clamp(vertCount, 0, kVertexSlots)));
-    for (size_t i = 0; i < c->offsets.size(); ++i) c->offsets[i] = {s16(slots[i].px - ox), s16(slots[i].py - oy)};
+    const size_t n = size_t(std::clamp(vertCount, 0, kVertexSlots));
+    c->offsets.resize(n);
+    c->depths.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        c->offsets[i] = {s16(slots[i].px - ox), s16(slots[i].py - oy)};
+        c->depths[i] = slots[i].z;
+    }
 }
 
 void cacheReplay(const ProjCache& c, int vertCount, void (*drawPrim)(uint16_t prim)) {
@@ -151,10 +156,13 @@ void cacheReplay(const ProjCache& c, int vertCount, void (*drawPrim)(uint16_t pr
     int16_t ox, oy;
     project(xf.origin, ox, oy);
     VertexSlots& slots = vertexSlots();
-    const int n = std::min({vertCount, kVertexSlots, int(c.offsets.size())});
+    const int n = std::min({vertCount, kVertexSlots, int(c.offsets.size()), int(c.depths.size())});
     for (int i = 0; i < n; ++i) {
         slots[size_t(i)].px = s16(ox + c.offsets[size_t(i)].first);
         slots[size_t(i)].py = s16(oy + c.offsets[size_t(i)].second);
+        // Points, discs and sprite calls test the depth: without it they would
+        // read whatever model was transformed last.
+        slots[size_t(i)].z = c.depths[size_t(i)];
     }
     if (drawPrim)
         for (uint16_t prim : c.prims) drawPrim(prim);

@@ -23,6 +23,7 @@ struct ProjCache {
     uint16_t lod = 0;                                  // LOD DS offset
     int32_t shift = 0;                                 // the transform shift at recording
     std::vector<std::pair<int16_t, int16_t>> offsets;  // per vertex: projection minus the origin's
+    std::vector<int32_t> depths;                       // per vertex: its depth, which points and discs test
     std::vector<uint16_t> prims;                       // primitive DS offsets in drawing order
     size_t poolIndex = 0;                              // place in the pool, for O(1) removal
 };
@@ -77,11 +78,13 @@ void cacheBeginRecord(ProjCache* c);
 void cacheNotePrim(uint16_t prim);
 bool cacheRecording();
 // Finishes the recording: stamps c and stores each slot's projection relative
-// to the transform origin's (slots the walk did not project keep 0x7FFE minus it).
+// to the transform origin's (slots the walk did not project keep 0x7FFE minus
+// it) and its depth.
 void cacheEndRecord(const CacheView& view, uint16_t model, uint16_t lod, int vertCount);
 
 // Replays c: projects the transform origin with c's shift, places the first
-// vertCount slots at their recorded offsets and draws each recorded primitive.
+// vertCount slots at their recorded offsets and depths and draws each
+// recorded primitive.
 void cacheReplay(const ProjCache& c, int vertCount, void (*drawPrim)(uint16_t prim));
 
 }  // namespace mt::render

@@ -5,16 +5,12 @@
 #include <cmath>
 
 #include "render/fixed16.h"
+#include "render/r3dhires.h"
 #include "render/xform.h"
 
 namespace mt::render {
 
 namespace {
-
-const LayerProjection*& layerSlot() {
-    static const LayerProjection* layer = nullptr;
-    return layer;
-}
 
 int16_t saturate(int64_t v) { return fits16(v) ? int16_t(v) : kProjSaturated; }
 
@@ -37,9 +33,6 @@ void projSetView(int cx, int cy, int zoom) {
     v.cy = s16(cy);
     v.zoom = std::clamp(zoom, 0, kMaxZoom);
 }
-
-void projSetLayer(const LayerProjection* layer) { layerSlot() = layer; }
-const LayerProjection* projLayer() { return layerSlot(); }
 
 void projectPage(const int32_t* p, int16_t& x, int16_t& y) {
     const ProjView& v = projView();
@@ -129,8 +122,8 @@ void projectPrecise(const int32_t* p, int16_t& x, int16_t& y) {
 }
 
 void project(const int32_t* p, int16_t& x, int16_t& y) {
-    if (const LayerProjection* layer = projLayer(); layer && layer->project)
-        layer->project(p, x, y);
+    if (const HiFrame& f = hiFrame(); f.active)
+        f.project(p[0], p[1], p[2], x, y);
     else if (projView().precise)
         projectPrecise(p, x, y);
     else
@@ -161,9 +154,9 @@ bool projectWorld(int32_t wx, int32_t wy, int32_t wz, double& x, double& y, doub
     if (cz < 0.001) return false;
     if (depth) *depth = cz;
     const double t = std::ldexp(1.0, v.zoom);
-    if (const LayerProjection* layer = projLayer()) {
-        x = layer->scaleX * t * cx / cz + layer->centreX;
-        y = layer->centreY - t * layer->scaleY * cy / cz;
+    if (const HiFrame& f = hiFrame(); f.active) {
+        x = f.scaleX * t * cx / cz + f.exactCentreX;
+        y = f.exactCentreY - t * f.scaleY * cy / cz;
     } else {
         x = v.cx + cx * t / cz;
         y = v.cy - cy * t / cz;
@@ -171,15 +164,15 @@ bool projectWorld(int32_t wx, int32_t wy, int32_t wz, double& x, double& y, doub
     return true;
 }
 
-double frameScaleX() { return projLayer() ? projLayer()->scaleX : 1.0; }
-double frameScaleY() { return projLayer() ? projLayer()->scaleY : 1.0; }
+double frameScaleX() { return hiFrame().active ? hiFrame().scaleX : 1.0; }
+double frameScaleY() { return hiFrame().active ? hiFrame().scaleY : 1.0; }
 
 int frameScale() {
     const double s = std::ceil(std::max(frameScaleX(), frameScaleY()));
     return s < 1.0 ? 1 : int(std::min(s, 65536.0));
 }
 
-int projectionCentreX() { return projLayer() ? projLayer()->centreXPixel : projView().cx; }
+int projectionCentreX() { return hiFrame().active ? hiFrame().centreX : projView().cx; }
 
 int frameZoom() { return projView().zoom; }
 

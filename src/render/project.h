@@ -21,22 +21,9 @@ struct ProjView {
     bool precise = false;                  // the drawing switch for the model being drawn
 };
 
-// What an active high-resolution layer frame hands the projection; the
-// layer's own code fills it (null: drawing on the page).
-struct LayerProjection {
-    void (*project)(const int32_t* p, int16_t& x, int16_t& y) = nullptr;
-    double scaleX = 1.0, scaleY = 1.0;    // layer pixels per page pixel
-    double centreX = 0.0, centreY = 0.0;  // exact projection centre on the layer
-    int16_t centreXPixel = 0;             // the projection centre x the model drawing subtracts
-};
-
 ProjView& projView();
 // Stores the centre and the zoom; the zoom is clamped into 0..kMaxZoom.
 void projSetView(int cx, int cy, int zoom);
-// The layer frame being drawn, or null for the page. The pointer must stay
-// valid until it is replaced.
-void projSetLayer(const LayerProjection* layer);
-const LayerProjection* projLayer();
 
 // The original page projection of the 16.16 point p[0..2].
 void projectPage(const int32_t* p, int16_t& x, int16_t& y);
@@ -45,7 +32,8 @@ void projectPrecise(const int32_t* p, int16_t& x, int16_t& y);
 // a / b times 2^zoom by normalised 16-bit division; 0x7F00 when the quotient
 // outgrows its doublings. Values beyond 16 bits are left for the caller to saturate.
 int64_t divPrecise(int32_t a, int32_t b);
-// The dispatch: the layer when one is active, else precise or page.
+// The dispatch: the high-resolution frame when it is active (hiFrame(),
+// r3dhires.h), else precise or page.
 void project(const int32_t* p, int16_t& x, int16_t& y);
 void projectVert(int32_t x, int32_t y, int32_t z, int16_t& sx, int16_t& sy);
 // Vertex slot i's projection, computed and stored on first use.
@@ -55,10 +43,13 @@ void projectSlot(int i, int16_t& x, int16_t& y);
 // matrix; false when the point is not in front.
 bool projectWorld(int32_t wx, int32_t wy, int32_t wz, double& x, double& y, double* depth);
 
+// Layer pixels per page pixel of the active frame (1 on the page).
 double frameScaleX();
 double frameScaleY();
 // The larger layer scale rounded up, at least 1 (1 on the page).
 int frameScale();
+// The projection centre x the model drawing subtracts: the frame's rounded
+// centre on the layer, the view centre on the page.
 int projectionCentreX();
 int frameZoom();
 

@@ -53,8 +53,11 @@ void placeTarget(const ViewState& v) {
         projView().precise = false;
         int16_t sx = 0, sy = 0;
         project(p, sx, sy);
-        ctx.targetX = int16_t(std::clamp<int>(sx, -32000, 32000));
-        ctx.targetY = int16_t(std::clamp<int>(sy, -32000, 32000));
+        // The HUD marks the target on the page: a layer position is turned back.
+        const HiFrame& hf = hiFrame();
+        const int px = hf.active ? hf.toPageX(sx) : sx, py = hf.active ? hf.toPageY(sy) : sy;
+        ctx.targetX = int16_t(std::clamp<int>(px, -32000, 32000));
+        ctx.targetY = int16_t(std::clamp<int>(py, -32000, 32000));
         return;
     }
 }

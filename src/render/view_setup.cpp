@@ -187,8 +187,17 @@ void viewSetUp(int32_t x, int32_t y, int32_t z, int heading, int pitch, int roll
     v.workArea = settings().preset == 1 ? kWorkAreaEnhanced : kWorkAreaOriginal;
     v.viewListLimit = settings().preset == 1 ? kViewListEnhanced : kViewListOriginal;
 
+    // The projection holds the zoom to the shifts its 32-bit products allow;
+    // the layer frame projects with the same zoom.
+    projSetView(v.cx, v.cy, zoom);
+    v.zoom = frameZoom();
+    ProjView& pv = projView();
+    pv.camX = x;
+    pv.camY = y;
+    pv.camZ = z;
+
     HiFrame& hf = hiFrame();
-    hf.begin(viewX, viewY, viewW, viewH, v.cx, v.cy, zoom, x, y, z, renderContext().hudOverScene);
+    hf.begin(viewX, viewY, viewW, viewH, v.cx, v.cy, v.zoom, x, y, z, renderContext().hudOverScene);
     v.layer = hf.active;
     if (hf.active) {
         v.viewY = hf.pageY;
@@ -196,14 +205,6 @@ void viewSetUp(int32_t x, int32_t y, int32_t z, int heading, int pitch, int roll
         v.viewH = hf.pageH;
         v.viewY1 = v.viewY + v.viewH - 1;
     }
-
-    // The projection holds the zoom to the shifts its 32-bit products allow.
-    projSetView(v.cx, v.cy, zoom);
-    v.zoom = frameZoom();
-    ProjView& pv = projView();
-    pv.camX = x;
-    pv.camY = y;
-    pv.camZ = z;
 
     viewUpdateNormals();
     viewUpdateMatrices();

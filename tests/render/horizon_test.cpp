@@ -98,6 +98,16 @@ TEST_F(HorizonTest, RolledHorizonSplitsEachBandRowOnce) {
     EXPECT_NE(fx::RenderScene::at(0, 110), left);  // opposite rolls tilt opposite ways
 }
 
+// A legal 16-bit camera can ask for a view taller than 28494 rows; its
+// horizon line is as long as 16 bits allow, without overflowing on the way.
+TEST_F(HorizonTest, ViewsTallerThanThePageFillWithoutOverflow) {
+    fill(0, 0, kSky, kGround, -14900, 30000);  // centre row 99
+    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, y < 99 ? kSky : kGround)) << y;
+    fill(0, 120, kSky, kGround, -14900, 30000);
+    EXPECT_TRUE(rowIs(0, kSky));
+    EXPECT_TRUE(rowIs(199, kGround));
+}
+
 TEST_F(HorizonTest, UpsideDownSwapsSkyAndGround) {
     fill(1440, 0);
     EXPECT_TRUE(rowIs(0, kGround));

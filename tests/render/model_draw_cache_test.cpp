@@ -19,6 +19,7 @@ constexpr uint16_t kCacheable = mt::game::kObjShown | mt::game::kObjProjCache;
 struct CachedModel {
     fx::DrawScene scene;
     fx::PlacedModel m;
+    fx::PlacedModel other;  // six vertices of its own and one point
 
     CachedModel() {
         // Two faces back to back (only one is seen), a line, a point and a disc.
@@ -33,6 +34,8 @@ struct CachedModel {
         // Each face decides its own side.
         scene.exe.dg16(uint16_t(m.lod.prims[0] + 1), m.lod.prims[0]);
         scene.exe.dg16(uint16_t(m.lod.prims[1] + 1), m.lod.prims[0]);
+        other = scene.add({.coords = {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {5, 5, 0}, {-5, 0, 0}, {0, -5, 0}},
+                           .prims = {fx::point(0, 0, 0xFF0A, 0)}});
         EXPECT_TRUE(scene.load());
     }
     r::RenderRec record(mt::game::Obj3D& o, uint8_t clip = 0) {
@@ -73,6 +76,33 @@ TEST(ModelDrawCache, ReplayDrawsTheSamePixelsAsAFreshDraw) {
     EXPECT_EQ(rec.cache->frame, 27u);
     EXPECT_EQ(t.scene.checksum(), fresh);
     r::cacheReset();
+}
+
+// Points, discs and sprite calls test their vertex's depth; a replay that
+// left the depths of the model drawn before it in the slots drew the disc at
+// that model's depth (its size changed, or it vanished).
+TEST(ModelDrawCache, ReplayUsesItsOwnDepthsAfterAnotherModel) {
+    for (int16_t otherZ : {20, 3000, -50}) {
+        CachedModel t;
+        mt::game::Obj3D o = t.scene.object(t.m, kCacheable);
+        r::RenderRec rec = t.record(o);
+        ASSERT_TRUE(r::drawModel(rec, t.scene.frame));
+        ASSERT_NE(rec.cache, nullptr);
+        const uint32_t fresh = t.scene.checksum();
+        const int discPixels = t.scene.count(9);
+        ASSERT_GT(discPixels, 0);
+
+        mt::game::Obj3D b = t.scene.object(t.other);
+        r::RenderRec between = t.scene.record(b, t.other, 0, 0, otherZ);
+        r::drawModel(between, t.scene.frame);
+
+        t.scene.clearPage();
+        t.scene.frame.view.frame = 2;
+        EXPECT_FALSE(r::drawModel(rec, t.scene.frame)) << otherZ;  // replayed
+        EXPECT_EQ(t.scene.count(9), discPixels) << otherZ;
+        EXPECT_EQ(t.scene.checksum(), fresh) << otherZ;
+        r::cacheReset();
+    }
 }
 
 TEST(ModelDrawCache, DrawnWithoutACache) {

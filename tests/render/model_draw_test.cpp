@@ -162,6 +162,7 @@ TEST(ModelDraw, EnhancedNegativeShiftScalesTheModelDown) {
     rec.shift = uint8_t(-1);  // N = -1: half a model unit per unit
     r::drawModel(rec, scene.frame);
     EXPECT_EQ(r::xform().shift, -1);
+    EXPECT_EQ(r::drawState().shift, -1);  // billboards read the same sign
     // Vertex 6 (40, 20, 0) lands at (20, 10, 200): (159 + 25, 99 - 12).
     EXPECT_EQ(scene.at(184, 87), 7);
     // The disc of radius 10 becomes 5: 6 pixels (5 * 257 / 200).

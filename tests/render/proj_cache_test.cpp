@@ -103,7 +103,14 @@ TEST(ProjCache, DecisionWithACache) {
         EXPECT_EQ(d.action, c.action) << c.what;
         switch (c.kept) {
             case Kept::Same: EXPECT_EQ(d.cache, cache) << c.what; break;
-            case Kept::New: EXPECT_TRUE(d.cache && d.cache != cache) << c.what; break;
+            // A new cache may take the freed one's address: it is told by its
+            // empty recording, not by where it lives.
+            case Kept::New:
+                ASSERT_NE(d.cache, nullptr) << c.what;
+                EXPECT_NE(d.cache->marker, r::kCacheMarker) << c.what;
+                EXPECT_EQ(d.cache->frame, 0u) << c.what;
+                EXPECT_TRUE(d.cache->prims.empty()) << c.what;
+                break;
             case Kept::None: EXPECT_EQ(d.cache, nullptr) << c.what; break;
         }
         EXPECT_EQ(r::cachePoolSize(), c.kept == Kept::None ? 0u : 1u) << c.what;

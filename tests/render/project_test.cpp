@@ -4,6 +4,7 @@
 
 #include "fixtures/render_view.h"
 #include "render/project.h"
+#include "render/r3dhires.h"
 #include "render/xform.h"
 
 namespace r = mt::render;
@@ -130,23 +131,23 @@ TEST(Project, DispatchAndSlotCache) {
     r::projectSlot(3, x, y);
     EXPECT_EQ(x, 159 + 170);
 
-    static int layerCalls = 0;
-    r::LayerProjection layer;
-    layer.project = [](const int32_t*, int16_t& lx, int16_t& ly) {
-        ++layerCalls;
-        lx = 1;
-        ly = 2;
-    };
-    layer.scaleX = 2.5;
-    layer.scaleY = 1.0;
-    layer.centreXPixel = 400;
-    r::projSetLayer(&layer);
-    r::projectVert(kOne, kOne, kOne, x, y);
-    EXPECT_EQ(layerCalls, 1);
-    EXPECT_EQ(x, 1);
+    // An active layer frame projects; the same frame inactive leaves the page's.
+    r::HiFrame& f = r::hiFrame();
+    f.active = true;
+    f.zoom = 8;
+    f.scaleX = 2.5;
+    f.scaleY = 1.0;
+    f.exactCentreX = 400.25;
+    f.exactCentreY = 250.0;
+    f.centreX = 400;
+    r::projectVert(kOne, kOne, 2 * kOne, x, y);
+    EXPECT_EQ(x, 400 + 320);  // 256 * 2.5 / 2 + 400.25, rounded
+    EXPECT_EQ(y, 250 - 128);
     EXPECT_EQ(r::frameScale(), 3);
     EXPECT_EQ(r::projectionCentreX(), 400);
-    r::projSetLayer(nullptr);
+    f.active = false;
+    r::projectVert(kOne, kOne, 2 * kOne, x, y);
+    EXPECT_EQ(x, 159 + 128);
     EXPECT_EQ(r::frameScale(), 1);
     EXPECT_EQ(r::projectionCentreX(), 159);
 }
@@ -165,12 +166,12 @@ TEST(Project, WorldPointsThroughTheCameraMatrix) {
     EXPECT_DOUBLE_EQ(x, 159 + 25.6);
     EXPECT_DOUBLE_EQ(y, 99 + 12.8);
 
-    r::LayerProjection layer;
-    layer.scaleX = 2;
-    layer.scaleY = 3;
-    layer.centreX = 640.5;
-    layer.centreY = 300.25;
-    r::projSetLayer(&layer);
+    r::HiFrame& f = r::hiFrame();
+    f.active = true;
+    f.scaleX = 2;
+    f.scaleY = 3;
+    f.exactCentreX = 640.5;
+    f.exactCentreY = 300.25;
     ASSERT_TRUE(r::projectWorld(1000 + 256 * 10, 2000 - 256 * 5, 3000 + 256 * 100, x, y, nullptr));
     EXPECT_DOUBLE_EQ(x, 640.5 + 51.2);
     EXPECT_DOUBLE_EQ(y, 300.25 + 38.4);

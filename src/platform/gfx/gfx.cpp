@@ -24,6 +24,7 @@ void Gfx::init() {
         p.width = kPageW;
         p.height = kPageH;
         p.stride = kPageW / 4;
+        p.rowBytes = kPageW;
         p.pixels = vm_.mem.data() + kPageLinear[i];
     }
     std::fill(vm_.mem.begin(), vm_.mem.end(), 0);

@@ -29,7 +29,8 @@ class VideoMemory;
 struct Bitmap {
     bool page = false;  // one of the two video pages
     int width = 0, height = 0;
-    int stride = 0;  // row length in units of 4 bytes (80 for a page)
+    int stride = 0;    // row length in units of 4 bytes, as the original kept it (80 for a page)
+    int rowBytes = 0;  // row length in bytes; 0: stride x 4 (a layer's rows need not be whole units)
     uint8_t* pixels = nullptr;
     std::vector<uint8_t> storage;  // created bitmaps own their pixels here
 
@@ -39,7 +40,8 @@ struct Bitmap {
     Bitmap(Bitmap&&) = default;  // vector moves keep their buffer, so pixels stay valid
     Bitmap& operator=(Bitmap&&) = default;
 
-    uint8_t* row(int y) const { return pixels + size_t(y) * size_t(stride) * 4; }
+    int rowLength() const { return rowBytes > 0 ? rowBytes : stride * 4; }
+    uint8_t* row(int y) const { return pixels + size_t(y) * size_t(rowLength()); }
 };
 
 class Gfx {

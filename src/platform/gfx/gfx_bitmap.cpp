@@ -18,7 +18,7 @@ namespace mt {
 
 namespace {
 
-int rowBytes(const Bitmap& bm) { return bm.stride * 4; }
+int rowBytes(const Bitmap& bm) { return bm.rowLength(); }
 
 // Column and row ranges of a copy cut to both bitmaps: the copy's offsets
 // [lo, hi) for a span that starts at s in the source and d in the
@@ -42,6 +42,7 @@ bool Gfx::createBitmap(Bitmap& bm, int w, int h) {
     bm.width = w;
     bm.height = h;
     bm.stride = ((w + 7) / 8) * 2;
+    bm.rowBytes = bm.stride * 4;
     if (bm.storage.size() < bytes) bm.storage.resize(bytes);
     std::fill_n(bm.storage.begin(), bytes, uint8_t(0));
     bm.pixels = bm.storage.data();
