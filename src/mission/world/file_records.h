@@ -72,7 +72,7 @@ struct MciObjective {
 
 // One squad member of the campaign's loadout (12 bytes).
 struct LoadoutEntry {
-    int8_t roster = 0;                  // roster index of the soldier
+    int8_t soldierId = 0;               // the campaign soldier's id (its roster entry's), -1 none
     uint8_t recordByte = 0;             // the soldier record's byte 98; not read by the mission
     std::array<int8_t, 4> weapons{};    // -1 none
     std::array<int8_t, 4> magazines{};  // for each of those weapons

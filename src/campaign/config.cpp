@@ -1,0 +1,15 @@
+#include "campaign/config.h"
+
+namespace mt::game {
+
+SlotConfig& slotConfig() {
+    static SlotConfig config;
+    return config;
+}
+
+DifficultyOptions& difficulty() {
+    static DifficultyOptions options;
+    return options;
+}
+
+}  // namespace mt::game

@@ -1,0 +1,69 @@
+#include "campaign/soldier_files.h"
+
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "mission/world/se_record.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/krlib.h"
+
+namespace mt::game::campaign {
+
+namespace {
+
+constexpr uint16_t kSoldierNameWord = 7460;    // the campaign soldiers' stem
+constexpr uint16_t kCharacterNameWord = 7462;  // characters 0..20
+constexpr uint16_t kVcLeaderNameWord = 7464;   // character 21
+constexpr uint16_t kFriendlyNameWord = 7466;   // characters 22..30
+constexpr uint16_t kSoldierExt = 15594;
+constexpr uint16_t kCharacterExt = 15598;
+
+std::string twoDigits(int v) { return {char('0' + v / 10 % 10), char('0' + v % 10)}; }
+
+// The first `n` characters of the text a data-segment word points to; a
+// shorter text gives what it has.
+std::string stem(uint16_t word, size_t n) { return exe().dgString(exe().dgWord(word)).substr(0, n); }
+
+}  // namespace
+
+std::unique_ptr<SeRecord> loadSe(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    if (!resources().read(name, bytes)) return nullptr;
+    auto record = std::make_unique<SeRecord>();
+    if (!decodeSeRecord(bytes, *record, name)) return nullptr;
+    return record;
+}
+
+std::string morvSeStem(int id) {
+    std::string name = exe().dgString(exe().dgWord(kSoldierNameWord));
+    if (name.size() < 6) name.resize(6, '0');
+    // The digits come from the id's low byte, as a roster entry stores it:
+    // a negative leader id from a save file never yields a '-'.
+    const std::string digits = twoDigits((uint8_t(id) + 1) % 100);
+    name[4] = digits[0];
+    name[5] = digits[1];
+    return name;
+}
+
+std::unique_ptr<SeRecord> loadMorvSe(int id) { return loadSe(morvSeStem(id) + exe().dgString(kSoldierExt)); }
+
+SeRecord* npcSe(int n) {
+    if (n < 0 || n >= kNpcRecords) return nullptr;
+    auto& slot = campaignState().npcRecords[size_t(n)];
+    if (slot) return slot.get();
+    std::string name;
+    if (n <= 20)
+        name = stem(kCharacterNameWord, 2) + twoDigits(n + 1);
+    else if (n == 21)
+        name = stem(kVcLeaderNameWord, 3) + "01";
+    else
+        name = stem(kFriendlyNameWord, 4) + twoDigits(n - 21);
+    slot = loadSe(name + exe().dgString(kCharacterExt));
+    return slot.get();
+}
+
+void npcSeCacheFree() {
+    for (auto& r : campaignState().npcRecords) r.reset();
+}
+
+}  // namespace mt::game::campaign

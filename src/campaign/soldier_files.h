@@ -1,0 +1,22 @@
+#pragma once
+// Soldier records read from the archives by name: the campaign's soldiers
+// by id, and a cache of the characters that are not on the roster.
+#include <memory>
+#include <string>
+
+#include "mission/world/records.h"
+
+namespace mt::game::campaign {
+
+// The record of an archive entry of at least 144 bytes, else null.
+std::unique_ptr<SeRecord> loadSe(const std::string& name);
+// Campaign soldier id's record.
+std::unique_ptr<SeRecord> loadMorvSe(int id);
+// Campaign soldier id's file name without its extension.
+std::string morvSeStem(int id);
+// Character n's record (0..30), loaded once and kept; null for other n or a
+// missing file.
+SeRecord* npcSe(int n);
+void npcSeCacheFree();
+
+}  // namespace mt::game::campaign

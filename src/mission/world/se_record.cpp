@@ -1,0 +1,52 @@
+#include "mission/world/se_record.h"
+
+#include <algorithm>
+
+#include "platform/files/byte_reader.h"
+
+namespace mt::game {
+
+namespace {
+
+template <class T, size_t N>
+void field(ByteReader& r, std::array<T, N>& out) {
+    const auto b = r.bytes(N);
+    std::transform(b.begin(), b.end(), out.begin(), [](uint8_t v) { return T(v); });
+}
+
+}  // namespace
+
+bool decodeSeRecord(std::span<const uint8_t> bytes, SeRecord& out, std::string_view name) {
+    if (bytes.size() < SeRecord::kSize) return false;
+    ByteReader r(bytes.first(SeRecord::kSize), name);
+    SeRecord s;
+    field(r, s.firstName);
+    field(r, s.lastName);
+    field(r, s.leaderName);
+    field(r, s.bioText);
+    field(r, s.bioNumbers);
+    s.bioTable = r.u8();
+    s.rankLine = r.u8();
+    s.shownNumber = r.u8();
+    s.byte96 = r.u8();
+    s.rank = r.u8();
+    s.tableIndex = r.u8();
+    field(r, s.weapons);
+    field(r, s.items);
+    s.byte115 = r.u8();
+    Status& st = s.status;
+    field(r, st.personnel);
+    st.wounds = r.u16();
+    st.wounds2 = r.u16();
+    st.lightWounds = r.u8();
+    st.heavyWounds = r.u8();
+    st.bleeding = r.u8();
+    st.health21 = r.u8();
+    st.bleedOut = r.i16();
+    st.load = r.i16();
+    st.classWord = r.i16();
+    out = s;
+    return true;
+}
+
+}  // namespace mt::game

@@ -1,0 +1,109 @@
+#pragma once
+// A synthetic executable with the game data, the campaign tables and the
+// soldier names in mt::exe(), an archive of soldier files in
+// mt::resources(), and a fresh campaign: every campaign test starts from the
+// same ground and leaves the process's state as it found it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "campaign/campaign.h"
+#include "campaign/config.h"
+#include "campaign/game_state.h"
+#include "campaign/tables.h"
+#include "fixtures/campaign_tables.h"
+#include "fixtures/exe_builder.h"
+#include "fixtures/game_data.h"
+#include "fixtures/krlib_writer.h"
+#include "fixtures/soldier_files.h"
+#include "platform/base/settings.h"
+#include "platform/files/krlib.h"
+#include "platform/rng.h"
+
+namespace campaigntest {
+
+namespace c = mt::game::campaign;
+
+// What a test's executable holds; each part can be changed before install.
+struct ExeParts {
+    fx::GameDataFixture data = fx::gameData();
+    fx::CampaignTablesFixture tables = fx::campaignTables();
+    fx::SoldierNames names;
+};
+
+inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
+    fx::ExeBuilder exe;
+    fx::putGameData(exe, p.data);
+    fx::putCampaignTables(exe, p.tables);
+    fx::putSoldierNames(exe, p.names);
+    return exe;
+}
+
+// Soldier files for ids 0..47 (fx::seRecord of the id) and the characters
+// (fx::seRecord(100 + n)).
+inline fx::KrlibWriter soldierArchive() {
+    fx::KrlibWriter lib;
+    for (int id = 0; id < 48; ++id) lib.add(fx::soldierFileName(id), fx::seFile(fx::seRecord(id)));
+    for (int n = 0; n < 31; ++n) lib.add(fx::characterFileName(n), fx::seFile(fx::seRecord(100 + n)));
+    return lib;
+}
+
+inline void useArchive(const fx::KrlibWriter& lib) {
+    mt::KRLib parsed;
+    ASSERT_TRUE(parsed.parse("SOLDIERS.LIB", lib.bytes()));
+    mt::resources().clear();
+    mt::resources().add(std::move(parsed));
+}
+
+inline void resetCampaign() {
+    c::campaignState() = c::CampaignState{};
+    c::tablesReset();
+    mt::game::slotConfig() = {};
+    mt::game::difficulty() = {};
+    mt::game::g() = {};
+}
+
+class CampaignTest : public ::testing::Test {
+   protected:
+    CampaignTest() : settings_(mt::settings()), rng_(mt::engine::rng()) {}
+
+    void SetUp() override {
+        resetCampaign();
+        install(buildExe());
+        useArchive(soldierArchive());
+    }
+
+    void TearDown() override {
+        resetCampaign();
+        mt::resources().clear();
+        mt::settings() = settings_;
+        mt::engine::rng() = rng_;
+    }
+
+    // Replaces the executable; the tables are read from it on their next use.
+    void install(const fx::ExeBuilder& exe) {
+        exe.install();
+        c::tablesReset();
+    }
+
+    mt::game::CampaignHeader& h() { return c::header(); }
+
+   private:
+    fx::ScopedExe savedExe_;
+    mt::Settings settings_;
+    mt::engine::Rng rng_;
+};
+
+// The message of the fatal error `f` stops with, or "" when it returns.
+template <class F>
+std::string fatalOf(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace campaigntest

@@ -1,0 +1,82 @@
+// The roster on a whole synthetic Game folder, opened the way the game entry
+// opens it: mt.exe from the folder, then every archive its library table
+// names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "campaign/roster.h"
+#include "campaign/soldier_files.h"
+#include "campaign_rig.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/gamefs.h"
+
+namespace campaigntest {
+namespace {
+
+class GameFolder : public CampaignTest {
+   protected:
+    void SetUp() override {
+        resetCampaign();
+        fx::SyntheticGame().writeTo(dir_.path());
+        savedRoot_ = mt::gameFS().root();
+        mt::gameFS().setRoot(dir_.str());
+        ASSERT_TRUE(mt::exe().load("mt.exe"));
+        ASSERT_TRUE(mt::exe().looksLikeZuveRide());
+        mt::resources().clear();
+        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k) {
+            const auto record = mt::exe().table(fx::SyntheticGame::kLibrarySegment,
+                                                uint16_t(k * fx::SyntheticGame::kLibraryRecord), 10);
+            ASSERT_FALSE(record.empty());
+            const std::string name(record.begin(), std::find(record.begin(), record.end(), uint8_t(0)));
+            ASSERT_TRUE(mt::resources().openLib(name)) << name;
+        }
+    }
+    void TearDown() override {
+        mt::gameFS().setRoot(savedRoot_);
+        CampaignTest::TearDown();
+    }
+
+   private:
+    fx::TempDir dir_;
+    std::string savedRoot_;
+};
+
+bool missing(int id) {
+    const auto& m = fx::SyntheticGame::kMissingSoldiers;
+    return std::find(m.begin(), m.end(), id) != m.end();
+}
+
+TEST_F(GameFolder, ANewRosterTakesSkillsAndRankFromTheSoldierFiles) {
+    c::rosterNew(0);
+    ASSERT_EQ(c::roster().size(), 24u);
+    for (const mt::game::RosterEntry* e : c::roster()) {
+        const int id = e->soldierId;
+        if (missing(id)) {
+            EXPECT_EQ(e->record, nullptr) << id;
+            EXPECT_EQ(e->rank, 0) << id;
+            EXPECT_EQ(e->skills, (std::array<uint8_t, 8>{})) << id;
+            continue;
+        }
+        const fx::SeFixture want = fx::seRecord(id);
+        ASSERT_NE(e->record, nullptr) << id;
+        EXPECT_EQ(e->rank, want.rank) << id;
+        EXPECT_EQ(e->skills, want.skills) << id;
+        EXPECT_EQ(std::string(e->record->firstName.data()), want.firstName) << id;
+    }
+    ASSERT_TRUE(missing(5));
+    EXPECT_EQ(c::rosterFind(5)->record, nullptr);
+}
+
+TEST_F(GameFolder, EveryCharacterHasItsFile) {
+    for (int n = 0; n < 31; ++n) {
+        const mt::game::SeRecord* r = c::npcSe(n);
+        ASSERT_NE(r, nullptr) << n;
+        EXPECT_EQ(std::string(r->lastName.data()), "Last" + std::to_string(100 + n)) << n;
+    }
+}
+
+}  // namespace
+}  // namespace campaigntest

@@ -1,0 +1,97 @@
+// Soldier records read by the names the game builds from its data segment:
+// campaign soldiers by id, and the cached records of the other characters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "campaign/soldier_files.h"
+#include "campaign_rig.h"
+
+namespace campaigntest {
+namespace {
+
+using SoldierFiles = CampaignTest;
+
+// An archive with soldier record `n` under each name.
+fx::KrlibWriter filesNamed(const std::vector<std::pair<std::string, int>>& files) {
+    fx::KrlibWriter lib;
+    for (const auto& [name, n] : files) lib.add(name, fx::seFile(fx::seRecord(n)));
+    return lib;
+}
+
+std::string lastName(const mt::game::SeRecord* r) { return r ? std::string(r->lastName.data()) : "(none)"; }
+
+TEST_F(SoldierFiles, CampaignSoldiersAreNamedByTheirIdPlusOne) {
+    useArchive(filesNamed({{"MORV01.SE", 1}, {"MORV48.SE", 48}, {"MORV00.SE", 99}, {"MORV52.SE", 52}}));
+    EXPECT_EQ(lastName(c::loadMorvSe(0).get()), "Last1");
+    EXPECT_EQ(lastName(c::loadMorvSe(47).get()), "Last48");
+    EXPECT_EQ(lastName(c::loadMorvSe(99).get()), "Last99") << "100 keeps its last two digits";
+    EXPECT_EQ(lastName(c::loadMorvSe(-5).get()), "Last52") << "-5 is stored as 251: 252";
+    EXPECT_EQ(c::loadMorvSe(5), nullptr);
+    EXPECT_EQ(c::morvSeStem(-5), "MORV52");
+}
+
+TEST_F(SoldierFiles, TheStemIsPaddedToSixCharactersOrKeepsItsTail) {
+    const struct {
+        const char* stem;
+        const char* name;
+    } cases[] = {{"", "000012"}, {"MV", "MV0012"}, {"ABCDEFGH", "ABCD12GH"}};
+    for (const auto& k : cases) {
+        ExeParts p;
+        p.names.soldier = k.stem;
+        install(buildExe(p));
+        EXPECT_EQ(c::morvSeStem(11), k.name) << k.stem;
+    }
+}
+
+TEST_F(SoldierFiles, CharactersAreNamedByTheirGroup) {
+    useArchive(filesNamed({{"CH01.SE", 0}, {"CH21.SE", 20}, {"VCL01.SE", 21}, {"FRIE01.SE", 22}, {"FRIE09.SE", 30}}));
+    const struct {
+        int n;
+        const char* last;
+    } cases[] = {{0, "Last0"},   {20, "Last20"}, {21, "Last21"}, {22, "Last22"},
+                 {30, "Last30"}, {1, "(none)"},  {31, "(none)"}, {-1, "(none)"}};
+    for (const auto& k : cases) EXPECT_EQ(lastName(c::npcSe(k.n)), k.last) << k.n;
+}
+
+TEST_F(SoldierFiles, ShortNameTextsGiveWhatTheyHave) {
+    ExeParts p;
+    p.names.character = "C";
+    p.names.vcLeader = "";
+    p.names.friendly = "FR";
+    install(buildExe(p));
+    useArchive(filesNamed({{"C05.SE", 4}, {"01.SE", 21}, {"FR03.SE", 24}}));
+    EXPECT_EQ(lastName(c::npcSe(4)), "Last4");
+    EXPECT_EQ(lastName(c::npcSe(21)), "Last21");
+    EXPECT_EQ(lastName(c::npcSe(24)), "Last24");
+}
+
+TEST_F(SoldierFiles, ACharacterIsReadOnceAndAMissingOneAgainNextTime) {
+    const mt::game::SeRecord* first = c::npcSe(3);
+    ASSERT_NE(first, nullptr);
+    useArchive(fx::KrlibWriter{});
+    EXPECT_EQ(c::npcSe(3), first);
+    EXPECT_EQ(c::npcSe(4), nullptr);
+
+    useArchive(soldierArchive());
+    EXPECT_NE(c::npcSe(4), nullptr) << "a missing record is not cached";
+    c::npcSeCacheFree();
+    useArchive(fx::KrlibWriter{});
+    EXPECT_EQ(c::npcSe(3), nullptr);
+}
+
+TEST_F(SoldierFiles, ARecordNeedsAllOf144Bytes) {
+    fx::KrlibWriter lib;
+    auto bytes = fx::seFile(fx::seRecord(8));
+    lib.add("LONG.SE", fx::seFile(fx::seRecord(8), 20));
+    lib.add("SHORT.SE", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
+    useArchive(lib);
+    EXPECT_EQ(lastName(c::loadSe("LONG.SE").get()), "Last8");
+    EXPECT_EQ(c::loadSe("SHORT.SE"), nullptr);
+    EXPECT_EQ(c::loadSe("NONE.SE"), nullptr);
+}
+
+}  // namespace
+}  // namespace campaigntest
