@@ -12,17 +12,31 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
+    int why = 0;  // the first failing step's errno, for the caller's message
     size_t done = 0;
     while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += size_t(n);
+        if (n <= 0) {
+            ok = false;
+            why = n < 0 ? errno : EIO;
+        } else {
+            done += size_t(n);
+        }
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) std::remove(temp.c_str());
+    auto step = [&](bool failed) {
+        if (ok && failed) {
+            ok = false;
+            why = errno;
+        }
+    };
+    step(::fsync(fd) != 0);
+    step(::close(fd) != 0);
+    step(ok && std::rename(temp.c_str(), path.c_str()) != 0);
+    if (!ok) {
+        std::remove(temp.c_str());
+        errno = why;
+    }
     return ok;
 }
 

@@ -8,8 +8,8 @@
 
 namespace mt {
 
-// False when any step fails; the old file is then unchanged and the
-// temporary file removed.
+// False when any step fails; the old file is then unchanged, the temporary
+// file removed and errno says why.
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace mt

@@ -19,16 +19,6 @@ std::string utf8(const fs::path& p) {
 
 fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
-// Names come from data files (archive tables, the executable's texts), so
-// only a bare file name inside the folder is honoured.
-bool isBareName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == '\0') return false;
-    const fs::path p = fromUtf8(name);
-    return !p.is_absolute() && !p.has_root_name() && !p.has_root_directory();
-}
-
 bool isRegularFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
@@ -52,6 +42,16 @@ fs::path withoutTrailingSeparator(fs::path p) {
 }
 
 }  // namespace
+
+// Names come from data files (archive tables, the executable's texts), so
+// only a bare file name inside the folder is honoured.
+bool isBareName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    const fs::path p = fromUtf8(name);
+    return !p.is_absolute() && !p.has_root_name() && !p.has_root_directory();
+}
 
 GameFS& gameFS() {
     static GameFS fsys;

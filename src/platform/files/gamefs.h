@@ -34,6 +34,10 @@ class GameFS {
 
 GameFS& gameFS();
 
+// A name that stays inside a folder it is joined to: not empty, "." or "..",
+// no path separator, no NUL, no root.
+bool isBareName(const std::string& name);
+
 // ASCII-only case-blind equality (A-Z against a-z; other bytes must match).
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
