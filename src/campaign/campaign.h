@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "campaign/config.h"
@@ -158,6 +159,10 @@ struct CampaignState {
     MissionStats missionStats;
     MissionResult missionResult;
     uint8_t fromMission = 0;  // the campaign screen is entered after a mission
+    // Images of slots 0..8 whose last write in this run failed: loading such
+    // a slot gives back the campaign that was meant to be saved, never the
+    // older file still on disk.
+    std::array<std::optional<std::vector<uint8_t>>, kAutosaveSlot + 1> unwrittenSlots;
 };
 
 // Each creates the state on first use.

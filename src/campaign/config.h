@@ -11,7 +11,8 @@
 
 namespace mt::game {
 
-constexpr int kSaveSlots = 8;  // slots 0..7; slot 8 is the autosave
+constexpr int kSaveSlots = 8;  // slots 0..7 the player's
+constexpr int kAutosaveSlot = 8;  // written before each briefing; also the practice slot
 constexpr uint8_t kNoSlot = 255;
 
 // "s.cnf" as it stands on disk (232 bytes); the fields this port does not

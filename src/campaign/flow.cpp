@@ -11,7 +11,6 @@ namespace mt::game::campaign {
 
 namespace {
 
-constexpr uint8_t kAutosaveSlot = 8;
 constexpr int kKilledToEndCampaign = 10;  // more than this many dead ends the campaign
 
 // The campaign's start: the first mission of the first campaign.

@@ -1,0 +1,126 @@
+#include "campaign/campaign_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files/byte_reader.h"
+
+namespace mt::game {
+namespace {
+
+constexpr const char* kFileLabel = "campaign file";
+
+MissionLogRecord readLog(ByteReader& r) {
+    MissionLogRecord log;
+    log.missionNumber = r.i16();
+    log.points = r.i32();
+    log.awards = r.u16();
+    log.casualty = r.u16();
+    log.rank = r.u8();
+    log.won = r.u8();
+    return log;
+}
+
+RosterEntry readEntry(ByteReader& r) {
+    RosterEntry e;
+    e.soldierId = r.u8();
+    e.missions = r.u8();
+    e.wins = r.u8();
+    e.rank = r.u8();
+    e.awards = r.u16();
+    e.extraWord = r.i16();
+    e.status = r.u16();
+    for (uint8_t& s : e.skills) s = r.u8();
+    e.flags = r.u8();
+    e.extraByte = r.u8();
+    e.extraLong = r.u32();
+    return e;
+}
+
+// Little-endian appends.
+struct Out {
+    std::vector<uint8_t>& bytes;
+    void u8(uint8_t v) { bytes.push_back(v); }
+    void u16(uint16_t v) {
+        u8(uint8_t(v));
+        u8(uint8_t(v >> 8));
+    }
+    void u32(uint32_t v) {
+        u16(uint16_t(v));
+        u16(uint16_t(v >> 16));
+    }
+};
+
+}  // namespace
+
+size_t campaignEntryCount(size_t size) {
+    if (size < kCampaignHeaderSize + kCampaignEntrySize) return 0;
+    return std::min((size - kCampaignHeaderSize) / kCampaignEntrySize, size_t(campaign::kRosterMax));
+}
+
+bool parseCampaign(const uint8_t* bytes, size_t size, CampaignHeader& header, std::vector<RosterEntry>& entries) {
+    if (!bytes || size < kCampaignHeaderSize) return false;
+    const size_t n = campaignEntryCount(size);
+    ByteReader r(bytes, kCampaignHeaderSize + n * kCampaignEntrySize, kFileLabel);
+    CampaignHeader h;
+    h.slot = r.u8();
+    h.campaign = r.u8();
+    h.mission = r.u8();
+    h.lastWon = r.u8();
+    h.leaderId = r.i16();
+    h.score = r.i32();
+    h.bestScore = r.i32();
+    std::memcpy(h.name.data(), r.bytes(h.name.size()).data(), h.name.size());
+    for (MissionLogRecord& log : h.missionLog) log = readLog(r);
+    for (uint8_t& w : h.preferredWeapons) w = r.u8();
+    std::vector<RosterEntry> list;
+    list.reserve(n);
+    for (size_t i = 0; i < n; ++i) list.push_back(readEntry(r));
+    header = h;
+    entries = std::move(list);
+    return true;
+}
+
+void serializeCampaign(const CampaignHeader& h, const std::vector<RosterEntry>& entries, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kCampaignHeaderSize + entries.size() * kCampaignEntrySize);
+    Out o{bytes};
+    o.u8(h.slot);
+    o.u8(h.campaign);
+    o.u8(h.mission);
+    o.u8(h.lastWon);
+    o.u16(uint16_t(h.leaderId));
+    o.u32(uint32_t(h.score));
+    o.u32(uint32_t(h.bestScore));
+    for (char c : h.name) o.u8(uint8_t(c));
+    for (const MissionLogRecord& log : h.missionLog) {
+        o.u16(uint16_t(log.missionNumber));
+        o.u32(uint32_t(log.points));
+        o.u16(log.awards);
+        o.u16(log.casualty);
+        o.u8(log.rank);
+        o.u8(log.won);
+    }
+    for (uint8_t w : h.preferredWeapons) o.u8(w);
+    for (const RosterEntry& e : entries) {
+        o.u8(e.soldierId);
+        o.u8(e.missions);
+        o.u8(e.wins);
+        o.u8(e.rank);
+        o.u16(e.awards);
+        o.u16(uint16_t(e.extraWord));
+        o.u16(e.status);
+        for (uint8_t s : e.skills) o.u8(s);
+        o.u8(e.flags);
+        o.u8(e.extraByte);
+        o.u32(e.extraLong);
+    }
+    out = std::move(bytes);
+}
+
+std::string campaignName(const CampaignHeader& header) {
+    const auto& f = header.name;
+    return std::string(f.data(), size_t(std::find(f.begin(), f.end(), '\0') - f.begin()));
+}
+
+}  // namespace mt::game

@@ -1,0 +1,31 @@
+#pragma once
+// Where save files live. Without a save directory they stand in the Game
+// folder beside the original files. With one (ZUVERIDE_SAVE_DIR, or a
+// developer command's --save-dir) every write goes there, names match there
+// ignoring ASCII case, and a file missing there is read from the Game folder:
+// a player can keep saves apart from a read-only copy of the game.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mt::game {
+
+// Empty for none. Read from ZUVERIDE_SAVE_DIR on first use.
+const std::string& saveDir();
+void setSaveDir(const std::string& dir);
+// For tests: forget the directory, so the next use reads the environment again.
+void saveDirReset();
+
+// The regular file in the save directory that `name` matches (exactly, else
+// ignoring case), or "" when there is none or no save directory.
+std::string saveDirFile(const std::string& name);
+
+// The whole file; false when it is missing, cannot be read or `name` is not
+// a bare file name. Quiet: a missing save is no error.
+bool saveFileRead(const std::string& name, std::vector<uint8_t>& out);
+// The whole file through a temporary file and a rename, creating a missing
+// save directory first. False, with one error line naming the file and the
+// reason, when anything fails; the old file is then unchanged.
+bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes);
+
+}  // namespace mt::game

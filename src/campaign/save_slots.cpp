@@ -1,0 +1,130 @@
+#include "campaign/save_slots.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "campaign/campaign_file.h"
+#include "campaign/config_files.h"
+#include "campaign/roster.h"
+#include "campaign/save_dir.h"
+#include "campaign/soldier_files.h"
+#include "platform/base/log.h"
+#include "platform/files/exeimage.h"
+
+namespace mt::game::campaign {
+namespace {
+
+constexpr uint16_t kSlotFileTemplate = 7448;  // word: the offset of the file name's text
+
+bool anySlot(int slot) { return unsigned(slot) <= unsigned(kAutosaveSlot); }
+bool playerSlot(int slot) { return unsigned(slot) < unsigned(kSaveSlots); }
+
+}  // namespace
+
+std::string slotFileName(int slot) {
+    if (!anySlot(slot)) return {};
+    std::string name = exe().dgString(exe().dgWord(kSlotFileTemplate));
+    // The slot's digit replaces character 1; a shorter template would send
+    // every slot to one file, one campaign overwriting another.
+    if (name.size() < 2) return {};
+    name[1] = char('0' + slot);
+    return name;
+}
+
+bool load(int slot) {
+    if (!anySlot(slot)) return false;
+    CampaignState& s = campaignState();
+    std::vector<uint8_t> bytes;
+    if (const auto& unwritten = s.unwrittenSlots[size_t(slot)]) {
+        bytes = *unwritten;
+    } else {
+        const std::string name = slotFileName(slot);
+        if (name.empty() || !saveFileRead(name, bytes)) return false;
+    }
+    CampaignHeader h;
+    std::vector<RosterEntry> entries;
+    if (!parseCampaign(bytes.data(), bytes.size(), h, entries)) return false;
+
+    s.header = h;
+    s.header.slot = uint8_t(slot);  // the stored byte may name another slot
+    rosterFree();
+    for (const RosterEntry& e : entries) {
+        auto rs = std::make_unique<RosterSlot>();
+        rs->entry = e;
+        rs->record = loadMorvSe(e.soldierId);
+        // The save's rank stands; its skills too (the record's stay as filed).
+        if (rs->record) rs->record->rank = e.rank;
+        rs->entry.record = rs->record.get();
+        s.roster.push_back(std::move(rs));
+    }
+    rebuildView();
+    return true;
+}
+
+bool save(int slot) {
+    if (!anySlot(slot)) return false;
+    CampaignState& s = campaignState();
+    s.header.slot = uint8_t(slot);
+    std::vector<RosterEntry> entries;
+    entries.reserve(roster().size());
+    for (const RosterEntry* e : roster()) entries.push_back(*e);
+    std::vector<uint8_t> bytes;
+    serializeCampaign(s.header, entries, bytes);
+    const std::string name = slotFileName(slot);
+    if (name.empty()) logError("could not save slot %d: mt.exe gives no file name for it", slot);
+    auto& unwritten = s.unwrittenSlots[size_t(slot)];
+    if (name.empty() || !saveFileWrite(name, bytes)) {
+        unwritten = std::move(bytes);
+        return false;
+    }
+    unwritten.reset();
+    if (playerSlot(slot)) slotConfig().used[size_t(slot)] = 1;
+    return true;
+}
+
+bool loadAutosave() {
+    const uint8_t own = header().slot;
+    const bool ok = load(kAutosaveSlot);
+    header().slot = own;
+    return ok;
+}
+
+bool saveAutosave() {
+    const uint8_t own = header().slot;
+    const bool ok = save(kAutosaveSlot);
+    header().slot = own;
+    return ok;
+}
+
+bool slotUsed(int slot) { return playerSlot(slot) && slotConfig().used[size_t(slot)] != 0; }
+
+int lastSlot() { return slotConfig().lastSlot; }
+
+bool setLastSlot(int slot) {
+    slotConfig().lastSlot = uint8_t(slot);
+    return cfgSaveSCnf(slotConfig());
+}
+
+bool deleteSlot(int slot) {
+    if (!anySlot(slot)) return false;
+    SlotConfig& cfg = slotConfig();
+    if (playerSlot(slot)) cfg.used[size_t(slot)] = 0;
+    if (cfg.lastSlot == slot) {
+        cfg.lastSlot = kNoSlot;
+        for (int i = kSaveSlots - 1; i >= 0; --i)
+            if (cfg.used[size_t(i)]) {
+                cfg.lastSlot = uint8_t(i);
+                break;
+            }
+    }
+    return cfgSaveSCnf(cfg);
+}
+
+std::string slotName(int slot) { return playerSlot(slot) ? slotConfig().names[size_t(slot)] : std::string(); }
+
+void setSlotName(int slot, const std::string& name) {
+    if (playerSlot(slot)) slotConfig().names[size_t(slot)] = name.substr(0, kSlotNameMax);
+}
+
+}  // namespace mt::game::campaign

@@ -1,0 +1,41 @@
+#pragma once
+// Campaign save slots: c0.cmp to c8.cmp (the name comes from mt.exe), slot 8
+// the autosave and practice slot, and the bookkeeping of slots 0..7 kept in
+// "s.cnf". A failed write is reported and never marks a slot used; loading a
+// slot whose last write failed gives back the campaign that was not written.
+#include <string>
+
+namespace mt::game::campaign {
+
+// The slot's file name: the template at mt.exe's word 7448 with character 1
+// replaced by the slot's digit; "" for a slot outside 0..8 or a template too
+// short to tell the slots apart.
+std::string slotFileName(int slot);
+
+// The slot's campaign into the campaign state, soldier records loaded; false
+// (state unchanged) for a slot outside 0..8, a missing file or one too short.
+bool load(int slot);
+// The campaign state into the slot's file; the write's result. Slots 0..7
+// are marked used once written ("s.cnf" is written by setLastSlot or
+// deleteSlot).
+bool save(int slot);
+// load(8) and save(8) that keep the header's slot.
+bool loadAutosave();
+bool saveAutosave();
+
+// False outside 0..7.
+bool slotUsed(int slot);
+// kNoSlot when none.
+int lastSlot();
+// Sets the last slot and writes "s.cnf"; the write's result.
+bool setLastSlot(int slot);
+// Frees slot 0..7 in the configuration (its file stays), moves the last slot
+// to the highest slot still used and writes "s.cnf"; the write's result,
+// false for a slot outside 0..8.
+bool deleteSlot(int slot);
+// "" outside 0..7.
+std::string slotName(int slot);
+// The first 25 characters, for slots 0..7; nothing is written.
+void setSlotName(int slot, const std::string& name);
+
+}  // namespace mt::game::campaign
