@@ -11,11 +11,13 @@
 #include "campaign/campaign.h"
 #include "campaign/config.h"
 #include "campaign/game_state.h"
+#include "campaign/save_dir.h"
 #include "campaign/tables.h"
 #include "fixtures/campaign_tables.h"
 #include "fixtures/exe_builder.h"
 #include "fixtures/game_data.h"
 #include "fixtures/krlib_writer.h"
+#include "fixtures/save_files.h"
 #include "fixtures/soldier_files.h"
 #include "platform/base/settings.h"
 #include "platform/files/krlib.h"
@@ -30,6 +32,7 @@ struct ExeParts {
     fx::GameDataFixture data = fx::gameData();
     fx::CampaignTablesFixture tables = fx::campaignTables();
     fx::SoldierNames names;
+    std::string slotFileName = "c0.cmp";
 };
 
 inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
@@ -37,6 +40,7 @@ inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
     fx::putGameData(exe, p.data);
     fx::putCampaignTables(exe, p.tables);
     fx::putSoldierNames(exe, p.names);
+    fx::putSlotFileName(exe, p.slotFileName);
     return exe;
 }
 
@@ -62,6 +66,7 @@ inline void resetCampaign() {
     mt::game::slotConfig() = {};
     mt::game::difficulty() = {};
     mt::game::g() = {};
+    mt::game::setSaveDir("");  // never the developer's ZUVERIDE_SAVE_DIR
 }
 
 class CampaignTest : public ::testing::Test {

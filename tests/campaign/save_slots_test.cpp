@@ -1,0 +1,203 @@
+// Campaign slots through real files: the count rule, byte-for-byte round
+// trips, the autosave pair and the slot bookkeeping.
+#include <gtest/gtest.h>
+
+#include "campaign/campaign_file.h"
+#include "campaign/config_files.h"
+#include "campaign/roster.h"
+#include "campaign/save_slots.h"
+#include "fixtures/save_files.h"
+#include "save_rig.h"
+
+namespace campaigntest {
+namespace {
+
+namespace fs = std::filesystem;
+
+using SaveSlots = SaveTest;
+
+// A campaign state to tell apart from anything a file holds.
+void markState() {
+    c::rosterNew(0);
+    c::header().score = 4242;
+    c::header().slot = 6;
+}
+
+TEST_F(SaveSlots, CountRuleOfTheFileSize) {
+    struct Case {
+        size_t size;
+        bool loads;
+        size_t entries;
+    };
+    const Case cases[] = {{331, false, 0}, {332, true, 0},   {340, true, 0},   {355, true, 0},
+                          {356, true, 1},  {1315, true, 40}, {1316, true, 40}, {332 + 24 * 40 + 10, true, 40}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.size);
+        markState();
+        std::vector<uint8_t> file = randomBytes(k.size);
+        file[0] = 0;
+        fx::writeFile(game() / "c0.cmp", file);
+        ASSERT_EQ(c::load(0), k.loads);
+        if (!k.loads) {
+            EXPECT_EQ(c::header().score, 4242);
+            EXPECT_EQ(c::header().slot, 6);
+            EXPECT_EQ(c::roster().size(), 24u);
+            continue;
+        }
+        EXPECT_EQ(c::header().slot, 0);
+        ASSERT_EQ(c::roster().size(), k.entries);
+        ASSERT_TRUE(c::save(0));
+        const size_t written = 332 + 24 * k.entries;
+        file.resize(written);
+        EXPECT_EQ(fx::readAll(game() / "c0.cmp"), file);
+    }
+}
+
+// Random files of 0, 1, 17 and 40 entries come back byte for byte, in the
+// Game folder and in a save directory, in a player's slot and in the
+// autosave (loaded and saved by the autosave pair).
+TEST_F(SaveSlots, FilesComeBackByteForByte) {
+    std::vector<std::string> inGame;
+    for (bool inSaveDir : {false, true}) {
+        const fs::path dir = inSaveDir ? saves() : game();
+        if (inSaveDir) {
+            inGame = fileNames(game());
+            useSaveDir();
+        }
+        for (size_t n : {0, 1, 17, 40}) {
+            SCOPED_TRACE(testing::Message() << (inSaveDir ? "save dir" : "Game folder") << ", " << n << " entries");
+            const int slot = int(n % 8);
+            const std::string name = "c" + std::to_string(slot) + ".cmp";
+            std::vector<uint8_t> file = randomBytes(332 + 24 * n);
+            file[0] = uint8_t(slot);
+            fx::writeFile(dir / name, file);
+            ASSERT_TRUE(c::load(slot));
+            ASSERT_TRUE(c::save(slot));
+            EXPECT_EQ(fx::readAll(dir / name), file);
+
+            std::vector<uint8_t> autosave = randomBytes(332 + 24 * n);
+            autosave[0] = 8;
+            fx::writeFile(dir / "c8.cmp", autosave);
+            c::header().slot = 3;
+            ASSERT_TRUE(c::loadAutosave());
+            EXPECT_EQ(c::header().slot, 3);
+            ASSERT_TRUE(c::saveAutosave());
+            EXPECT_EQ(c::header().slot, 3);
+            EXPECT_EQ(fx::readAll(dir / "c8.cmp"), autosave);
+        }
+        if (inSaveDir) {
+            EXPECT_EQ(fileNames(game()), inGame);
+        }
+    }
+}
+
+TEST_F(SaveSlots, LoadingFillsTheStateAndTheSoldierRecords) {
+    fx::CampaignFixture f = fx::campaignFixture(6, 18, 0);  // saved as slot 6, stands as c2.cmp
+    f.entries[1].soldierId = 60;                           // no soldier file for it
+    f.entries[4].rank = 11;
+    fx::writeFile(game() / "c2.cmp", fx::campaignFile(f));
+    markState();
+    ASSERT_TRUE(c::load(2));
+    EXPECT_EQ(c::header().slot, 2);
+    EXPECT_EQ(c::header().score, f.score);
+    EXPECT_EQ(c::header().leaderId, 3);
+    ASSERT_EQ(c::roster().size(), 18u);
+    EXPECT_EQ(c::roster()[1]->soldierId, 60);
+    EXPECT_EQ(c::roster()[1]->record, nullptr);
+    const mt::game::RosterEntry& e = *c::roster()[4];
+    ASSERT_NE(e.record, nullptr);
+    EXPECT_EQ(e.record->rank, 11);  // the save's rank, not the soldier file's
+    EXPECT_EQ(e.skills, f.entries[4].skills);
+    EXPECT_EQ(c::rosterFind(3), c::roster()[3]);
+}
+
+TEST_F(SaveSlots, SlotNumbersOutsideTheRange) {
+    c::rosterNew(0);
+    for (int slot : {-1, 9, 255}) {
+        SCOPED_TRACE(slot);
+        EXPECT_FALSE(c::load(slot));
+        EXPECT_FALSE(c::save(slot));
+        EXPECT_FALSE(c::deleteSlot(slot));
+        EXPECT_FALSE(c::slotUsed(slot));
+        EXPECT_EQ(c::slotName(slot), "");
+        EXPECT_EQ(c::slotFileName(slot), "");
+    }
+    EXPECT_EQ(fileNames(game()), std::vector<std::string>{});
+    EXPECT_EQ(c::slotFileName(0), "c0.cmp");
+    EXPECT_EQ(c::slotFileName(8), "c8.cmp");
+}
+
+TEST_F(SaveSlots, SavingMarksTheSlotUsedAndLeavesTheConfigurationFileToItsCaller) {
+    c::rosterNew(0);
+    ASSERT_TRUE(c::save(4));
+    EXPECT_TRUE(c::slotUsed(4));
+    EXPECT_EQ(c::header().slot, 4);
+    EXPECT_FALSE(fs::exists(game() / "s.cnf"));
+    ASSERT_TRUE(c::save(8));
+    EXPECT_EQ(mt::game::slotConfig().used, (std::array<uint8_t, 8>{0, 0, 0, 0, 1, 0, 0, 0}));
+
+    ASSERT_TRUE(c::setLastSlot(4));
+    EXPECT_EQ(c::lastSlot(), 4);
+    const auto cnf = fx::readAll(game() / "s.cnf");
+    ASSERT_EQ(cnf.size(), 232u);
+    EXPECT_EQ(cnf[3], 4);
+    EXPECT_EQ(cnf[4 + 4], 1);
+}
+
+TEST_F(SaveSlots, DeletingTheLastSlotFallsBackToTheHighestUsed) {
+    fx::writeFile(game() / "c2.cmp", fx::campaignFile(fx::campaignFixture(2, 1)));
+    auto& cfg = mt::game::slotConfig();
+    cfg.used = {1, 0, 1, 0, 0, 1, 0, 0};
+    cfg.lastSlot = 2;
+    ASSERT_TRUE(c::deleteSlot(2));
+    EXPECT_EQ(c::lastSlot(), 5);
+    EXPECT_FALSE(c::slotUsed(2));
+    EXPECT_TRUE(fs::exists(game() / "c2.cmp"));
+    EXPECT_EQ(fx::readAll(game() / "s.cnf")[3], 5);
+
+    ASSERT_TRUE(c::deleteSlot(0));  // not the last slot: it stays
+    EXPECT_EQ(c::lastSlot(), 5);
+    ASSERT_TRUE(c::deleteSlot(5));
+    EXPECT_EQ(c::lastSlot(), 255);
+    EXPECT_EQ(fx::readAll(game() / "s.cnf")[3], 255);
+}
+
+TEST_F(SaveSlots, SlotNamesKeepTwentyFiveCharacters) {
+    c::setSlotName(1, std::string(40, 'n'));
+    EXPECT_EQ(c::slotName(1), std::string(25, 'n'));
+    c::setSlotName(8, "autosave");
+    EXPECT_EQ(c::slotName(8), "");
+    EXPECT_FALSE(fs::exists(game() / "s.cnf"));
+}
+
+// The file name comes from mt.exe: a template that is not a bare name, or
+// too short to tell the slots apart, makes every load and save fail; the
+// campaign a failed save held is still there to load in this run.
+TEST_F(SaveSlots, SlotFileNameTemplatesThatCannotBeUsed) {
+    fx::writeFile(saves() / "x", std::vector<uint8_t>{1});
+    for (const char* text : {"../x", "..\\x", "c", ""}) {
+        SCOPED_TRACE(text);
+        ExeParts parts;
+        parts.slotFileName = text;
+        install(buildExe(parts));
+        c::campaignState() = c::CampaignState{};
+        EXPECT_FALSE(c::load(0));
+        c::rosterNew(0);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::save(0));
+        const std::string err = testing::internal::GetCapturedStderr();
+        c::rosterFree();
+        EXPECT_TRUE(c::load(0));
+        EXPECT_EQ(c::roster().size(), 24u);
+        const std::string want = std::string(text).size() >= 2
+                                     ? ".0" + std::string(1, text[2]) + "x: not a plain file name"
+                                     : "slot 0: mt.exe gives no file name for it";
+        EXPECT_EQ(err, "[error] could not save " + want + "\n");
+        EXPECT_FALSE(c::slotUsed(0));
+    }
+    EXPECT_EQ(fileNames(game()), std::vector<std::string>{});
+    EXPECT_EQ(fileNames(saves()), std::vector<std::string>{"x"});
+}
+
+}  // namespace
+}  // namespace campaigntest
