@@ -1,0 +1,140 @@
+// Developer commands of the front end. --cmp-roundtrip loads every save file
+// of the Game folder, saves it again into a folder of the developer's and
+// compares the two byte for byte: the check that the save formats keep
+// every byte they are given.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "campaign/config_files.h"
+#include "campaign/game_state.h"
+#include "campaign/roster.h"
+#include "campaign/save_dir.h"
+#include "campaign/save_slots.h"
+#include "platform/base/devtools.h"
+#include "platform/files/gamefs.h"
+
+namespace mt::game::front {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+// The whole file; the vector stays as it was when the file cannot be read.
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(fromUtf8(path), std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return false;
+    bytes = std::move(all);
+    return true;
+}
+
+// What the save wrote into the save directory, found the way the writer
+// found its target (a name there in another case is the one rewritten).
+// Never the Game folder's file: that would compare the original with itself.
+std::vector<uint8_t> savedBytes(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    const std::string path = saveDirFile(name);
+    if (!path.empty()) readFile(path, bytes);
+    return bytes;
+}
+
+const char* verdict(bool same) { return same ? "identical" : "DIFFERENT"; }
+
+struct Tally {
+    int checked = 0;
+    int failures = 0;
+};
+
+void checkSlot(int slot, const std::string& dir, Tally& t) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c%d.cmp", slot);
+    std::vector<uint8_t> original;
+    if (!gameFS().readFile(name, original)) {
+        std::printf("%s: missing\n", name);
+        return;
+    }
+    ++t.checked;
+    setSaveDir("");  // the load reads the Game folder's file
+    g().mode = 1;
+    if (!campaign::load(slot)) {
+        std::printf("%s: load failed\n", name);
+        ++t.failures;
+        return;
+    }
+    setSaveDir(dir);
+    // A failed save counts even when an older identical copy stands in DIR.
+    if (!campaign::save(slot)) {
+        std::printf("%s: save failed\n", name);
+        ++t.failures;
+        campaign::rosterFree();
+        return;
+    }
+    const CampaignHeader& h = campaign::header();
+    const bool same = savedBytes(name) == original;
+    std::printf("%s: %zu bytes, year %d mission %d pm %d score %d roster %zu -> %s\n", name, original.size(),
+                h.campaign, h.mission, h.leaderId, h.score, campaign::roster().size(), verdict(same));
+    if (!same) ++t.failures;
+    campaign::rosterFree();
+}
+
+void checkFile(const char* name, bool (*load)(), bool (*save)(), const std::string& dir, Tally& t) {
+    std::vector<uint8_t> original;
+    if (!gameFS().readFile(name, original)) {
+        std::printf("%s: missing\n", name);
+        return;
+    }
+    ++t.checked;
+    setSaveDir("");
+    const bool loaded = load();
+    setSaveDir(dir);
+    if (!loaded) {
+        std::printf("%s: load failed\n", name);
+        ++t.failures;
+        return;
+    }
+    if (!save()) {
+        std::printf("%s: save failed\n", name);
+        ++t.failures;
+        return;
+    }
+    const bool same = savedBytes(name) == original;
+    std::printf("%s: %zu bytes -> %s\n", name, original.size(), verdict(same));
+    if (!same) ++t.failures;
+}
+
+int cmpRoundTrip(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::printf("usage: --cmp-roundtrip DIR\n");
+        return 1;
+    }
+    const std::string& dir = args[0];
+    std::error_code ec;
+    fs::create_directories(fromUtf8(dir), ec);
+    if (ec) {
+        std::printf("cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    cfgLoadSCnf(slotConfig());
+    Tally t;
+    for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, dir, t);
+    setSaveDir(dir);
+    checkFile("s.cnf", [] { return cfgLoadSCnf(slotConfig()); }, [] { return cfgSaveSCnf(slotConfig()); }, dir, t);
+    checkFile("mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, dir, t);
+    if (t.checked == 0) std::printf("no save file to check in %s\n", gameFS().root().c_str());
+    std::printf("%d failure(s)\n", t.failures);
+    std::fflush(stdout);
+    return t.failures != 0 || t.checked == 0 ? 1 : 0;
+}
+
+const DevCommand kCmpRoundTrip("--cmp-roundtrip", "load and re-save c0..c8.cmp, s.cnf, mt1.dfr into DIR and compare",
+                               cmpRoundTrip);
+
+}  // namespace
+}  // namespace mt::game::front

@@ -1,0 +1,102 @@
+// --cmp-roundtrip in the real program on the synthetic Game folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixtures/run_program.h"
+#include "fixtures/save_files.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RoundTrip {
+    fx::ProgramRun result;
+    fs::path out;  // the command's folder
+};
+
+RoundTrip roundTrip(fx::SyntheticGame& game, const fx::TempDir& cwd) {
+    const fs::path data = cwd.path() / "data";
+    game.writeTo(data);
+    const fs::path out = cwd.path() / "out" / "new";
+    return {fx::runProgram(ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip", out.string()}, cwd.path()), out};
+}
+
+std::string missingLines(int from, int to) {
+    std::string s;
+    for (int slot = from; slot <= to; ++slot) s += "c" + std::to_string(slot) + ".cmp: missing\n";
+    return s;
+}
+
+TEST(CmpRoundTripProgram, EverySaveOfTheGameFolderComesBackIdentical) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    const std::string expected = "c0.cmp: 764 bytes, year 1 mission 7 pm 3 score 123456 roster 18 -> identical\n" +
+                                 missingLines(1, 7) +
+                                 "c8.cmp: 908 bytes, year 1 mission 7 pm 27 score 123456 roster 24 -> identical\n"
+                                 "s.cnf: 232 bytes -> identical\n"
+                                 "mt1.dfr: 16 bytes -> identical\n"
+                                 "0 failure(s)\n";
+    EXPECT_NE(r.result.out.find(expected), std::string::npos) << r.result.out;
+    for (const char* name : {"c0.cmp", "c8.cmp", "s.cnf", "mt1.dfr"})
+        EXPECT_EQ(fx::readAll(r.out / name), game.saveFiles()[name]) << name;
+}
+
+TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    fx::CampaignFixture c3 = fx::campaignFixture(3, 0);
+    c3.trailing.assign(8, 0x33);  // 340 bytes: no whole record
+    game.saveFiles()["c3.cmp"] = fx::campaignFile(c3);
+    game.saveFiles()["s.cnf"].resize(231);
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 1);
+    EXPECT_NE(r.result.out.find("c3.cmp: 340 bytes, year 1 mission 7 pm 3 score 123456 roster 0 -> DIFFERENT\n"),
+              std::string::npos)
+        << r.result.out;
+    EXPECT_NE(r.result.out.find("s.cnf: load failed\n"), std::string::npos) << r.result.out;
+    EXPECT_NE(r.result.out.find("2 failure(s)\n"), std::string::npos) << r.result.out;
+    EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 332u);
+}
+
+// An older copy in DIR that happens to be identical must not hide a save
+// that failed.
+TEST(CmpRoundTripProgram, AFailedSaveCounts) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    const fs::path out = cwd.path() / "out" / "new";
+    fx::writeFile(out / "c8.cmp", game.saveFiles()["c8.cmp"]);
+    fx::writeFile(out / "c8.cmp.tmp" / "keep", std::vector<uint8_t>{1});
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 1);
+    EXPECT_NE(r.result.out.find("c8.cmp: save failed\n"), std::string::npos) << r.result.out;
+    EXPECT_NE(r.result.out.find("1 failure(s)\n"), std::string::npos) << r.result.out;
+    EXPECT_NE(r.result.err.find("[error] could not save " + (out / "c8.cmp").string() + ": Is a directory\n"),
+              std::string::npos)
+        << r.result.err;
+}
+
+TEST(CmpRoundTripProgram, NothingToCheckFails) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    game.saveFiles().clear();
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 1);
+    EXPECT_NE(r.result.out.find(missingLines(0, 8) + "s.cnf: missing\nmt1.dfr: missing\nno save file to check in "),
+              std::string::npos)
+        << r.result.out;
+    EXPECT_NE(r.result.out.find("0 failure(s)\n"), std::string::npos) << r.result.out;
+    EXPECT_TRUE(fs::is_directory(r.out));  // created with its parents
+
+    const fs::path data = cwd.path() / "data";
+    auto usage = fx::runProgram(ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip"}, cwd.path());
+    EXPECT_EQ(usage.exitCode, 1);
+    EXPECT_NE(usage.out.find("usage: --cmp-roundtrip DIR\n"), std::string::npos) << usage.out;
+}
+
+}  // namespace
