@@ -53,6 +53,8 @@ struct Out {
 
 }  // namespace
 
+// KEPT: bytes past the last whole record, and records past the 40th, are
+// dropped and gone after the next save, as in the original.
 size_t campaignEntryCount(size_t size) {
     if (size < kCampaignHeaderSize + kCampaignEntrySize) return 0;
     return std::min((size - kCampaignHeaderSize) / kCampaignEntrySize, size_t(campaign::kRosterMax));

@@ -59,6 +59,7 @@ ConfigFile configImage(const SlotConfig& cfg) {
     for (int i = 0; i < kSaveSlots; ++i) {
         // Only the name and its NUL are laid over the field: the bytes behind
         // them stay as the file had them.
+        // KEPT: a name filling all 26 bytes comes back as 25 and a NUL.
         const std::string& name = cfg.names[size_t(i)];
         auto& field = file.names[size_t(i)];
         const size_t n = std::min(name.size(), kSlotNameMax);

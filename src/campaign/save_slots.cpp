@@ -47,7 +47,9 @@ bool load(int slot) {
     if (!parseCampaign(bytes.data(), bytes.size(), h, entries)) return false;
 
     s.header = h;
-    s.header.slot = uint8_t(slot);  // the stored byte may name another slot
+    // KEPT: the stored slot byte is not used; a file copied to another
+    // slot's name belongs to that slot.
+    s.header.slot = uint8_t(slot);
     rosterFree();
     for (const RosterEntry& e : entries) {
         auto rs = std::make_unique<RosterSlot>();
