@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "platform/files/byte_reader.h"
-#include "platform/rng.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_prims.h"
 #include "platform/gfx/palette_fade.h"
+#include "platform/rng.h"
 #include "render/billboard_parts.h"
 #include "render/project.h"
 #include "render/sky.h"

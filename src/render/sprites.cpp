@@ -3,6 +3,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 
 #include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
@@ -23,9 +24,10 @@ struct SetSpec {
 // In the order the original loaded them.
 constexpr SetSpec kEffectSets[] = {{"fxmu", 1}, {"fxsm", 1}, {"exsm", 1}, {"exlg", 1}, {"impc", 1}};
 constexpr SetSpec kHandSet = {"hnds", 5};
-constexpr SetSpec kSoldierSets[] = {{"u", 1},  {"c", 1},  {"p", 1},  {"us", 8}, {"uq", 6}, {"cs", 6}, {"ps", 4}, {"cp", 2},
-                                    {"uf", 2}, {"ca", 2}, {"pi", 1}, {"cf", 1}, {"ua", 2}, {"uc", 2}, {"up", 2}, {"pa", 2},
-                                    {"cr", 2}, {"cw", 2}, {"uw", 2}, {"d", 1},  {"ds", 4}, {"dp", 2}};
+constexpr SetSpec kSoldierSets[] = {{"u", 1},  {"c", 1},  {"p", 1},  {"us", 8}, {"uq", 6}, {"cs", 6},
+                                    {"ps", 4}, {"cp", 2}, {"uf", 2}, {"ca", 2}, {"pi", 1}, {"cf", 1},
+                                    {"ua", 2}, {"uc", 2}, {"up", 2}, {"pa", 2}, {"cr", 2}, {"cw", 2},
+                                    {"uw", 2}, {"d", 1},  {"ds", 4}, {"dp", 2}};
 constexpr SetSpec kHeadgearSets[] = {{"band", 5}, {"bere", 5}, {"bush", 5}, {"flop", 5},
                                      {"hbnd", 5}, {"coni", 5}, {"pith", 5}};
 constexpr const char* kTextureFiles[] = {"jungle.rle", "bush.rle", "grass.rle", "impcf1r1.rle"};
@@ -44,12 +46,13 @@ SpriteRegistry& registry() {
 }
 
 // A frame file's bytes; empty when missing. A frame whose rows run past its
-// end is left out, so every stored frame can be drawn as it is.
-std::vector<uint8_t> readFrame(const std::string& name) {
+// end is left out, so every stored frame can be drawn as it is; it is named
+// once, though the muzzle flashes and the impact texture read their files twice.
+std::vector<uint8_t> readFrame(const std::string& name, std::set<std::string>& named) {
     std::vector<uint8_t> bytes;
     if (!resources().read(name, bytes)) return {};
     if (!rleFrameValid(bytes)) {
-        logWarn("sprites: %s is not a whole sprite frame; left out", name.c_str());
+        if (named.insert(name).second) logWarn("sprites: %s is not a whole sprite frame; left out", name.c_str());
         return {};
     }
     return bytes;
@@ -70,12 +73,12 @@ void readMeta(const std::string& name, SpriteImage& image) {
     image.hasMeta = true;
 }
 
-void loadSet(const SetSpec& spec, bool withMeta) {
+void loadSet(const SetSpec& spec, bool withMeta, std::set<std::string>& named) {
     SpriteSet set{spec.name, spec.frames, std::vector<SpriteImage>(size_t(spec.frames) * kSpriteRotations)};
     for (int f = 0; f < spec.frames; ++f)
         for (int r = 0; r < kSpriteRotations; ++r) {
             SpriteImage& image = set.images[size_t(f * kSpriteRotations + r)];
-            image.bytes = readFrame(spriteFileName(spec.name, f, r));
+            image.bytes = readFrame(spriteFileName(spec.name, f, r), named);
             if (withMeta && !image.empty()) readMeta(spriteFileName(spec.name, f, r, ".rlx"), image);
         }
     registry().sets[spec.name] = std::move(set);
@@ -98,12 +101,14 @@ bool spritesLoad() {
     setBillboardCallback(&billboardDraw);
     SpriteRegistry& reg = registry();
     if (reg.loaded) return true;
-    for (size_t t = 0; t < reg.textures.size(); ++t) reg.textures[t] = readFrame(kTextureFiles[t]);
-    for (int r = 0; r < kSpriteRotations; ++r) reg.muzzle[size_t(r)].bytes = readFrame(spriteFileName("fxmu", 0, r));
-    for (const SetSpec& s : kEffectSets) loadSet(s, false);
-    loadSet(kHandSet, false);
-    for (const SetSpec& s : kSoldierSets) loadSet(s, true);
-    for (const SetSpec& s : kHeadgearSets) loadSet(s, false);
+    std::set<std::string> named;
+    for (size_t t = 0; t < reg.textures.size(); ++t) reg.textures[t] = readFrame(kTextureFiles[t], named);
+    for (int r = 0; r < kSpriteRotations; ++r)
+        reg.muzzle[size_t(r)].bytes = readFrame(spriteFileName("fxmu", 0, r), named);
+    for (const SetSpec& s : kEffectSets) loadSet(s, false, named);
+    loadSet(kHandSet, false, named);
+    for (const SetSpec& s : kSoldierSets) loadSet(s, true, named);
+    for (const SetSpec& s : kHeadgearSets) loadSet(s, false, named);
     reg.loaded = true;
     return true;
 }

@@ -25,8 +25,15 @@ struct Pose {
 
 // A running sequence change: O = clock - step start, below the step length.
 Pose change(const char* what, int16_t seq, int32_t offset, const char* set, int frame, bool friendly = false) {
-    return {.what = what, .seq = seq, .target = 0, .clock = 1000 + offset, .friendly = friendly, .set = set,
-            .frame = frame, .stepStart = 1000, .stepLength = 800};
+    return {.what = what,
+            .seq = seq,
+            .target = 0,
+            .clock = 1000 + offset,
+            .friendly = friendly,
+            .set = set,
+            .frame = frame,
+            .stepStart = 1000,
+            .stepLength = 800};
 }
 
 class BillboardChoice : public testing::Test {
@@ -70,8 +77,12 @@ TEST_F(BillboardChoice, SettledByMovementGaitAndClock) {
         {.what = "walking", .mode = 1, .clock = 0, .set = "us", .frame = 0},
         {.what = "walking late in the cycle", .mode = 1, .clock = 767 + 768, .set = "us", .frame = 7},
         {.what = "backing off", .mode = 3, .clock = 0, .set = "us", .frame = 7},
-        {.what = "wading deep", .mode = 1, .flags = mt::game::kMoverDeepWater | mt::game::kMoverWet, .clock = 100,
-         .set = "uw", .frame = 1},
+        {.what = "wading deep",
+         .mode = 1,
+         .flags = mt::game::kMoverDeepWater | mt::game::kMoverWet,
+         .clock = 100,
+         .set = "uw",
+         .frame = 1},
         {.what = "creeping", .mode = 1, .gait = 1, .clock = 130, .set = "cs", .frame = 1},
         {.what = "creeping back", .mode = 3, .gait = 1, .clock = 130, .set = "cs", .frame = 4},
         {.what = "crawling", .mode = 1, .gait = 2, .clock = 200, .set = "ps", .frame = 1},
@@ -92,7 +103,12 @@ TEST_F(BillboardChoice, FriendlySoldiersUseTheirOwnSets) {
         {.what = "prone", .seq = 2, .friendly = true, .set = "dp"},
         {.what = "dead", .seq = 3, .friendly = true, .set = "pi"},
         {.what = "walking", .mode = 1, .clock = 300, .friendly = true, .set = "ds", .frame = 3},
-        {.what = "wading deep", .mode = 1, .flags = mt::game::kMoverDeepWater, .clock = 100, .friendly = true, .set = "ds",
+        {.what = "wading deep",
+         .mode = 1,
+         .flags = mt::game::kMoverDeepWater,
+         .clock = 100,
+         .friendly = true,
+         .set = "ds",
          .frame = 1},
         {.what = "creeping", .mode = 1, .gait = 1, .clock = 700, .friendly = true, .set = "ds", .frame = 1},
         {.what = "crawling", .mode = 1, .gait = 2, .clock = 600, .friendly = true, .set = "dp", .frame = 1},
@@ -127,10 +143,21 @@ TEST_F(BillboardChoice, SequenceChanges) {
         change("prone fire", 19, 200, "pa", 1),
         change("a sequence without frames", 10, 50, "", 0),
         {.what = "step over", .seq = 4, .target = 0, .clock = 1800, .set = "u", .stepStart = 1000, .stepLength = 800},
-        {.what = "same sequence", .seq = 4, .target = 4, .clock = 1070, .set = "u", .stepStart = 1000, .stepLength = 800},
+        {.what = "same sequence",
+         .seq = 4,
+         .target = 4,
+         .clock = 1070,
+         .set = "u",
+         .stepStart = 1000,
+         .stepLength = 800},
         // The clock difference wraps in 32 bits.
-        {.what = "across the clock's wrap", .seq = 4, .clock = INT32_MIN + 60, .set = "uc", .frame = 1,
-         .stepStart = INT32_MAX - 9, .stepLength = 800},
+        {.what = "across the clock's wrap",
+         .seq = 4,
+         .clock = INT32_MIN + 60,
+         .set = "uc",
+         .frame = 1,
+         .stepStart = INT32_MAX - 9,
+         .stepLength = 800},
     };
     for (const Pose& p : poses) check(p);
 }

@@ -45,10 +45,12 @@ TEST_F(SoldierFrame, HeadgearByTeamKind) {
         const char* set;
     };
     const Case cases[] = {
-        {TeamType::Squad, 0, false, "bush"},  {TeamType::Squad, 1, false, "bush"}, {TeamType::Squad, 2, false, "bere"},
-        {TeamType::Squad, 3, false, "bush"},  {TeamType::Squad, 4, false, "flop"}, {TeamType::Squad, 5, false, "hbnd"},
-        {TeamType::Squad, 10, false, "flop"}, {TeamType::Squad, 5, true, "bere"},  {TeamType::VC, 0, false, "coni"},
-        {TeamType::Civilian, 0, false, "coni"}, {TeamType::NVA, 0, false, "pith"}, {TeamType::NVA, 0, true, "bere"},
+        {TeamType::Squad, 0, false, "bush"},  {TeamType::Squad, 1, false, "bush"},
+        {TeamType::Squad, 2, false, "bere"},  {TeamType::Squad, 3, false, "bush"},
+        {TeamType::Squad, 4, false, "flop"},  {TeamType::Squad, 5, false, "hbnd"},
+        {TeamType::Squad, 10, false, "flop"}, {TeamType::Squad, 5, true, "bere"},
+        {TeamType::VC, 0, false, "coni"},     {TeamType::Civilian, 0, false, "coni"},
+        {TeamType::NVA, 0, false, "pith"},    {TeamType::NVA, 0, true, "bere"},
         {TeamType::Friendly, 0, false, ""},   {TeamType::Boat, 0, false, ""},
     };
     for (const Case& c : cases) {
@@ -126,8 +128,12 @@ TEST_F(SoldierFrame, SinkingIntoTheGround) {
         std::vector<int> box;
     };
     const Case cases[] = {
-        {0, {153, 80, 164, 103}},   {5, {153, 80, 164, 103}},  {-2, {153, 80, 164, 103}},
-        {-12, {153, 92, 164, 104}}, {-24, {153, 104, 164, 104}}, {-30, {-1, -1, -1, -1}},
+        {0, {153, 80, 164, 103}},
+        {5, {153, 80, 164, 103}},
+        {-2, {153, 80, 164, 103}},
+        {-12, {153, 92, 164, 104}},
+        {-24, {153, 104, 164, 104}},
+        {-30, {-1, -1, -1, -1}},
         // The lift's 16-bit product wraps as the original's did: (8 - 10922) x 24 holds 208.
         {-32768, {153, 78, 164, 101}},
     };

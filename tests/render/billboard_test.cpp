@@ -34,11 +34,8 @@ TEST_F(BillboardTest, RotationByHeading) {
         int heading;
         int rotation;
     };
-    const Case cases[] = {
-        {kFacing, 0},        {0, 4},        {720, 2},         {2160, 6},  {kFacing + 360, 7},
-        {1264, 0},           {1256, 1},     {kFacing - 2880, 0},          {kFacing + 3 * 2880, 0},
-        {-1, 4},             {32767, 1},    {-32768, 7},
-    };
+    const Case cases[] = {{kFacing, 0}, {0, 4},  {720, 2},   {2160, 6},   {kFacing + 360, 7},  {1264, 0},
+                          {1256, 1},    {-1, 4}, {32767, 1}, {-32768, 7}, {kFacing - 2880, 0}, {kFacing + 3 * 2880, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
         s.body->heading = int16_t(c.heading);
@@ -95,9 +92,8 @@ TEST_F(BillboardTest, ScaleGates) {
     // At zoom 1 the width of 96 units is 192 / depth page pixels (s = 1 at
     // 150, 2 at 96); on a 2x layer about twice that (s = 2 at 192, 4 at 96).
     const Case cases[] = {
-        {false, 150, 0, false}, {false, 96, 0, true},  {false, 96, 3, false}, {false, 96, 2, true},
-        {false, 60, 3, true},   {true, 192, 0, false}, {true, 128, 0, true},  {true, 96, 7, false},
-        {true, 96, 0, true},    {true, 64, 11, true},
+        {false, 150, 0, false}, {false, 96, 0, true}, {false, 96, 3, false}, {false, 96, 2, true}, {false, 60, 3, true},
+        {true, 192, 0, false},  {true, 128, 0, true}, {true, 96, 7, false},  {true, 96, 0, true},  {true, 64, 11, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layer << " " << c.depth << " " << int(c.unitClass));

@@ -96,10 +96,10 @@ TEST_F(ImpactDraw, PuffsGrowUntilThreeQuartersOfTheirLimit) {
         int width;  // drawn, of rotation 1 (9 wide)
     };
     const Case cases[] = {
-        {ImpactSurface::Wood, 0, true, 2},     {ImpactSurface::Wood, 183, true, 25},
-        {ImpactSurface::Wood, 184, false, 0},  {ImpactSurface::Blood, 61, true, 25},
-        {ImpactSurface::Blood, 62, false, 0},  {ImpactSurface(12), 62, false, 0},
-        {ImpactSurface::Dust, 100, true, 14},  {ImpactSurface::None, 100, true, 14},
+        {ImpactSurface::Wood, 0, true, 2},    {ImpactSurface::Wood, 183, true, 25},
+        {ImpactSurface::Wood, 184, false, 0}, {ImpactSurface::Blood, 61, true, 25},
+        {ImpactSurface::Blood, 62, false, 0}, {ImpactSurface(12), 62, false, 0},
+        {ImpactSurface::Dust, 100, true, 14}, {ImpactSurface::None, 100, true, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.surface) << " " << c.age);
@@ -115,8 +115,8 @@ TEST_F(ImpactDraw, PuffsGrowUntilThreeQuartersOfTheirLimit) {
 
 TEST_F(ImpactDraw, PuffsFreedOrSkipped) {
     scene.enhanced({.renderScale = 2});
-    r::impactPuffAdd({0, 0, -50 * kDu}, 1, ImpactSurface::Stone, INT32_MAX);        // behind the camera
-    r::impactPuffAdd({0, 0, 50 * kDu}, 8, ImpactSurface::Stone, INT32_MAX);         // no such rotation
+    r::impactPuffAdd({0, 0, -50 * kDu}, 1, ImpactSurface::Stone, INT32_MAX);         // behind the camera
+    r::impactPuffAdd({0, 0, 50 * kDu}, 8, ImpactSurface::Stone, INT32_MAX);          // no such rotation
     r::impactPuffAdd({5000 * kDu, 0, 1 * kDu}, 1, ImpactSurface::Stone, INT32_MAX);  // far off the view's side
     r::impactPuffAdd({0, 0, 50 * kDu}, 2, ImpactSurface::Stone, INT32_MIN);          // an age beyond 32 bits
     r::impactFxUpdate(0, INT32_MAX);
@@ -155,8 +155,8 @@ TEST_F(ImpactDraw, ParticlesAsDots) {
         auto& pool = r::impactState().particles;
         pool = {};
         pool[0] = {.x = 0, .y = 5, .z = 50, .life = 100, .serial = 1, .colour = kDot};
-        pool[1] = {.x = 1e12, .y = 5, .z = 50, .life = 100, .serial = 2, .colour = kDot};   // far off
-        pool[2] = {.x = 0, .y = 5, .z = -50, .life = 100, .serial = 3, .colour = kDot};     // behind
+        pool[1] = {.x = 1e12, .y = 5, .z = 50, .life = 100, .serial = 2, .colour = kDot};    // far off
+        pool[2] = {.x = 0, .y = 5, .z = -50, .life = 100, .serial = 3, .colour = kDot};      // behind
         pool[3] = {.x = 0, .y = -1e300, .z = 50, .life = 100, .serial = 4, .colour = kDot};  // far below
         pool[4] = {.x = 1, .y = 5, .z = 50, .life = 0, .serial = 5, .colour = kDot};         // dead
         ASSERT_EQ(frame(), 0);

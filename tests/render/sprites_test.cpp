@@ -93,8 +93,8 @@ TEST_F(SpritesTest, FramesByNameFrameAndRotation) {
 
 TEST_F(SpritesTest, MetadataNeedsTwelveBytes) {
     fx::SpriteFiles files;
-    files.replace["uff1r1.rlx"] = fx::rlxFile({.value0 = 7, .anchorX = -3, .anchorY = 30, .headgearFrame = 4,
-                                              .headgearOrder = 200, .headX = 5, .headY = -6});
+    files.replace["uff1r1.rlx"] = fx::rlxFile(
+        {.value0 = 7, .anchorX = -3, .anchorY = 30, .headgearFrame = 4, .headgearOrder = 200, .headX = 5, .headY = -6});
     files.replace["uff1r2.rlx"] = std::vector<uint8_t>(11, 9);
     files.replace["uff1r3.rlx"] = fx::rlxFile({.anchorX = 1});
     files.replace["uff1r3.rlx"].push_back(0xEE);  // longer files are read from their start
