@@ -1,9 +1,9 @@
 // One soldier frame: headgear and head turn, the body sunk into the ground
 // or water, the red head mark and the splash at the feet.
 //
-// The original placed everything with 16-bit products of the scale; they are
-// worked out wide here and cut to 16 bits as its registers cut them, so a
-// layer's large scales overflow nothing.
+// KEPT: the original placed everything with 16-bit products of the scale;
+// they are worked out wide here and cut to 16 bits as its registers cut
+// them, so a layer's large scales overflow nothing.
 #include <algorithm>
 
 #include "platform/files/byte_reader.h"

@@ -17,8 +17,9 @@ struct Size {
     int w = 0, h = 0;
 };
 
-// The image's size scaled by s; the original's registers held 16 bits, so a
-// layer-sized product is worked out wide and then cut as they cut it.
+// The image's size scaled by s. KEPT: the original's registers held 16
+// bits; the product is worked out wide (no overflow at layer scales) and
+// then cut to 16 bits as they cut it.
 Size scaled(std::span<const uint8_t> image, int s) {
     if (image.size() < 4) return {};
     const int width = int16_t(loadLE16(image.data())), height = int16_t(loadLE16(image.data() + 2));
@@ -51,6 +52,7 @@ void sprDrawClippedBottom(int x, int y, int s, std::span<const uint8_t> image) {
     const double nativeH = std::floor(loadLE16(image.data() + 2) * frameScaleY());
     z.w = int(std::min<double>(z.w, nativeW));
     z.h = int(std::min<double>(z.h, nativeH));
+    // KEPT: the original snapped the jungle's x to a multiple of 8 before centring.
     spriteScaled(gfx(), (x & ~7) - (z.w >> 1), y - z.h, z.w, z.h, image);
 }
 
