@@ -31,7 +31,7 @@ void beginQuery(const Obj3D* ignore, const Vec3& from, const Vec3& to, int halfW
     q.out = hit;
     q.outIsLastHit = hit == &ms()->lastTraceHit;
     if (q.outIsLastHit) hit->x = int32_t((uint32_t(hit->x) & 0xFFFF0000u) | kNoHitMark);
-    const int32_t s[3] = {from.x, from.y, from.z}, e[3] = {to.x, to.y, to.z};
+    const int32_t s[3] = {q.start.x, q.start.y, q.start.z}, e[3] = {q.end.x, q.end.y, q.end.z};
     for (int k = 0; k < 3; ++k) {
         q.s[k] = s[k] >> 8;
         q.e[k] = e[k] >> 8;
