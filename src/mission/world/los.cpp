@@ -39,6 +39,8 @@ void beginQuery(const Obj3D* ignore, const Vec3& from, const Vec3& to, int halfW
         q.sHi[k] = los::s16(los::s32(int64_t(s[k]) + halfWidth) >> 16);
         q.eLo[k] = los::s16(los::s32(int64_t(e[k]) - halfWidth) >> 16);
         q.eHi[k] = los::s16(los::s32(int64_t(e[k]) + halfWidth) >> 16);
+        q.loMin[k] = std::min(q.sLo[k], q.eLo[k]);
+        q.hiMax[k] = std::max(q.sHi[k], q.eHi[k]);
     }
 }
 
@@ -119,10 +121,7 @@ Obj3D* finish(Obj3D* met, bool ground, bool dynamic) {
 
 namespace los {
 
-Query& query() {
-    static Query q;
-    return q;
-}
+Query g_query;
 
 Obj3D* traceAgainst(std::span<Obj3D* const> objects, const Obj3D* ignore, const Vec3& from, const Vec3& to,
                     int halfWidth, Vec3* hit, uint16_t mask, bool ground, bool dynamic) {

@@ -11,6 +11,10 @@ namespace mt::game::mission::los {
 
 constexpr uint32_t kBudget = 5000;  // bytes the original gave each tree
 
+// A value cut to 16 or 32 bits, as the original's registers held it.
+inline int16_t s16(int64_t v) { return int16_t(uint16_t(uint64_t(v))); }
+inline int32_t s32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
 // The one query, overwritten by every trace.
 struct Query {
     const Obj3D* ignore = nullptr;
@@ -24,9 +28,12 @@ struct Query {
     int32_t e[3] = {};
     // Blocks of 256 distance units of the start and end widened by the half-width.
     int16_t sLo[3] = {}, sHi[3] = {}, eLo[3] = {}, eHi[3] = {};
+    // The lower of the two ends' low blocks and the higher of their high blocks, per axis.
+    int16_t loMin[3] = {}, hiMax[3] = {};
 };
 
-Query& query();
+extern Query g_query;
+inline Query& query() { return g_query; }
 
 struct Node {
     uint8_t leaf = 0;
@@ -51,17 +58,29 @@ Tree& probeTree();
 // Builds `tree` over the whole map from `objects`; warns once when over budget.
 void buildTree(Tree& tree, uint16_t mask, const std::vector<Obj3D*>& objects);
 
+// Not met when the object's extent in blocks lies wholly beyond both ends
+// (16-bit signed comparisons); cheap enough to run before every test.
+inline bool quickReject(const Obj3D& o, const Query& q) {
+    const int64_t r = o.model->boundRadius;
+    const int32_t pos[3] = {o.x, o.y, o.z};
+    for (int k = 0; k < 3; ++k) {
+        if (s16(s32(pos[k] - r) >> 16) > q.hiMax[k]) return true;
+        if (s16(s32(pos[k] + r) >> 16) < q.loMin[k]) return true;
+    }
+    return false;
+}
+
+// The test after the quick reject: the object's local frame, its box and heightmap.
+bool testInFrame(const Obj3D* obj);
+// The same without the first rejection (testInFrame takes it first).
+bool testClipped(const Obj3D* obj);
 // Whether the query's segment meets the object; writes the hit point when it does.
-bool testObject(const Obj3D* obj);
+inline bool testObject(const Obj3D* obj) { return obj->model && !quickReject(*obj, query()) && testInFrame(obj); }
 // The first object of the list met and not transparent to line of sight, or null.
 Obj3D* testList(std::span<Obj3D* const> objects);
 
 // losTrace with one walk over `objects` in place of the tree.
 Obj3D* traceAgainst(std::span<Obj3D* const> objects, const Obj3D* ignore, const Vec3& from, const Vec3& to,
                     int halfWidth, Vec3* hit, uint16_t mask, bool ground, bool dynamic);
-
-// A value cut to 16 or 32 bits, as the original's registers held it.
-inline int16_t s16(int64_t v) { return int16_t(uint16_t(uint64_t(v))); }
-inline int32_t s32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
 }  // namespace mt::game::mission::los

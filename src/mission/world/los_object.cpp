@@ -134,19 +134,6 @@ void rotateBack(P& p, int e) {
         rotateFar(p, e);
 }
 
-// Not met when the object's extent in blocks lies wholly beyond both ends.
-bool quickReject(const Obj3D& o, const Query& q) {
-    const int64_t r = o.model->boundRadius;
-    const int32_t pos[3] = {o.x, o.y, o.z};
-    for (int k = 0; k < 3; ++k) {
-        const int16_t lo = s16(s32(pos[k] - r) >> 16);
-        const int16_t hi = s16(s32(pos[k] + r) >> 16);
-        if (lo > q.sHi[k] && lo > q.eHi[k]) return true;
-        if (hi < q.sLo[k] && hi < q.eLo[k]) return true;
-    }
-    return false;
-}
-
 Box expandedBox(const ModelDesc& m, int32_t hw) {
     // The box is stored unsigned and read signed.
     const auto lo = [&](int k) { return s16(s32(int64_t(int32_t(m.bbox[k])) - hw) >> 8); };
@@ -154,27 +141,56 @@ Box expandedBox(const ModelDesc& m, int32_t hw) {
     return {lo(0), lo(2), lo(4), hi(1), hi(3), hi(5)};
 }
 
+// Both ends beyond the same face of the box on one axis: the clipping's
+// first step would reject the segment.
+bool beyond(int32_t s, int32_t e, int16_t lo, int16_t hi) { return (s < lo && e < lo) || (s > hi && e > hi); }
+
+// Without kObjAnyHeading only the quarter turns are honoured.
+int headingOf(const Obj3D& o) { return (o.flags & kObjNoOrient) ? 0 : o.heading; }
+bool isQuarter(int heading) {
+    return heading == kQuarterTurn || heading == 2 * kQuarterTurn || heading == 3 * kQuarterTurn;
+}
+
+// The clipping's first rejection, taken before the frame is built: turns are
+// about the y axis, so heights are compared for every object, x and z for
+// objects tested unturned. Most objects near a segment end here.
+inline bool besideBox(const Obj3D& o, const Query& q) {
+    const ModelDesc& m = *o.model;
+    const int32_t hw = q.halfWidth;
+    const auto lo = [&](int k) { return s16(s32(int64_t(int32_t(m.bbox[k])) - hw) >> 8); };
+    const auto hi = [&](int k) { return s16(s32(int64_t(int32_t(m.bbox[k])) + hw) >> 8); };
+    const int32_t py = o.y >> 8;
+    if (beyond(q.s[1] - py, q.e[1] - py, lo(2), hi(3))) return true;
+    const int heading = headingOf(o);
+    if (heading != 0 && (isQuarter(heading) || (o.flags & kObjAnyHeading))) return false;
+    const int32_t px = o.x >> 8, pz = o.z >> 8;
+    return beyond(q.s[0] - px, q.e[0] - px, lo(0), hi(1)) || beyond(q.s[2] - pz, q.e[2] - pz, lo(4), hi(5));
+}
+
 }  // namespace
 
-bool testObject(const Obj3D* obj) {
+bool testInFrame(const Obj3D* obj) {
     const Query& q = query();
-    if (!obj->model || quickReject(*obj, q)) return false;
+    if (besideBox(*obj, q)) return false;
+    return testClipped(obj);
+}
 
+bool testClipped(const Obj3D* obj) {
+    const Query& q = query();
+    const Box b = expandedBox(*obj->model, q.halfWidth);
     const int32_t pos[3] = {obj->x >> 8, obj->y >> 8, obj->z >> 8};
     int64_t local[6];
     for (int k = 0; k < 3; ++k) {
         local[k] = int64_t(q.s[k]) - pos[k];
         local[k + 3] = int64_t(q.e[k]) - pos[k];
     }
+    const int heading = headingOf(*obj);
+    const bool quarter = isQuarter(heading);
+    const bool turned = heading != 0 && !quarter && (obj->flags & kObjAnyHeading);
     for (int64_t v : local)
         if (v < INT16_MIN || v > INT16_MAX) return false;
     P s{int16_t(local[0]), int16_t(local[1]), int16_t(local[2])};
     P e{int16_t(local[3]), int16_t(local[4]), int16_t(local[5])};
-
-    // Without kObjAnyHeading only the quarter turns are honoured.
-    const int heading = (obj->flags & kObjNoOrient) ? 0 : obj->heading;
-    const bool quarter = heading == kQuarterTurn || heading == 2 * kQuarterTurn || heading == 3 * kQuarterTurn;
-    const bool turned = heading != 0 && !quarter && (obj->flags & kObjAnyHeading);
     if (quarter) {
         quarterTurn(s, -heading);
         quarterTurn(e, -heading);
@@ -183,7 +199,6 @@ bool testObject(const Obj3D* obj) {
         rotate(e, -heading);
     }
 
-    const Box b = expandedBox(*obj->model, q.halfWidth);
     uint8_t cs = outcode(s, b), ce = outcode(e, b);
     for (int n = 0; n < kMaxClips && (cs | ce); ++n) {
         if (cs & ce) return false;
@@ -213,10 +228,17 @@ bool testObject(const Obj3D* obj) {
 
 Obj3D* testList(std::span<Obj3D* const> objects) {
     const Query& q = query();
-    for (Obj3D* o : objects) {
-        if ((o->flags & q.mask) != q.mask || o == q.ignore) continue;
+    const uint16_t mask = q.mask;
+    const Obj3D* ignore = q.ignore;
+    const size_t n = objects.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Most objects are skipped by their flags alone: their loads are what the walk waits on.
+        if (i + 8 < n) __builtin_prefetch(objects[i + 8]);
+        Obj3D* o = objects[i];
+        if ((o->flags & mask) != mask || o == ignore) continue;
+        if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !testClipped(o)) continue;
         // A transparent object met has written its hit point; the walk goes on.
-        if (testObject(o) && !(o->flags & kObjLosTransparent)) return o;
+        if (!(o->flags & kObjLosTransparent)) return o;
     }
     return nullptr;
 }

@@ -14,8 +14,8 @@ namespace los {
 namespace {
 
 constexpr int kMapBlocks = 256;
-constexpr int kSplitObjects = 10;    // a region wide and deep enough splits at its tenth object
-constexpr int kMinSplitBlocks = 8;   // both sides must exceed this many blocks
+constexpr int kSplitObjects = 10;     // a region wide and deep enough splits at its tenth object
+constexpr int kMinSplitBlocks = 8;    // both sides must exceed this many blocks
 constexpr int32_t kTreeMargin = 200;  // world units added to an object's radius
 
 class Builder {
@@ -93,8 +93,8 @@ void buildTree(Tree& tree, uint16_t mask, const std::vector<Obj3D*>& objects) {
     tree.overBudget = false;
     Builder(tree, objects).build(0, 0, kMapBlocks, kMapBlocks);
     if (tree.overBudget)
-        logWarn("LOS tree %04X needs %u bytes; the original stops with \"Not enough memory.\" above %u",
-                unsigned(mask), unsigned(tree.memory), unsigned(kBudget));
+        logWarn("LOS tree %04X needs %u bytes; the original stops with \"Not enough memory.\" above %u", unsigned(mask),
+                unsigned(tree.memory), unsigned(kBudget));
 }
 
 }  // namespace los
