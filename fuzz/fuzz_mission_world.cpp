@@ -53,8 +53,8 @@ const Segment kSegments[] = {
     {{-32768 * 256, 32767 * 256, 100}, {32767 * 256, -32768 * 256, -100}},
 };
 
-const Vec3 kProbePoints[] = {du(1000, 1, 1000), du(1003, 0, 998), du(32840, 2, 32680), du(0, 0, 0),
-                             {INT32_MAX, INT32_MIN, INT32_MAX}};
+const Vec3 kProbePoints[] = {
+    du(1000, 1, 1000), du(1003, 0, 998), du(32840, 2, 32680), du(0, 0, 0), {INT32_MAX, INT32_MIN, INT32_MAX}};
 
 bool isNode(const Obj3D* o) { return !o || o == m::losGroundHit() || m::objIndex(o) >= 0; }
 

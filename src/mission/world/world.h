@@ -64,7 +64,7 @@ struct FxPools {
 const ModelDesc* model(uint16_t dsOffset);
 // Entry i; any i outside 0..96 reads entry 96.
 const ModelTableEntry& modelEntry(int i);
-uint16_t modelOffset(const ModelDesc* desc);  // 0 for null
+uint16_t modelOffset(const ModelDesc* desc);   // 0 for null
 const char* modelName(const ModelDesc* desc);  // "" for null
 // The model's heightmap, or null when it has none or its record is damaged.
 const Heightmap* modelHeightmap(const ModelDesc* desc);

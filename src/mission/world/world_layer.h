@@ -27,7 +27,7 @@ struct WorldLayer {
     std::unordered_map<const Obj3D*, WorldObject*> worldObjectByBody;  // look-ups only, never walked
     std::unordered_map<const Obj3D*, Unit*> unitByBody;
     std::map<const void*, HeightmapEntry> heightmaps;  // by record address; never emptied
-    std::set<const void*> badHeightmaps;                // records already warned about
+    std::set<const void*> badHeightmaps;               // records already warned about
     FxPools pools;
 };
 

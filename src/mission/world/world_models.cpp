@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mission/world/world.h"
+#include "mission/world/world_layer.h"
 #include "platform/base/error.h"
 #include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
 #include "platform/files/exeimage.h"
-#include "mission/world/world.h"
-#include "mission/world/world_layer.h"
 #include "render/model.h"
 
 namespace mt::game::mission {
@@ -96,8 +96,7 @@ const Heightmap* modelHeightmap(const ModelDesc* desc) {
         // The original read whatever the record said; a damaged record
         // gives the model no terrain instead.
         if (w.badHeightmaps.insert(desc->heightMap).second)
-            logWarn("mission: heightmap of model %s lies outside mt.exe; the model has no terrain",
-                    modelName(desc));
+            logWarn("mission: heightmap of model %s lies outside mt.exe; the model has no terrain", modelName(desc));
         return nullptr;
     }
     HeightmapEntry& e = w.heightmaps[desc->heightMap];

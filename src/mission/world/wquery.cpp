@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kSolidAbove = 126;
 constexpr int kCoverFull = 100;
-constexpr int kCoverNear = 6;          // a unit this close to the point takes no cover
+constexpr int kCoverNear = 6;  // a unit this close to the point takes no cover
 constexpr int kMissionPointNear = 3000;
 constexpr int kNearestBelow = 24000;
 
@@ -64,8 +64,8 @@ WorldObject* missionTarget(const Unit* unit, bool standing) {
 
 Obj3D* geoRayToObject(const Obj3D* body, const Vec3& point) {
     if (!body) return nullptr;
-    Obj3D* hit = losTrace(body, posOf(body), point, kLosSightHalfWidth, &ms()->lastTraceHit, kLosSightMask, false,
-                          true, true);
+    Obj3D* hit =
+        losTrace(body, posOf(body), point, kLosSightHalfWidth, &ms()->lastTraceHit, kLosSightMask, false, true, true);
     return hit == losGroundHit() ? nullptr : hit;
 }
 
@@ -104,8 +104,8 @@ int wldLosCover(const Unit* unit, const Vec3& point) {
     // The original traced on for as long as two objects kept meeting each
     // other; a trace more than the world has objects ends it.
     for (int traces = objCount() + 1; traces > 0; --traces) {
-        Obj3D* hit = losTrace(from, posOf(from), target, kLosSightHalfWidth, &s->lastTraceHit, kLosSightMask, false,
-                              true, true);
+        Obj3D* hit =
+            losTrace(from, posOf(from), target, kLosSightHalfWidth, &s->lastTraceHit, kLosSightMask, false, true, true);
         if (!hit || hit == losGroundHit() || hit == previous) break;
         previous = hit;
         from = hit;

@@ -64,8 +64,8 @@ bool wldObjectFlag0(int index);
 int wldCountDestroyed();
 
 // Helpers.
-bool wldIsCamp();          // worlds above 27 are the base-camp scenes
-int todMissionMinutes();   // game minutes since the start, the first counted
+bool wldIsCamp();                                // worlds above 27 are the base-camp scenes
+int todMissionMinutes();                         // game minutes since the start, the first counted
 int objRadiusOrDefault(const ModelDesc* model);  // distance units; 150 for no model
 
 }  // namespace mt::game::mission

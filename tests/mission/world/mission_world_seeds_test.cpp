@@ -65,8 +65,11 @@ TEST(MissionWorldSeeds, CorpusMatchesTheFixtures) {
     budget.push_back({.x = 1000, .z = 1000, .model = kind("F_WALL"), .cover = 40});
     std::vector<Rec> full;
     for (int i = 0; i < 600; ++i)
-        full.push_back({.angle = uint8_t(i % 180), .x = 900 + i % 40 * 5, .z = 900 + i / 40 * 5,
-                        .model = kind(i % 3 ? "F_SIGHT" : "F_PROBE"), .cover = uint8_t(i % 50)});
+        full.push_back({.angle = uint8_t(i % 180),
+                        .x = 900 + i % 40 * 5,
+                        .z = 900 + i / 40 * 5,
+                        .model = kind(i % 3 ? "F_SIGHT" : "F_PROBE"),
+                        .cover = uint8_t(i % 50)});
     const std::vector<Rec> cycle = {{.x = 1000, .z = 1000, .model = kind("F_WALL")},
                                     {.x = 1000, .z = 1001, .model = kind("F_WALL")}};
     const std::vector<Rec> far = {{.x = INT32_MAX, .z = INT32_MIN, .model = kind("F_WALL")},
@@ -84,10 +87,9 @@ TEST(MissionWorldSeeds, CorpusMatchesTheFixtures) {
          fx::fuzzWorldInput(heightmap(at, {.width = 11, .depth = 5, .cellShift = 0x21, .heightShift = 0x10}, slope),
                             world(terrain))},
         {"heightmap_past_the_image.bin",
-         fx::fuzzWorldInput(heightmap(at, {.offset = 0xFF00, .segment = fx::kHeightmapDataSegment, .width = 64,
-                                           .depth = 5},
-                                      {}),
-                            world(terrain))},
+         fx::fuzzWorldInput(
+             heightmap(at, {.offset = 0xFF00, .segment = fx::kHeightmapDataSegment, .width = 64, .depth = 5}, {}),
+             world(terrain))},
         {"heightmap_negative_size.bin",
          fx::fuzzWorldInput(heightmap(at, {.width = -11, .depth = 5}, slope), world(terrain))},
         {"split_tree.bin", fx::fuzzWorldInput({}, world(split))},

@@ -57,9 +57,10 @@ TEST_F(WorldLayer, ModelsThatCannotBeLoadedStopTheProgram) {
 TEST_F(WorldLayer, ListsAndMapsAfterLoadingAndEnding) {
     const int grid = w->boxEntry("GRIDBOX", 1, fx::kSightGrid);
     const int loose = w->boxEntry("LOOSE", 1, 0x1001);
-    w->setWorld(1, {{.x = 100, .z = 100, .model = uint8_t(grid)},
-                    {.x = 200, .z = 100, .model = uint8_t(loose)},
-                    {.x = 300, .z = 100, .model = uint8_t(grid)}},
+    w->setWorld(1,
+                {{.x = 100, .z = 100, .model = uint8_t(grid)},
+                 {.x = 200, .z = 100, .model = uint8_t(loose)},
+                 {.x = 300, .z = 100, .model = uint8_t(grid)}},
                 "Hill country");
     begin(1);
     const auto& objs = m::worldObjects();
@@ -123,8 +124,8 @@ TEST_F(WorldLayer, WorldFreeEmptiesListsMapsAndPoolsEvenWithoutAWorld) {
 TEST_F(WorldLayer, ObjectIndicesFollowTheEmulatedOffsets) {
     const int plain = w->boxEntry("PLAIN", 1, 0x0001);
     const int flat = w->boxEntry("FLAT", 1, 0x0003);  // no orientation: 18 bytes
-    w->setWorld(0, {{.model = uint8_t(plain)}, {.model = uint8_t(plain)}, {.model = uint8_t(flat)},
-                    {.model = uint8_t(plain)}});
+    w->setWorld(
+        0, {{.model = uint8_t(plain)}, {.model = uint8_t(plain)}, {.model = uint8_t(flat)}, {.model = uint8_t(plain)}});
     begin(0);
     const auto& objs = m::worldObjects();
     EXPECT_EQ(m::objIndex(objs[0]->body), 0);
@@ -171,14 +172,10 @@ TEST_F(WorldLayer, EffectPoolsAreCreatedParkedInOrder) {
         uint16_t flags;
     };
     const Pool pools[] = {
-        {{fx.aimMarker}, "M77F2", 0x0001},
-        {fx.muzzleFlashes, "M95F0", 0},
-        {fx.groundEffects, "MBAAE", 0},
-        {fx.teamMarkers, "TMARK", 0},
-        {{fx.probe}, "PROBE", 0x1100},
-        {fx.unitMarkers, "M5D1C", 0},  // created shown, then hidden
-        {fx.vegetation, "VEG", 0},
-        {fx.flyers, "FLYER", 0},
+        {{fx.aimMarker}, "M77F2", 0x0001}, {fx.muzzleFlashes, "M95F0", 0},
+        {fx.groundEffects, "MBAAE", 0},    {fx.teamMarkers, "TMARK", 0},
+        {{fx.probe}, "PROBE", 0x1100},     {fx.unitMarkers, "M5D1C", 0},  // created shown, then hidden
+        {fx.vegetation, "VEG", 0},         {fx.flyers, "FLYER", 0},
     };
     const size_t sizes[] = {1, 8, 16, 4, 1, 4, 80, 8};
     int next = 32;
@@ -218,8 +215,13 @@ TEST_F(WorldLayer, AnEmptyModelTableEntryGivesObjectsWithoutAModel) {
 }
 
 TEST_F(WorldLayer, AHeightmapIsReadInPlaceAndASharedRecordCachedOnce) {
-    const uint16_t rec = w->heightmap({.width = 3, .depth = 2, .xOffset = 1, .zOffset = -2, .cellShift = 4,
-                                       .heightShift = 1, .samples = {1, 2, 3, 4, 5, 6}});
+    const uint16_t rec = w->heightmap({.width = 3,
+                                       .depth = 2,
+                                       .xOffset = 1,
+                                       .zOffset = -2,
+                                       .cellShift = 4,
+                                       .heightShift = 1,
+                                       .samples = {1, 2, 3, 4, 5, 6}});
     const int a = w->boxEntry("HMA", 1, 1, {.heightMap = rec});
     const int b = w->boxEntry("HMB", 1, 1, {.heightMap = rec});
     ASSERT_TRUE(w->install());
@@ -249,7 +251,8 @@ TEST_F(WorldLayer, ADamagedHeightmapRecordGivesNoTerrainAndOneWarning) {
         {"no width", {.offset = 0xCC00, .segment = fx::kHeightmapDataSegment, .width = 0, .depth = 4}, 0},
         {"negative depth", {.offset = 0xCC00, .segment = fx::kHeightmapDataSegment, .width = 4, .depth = -1}, 0},
         {"samples before the image", {.offset = 0, .segment = 0xF000, .width = 1, .depth = 1}, 0},
-        {"samples past the image", {.offset = 0xFF00, .segment = fx::kHeightmapDataSegment, .width = 64, .depth = 5},
+        {"samples past the image",
+         {.offset = 0xFF00, .segment = fx::kHeightmapDataSegment, .width = 64, .depth = 5},
          0},
         {"size overflowing 16 bits", {.segment = fx::kHeightmapDataSegment, .width = 32767, .depth = 32767}, 0},
     };

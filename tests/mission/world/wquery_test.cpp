@@ -44,7 +44,12 @@ class WorldQuery : public test::MissionWorldTest {
 
     static fx::WorldRec rec(int entry, int32_t x, int32_t z, uint8_t cover = 0, int16_t strength = 100,
                             uint16_t flags = 0, uint8_t solidity = 0) {
-        return {.x = x, .z = z, .model = uint8_t(entry), .flags = flags, .strength = strength, .cover = cover,
+        return {.x = x,
+                .z = z,
+                .model = uint8_t(entry),
+                .flags = flags,
+                .strength = strength,
+                .cover = cover,
                 .solidity = solidity};
     }
 };
@@ -65,8 +70,8 @@ TEST_F(WorldQuery, ProbesFindUnitsAndWhatBlocksMovement) {
         uint16_t type;
         uint8_t solidity;
         bool solid;
-    } const cases[] = {{1, 127, true}, {1, 126, false}, {7, 0, true},  {10, 0, true}, {11, 0, true},
-                       {17, 0, true},  {12, 0, false},  {6, 0, true} /* the file's type 6 gets 127 */};
+    } const cases[] = {{1, 127, true}, {1, 126, false}, {7, 0, true},   {10, 0, true},
+                       {11, 0, true},  {17, 0, true},   {12, 0, false}, {6, 0, true} /* the file's type 6 gets 127 */};
     std::vector<int> entries;
     for (const Case& c : cases) entries.push_back(w->boxEntry("SOLID", c.type, fx::kProbeGrid));
     std::vector<fx::WorldRec> records;
@@ -118,9 +123,9 @@ TEST_F(WorldQuery, GroundTypesAndThePointsHeight) {
 }
 
 TEST_F(WorldQuery, AProbeForKind5FindsHiddenObjectsAndClearsTheirFlagAfterwards) {
-    const int quiet = w->boxEntry("QUIET", 5, 0x0001);     // dynamic, not found by probes
-    const int loud = w->boxEntry("LOUD", 5, 0x0101);       // dynamic, found by probes
-    const int buried = w->boxEntry("BURIED", 5, 0x4001);   // a grid object: never in the probe tree
+    const int quiet = w->boxEntry("QUIET", 5, 0x0001);    // dynamic, not found by probes
+    const int loud = w->boxEntry("LOUD", 5, 0x0101);      // dynamic, found by probes
+    const int buried = w->boxEntry("BURIED", 5, 0x4001);  // a grid object: never in the probe tree
     build({rec(quiet, 1000, 1000), rec(loud, 2000, 1000), rec(buried, 3000, 1000)});
     Vec3 p = du(1000, 0, 1000);
     EXPECT_FALSE(m::wldProbeKind(p, 1));
@@ -188,10 +193,12 @@ TEST_F(WorldQuery, CoverBetweenAUnitAndAPoint) {
         int cover;
     } const cases[] = {
         {"covers summed wall by wall", {{1060, 30}, {1020, 30}, {1000, 30}}, 980, du(1000, 2, 1100), 90},
-        {"the sum stops once it reaches 100", {{1060, 30}, {1040, 50}, {1020, 30}, {1000, 30}}, 980,
-         du(1000, 2, 1100), 110},
-        {"a wall standing at the point adds nothing", {{1040, 50}, {1020, 30}, {1000, 30}}, 980, du(1000, 5, 1040),
-         60},
+        {"the sum stops once it reaches 100",
+         {{1060, 30}, {1040, 50}, {1020, 30}, {1000, 30}},
+         980,
+         du(1000, 2, 1100),
+         110},
+        {"a wall standing at the point adds nothing", {{1040, 50}, {1020, 30}, {1000, 30}}, 980, du(1000, 5, 1040), 60},
         {"a unit near the point takes no cover", {{982, 50}}, 980, du(1000, 2, 984), 0},
         {"two walls of cover 0 that meet each other", {{1000, 0}, {1001, 0}}, 980, du(1000, 2, 1100), 0},
         {"two walls of cover 10 that meet each other", {{1000, 10}, {1001, 10}}, 980, du(1000, 2, 1100), 100},
