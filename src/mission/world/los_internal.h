@@ -58,24 +58,6 @@ Tree& probeTree();
 // Builds `tree` over the whole map from `objects`; warns once when over budget.
 void buildTree(Tree& tree, uint16_t mask, const std::vector<Obj3D*>& objects);
 
-// Not met when the object's extent in blocks lies wholly beyond both ends
-// (16-bit signed comparisons); cheap enough to run before every test.
-inline bool quickReject(const Obj3D& o, const Query& q) {
-    const int64_t r = o.model->boundRadius;
-    const int32_t pos[3] = {o.x, o.y, o.z};
-    for (int k = 0; k < 3; ++k) {
-        if (s16(s32(pos[k] - r) >> 16) > q.hiMax[k]) return true;
-        if (s16(s32(pos[k] + r) >> 16) < q.loMin[k]) return true;
-    }
-    return false;
-}
-
-// The test after the quick reject: the object's local frame, its box and heightmap.
-bool testInFrame(const Obj3D* obj);
-// The same without the first rejection (testInFrame takes it first).
-bool testClipped(const Obj3D* obj);
-// Whether the query's segment meets the object; writes the hit point when it does.
-inline bool testObject(const Obj3D* obj) { return obj->model && !quickReject(*obj, query()) && testInFrame(obj); }
 // The first object of the list met and not transparent to line of sight, or null.
 Obj3D* testList(std::span<Obj3D* const> objects);
 

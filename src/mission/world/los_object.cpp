@@ -154,7 +154,7 @@ bool isQuarter(int heading) {
 // The clipping's first rejection, taken before the frame is built: turns are
 // about the y axis, so heights are compared for every object, x and z for
 // objects tested unturned. Most objects near a segment end here.
-inline bool besideBox(const Obj3D& o, const Query& q) {
+bool besideBox(const Obj3D& o, const Query& q) {
     const ModelDesc& m = *o.model;
     const int32_t hw = q.halfWidth;
     const auto lo = [&](int k) { return s16(s32(int64_t(int32_t(m.bbox[k])) - hw) >> 8); };
@@ -167,15 +167,21 @@ inline bool besideBox(const Obj3D& o, const Query& q) {
     return beyond(q.s[0] - px, q.e[0] - px, lo(0), hi(1)) || beyond(q.s[2] - pz, q.e[2] - pz, lo(4), hi(5));
 }
 
-}  // namespace
-
-bool testInFrame(const Obj3D* obj) {
-    const Query& q = query();
-    if (besideBox(*obj, q)) return false;
-    return testClipped(obj);
+// Not met when the object's extent in blocks lies wholly beyond both ends
+// (16-bit signed comparisons).
+bool quickReject(const Obj3D& o, const Query& q) {
+    const int64_t r = o.model->boundRadius;
+    const int32_t pos[3] = {o.x, o.y, o.z};
+    for (int k = 0; k < 3; ++k) {
+        if (s16(s32(pos[k] - r) >> 16) > q.hiMax[k]) return true;
+        if (s16(s32(pos[k] + r) >> 16) < q.loMin[k]) return true;
+    }
+    return false;
 }
 
-bool testClipped(const Obj3D* obj) {
+// The test in the object's local frame after besideBox: clipping against the
+// box, the heightmap, and the hit point turned back.
+bool metInFrame(const Obj3D* obj) {
     const Query& q = query();
     const Box b = expandedBox(*obj->model, q.halfWidth);
     const int32_t pos[3] = {obj->x >> 8, obj->y >> 8, obj->z >> 8};
@@ -226,6 +232,8 @@ bool testClipped(const Obj3D* obj) {
     return true;
 }
 
+}  // namespace
+
 Obj3D* testList(std::span<Obj3D* const> objects) {
     const Query& q = query();
     const uint16_t mask = q.mask;
@@ -236,7 +244,7 @@ Obj3D* testList(std::span<Obj3D* const> objects) {
         if (i + 8 < n) __builtin_prefetch(objects[i + 8]);
         Obj3D* o = objects[i];
         if ((o->flags & mask) != mask || o == ignore) continue;
-        if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !testClipped(o)) continue;
+        if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !metInFrame(o)) continue;
         // A transparent object met has written its hit point; the walk goes on.
         if (!(o->flags & kObjLosTransparent)) return o;
     }
