@@ -34,8 +34,9 @@ WorldObject* wldProbeSolid(const Obj3D* body);
 WorldObject* wldObjectFromHit(const Obj3D* obj);
 
 // Point probes: each sets the point's height to 0 (the probe runs at its old height).
-// Kind -1 accepts any world object; kind 5 makes the type-5 objects findable
-// for the probe (and clears their probe flag afterwards, every one of them).
+// Whether the probe meets a world object of model type `kind`; kind 5 makes the
+// type-5 objects findable for the probe and takes any type (and clears their
+// probe flag afterwards, every one of them).
 bool wldProbeKind(Vec3& point, int kind);
 // 2 on water or wet ground, 1 on dry ground (also for a null point).
 int wldGroundType(Vec3* point);
