@@ -238,11 +238,7 @@ Obj3D* testList(std::span<Obj3D* const> objects) {
     const Query& q = query();
     const uint16_t mask = q.mask;
     const Obj3D* ignore = q.ignore;
-    const size_t n = objects.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Most objects are skipped by their flags alone: their loads are what the walk waits on.
-        if (i + 8 < n) __builtin_prefetch(objects[i + 8]);
-        Obj3D* o = objects[i];
+    for (Obj3D* o : objects) {
         if ((o->flags & mask) != mask || o == ignore) continue;
         if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !metInFrame(o)) continue;
         // A transparent object met has written its hit point; the walk goes on.
