@@ -1,0 +1,68 @@
+#pragma once
+// Line of sight's inner parts, shared by its source files (and by the
+// benchmark that compares the trees with testing every object).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "mission/world/los.h"
+
+namespace mt::game::mission::los {
+
+constexpr uint32_t kBudget = 5000;  // bytes the original gave each tree
+
+// A value cut to 16 or 32 bits, as the original's registers held it.
+inline int16_t s16(int64_t v) { return int16_t(uint16_t(uint64_t(v))); }
+inline int32_t s32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
+// The one query, overwritten by every trace.
+struct Query {
+    const Obj3D* ignore = nullptr;
+    Vec3 start;
+    Vec3 end;
+    int32_t halfWidth = 0;
+    uint16_t mask = 0;  // with bit 0 (shown) added
+    Vec3* out = nullptr;
+    bool outIsLastHit = false;
+    int32_t s[3] = {};  // start and end in distance units (x, y, z)
+    int32_t e[3] = {};
+    // Blocks of 256 distance units of the start and end widened by the half-width.
+    int16_t sLo[3] = {}, sHi[3] = {}, eLo[3] = {}, eHi[3] = {};
+    // The lower of the two ends' low blocks and the higher of their high blocks, per axis.
+    int16_t loMin[3] = {}, hiMax[3] = {};
+};
+
+extern Query g_query;
+inline Query& query() { return g_query; }
+
+struct Node {
+    uint8_t leaf = 0;
+    uint16_t xSplit = 0;  // block numbers; a child is (x >= xSplit) + 2 * (z >= zSplit)
+    uint16_t zSplit = 0;
+    uint32_t child[4] = {};
+    uint32_t first = 0;  // a leaf's run of items
+    uint32_t count = 0;
+};
+
+struct Tree {
+    std::vector<Node> nodes;  // node 0 is the root
+    std::vector<Obj3D*> items;
+    uint16_t mask = 0;
+    uint32_t memory = 0;  // bytes the original would have used
+    bool overBudget = false;
+};
+
+Tree& sightTree();
+Tree& probeTree();
+
+// Builds `tree` over the whole map from `objects`; warns once when over budget.
+void buildTree(Tree& tree, uint16_t mask, const std::vector<Obj3D*>& objects);
+
+// The first object of the list met and not transparent to line of sight, or null.
+Obj3D* testList(std::span<Obj3D* const> objects);
+
+// losTrace with one walk over `objects` in place of the tree.
+Obj3D* traceAgainst(std::span<Obj3D* const> objects, const Obj3D* ignore, const Vec3& from, const Vec3& to,
+                    int halfWidth, Vec3* hit, uint16_t mask, bool ground, bool dynamic);
+
+}  // namespace mt::game::mission::los
