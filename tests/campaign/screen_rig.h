@@ -6,6 +6,7 @@
 // moves by a few ticks. Every test leaves the process's state as it found it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -21,6 +22,7 @@
 #include "fixtures/temp_dir.h"
 #include "platform/files/gamefs.h"
 #include "platform/files/krlib.h"
+#include "platform/gfx/font.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/palette_fade.h"
 #include "platform/gfx/video_memory.h"
@@ -37,6 +39,15 @@ std::string fatalOf(F&& f) {
         return e.what();
     }
     return {};
+}
+
+constexpr std::array<uint8_t, 768> kAllBlack{};
+
+// Font k of the fixture (fx::kFontFiles order), parsed here.
+inline mt::Font fixtureFont(int k) {
+    mt::Font f;
+    EXPECT_TRUE(f.parse(fx::screenFontFile(k), fx::kFontFiles[size_t(k)]));
+    return f;
 }
 
 // FNV-1a over a page.

@@ -26,12 +26,6 @@ TEST(PadNumber, DigitsAreZeroFilledAndTheSignComesInFront) {
     for (const Case& c : cases) EXPECT_EQ(f::padNumber(c.n, c.width), c.text) << c.n << "," << c.width;
 }
 
-mt::Font fixtureFont(int k) {
-    mt::Font font;
-    EXPECT_TRUE(font.parse(fx::screenFontFile(k), fx::kFontFiles[size_t(k)]));
-    return font;
-}
-
 class TextForms : public ScreenTest {
    protected:
     void SetUp() override {

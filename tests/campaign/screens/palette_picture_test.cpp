@@ -9,8 +9,6 @@ namespace {
 
 namespace g = mt::game;
 
-constexpr std::array<uint8_t, 768> kAllBlack{};
-
 std::array<uint8_t, 768> shownPalette() {
     std::array<uint8_t, 768> p{};
     mt::videoMemory().getPalette(p.data(), 0, 256);

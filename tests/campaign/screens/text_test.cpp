@@ -11,12 +11,6 @@ namespace {
 
 namespace g = mt::game;
 
-mt::Font fixtureFont(int k) {
-    mt::Font f;
-    EXPECT_TRUE(f.parse(fx::screenFontFile(k), fx::kFontFiles[size_t(k)]));
-    return f;
-}
-
 using Fonts = ScreenTest;
 
 TEST_F(Fonts, WidthIsZeroUntilTheFontsAreLoaded) {

@@ -8,8 +8,6 @@ namespace {
 
 namespace g = mt::game;
 
-constexpr std::array<uint8_t, 768> kAllBlack{};
-
 bool pageBlack(int page) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
