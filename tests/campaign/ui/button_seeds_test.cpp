@@ -27,13 +27,13 @@ std::vector<uint8_t> seed(uint16_t segment, uint16_t labels, uint16_t offset,
 TEST(ButtonTableSeeds, CorpusMatchesTheFixtures) {
     const fx::ButtonRecord b{10, 20, 40, 16, 'b', 0, 0x21, ""};
     const fx::Seeds seeds = {
-        {"sample", seed(0x4000, 0x5E80, 0, fx::sampleButtons())},
+        {"sample", seed(0x4000, fx::kSampleButtonLabels.table, 0, fx::sampleButtons())},
         {"empty", seed(0x4000, 0, 0, {})},
         {"to_segment_end", seed(0x4200, 0, 0xFFC0, {b, b, b, b}, false)},
         {"to_image_end", seed(0x66B0, 0, 0x0008, std::vector<fx::ButtonRecord>(15, b), false)},
         {"below_image", seed(0x0800, 0, 0, {b})},
         {"labels_past_segment", seed(0x4300, 0xFFFE, 0, {b, b})},
-        {"every_look", seed(0x4400, 0x5F00, 0x10,
+        {"every_look", seed(0x4400, 0x6200, 0x10,
                             {{0, 0, 60, 18, 's', 0, 0x01, ""},
                              {70, 0, 60, 18, 'd', 0xFF, 0x13, ""},
                              {-20, 190, 60, 18, 13, 0xFF, 0x23, ""},

@@ -34,9 +34,9 @@ TEST_F(ButtonTable, RecordsAndLabelsComeInTableOrder) {
 }
 
 TEST_F(ButtonTable, FieldsAreSignedAndUnknownFlagsAreKept) {
-    fx::putButtonTable(exe_, 0x4100, 0x30, {{-5, -300, 20, 12, 0x4400, 7, 0x85, "F10"}}, {0x5F00, 0x5F10});
+    fx::putButtonTable(exe_, 0x4100, 0x30, {{-5, -300, 20, 12, 0x4400, 7, 0x85, "F10"}}, {0x6200, 0x6210});
     installExe();
-    const auto list = g::loadButtonList(0x4100, 0x5F00, 0x30);
+    const auto list = g::loadButtonList(0x4100, 0x6200, 0x30);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].x, -5);
     EXPECT_EQ(list[0].y, -300);
@@ -49,7 +49,7 @@ TEST_F(ButtonTable, FieldsAreSignedAndUnknownFlagsAreKept) {
 TEST_F(ButtonTable, AnEmptyTableDrawsNothingAndHitsNothing) {
     fx::putButtonTable(exe_, 0x4100, 0x20, {});
     installExe();
-    const auto list = g::loadButtonList(0x4100, 0x5F00, 0x20);
+    const auto list = g::loadButtonList(0x4100, 0x6200, 0x20);
     EXPECT_TRUE(list.empty());
     g::loadFonts();
     const uint32_t before = pageChecksum(mt::gfx().drawPage);
