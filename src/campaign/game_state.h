@@ -17,4 +17,11 @@ struct GameState {
 
 GameState& g();
 
+// The three proportional fonts of the front end, in loading order.
+enum class FontId : uint8_t {
+    Memo = 0,
+    PropBold = 1,
+    Prop = 2,
+};
+
 }  // namespace mt::game

@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "campaign/config_files.h"
 #include "campaign/game_state.h"
+#include "campaign/screens/screens.h"
+#include "campaign/ui/cursor.h"
 #include "platform/base/devtools.h"
 #include "platform/base/error.h"
 #include "platform/files/exeimage.h"
@@ -50,12 +53,19 @@ void openLibraries() {
     }
 }
 
-// Services of the screens that are not built yet; each is called where the
-// start-up order puts it.
-void startScreenServices() {}  // palette 0, fonts, pointer shapes
+// Palette 0 shown, the fonts and the pointer shapes; a missing one ends the
+// program before anything is drawn.
+void startScreenServices() {
+    palLoad(0);
+    palApply();
+    loadFonts();
+    cursorLoadAll();
+}
 // The input layer; its key-reference hook comes with the screens' key card.
 void startInputLayer() { engine::input().init(); }
-void loadSlotConfig() {}        // "s.cnf"
+// "s.cnf": the save slots' names and the last slot used. A missing or short
+// file leaves the defaults, as the original did.
+void loadSlotConfig() { cfgLoadSCnf(slotConfig()); }
 void soundInit() {
     engine::Sound& service = engine::sound();
     service.digitalSoundAllowed = [] { return g().digitalSound != 0; };

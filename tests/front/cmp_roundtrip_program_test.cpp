@@ -44,7 +44,7 @@ TEST(CmpRoundTripProgram, EverySaveOfTheGameFolderComesBackIdentical) {
                                  "0 failure(s)\n";
     EXPECT_NE(r.result.out.find(expected), std::string::npos) << r.result.out;
     for (const char* name : {"c0.cmp", "c8.cmp", "s.cnf", "mt1.dfr"})
-        EXPECT_EQ(fx::readAll(r.out / name), game.saveFiles()[name]) << name;
+        EXPECT_EQ(fx::readAll(r.out / name), game.files()[name]) << name;
 }
 
 TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
@@ -52,8 +52,8 @@ TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
     fx::SyntheticGame game;
     fx::CampaignFixture c3 = fx::campaignFixture(3, 0);
     c3.trailing.assign(8, 0x33);  // 340 bytes: no whole record
-    game.saveFiles()["c3.cmp"] = fx::campaignFile(c3);
-    game.saveFiles()["s.cnf"].resize(231);
+    game.files()["c3.cmp"] = fx::campaignFile(c3);
+    game.files()["s.cnf"].resize(231);
     const RoundTrip r = roundTrip(game, cwd);
     EXPECT_EQ(r.result.exitCode, 1);
     EXPECT_NE(r.result.out.find("c3.cmp: 340 bytes, year 1 mission 7 pm 3 score 123456 roster 0 -> DIFFERENT\n"),
@@ -70,7 +70,7 @@ TEST(CmpRoundTripProgram, AFailedSaveCounts) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
     const fs::path out = cwd.path() / "out" / "new";
-    fx::writeFile(out / "c8.cmp", game.saveFiles()["c8.cmp"]);
+    fx::writeFile(out / "c8.cmp", game.files()["c8.cmp"]);
     fx::writeFile(out / "c8.cmp.tmp" / "keep", std::vector<uint8_t>{1});
     const RoundTrip r = roundTrip(game, cwd);
     EXPECT_EQ(r.result.exitCode, 1);
@@ -84,7 +84,7 @@ TEST(CmpRoundTripProgram, AFailedSaveCounts) {
 TEST(CmpRoundTripProgram, NothingToCheckFails) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
-    game.saveFiles().clear();
+    for (const char* name : {"c0.cmp", "c8.cmp", "s.cnf", "mt1.dfr"}) game.files().erase(name);
     const RoundTrip r = roundTrip(game, cwd);
     EXPECT_EQ(r.result.exitCode, 1);
     EXPECT_NE(r.result.out.find(missingLines(0, 8) + "s.cnf: missing\nmt1.dfr: missing\nno save file to check in "),
