@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/game_folder.h"
 #include "fixtures/krlib_writer.h"
 #include "fixtures/seed_corpus.h"
@@ -20,8 +21,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes sample(size_t n, uint8_t seed) {
     Bytes b(n);
@@ -65,7 +64,7 @@ TEST(KRLib, ReadsEveryMethodByNameIgnoringCase) {
 
 TEST(KRLib, NameFieldOfThirteenCharacters) {
     fx::KrlibWriter w;
-    w.add("placeholder", "data").setNameField(0, text("ABCDEFGHIJKLM"));
+    w.add("placeholder", "data").setNameField(0, fx::bytesOf("ABCDEFGHIJKLM"));
     const mt::KRLib lib = parsed(w);
     EXPECT_EQ(lib.entries()[0].name, "ABCDEFGHIJKLM");
     EXPECT_EQ(lib.find("abcdefghijklm"), 0);
@@ -83,10 +82,10 @@ TEST(KRLib, HeaderChecks) {
     Bytes badMagic = fx::KrlibWriter().add("A", "x").bytes();
     badMagic[4] = 'X';
     const Case cases[] = {
-        {"six bytes", text("KRLIB\x01"), false, true},
+        {"six bytes", fx::bytesOf("KRLIB\x01"), false, true},
         {"wrong magic", badMagic, false, true},
         {"empty file", {}, false, true},
-        {"count 0 without an end record", text(std::string("KRLIB\0\0", 7)), false, false},
+        {"count 0 without an end record", fx::bytesOf(std::string("KRLIB\0\0", 7)), false, false},
         {"count 0 with an end record", count0, true, false},
         {"directory longer than the file", fx::KrlibWriter().add("A", "x").setCount(40).bytes(), false, false},
         {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false, false},
@@ -217,10 +216,10 @@ TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
 
     Bytes out;
     EXPECT_TRUE(res.read("Menu.Pcx", out));
-    EXPECT_EQ(out, text("first menu"));
+    EXPECT_EQ(out, fx::bytesOf("first menu"));
     EXPECT_FALSE(res.read("broken.pcx", out));
     EXPECT_TRUE(res.read("only2.pal", out));
-    EXPECT_EQ(out, text("palette"));
+    EXPECT_EQ(out, fx::bytesOf("palette"));
     EXPECT_FALSE(res.read("nowhere", out));
 
     EXPECT_TRUE(res.exists("ONLY2.PAL"));
@@ -260,7 +259,7 @@ TEST(KRLibSeeds, CorpusMatchesTheFixtures) {
         {"unknown_method", fx::KrlibWriter().add("M", "x").setMethod(0, 2).bytes()},
         {"impossible_size", fx::KrlibWriter().addStored("HUGE", 1, huge).bytes()},
         {"densest_stream", fx::KrlibWriter().addStored("DENSE", 1, dense).bytes()},
-        {"thirteen_char_name", fx::KrlibWriter().add("x", "y").setNameField(0, text("ABCDEFGHIJKLM")).bytes()},
+        {"thirteen_char_name", fx::KrlibWriter().add("x", "y").setNameField(0, fx::bytesOf("ABCDEFGHIJKLM")).bytes()},
         {"no_entries", count0},
     };
     const auto stale = fx::syncSeedCorpus(std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "krlib", seeds);
