@@ -103,7 +103,13 @@ TEST(ProjCache, DecisionWithACache) {
         EXPECT_EQ(d.action, c.action) << c.what;
         switch (c.kept) {
             case Kept::Same: EXPECT_EQ(d.cache, cache) << c.what; break;
-            case Kept::New: EXPECT_TRUE(d.cache && d.cache != cache) << c.what; break;
+            case Kept::New:
+                // The old cache is freed first, so the new one may well get
+                // its address: only the pool and the unfinished marker show
+                // that it is a fresh one.
+                ASSERT_NE(d.cache, nullptr) << c.what;
+                EXPECT_NE(d.cache->marker, r::kCacheMarker) << c.what;
+                break;
             case Kept::None: EXPECT_EQ(d.cache, nullptr) << c.what; break;
         }
         EXPECT_EQ(r::cachePoolSize(), c.kept == Kept::None ? 0u : 1u) << c.what;
