@@ -20,6 +20,8 @@
 
 namespace soundtest {
 
+inline mt::engine::Sound& snd() { return mt::engine::sound(); }
+
 struct RigOptions {
     fx::SfxTable table = fx::sfxTable();
     bool withFirstMusic = true;

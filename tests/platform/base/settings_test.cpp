@@ -29,7 +29,7 @@ protected:
     fx::TempDir dir;
 };
 
-struct LineCase {
+struct SettingLine {
     const char* text;
     std::function<int(const mt::Settings&)> field;
     int expected;
@@ -46,7 +46,7 @@ TEST_F(SettingsTest, ReaderRules) {
     auto vol = [](const mt::Settings& s) { return s.music_volume; };
     auto dead = [](const mt::Settings& s) { return s.pad_dead_zone; };
     auto sens = [](const mt::Settings& s) { return s.pad_sensitivity; };
-    const LineCase cases[] = {
+    const SettingLine cases[] = {
         {"window_scale = 12\n", scale, 8},
         {"window_scale = 0\n", scale, 1},
         {"window_scale = x\n", scale, 1},
