@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "platform/base/log.h"
 #include "platform/video/present_pool.h"
@@ -144,10 +145,13 @@ void Video::colourTable(uint32_t* table) const {
     }
 }
 
-int Video::threadsFor(int w, int h) {
-    int64_t n = int64_t(std::max(w, 0)) * int64_t(std::max(h, 0)) / 1000000;
-    return n <= 1 ? 1 : int(std::min<int64_t>(n, 8));
+int Video::threadsFor(int w, int h, int cores) {
+    // More bands than cores only make the threads take turns.
+    const int64_t n = int64_t(std::max(w, 0)) * int64_t(std::max(h, 0)) / 1000000;
+    return int(std::clamp<int64_t>(std::min<int64_t>(n, 8), 1, std::max(cores, 1)));
 }
+
+int Video::machineCores() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 bool Video::ensureTexture(int w, int h) {
     if (texture_ && texW_ == w && texH_ == h) return true;

@@ -105,8 +105,11 @@ class Video {
     // `threads` threads (1: the calling thread alone).
     void composeArgb(uint8_t* pixels, int pitch, const uint32_t* table, int threads);
     // The band count the present uses for a w x h layer: one per megapixel,
-    // at most 8, and the calling thread alone below two.
-    static int threadsFor(int w, int h);
+    // at most 8 and at most the machine's cores, and the calling thread alone
+    // below two.
+    static int threadsFor(int w, int h, int cores = machineCores());
+    // std::thread::hardware_concurrency, 1 when it cannot tell.
+    static int machineCores();
 
     bool fullscreen = false;
     bool aspect = true;
