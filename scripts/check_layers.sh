@@ -17,7 +17,7 @@ core_forbidden=(platform/video/ platform/input/ platform/commands/ platform/syst
   platform/entry_args.h)
 
 # The only files that may include SDL.
-sdl_files=(src/platform/video/ src/platform/input/ src/platform/commands/ src/platform/system.cpp
+sdl_files=(src/platform/video/ src/platform/input/ src/platform/commands/ src/platform/sdl_ptr.cpp src/platform/system.cpp
   src/platform/timer.cpp src/audio/audio_device.cpp src/main.cpp)
 
 # Includes allowed in spite of the rules above: a file (or a folder ending in
