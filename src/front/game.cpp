@@ -85,11 +85,9 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--original") {
-            a.preset = 0;
-            a.presetNamed = true;
+            a.preset = Preset::Original;
         } else if (arg == "--enhanced") {
-            a.preset = 1;
-            a.presetNamed = true;
+            a.preset = Preset::Enhanced;
         } else if (arg == "--launcher") {
             a.launcher = true;
         }
@@ -122,7 +120,7 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
     }
     if (positional[1].size() == 1) mission /= 10;
     if (mission - 1 >= 0 && mission - 1 <= 79) {
-        a.mode = 6;
+        a.mode = GameMode::CommandLineMission;
         a.missionIndex = uint32_t(mission - 1);
     }
     return a;
@@ -132,7 +130,7 @@ int run(const std::vector<std::string>& argsIn) {
     const std::vector<std::string> args = argsIn.empty() ? std::vector<std::string>{"mt"} : argsIn;
     const bool devMode = hasDevCommand(args);
     const GameArgs a = scanGameArgs(args, devMode);
-    if (a.preset >= 0) settings().preset = a.preset;
+    if (a.preset) settings().preset = *a.preset;
     if (a.help) {
         printHelp();
         throw QuitRequested();
@@ -163,7 +161,7 @@ int run(const std::vector<std::string>& argsIn) {
     }
 
     // The start menu is not built yet: the game starts as if it was skipped.
-    logInfo("preset: %s", settings().preset != 0 ? "Enhanced" : "Original");
+    logInfo("preset: %s", enhancedPreset() ? "Enhanced" : "Original");
     SoundScope sound;
     return showPageUntilQuit();
 }

@@ -184,8 +184,8 @@ void viewSetUp(int32_t x, int32_t y, int32_t z, int heading, int pitch, int roll
     ctx.camZ = z;
     gfx().setClip(viewX, viewY, viewW, viewH);
 
-    v.workArea = settings().preset == 1 ? kWorkAreaEnhanced : kWorkAreaOriginal;
-    v.viewListLimit = settings().preset == 1 ? kViewListEnhanced : kViewListOriginal;
+    v.workArea = enhancedPreset() ? kWorkAreaEnhanced : kWorkAreaOriginal;
+    v.viewListLimit = enhancedPreset() ? kViewListEnhanced : kViewListOriginal;
 
     HiFrame& hf = hiFrame();
     hf.begin(viewX, viewY, viewW, viewH, v.cx, v.cy, zoom, x, y, z, renderContext().hudOverScene);

@@ -60,7 +60,7 @@ class SoundRig {
         mt::resources().add(std::move(parsed));
 
         auto& s = mt::settings();
-        s.music_device = o.musicDevice;
+        s.music_device = o.musicDevice ? mt::MusicChip::Opl3 : mt::MusicChip::Opl2;
         s.digital_sfx = o.digitalSfx;
         s.sfx_volume = o.sfxVolume;
         s.music_volume = o.musicVolume;
