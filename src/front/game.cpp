@@ -21,6 +21,7 @@
 namespace mt::game {
 namespace {
 
+constexpr uint16_t kLibraryTable = 0x5124;  // segment of the archive-name records
 constexpr int kLibraryCount = 41;
 constexpr int kLibraryRecord = 14;
 constexpr int kLibraryNameMax = 10;
@@ -40,7 +41,7 @@ void printHelp() {
 
 void openLibraries() {
     for (int k = 0; k < kLibraryCount; ++k) {
-        auto record = exe().table(0x5124, uint16_t(k * kLibraryRecord), kLibraryRecord);
+        auto record = exe().table(kLibraryTable, uint16_t(k * kLibraryRecord), kLibraryRecord);
         if (record.empty()) fatal("library table missing from mt.exe");
         size_t len = 0;
         while (len < kLibraryNameMax && record[len] != 0) ++len;
