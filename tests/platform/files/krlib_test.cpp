@@ -75,27 +75,31 @@ TEST(KRLib, HeaderChecks) {
         const char* what;
         Bytes file;
         bool ok;
-        bool message;
+        const char* log;
     };
     Bytes count0(25, 0);
     std::copy_n("KRLIB", 5, count0.begin());
     Bytes badMagic = fx::KrlibWriter().add("A", "x").bytes();
     badMagic[4] = 'X';
+    const char* const notKrlib = "[error] BAD.LIB: not an KRLIB archive\n";
     const Case cases[] = {
-        {"six bytes", fx::bytesOf("KRLIB\x01"), false, true},
-        {"wrong magic", badMagic, false, true},
-        {"empty file", {}, false, true},
-        {"count 0 without an end record", fx::bytesOf(std::string("KRLIB\0\0", 7)), false, false},
-        {"count 0 with an end record", count0, true, false},
-        {"directory longer than the file", fx::KrlibWriter().add("A", "x").setCount(40).bytes(), false, false},
-        {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false, false},
+        {"six bytes", fx::bytesOf("KRLIB\x01"), false, notKrlib},
+        {"wrong magic", badMagic, false, notKrlib},
+        {"empty file", {}, false, notKrlib},
+        {"count 0 without an end record", fx::bytesOf(std::string("KRLIB\0\0", 7)), false,
+         "[error] BAD.LIB: 18 bytes at offset 7 lie beyond its end (7 bytes)\n"},
+        {"count 0 with an end record", count0, true, ""},
+        {"directory longer than the file", fx::KrlibWriter().add("A", "x").setCount(40).bytes(), false,
+         "[error] BAD.LIB: 738 bytes at offset 7 lie beyond its end (44 bytes)\n"},
+        {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false,
+         "[error] BAD.LIB: 1179648 bytes at offset 7 lie beyond its end (44 bytes)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mt::KRLib lib;
         testing::internal::CaptureStderr();
         EXPECT_EQ(lib.parse("BAD.LIB", c.file), c.ok);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message ? "[error] BAD.LIB: not an KRLIB archive\n" : "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_TRUE(lib.entries().empty());
     }
 }
@@ -161,10 +165,13 @@ TEST(KRLib, DamagedEntries) {
         std::string log;
     };
     const Case cases[] = {
-        {"method 1, cut stream", 1, cut, false, ""},
-        {"method 1, three bytes", 1, {1, 0, 0}, false, ""},
+        {"method 1, cut stream", 1, cut, false,
+         "[error] DAMAGED.LIB/ENTRY: 2 bytes at offset 1310 lie beyond the end of the 1264 bytes from offset 47\n"},
+        {"method 1, three bytes", 1, {1, 0, 0}, false,
+         "[error] DAMAGED.LIB/ENTRY: 4 bytes at offset 43 lie beyond the end of the 3 bytes from offset 43\n"},
         {"method 1, size only", 1, {0, 0, 0, 0}, true, ""},
-        {"method 3, nineteen bytes", 3, Bytes(19, 0), false, ""},
+        {"method 3, nineteen bytes", 3, Bytes(19, 0), false,
+         "[error] DAMAGED.LIB/ENTRY: 4 bytes at offset 59 lie beyond the end of the 19 bytes from offset 43\n"},
         {"method 3, header only", 3, Bytes(20, 0), true, ""},
         {"method 1, impossible size", 1, huge, false,
          "[error] DAMAGED.LIB/ENTRY: unpacked size 4294967280 is impossible for 20 packed bytes\n"},
