@@ -41,8 +41,9 @@ flavour() {
 
 # The optimised build puts each library and test program in one unity batch:
 # a name defined twice at file scope in one of them fails here at once,
-# whichever batches the sanitizer build happens to form.
+# whichever batches the sanitizer build happens to form. Its debug information
+# is line tables only (-g1), all the crash report needs, at little cost to -O2.
 flavour "$top/build/test" sanitizers -DCMAKE_BUILD_TYPE=Debug -DZUVERIDE_SANITIZE=ON
 flavour "$top/build/test-opt" optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVERIDE_SANITIZE=OFF \
-  -DZUVERIDE_UNITY_BATCH=0
+  -DZUVERIDE_UNITY_BATCH=0 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 printf '%s\n' "${times[@]}"
