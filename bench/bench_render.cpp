@@ -41,7 +41,7 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 // Frames a second of the original 320 x 200 frame of the scene's world.
 double originalFps(int frames) {
-    mt::settings().preset = 0;
+    mt::settings().preset = mt::Preset::Original;
     const auto start = Clock::now();
     for (int f = 0; f < frames; ++f) benchmark::DoNotOptimize(mt::render::renderView(cameraAt(f), false));
     const double s = secondsSince(start);

@@ -68,7 +68,7 @@ void drawOnLayer(std::span<const uint8_t> in) {
     namespace r = mt::render;
     uint32_t h = 2166136261u;
     for (uint8_t c : in) h = (h ^ c) * 16777619u;
-    mt::settings().preset = 1;
+    mt::settings().preset = mt::Preset::Enhanced;
     mt::settings().render_scale = int(h & 7);
     mt::settings().wide_view = (h & 8) != 0;
     const int b = int(h >> 4) & 255;
@@ -104,7 +104,7 @@ void drawOnLayer(std::span<const uint8_t> in) {
             }
     }
     f.end();
-    mt::settings().preset = 0;
+    mt::settings().preset = mt::Preset::Original;
     mt::gfx().video().dropLayers();
     mt::gfx().refreshCoverage();
     mt::gfx().setClip(0, 0, 320, 200);

@@ -127,7 +127,7 @@ mt::HiResLayer* activateFuzzedLayer(int page, int scale, bool fill) {
 void drawOnLayer(std::span<const uint8_t> in, const fx::SpriteFuzzHeader& h, const Models& m) {
     uint32_t hash = 2166136261u;
     for (uint8_t c : in) hash = (hash ^ c) * 16777619u;
-    mt::settings().preset = 1;
+    mt::settings().preset = mt::Preset::Enhanced;
     mt::settings().render_scale = int(hash & 7);
     mt::settings().wide_view = (hash & 8) != 0;
     const int b = int(hash >> 4) & 255;
@@ -138,7 +138,7 @@ void drawOnLayer(std::span<const uint8_t> in, const fx::SpriteFuzzHeader& h, con
     f.beginDraw();
     drawAll(h, m);
     f.end();
-    mt::settings().preset = 0;
+    mt::settings().preset = mt::Preset::Original;
     r::setLayerActivator(nullptr);
     mt::gfx().video().dropLayers();
     mt::gfx().refreshCoverage();

@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seq.service();
         if (tick % 300 != 299) continue;
         for (int slot = 0; slot < mt::audio::XmiSequencer::kSlots; ++slot) {
-            if (seq.status(slot) == 0)
+            if (seq.status(slot) == mt::audio::SeqStatus::Stopped)
                 seq.resume(slot);
-            else if (seq.status(slot) == 2)
+            else if (seq.status(slot) == mt::audio::SeqStatus::Finished)
                 seq.start(slot);  // as the mixer loops music
             else
                 seq.branchIndex(slot, tick & 0xFF);

@@ -32,7 +32,7 @@ cmake --build "$build" --target "fuzz_$name"
 
 # Link the same objects again with libFuzzer's driver in place of the replay driver.
 link=$(cd "$build" && ninja -t commands "fuzz/fuzz_$name" | tail -n 1)
-link=${link//fuzz\/CMakeFiles\/fuzz_$name.dir\/replay_main.cpp.o/}
+link=${link//fuzz\/CMakeFiles\/zv_fuzz_replay.dir\/replay_main.cpp.o/}
 link=${link/ -o fuzz\/fuzz_$name / -fsanitize=fuzzer -o fuzz\/fuzz_$name-libfuzzer }
 (cd "$build" && eval "$link")
 

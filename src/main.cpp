@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return 0;
     }
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "%s\n", args.error.c_str());
+        return 1;
+    }
 
     g_interactive = args.shotFile.empty();
     mt::settings().screenshot_run = !args.shotFile.empty();

@@ -109,7 +109,7 @@ void Mixer::stopSequence(int handle) {
 
 bool Mixer::sequencePlaying(int handle) const {
     const int slot = slotOf(handle);
-    return slot >= 0 && sequencer_ && sequencer_->status(slot) == 1;
+    return slot >= 0 && sequencer_ && sequencer_->status(slot) == SeqStatus::Playing;
 }
 
 void Mixer::setMusicVolume(int volume) {
@@ -139,7 +139,7 @@ void Mixer::service() {
     sequencer_->service();
     for (int slot = 0; slot < kMusicSlots; ++slot) {
         MusicSlot& s = slots_[size_t(slot)];
-        if (s.handle == 0 || sequencer_->status(slot) != 2) continue;
+        if (s.handle == 0 || sequencer_->status(slot) != SeqStatus::Finished) continue;
         if (s.loop) {
             sequencer_->start(slot);
             sequencer_->setRelativeVolume(slot, s.volume, 0);

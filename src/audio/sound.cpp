@@ -31,7 +31,7 @@ int Sound::musicVolume() {
 void Sound::init() {
     state_ = std::make_unique<State>();
 
-    const bool opl3 = settings().music_device == 1;
+    const bool opl3 = settings().music_device == MusicChip::Opl3;
     audio::Config config;
     config.device = opl3 ? audio::MusicDevice::Opl3 : audio::MusicDevice::Opl2;
     config.digitalEnabled = true;

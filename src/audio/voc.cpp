@@ -233,24 +233,27 @@ class VocDecoder {
 
 bool decodeVoc(const uint8_t* data, uint64_t length, PcmSound& sound, std::string_view name) {
     sound = PcmSound{};
-    if (!data || length < kHeaderSize) return false;
-    ByteReader file(data, size_t(length), name);
-    if (std::memcmp(file.bytesAt(0, kMagicSize).data(), kMagic, kMagicSize) != 0) return false;
-    const uint16_t first = file.u16At(20);
-    if (first < kHeaderSize || first >= length) return false;
+    const ByteReader file(data, size_t(length), name);
+    try {
+        const ByteReader header = file.sub(0, kHeaderSize);
+        if (std::memcmp(header.data(), kMagic, kMagicSize) != 0) file.error("not a Creative Voice File");
+        const uint16_t first = header.u16At(20);
+        if (first < kHeaderSize) file.error("the first block at offset %u lies inside the header", first);
+        file.require(first, 1);  // the first block's type byte
 
-    VocDecoder decoder(sound, name);
-    decoder.walk(file, first);
-    if (!decoder.accepted() || !(sound.rate > 0)) return false;
-    return !sound.samples.empty();
+        VocDecoder decoder(sound, name);
+        decoder.walk(file, first);
+        if (!decoder.accepted() || !(sound.rate > 0) || sound.samples.empty()) file.error("holds no playable sound");
+        return true;
+    } catch (const ReadError& e) {
+        logWarn("VOC: %s", e.what());
+        return false;
+    }
 }
 
 std::shared_ptr<const PcmSound> loadVoc(std::span<const uint8_t> bytes, std::string_view name) {
     auto sound = std::make_shared<PcmSound>();
-    if (!decodeVoc(bytes.data(), bytes.size(), *sound, name)) {
-        logWarn("VOC: %.*s holds no playable sound", int(name.size()), name.data());
-        return nullptr;
-    }
+    if (!decodeVoc(bytes.data(), bytes.size(), *sound, name)) return nullptr;
     return sound;
 }
 

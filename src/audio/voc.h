@@ -17,11 +17,12 @@ namespace mt::audio {
 constexpr uint64_t kVocMaxSamples = uint64_t(1) << 24;
 
 // Decodes one file image on the caller's thread. True when the sound holds
-// at least one sample and a rate above 0. `name` only labels log lines.
+// at least one sample and a rate above 0; otherwise one warning says what is
+// wrong with the file and where. `name` only labels log lines.
 bool decodeVoc(const uint8_t* data, uint64_t length, PcmSound& sound, std::string_view name = "VOC data");
 
-// decodeVoc into a new shared sound; null (with a warning naming the file)
-// when nothing playable was decoded. Takes no audio lock.
+// decodeVoc into a new shared sound; null when nothing playable was decoded.
+// Takes no audio lock.
 std::shared_ptr<const PcmSound> loadVoc(std::span<const uint8_t> bytes, std::string_view name = "VOC data");
 
 }  // namespace mt::audio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/files/byte_reader.h"
 #include "platform/base/log.h"
@@ -36,14 +37,16 @@ bool XmiFile::parse(std::vector<uint8_t> bytes) {
     const ByteReader r(bytes_.data(), bytes_.size(), "XMIDI");
     const uint64_t fileEnd = r.size();
     if (fileEnd <= 11) {
-        note("file too short");
+        note("file too short (" + std::to_string(fileEnd) + " bytes)");
         return false;
     }
     uint64_t pos = 0;
     while (r.has(pos, 12) && (idIs(r, pos, "FORM") || idIs(r, pos, "CAT "))) {
         const uint32_t size = r.u32beAt(pos + 4);
         const uint64_t end = std::min(fileEnd, pos + 8 + uint64_t(size));
-        if (pos + 8 + uint64_t(size) > fileEnd) note("chunk runs past the end of the file");
+        if (pos + 8 + uint64_t(size) > fileEnd)
+            note("chunk at offset " + std::to_string(pos) + " runs past the end of the file (" + std::to_string(fileEnd) +
+                 " bytes)");
         if (idIs(r, pos + 8, "XMID")) {
             if (idIs(r, pos, "FORM")) {
                 parseSequence(pos, end);
@@ -67,7 +70,7 @@ bool XmiFile::parse(std::vector<uint8_t> bytes) {
 void XmiFile::parseSequence(uint64_t start, uint64_t end) {
     Sequence& s = sequences_.emplace_back();
     if (end - start < 20) {
-        note("sequence form too short");
+        note("sequence form too short at offset " + std::to_string(start));
         return;
     }
     const ByteReader r(bytes_.data(), size_t(end), "XMIDI");
@@ -97,7 +100,7 @@ void XmiFile::parseSequence(uint64_t start, uint64_t end) {
         }
         p = data + size;
     }
-    note("sequence without \"EVNT\"");
+    note("sequence without \"EVNT\" in the form at offset " + std::to_string(start));
 }
 
 void XmiFile::note(std::string text) {

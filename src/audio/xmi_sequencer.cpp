@@ -87,7 +87,7 @@ int XmiSequencer::registerSequence(std::shared_ptr<const XmiFile> file, int inde
         s.sequence = *info;
         s.indirect = std::move(indirect);
         s.registered = true;
-        s.status = 0;
+        s.status = SeqStatus::Stopped;
         ++registered_;
         resetState(s);
         return slot;
@@ -120,32 +120,32 @@ void XmiSequencer::resetState(Seq& s) {
 void XmiSequencer::start(int slot) {
     Seq* s = live(slot);
     if (!s) return;
-    if (s->status == 1) stop(slot);
+    if (s->status == SeqStatus::Playing) stop(slot);
     resetState(*s);
     s->position = 0;
-    s->status = 1;
+    s->status = SeqStatus::Playing;
     s->startedOnce = true;
 }
 
 void XmiSequencer::stop(int slot) {
     Seq* s = live(slot);
-    if (!s || s->status != 1) return;
+    if (!s || s->status != SeqStatus::Playing) return;
     flushNotes(*s);
     cleanup(*s);
-    s->status = 0;
+    s->status = SeqStatus::Stopped;
 }
 
 void XmiSequencer::resume(int slot) {
     Seq* s = live(slot);
-    if (!s || s->status != 0 || !s->startedOnce) return;
+    if (!s || s->status != SeqStatus::Stopped || !s->startedOnce) return;
     restoreState(*s, slot);
-    s->status = 1;
+    s->status = SeqStatus::Playing;
 }
 
 void XmiSequencer::releaseSequence(int slot) {
     Seq* s = live(slot);
     if (!s) return;
-    if (s->status == 1) {
+    if (s->status == SeqStatus::Playing) {
         s->releaseWhenFinished = true;
         return;
     }
@@ -153,9 +153,9 @@ void XmiSequencer::releaseSequence(int slot) {
     --registered_;
 }
 
-int XmiSequencer::status(int slot) const {
+SeqStatus XmiSequencer::status(int slot) const {
     const Seq* s = live(slot);
-    return s ? s->status : 0;
+    return s ? s->status : SeqStatus::Stopped;
 }
 
 const XmiFile::Sequence* XmiSequencer::sequenceInfo(int slot) const {
@@ -173,15 +173,15 @@ void XmiSequencer::service() {
         Seq& s = seqs_[size_t(slot)];
         if (!s.registered) continue;
         ++seen;
-        if (s.status != 1) continue;
+        if (s.status != SeqStatus::Playing) continue;
         int64_t acc = int64_t(s.tickAccum) + s.tempo;
         while (acc >= 100) {
             acc -= 100;
             s.tickAccum = int(acc);
             sequenceTick(s, slot);
-            if (!s.registered || s.status != 1) break;
+            if (!s.registered || s.status != SeqStatus::Playing) break;
         }
-        if (!s.registered || s.status != 1) continue;
+        if (!s.registered || s.status != SeqStatus::Playing) continue;
         s.tickAccum = int(acc);
         if (s.tempo != s.tempoTarget) rampTempo(s);
         if (s.volume != s.volumeTarget) rampVolume(s);

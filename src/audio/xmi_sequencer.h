@@ -15,6 +15,9 @@
 
 namespace mt::audio {
 
+// Where a registered sequence stands; the numbers are the original driver's.
+enum class SeqStatus : uint8_t { Stopped = 0, Playing = 1, Finished = 2 };
+
 class XmiSequencer {
    public:
     static constexpr int kSlots = 8;
@@ -47,7 +50,7 @@ class XmiSequencer {
         std::shared_ptr<const XmiFile> file;
         XmiFile::Sequence sequence;
         std::vector<uint8_t> indirect;
-        int status = 0;  // 0 stopped, 1 playing, 2 finished
+        SeqStatus status = SeqStatus::Stopped;
         bool startedOnce = false;
         bool releaseWhenFinished = false;
         uint64_t position = 0;  // within the event data
@@ -78,7 +81,8 @@ class XmiSequencer {
     void stop(int slot);
     void resume(int slot);
     void releaseSequence(int slot);
-    int status(int slot) const;
+    // Stopped for a slot that holds no sequence.
+    SeqStatus status(int slot) const;
     const XmiFile::Sequence* sequenceInfo(int slot) const;
     const Seq* seq(int slot) const;
     void service();

@@ -52,7 +52,7 @@ void XmiSequencer::finish(Seq& s, int slot) {
     // them keyed on the synthesiser for good.
     flushNotes(s);
     cleanup(s);
-    s.status = 2;
+    s.status = SeqStatus::Finished;
     if (s.releaseWhenFinished) {
         clearSlot(slot);
         --registered_;
@@ -120,7 +120,7 @@ void XmiSequencer::processEvents(Seq& s, int slot) {
         }
         if (!s.registered) return;  // released when it finished
         s.position += len;
-        if (s.status != 1) return;
+        if (s.status != SeqStatus::Playing) return;
     }
 }
 

@@ -35,16 +35,16 @@ void stateInit(int8_t slot, int16_t leaderId) {
 void stateResetForMode() {
     CampaignHeader& h = header();
     switch (g().mode) {
-        case 1: {  // continue a campaign: the slot last used
+        case GameMode::ContinueCampaign: {  // continue a campaign: the slot last used
             const uint8_t last = slotConfig().lastSlot;
             restart(h, last == kAutosaveSlot ? 0 : last);
             break;
         }
-        case 2:  // new campaign
-        case 3:  // practice
+        case GameMode::NewCampaign:
+        case GameMode::Practice:
             restart(h, kNoSlot);
             break;
-        case 6:  // the mission named on the command line
+        case GameMode::CommandLineMission:
             restart(h, kNoSlot);
             h.campaign = uint8_t(g().missionIndex / kMissionsPerCampaign);
             h.mission = uint8_t(g().missionIndex % kMissionsPerCampaign);

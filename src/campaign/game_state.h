@@ -5,8 +5,16 @@
 
 namespace mt::game {
 
+// The road the game is on; the numbers are the original's.
+enum class GameMode : int16_t {
+    ContinueCampaign = 1,    // a saved campaign goes on
+    NewCampaign = 2,         // the main menu, then a new campaign
+    Practice = 3,            // one mission chosen for practice
+    CommandLineMission = 6,  // the mission number given on the command line
+};
+
 struct GameState {
-    int16_t mode = 2;  // 1 continue a campaign, 2 menu and new campaign, 3 practice, 6 mission from the command line
+    GameMode mode = GameMode::NewCampaign;
     uint8_t titlePending = 1;
     uint8_t digitalSound = 1;  // cleared by the original switch "d"
     uint32_t missionIndex = 0;  // campaign * 20 + mission, 0..79

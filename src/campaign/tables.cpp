@@ -101,7 +101,7 @@ std::optional<CampaignTables>& store() {
     return loaded;
 }
 
-bool enhancedRules() { return settings().preset == 1 && settings().modern_gameplay; }
+bool enhancedRules() { return enhancedPreset() && settings().modern_gameplay; }
 
 }  // namespace
 

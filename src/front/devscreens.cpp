@@ -62,7 +62,7 @@ void checkSlot(int slot, const std::string& dir, Tally& t) {
     }
     ++t.checked;
     setSaveDir("");  // the load reads the Game folder's file
-    g().mode = 1;
+    g().mode = GameMode::ContinueCampaign;
     if (!campaign::load(slot)) {
         std::printf("%s: load failed\n", name);
         ++t.failures;

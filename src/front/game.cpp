@@ -25,6 +25,7 @@
 namespace mt::game {
 namespace {
 
+constexpr uint16_t kLibraryTable = 0x5124;  // segment of the archive-name records
 constexpr int kLibraryCount = 41;
 constexpr int kLibraryRecord = 14;
 constexpr int kLibraryNameMax = 10;
@@ -44,7 +45,7 @@ void printHelp() {
 
 void openLibraries() {
     for (int k = 0; k < kLibraryCount; ++k) {
-        auto record = exe().table(0x5124, uint16_t(k * kLibraryRecord), kLibraryRecord);
+        auto record = exe().table(kLibraryTable, uint16_t(k * kLibraryRecord), kLibraryRecord);
         if (record.empty()) fatal("library table missing from mt.exe");
         size_t len = 0;
         while (len < kLibraryNameMax && record[len] != 0) ++len;
@@ -96,11 +97,9 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--original") {
-            a.preset = 0;
-            a.presetNamed = true;
+            a.preset = Preset::Original;
         } else if (arg == "--enhanced") {
-            a.preset = 1;
-            a.presetNamed = true;
+            a.preset = Preset::Enhanced;
         } else if (arg == "--launcher") {
             a.launcher = true;
         }
@@ -133,7 +132,7 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
     }
     if (positional[1].size() == 1) mission /= 10;
     if (mission - 1 >= 0 && mission - 1 <= 79) {
-        a.mode = 6;
+        a.mode = GameMode::CommandLineMission;
         a.missionIndex = uint32_t(mission - 1);
     }
     return a;
@@ -143,7 +142,7 @@ int run(const std::vector<std::string>& argsIn) {
     const std::vector<std::string> args = argsIn.empty() ? std::vector<std::string>{"mt"} : argsIn;
     const bool devMode = hasDevCommand(args);
     const GameArgs a = scanGameArgs(args, devMode);
-    if (a.preset >= 0) settings().preset = a.preset;
+    if (a.preset) settings().preset = *a.preset;
     if (a.help) {
         printHelp();
         throw QuitRequested();
@@ -177,7 +176,7 @@ int run(const std::vector<std::string>& argsIn) {
     }
 
     // The start menu is not built yet: the game starts as if it was skipped.
-    logInfo("preset: %s", settings().preset != 0 ? "Enhanced" : "Original");
+    logInfo("preset: %s", enhancedPreset() ? "Enhanced" : "Original");
     SoundScope sound;
     return showPageUntilQuit();
 }

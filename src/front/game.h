@@ -3,8 +3,12 @@
 // the platform did not take ("mt" first). Returns the exit code; lets
 // mt::QuitRequested and mt::FatalError pass.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "campaign/game_state.h"
+#include "platform/base/settings.h"
 
 namespace mt::game {
 
@@ -13,13 +17,12 @@ int run(const std::vector<std::string>& args);
 // The argument scan of the game entry, apart so that it can be tested alone.
 struct GameArgs {
     bool devMode = false;
-    bool presetNamed = false;
-    int preset = -1;  // -1 none named, else 0 original, 1 enhanced
+    std::optional<Preset> preset;  // the last of "--original" and "--enhanced", if any
     bool launcher = false;
     bool help = false;  // "?" or "h" among the original switches
     bool noDigital = false;
     bool noTitle = false;
-    int16_t mode = 2;
+    GameMode mode = GameMode::NewCampaign;
     uint32_t missionIndex = 0;
 };
 GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode);

@@ -48,7 +48,12 @@ EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& v
             a.video.fullscreen = true;
         } else if (arg == "--no-aspect") {
             a.video.aspect = false;
-        } else if (arg == "--shot" && hasValue) {
+        } else if (arg == "--shot") {
+            // A screenshot run without its file would wait for ever.
+            if (!hasValue) {
+                a.error = "--shot needs a file name: --shot FILE";
+                return a;
+            }
             a.shotFile = argv[++i];
         } else if (arg == "--shot-after" && hasValue) {
             a.shotDelay = std::atof(argv[++i]);

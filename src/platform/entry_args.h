@@ -14,6 +14,8 @@ struct EntryArgs {
     double shotDelay = 2.0;
     VideoConfig video;
     bool help = false;
+    // Set when the words cannot be used as given; the program stops with it.
+    std::string error;
     // "mt" in the place of the program name, then the words not taken here.
     std::vector<std::string> gameArgs{"mt"};
 };

@@ -12,7 +12,7 @@ Rng& rng() {
 }
 
 void Rng::init() {
-    auto table = exe().table(0x5382, 0x0000, words.size() * 2);
+    auto table = exe().table(kSeedTable, 0x0000, words.size() * 2);
     if (table.empty()) fatal("random table missing from mt.exe");
     for (size_t k = 0; k < words.size(); ++k) words[k] = loadLE16(table.data() + 2 * k);
     i = 0;

@@ -9,7 +9,9 @@ namespace mt::engine {
 
 class Rng {
 public:
-    // Copies the 32 seed words at 0x5382:0000; fatal when the table is missing.
+    static constexpr uint16_t kSeedTable = 0x5382;  // segment of the 32 seed words
+
+    // Copies the 32 seed words at kSeedTable:0000; fatal when the table is missing.
     void init();
     // One generator step; returns the new word.
     uint16_t next();

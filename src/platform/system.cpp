@@ -174,7 +174,8 @@ void System::pump() {
     if (!shotPath_.empty() && timer.seconds() >= shotTime_) {
         std::string path = std::move(shotPath_);
         shotPath_.clear();
-        video.saveScreenshot(path);
+        // A screenshot run that wrote nothing has failed.
+        if (!video.saveScreenshot(path)) fatal("Could not write the screenshot %s.", path.c_str());
         throw QuitRequested{};
     }
 }

@@ -34,7 +34,8 @@ class System {
 
     // Drains SDL's queue, then runs due ticks, presents and takes a due
     // scheduled screenshot. Throws QuitRequested on a closed window, Ctrl+Q
-    // and after the scheduled screenshot.
+    // and after the scheduled screenshot, FatalError when that screenshot
+    // could not be written.
     void pump();
     void runTicks();
     // Rate 1193181.666 / divisor (0: the BIOS rate); counting starts now.

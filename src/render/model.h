@@ -19,6 +19,11 @@ constexpr int kMaxLodVertices = 128;
 constexpr int kMaxModels = 128;
 constexpr uint16_t kModelTableSeg = 0x514B;
 constexpr uint16_t kDataSeg = 0x56BF;
+// The two time-of-day colour tables of the data segment, four entries each,
+// one for every four hours away from noon: the lamps' colour and the colour
+// of the primitives that darken with the day.
+constexpr uint16_t kHourColours = 0x07B6;
+constexpr uint16_t kHourShades = 0x07BA;
 
 // One vertex as signed power-of-two digits of its offset from its parent, so
 // the transform needs only additions.

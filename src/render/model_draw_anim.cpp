@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "render/fixed16.h"
+#include "render/model.h"
 #include "render/model_draw.h"
 #include "render/r3dmath.h"
 
@@ -14,9 +15,6 @@ namespace {
 // The switches are flag bytes of nodes and primitives in the model data: 1
 // when the condition holds, else 3.
 uint8_t onOff(bool on) { return on ? 1 : 3; }
-
-// The two time-of-day colour tables of the original data (see modelsSetTimeOfDay).
-constexpr uint16_t kHourColours = 0x07B6;
 
 void rotor(const DsView& ds, const DrawFrame& f) {
     const int32_t a = sar(s16(ds.w(0xCACF)), 3);

@@ -8,7 +8,7 @@ DrawFrame currentDrawFrame() {
     const RenderContext& ctx = renderContext();
     DrawFrame f;
     f.view = frameCacheView();
-    f.enhanced = settings().preset != 0;
+    f.enhanced = enhancedPreset();
     f.elapsedTicks = ctx.elapsedTicks;
     f.hour = ctx.hour;
     f.aimX = ctx.aimX;

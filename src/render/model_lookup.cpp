@@ -85,9 +85,9 @@ void modelsSetTimeOfDay(int hour) {
     const DsView ds(dsImage());
     const int i = int(std::llabs(int64_t(hour) - 12) / 4);
     ds.setW(0xC5DE, 0x7800);
-    ds.setB(0xAEE7, ds.b(uint16_t(0x07B6 + i)));
+    ds.setB(0xAEE7, ds.b(uint16_t(kHourColours + i)));
     ds.setB(0xAEE8, 0x5A);
-    const uint8_t c = ds.b(uint16_t(0x07BA + i));  // colour tables of four entries each
+    const uint8_t c = ds.b(uint16_t(kHourShades + i));
     for (uint16_t at : {0xC493, 0xC49A, 0xC4A1}) {
         ds.setB(at, c);
         ds.setB(uint16_t(at + 1), 0xFF);

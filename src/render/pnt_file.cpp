@@ -6,18 +6,19 @@
 namespace mt::render {
 
 std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> bytes) {
-    if (bytes.size() < kPntHeaderSize) {
-        logError("models: cannot read %.*s.pnt", int(model.size()), model.data());
-        return std::nullopt;
-    }
     PntFile f;
     f.name = std::string(model) + ".pnt";
-    ByteReader r(bytes, f.name);
-    for (int j = 0; j < 3; ++j) {
-        f.flags[size_t(j)] = r.u8At(size_t(j));
-        f.vertexOffset[size_t(j)] = r.u16At(4 + 2 * size_t(j));
-        f.parentOffset[size_t(j)] = r.u16At(10 + 2 * size_t(j));
-        f.colourOffset[size_t(j)] = r.u16At(16 + 2 * size_t(j));
+    try {
+        const ByteReader header = ByteReader(bytes, f.name).sub(0, kPntHeaderSize);
+        for (size_t j = 0; j < 3; ++j) {
+            f.flags[j] = header.u8At(j);
+            f.vertexOffset[j] = header.u16At(4 + 2 * j);
+            f.parentOffset[j] = header.u16At(10 + 2 * j);
+            f.colourOffset[j] = header.u16At(16 + 2 * j);
+        }
+    } catch (const ReadError& e) {
+        logError("models: cannot read %s", e.what());
+        return std::nullopt;
     }
     f.bytes = std::move(bytes);
     return f;
@@ -25,23 +26,26 @@ std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> byt
 
 std::optional<PntLod> pntLodVertices(const PntFile& file, int slot, int count) {
     const size_t j = size_t(slot);
-    const uint16_t vo = file.vertexOffset[j], po = file.parentOffset[j];
     const size_t n = size_t(count);
-    if (vo == 0 || po == 0 || !rangeInside(vo, 6 * n, file.bytes.size()) || !rangeInside(po, n, file.bytes.size())) {
-        logError("pnt: LOD %d has no vertex data", slot);
-        logError("models: cannot read %s", file.name.c_str());
+    try {
+        ByteReader r(file.bytes, file.name);
+        const uint16_t vo = file.vertexOffset[j], po = file.parentOffset[j];
+        if (vo == 0 || po == 0)
+            r.error("LOD %d has no vertex data (the %s offset at offset %zu is 0)", slot, vo == 0 ? "vertex" : "parent",
+                    vo == 0 ? 4 + 2 * j : 10 + 2 * j);
+        PntLod lod;
+        lod.coords.resize(n);
+        lod.parents.resize(n);
+        ByteReader coords = r.sub(vo, 6 * uint64_t(n));
+        for (auto& c : lod.coords)
+            for (int16_t& v : c) v = coords.i16();
+        ByteReader parents = r.sub(po, n);
+        for (uint8_t& p : lod.parents) p = parents.u8();
+        return lod;
+    } catch (const ReadError& e) {
+        logError("models: cannot read %s", e.what());
         return std::nullopt;
     }
-    ByteReader r(file.bytes, file.name);
-    PntLod lod;
-    lod.coords.resize(n);
-    lod.parents.resize(n);
-    r.seek(vo);
-    for (auto& c : lod.coords)
-        for (int16_t& v : c) v = r.i16();
-    r.seek(po);
-    for (uint8_t& p : lod.parents) p = r.u8();
-    return lod;
 }
 
 std::span<const uint8_t> pntColours(const PntFile& file, int slot, int count) {

@@ -30,12 +30,13 @@ struct PntLod {
 };
 
 // The header of a ".pnt" file; nullopt (and the error "models: cannot read
-// %s.pnt") when the file is shorter than its header.
+// %s.pnt: " with what is missing where) when the file is shorter than its
+// header.
 std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> bytes);
 
 // Vertex coordinates and parents of `count` vertices of LOD slot 0..2;
-// nullopt (and an error naming the slot and the file) when an offset is 0 or
-// the data runs past the end of the file.
+// nullopt (and one error line naming the file, the slot or the offset) when
+// an offset is 0 or the data runs past the end of the file.
 std::optional<PntLod> pntLodVertices(const PntFile& file, int slot, int count);
 
 // The colour bytes of `count` primitives of a slot; empty when the slot has

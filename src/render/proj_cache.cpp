@@ -17,7 +17,7 @@ struct CacheState {
     ProjCache* recording = nullptr;
 };
 
-CacheState& state() {
+CacheState& cacheState() {
     static CacheState s;
     return s;
 }
@@ -80,7 +80,7 @@ CacheDecision cacheDecide(const CacheRequest& req, const CacheView& view) {
 }
 
 ProjCache* cacheCreate() {
-    CacheState& s = state();
+    CacheState& s = cacheState();
     s.pool.push_back(std::make_unique<ProjCache>());
     ProjCache* c = s.pool.back().get();
     c->poolIndex = s.pool.size() - 1;
@@ -89,7 +89,7 @@ ProjCache* cacheCreate() {
 
 void freeCache(ProjCache* c) {
     if (!c) return;
-    CacheState& s = state();
+    CacheState& s = cacheState();
     const size_t i = c->poolIndex;
     if (i >= s.pool.size() || s.pool[i].get() != c) return;  // not ours
     if (s.recording == c) s.recording = nullptr;
@@ -101,12 +101,12 @@ void freeCache(ProjCache* c) {
 }
 
 void cacheFreeAll() {
-    CacheState& s = state();
+    CacheState& s = cacheState();
     s.pool.clear();
     s.recording = nullptr;
 }
 
-size_t cachePoolSize() { return state().pool.size(); }
+size_t cachePoolSize() { return cacheState().pool.size(); }
 
 void cacheReset() {
     cacheFreeAll();
@@ -114,19 +114,19 @@ void cacheReset() {
 }
 
 void cacheBeginRecord(ProjCache* c) {
-    state().recording = c;
+    cacheState().recording = c;
     if (c) c->prims.clear();
 }
 
 void cacheNotePrim(uint16_t prim) {
-    if (ProjCache* c = state().recording) c->prims.push_back(prim);
+    if (ProjCache* c = cacheState().recording) c->prims.push_back(prim);
 }
 
-bool cacheRecording() { return state().recording != nullptr; }
+bool cacheRecording() { return cacheState().recording != nullptr; }
 
 void cacheEndRecord(const CacheView& view, uint16_t model, uint16_t lod, int vertCount) {
-    ProjCache* c = state().recording;
-    state().recording = nullptr;
+    ProjCache* c = cacheState().recording;
+    cacheState().recording = nullptr;
     if (!c) return;
     const XformState& xf = xform();
     c->marker = kCacheMarker;

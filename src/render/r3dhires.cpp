@@ -13,7 +13,6 @@ namespace mt::render {
 
 namespace {
 
-constexpr int kPageW = 320, kPageH = 200;
 constexpr double kProjLimit = 32000.0;
 
 // Rounded half away from zero after clamping, so no double out of range becomes an int.

@@ -21,6 +21,9 @@ struct HiResLayer;
 
 namespace mt::render {
 
+// The page the layer stands in for.
+constexpr int kPageW = 320, kPageH = 200;
+
 struct HiFrame {
     bool active = false;      // the enhanced preset: this frame is drawn on the layer
     bool fullHeight = false;  // the view covers all 200 page rows (the HUD is drawn over the scene)

@@ -12,7 +12,7 @@ namespace mt::render {
 
 namespace {
 
-constexpr int kPageW = 320, kPageH = 200;
+
 
 struct DarkTable {
     std::array<uint8_t, 768> palette{};  // the 6-bit palette the mapping was built for

@@ -48,13 +48,13 @@ int layerRenderScale() {
 
 bool fullHeightWanted(bool hudOverScene) {
     const Settings& s = settings();
-    return hudOverScene && s.preset == 1 && layerRenderScale() == 0 && s.full_screen_3d;
+    return hudOverScene && s.preset == mt::Preset::Enhanced && layerRenderScale() == 0 && s.full_screen_3d;
 }
 
 void setLayerActivator(LayerActivator activate) { activatorSlot() = activate; }
 
 HiResLayer* hiResLayerForDrawPage() {
-    if (settings().preset != 1) return nullptr;
+    if (!enhancedPreset()) return nullptr;
     const int scale = layerRenderScale();
     const LayerActivator activate = activatorSlot() ? activatorSlot() : &defaultActivator;
     HiResLayer* layer = activate(gfx().drawPage, scale, scale == 0 && settings().wide_view);

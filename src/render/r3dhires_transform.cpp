@@ -17,7 +17,7 @@ namespace {
 using Mat = std::array<double, 9>;
 using Vec = std::array<double, 3>;
 
-constexpr uint8_t kOriginParent = 255;
+constexpr uint8_t kLayerOriginParent = 255;
 constexpr double kSlotLimit = 2e9;  // 16.16 slot values stay well inside int32
 constexpr Mat kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -72,7 +72,7 @@ struct Placer {
         for (int i = std::max(first, 0); i <= end; ++i) {
             const VertexRecord& rec = lod.verts[size_t(i)];
             // Parents past the slots hang on the origin, as in the page transform.
-            const Vec& p = rec.parent == kOriginParent || rec.parent >= kVertexSlots ? t : v[rec.parent];
+            const Vec& p = rec.parent == kLayerOriginParent || rec.parent >= kVertexSlots ? t : v[rec.parent];
             const Vec o = apply(m, {unit * rec.offset[0], unit * rec.offset[1], unit * rec.offset[2]});
             v[size_t(i)] = {p[0] + o[0], p[1] + o[1], p[2] + o[2]};
         }

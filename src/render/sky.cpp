@@ -32,7 +32,7 @@ struct SkyTables {
     bool loaded = false;
 };
 
-SkyTables& tables() {
+SkyTables& skyTables() {
     static SkyTables s;
     return s;
 }
@@ -45,7 +45,7 @@ SkyState& skyState() {
 }
 
 bool skyLoad() {
-    SkyTables& s = tables();
+    SkyTables& s = skyTables();
     if (s.loaded) return true;
     // All six or none: a failed load leaves the tables as they were.
     std::array<std::array<uint8_t, kTableBytes>, kSkyFiles.size()> read{};
@@ -63,16 +63,16 @@ bool skyLoad() {
     return true;
 }
 
-const uint8_t* gradSkyTable() { return tables().loaded ? tables().t[0].data() : nullptr; }
-const uint8_t* gradGroundTable() { return tables().loaded ? tables().t[1].data() : nullptr; }
+const uint8_t* gradSkyTable() { return skyTables().loaded ? skyTables().t[0].data() : nullptr; }
+const uint8_t* gradGroundTable() { return skyTables().loaded ? skyTables().t[1].data() : nullptr; }
 
 const uint8_t* remapTable(int i) {
-    if (!tables().loaded || i < 0 || i >= kRemapTables) return nullptr;
-    return tables().t[size_t(2 + i)].data();
+    if (!skyTables().loaded || i < 0 || i >= kRemapTables) return nullptr;
+    return skyTables().t[size_t(2 + i)].data();
 }
 
 void skyReset() {
-    tables() = SkyTables{};
+    skyTables() = SkyTables{};
     skyState() = SkyState{};
 }
 
@@ -105,16 +105,16 @@ std::string todPaletteName(int i) {
 }
 
 uint8_t skyColourAt(int32_t skyLevel, int k) {
-    const uint8_t* g = tables().t[0].data();
+    const uint8_t* g = skyTables().t[0].data();
     // The index wraps like the original's byte: a negative level stays inside the table.
     const int64_t i = std::max<int64_t>(int64_t(skyLevel) - k, int64_t(skyLevel) >> 2);
     return std::clamp<uint8_t>(g[size_t(((i % 256) + 256) % 256)], 128, 159);
 }
 
-uint8_t mapGroundColour() { return tables().t[1][kMapGroundStep]; }
+uint8_t mapGroundColour() { return skyTables().t[1][kMapGroundStep]; }
 
 uint8_t groundColourAt(int32_t groundLevel, int k) {
-    const uint8_t* g = tables().t[1].data();
+    const uint8_t* g = skyTables().t[1].data();
     const int64_t i = std::clamp<int64_t>(int64_t(groundLevel) + k, 0, 255);
     return std::clamp<uint8_t>(g[size_t(i)], 32, 95);
 }

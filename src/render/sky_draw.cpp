@@ -16,7 +16,7 @@ namespace mt::render {
 
 namespace {
 
-constexpr int kPageW = 320, kPageH = 200;
+
 constexpr int32_t kAdvanceTicks = 3839;  // the levels move once per 15 s of mission clock
 
 struct Row {

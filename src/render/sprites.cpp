@@ -28,7 +28,7 @@ constexpr SetSpec kSoldierSets[] = {{"u", 1},  {"c", 1},  {"p", 1},  {"us", 8}, 
                                     {"ps", 4}, {"cp", 2}, {"uf", 2}, {"ca", 2}, {"pi", 1}, {"cf", 1},
                                     {"ua", 2}, {"uc", 2}, {"up", 2}, {"pa", 2}, {"cr", 2}, {"cw", 2},
                                     {"uw", 2}, {"d", 1},  {"ds", 4}, {"dp", 2}};
-constexpr SetSpec kHeadgearSets[] = {{"band", 5}, {"bere", 5}, {"bush", 5}, {"flop", 5},
+constexpr SetSpec kHeadgearSpecs[] = {{"band", 5}, {"bere", 5}, {"bush", 5}, {"flop", 5},
                                      {"hbnd", 5}, {"coni", 5}, {"pith", 5}};
 constexpr const char* kTextureFiles[] = {"jungle.rle", "bush.rle", "grass.rle", "impcf1r1.rle"};
 constexpr size_t kRlxSize = 12;
@@ -108,7 +108,7 @@ bool spritesLoad() {
     for (const SetSpec& s : kEffectSets) loadSet(s, false, named);
     loadSet(kHandSet, false, named);
     for (const SetSpec& s : kSoldierSets) loadSet(s, true, named);
-    for (const SetSpec& s : kHeadgearSets) loadSet(s, false, named);
+    for (const SetSpec& s : kHeadgearSpecs) loadSet(s, false, named);
     reg.loaded = true;
     return true;
 }

@@ -17,7 +17,7 @@ namespace mt::render {
 namespace {
 
 // Product of two Q14 values back in Q14.
-int32_t q14(int32_t a, int32_t b) { return (a * b) >> 14; }
+int32_t mulQ14(int32_t a, int32_t b) { return (a * b) >> 14; }
 // The vertical aspect applied to a camera-matrix entry.
 int32_t aspect(int32_t e) { return ((e >> 1) * kQ15Aspect) >> 14; }
 
@@ -63,10 +63,10 @@ void viewUpdateMatrices() {
     v.matKey = key;
     const int h = negAngle(v.heading), p = negAngle(v.pitch), r = negAngle(v.roll);
     const int32_t hs = mathSin(h), hc = mathCos(h), ps = mathSin(p), pc = mathCos(p), rs = mathSin(r), rc = mathCos(r);
-    const int32_t psrs = q14(ps, rs), rcps = q14(rc, ps);
-    const int32_t row0[3] = {q14(hc, rc) + q14(hs, psrs), q14(rs, pc), q14(hc, psrs) - q14(rc, hs)};
-    const int32_t row1[3] = {q14(hs, rcps) - q14(hc, rs), q14(rc, pc), q14(hs, rs) + q14(hc, rcps)};
-    const int32_t row2[3] = {q14(hs, pc), -ps, q14(pc, hc)};
+    const int32_t psrs = mulQ14(ps, rs), rcps = mulQ14(rc, ps);
+    const int32_t row0[3] = {mulQ14(hc, rc) + mulQ14(hs, psrs), mulQ14(rs, pc), mulQ14(hc, psrs) - mulQ14(rc, hs)};
+    const int32_t row1[3] = {mulQ14(hs, rcps) - mulQ14(hc, rs), mulQ14(rc, pc), mulQ14(hs, rs) + mulQ14(hc, rcps)};
+    const int32_t row2[3] = {mulQ14(hs, pc), -ps, mulQ14(pc, hc)};
     for (int c = 0; c < 3; ++c) {
         v.camera.e[size_t(c)] = s16(row0[c]);
         v.camera.e[size_t(3 + c)] = s16(aspect(row1[c]));
@@ -75,7 +75,7 @@ void viewUpdateMatrices() {
         v.inverse.e[size_t(3 * c + 1)] = s16(row1[c]);
         v.inverse.e[size_t(3 * c + 2)] = s16(row2[c]);
     }
-    const int32_t pr[9] = {rc, q14(rs, pc), q14(rs, ps), aspect(-rs), aspect(q14(rc, pc)), aspect(q14(rc, ps)),
+    const int32_t pr[9] = {rc, mulQ14(rs, pc), mulQ14(rs, ps), aspect(-rs), aspect(mulQ14(rc, pc)), aspect(mulQ14(rc, ps)),
                            0,  -ps,         pc};
     for (size_t i = 0; i < 9; ++i) v.pitchRoll.e[i] = s16(pr[i]);
 }
@@ -184,8 +184,8 @@ void viewSetUp(int32_t x, int32_t y, int32_t z, int heading, int pitch, int roll
     ctx.camZ = z;
     gfx().setClip(viewX, viewY, viewW, viewH);
 
-    v.workArea = settings().preset == 1 ? kWorkAreaEnhanced : kWorkAreaOriginal;
-    v.viewListLimit = settings().preset == 1 ? kViewListEnhanced : kViewListOriginal;
+    v.workArea = enhancedPreset() ? kWorkAreaEnhanced : kWorkAreaOriginal;
+    v.viewListLimit = enhancedPreset() ? kViewListEnhanced : kViewListOriginal;
 
     // The projection holds the zoom to the shifts its 32-bit products allow;
     // the layer frame projects with the same zoom.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint64_t kUnlimited = ~uint64_t(0);
 
-bool enhanced() { return settings().preset == 1; }
+bool enhanced() { return enhancedPreset(); }
 
 // A LOD or cull distance under the draw-distance setting (percent; 0 = the whole world).
 uint64_t scaledDistance(uint16_t d) {

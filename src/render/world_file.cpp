@@ -24,13 +24,13 @@ struct WorldFileState {
     std::array<game::WorldObject*, kSpareCount> spares{};
 };
 
-WorldFileState& state() {
+WorldFileState& worldFileState() {
     static WorldFileState s;
     return s;
 }
 
 game::WorldObject* newObject(const game::ModelDesc* model) {
-    auto& owned = state().owned;
+    auto& owned = worldFileState().owned;
     owned.push_back(std::make_unique<game::WorldObject>());
     owned.back()->model = model;
     return owned.back().get();
@@ -60,7 +60,7 @@ void applyOverrides(game::WorldObject& o, int modelIndex) {
 }
 
 void createSpares() {
-    WorldFileState& st = state();
+    WorldFileState& st = worldFileState();
     const game::ModelTableEntry& entry = modelTable(kSpareModelIndex);
     for (int k = 0; k < kSpareCount; ++k) {
         game::WorldObject* o = newObject(entry.model);
@@ -137,7 +137,7 @@ std::string worldName(int i) {
 
 void wldBuild(std::span<const uint8_t> file, std::string_view name, std::span<const uint8_t> companion) {
     wldFree();
-    WorldFileState& st = state();
+    WorldFileState& st = worldFileState();
     for (const WorldRecord& r : parseWorldRecords(file, name)) {
         const game::ModelTableEntry& entry = modelTable(r.model);
         game::WorldObject* o = newObject(entry.model);
@@ -158,7 +158,7 @@ void wldBuild(std::span<const uint8_t> file, std::string_view name, std::span<co
 
 bool wldLoad(int i) {
     wldFree();
-    state().index = i;
+    worldFileState().index = i;
     const std::string name = worldName(i);
     const std::string fileName = name + exe().dgString(kWorldSuffix);
     std::vector<uint8_t> file;
@@ -173,18 +173,18 @@ bool wldLoad(int i) {
 }
 
 void wldFree() {
-    WorldFileState& st = state();
+    WorldFileState& st = worldFileState();
     st.fileOrder.clear();
     st.owned.clear();
     st.fileCount = 0;
     st.spares.fill(nullptr);
 }
 
-int worldIndex() { return state().index; }
-const char* worldDesc() { return state().desc.data(); }
-const std::vector<game::WorldObject*>& worldObjects() { return state().fileOrder; }
-int worldFileObjectCount() { return state().fileCount; }
+int worldIndex() { return worldFileState().index; }
+const char* worldDesc() { return worldFileState().desc.data(); }
+const std::vector<game::WorldObject*>& worldObjects() { return worldFileState().fileOrder; }
+int worldFileObjectCount() { return worldFileState().fileCount; }
 
-game::WorldObject* spareObject(int i) { return (i >= 0 && i < kSpareCount) ? state().spares[size_t(i)] : nullptr; }
+game::WorldObject* spareObject(int i) { return (i >= 0 && i < kSpareCount) ? worldFileState().spares[size_t(i)] : nullptr; }
 
 }  // namespace mt::render

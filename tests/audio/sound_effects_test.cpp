@@ -16,7 +16,7 @@ using soundtest::SoundRig;
 
 namespace {
 
-Sound& snd() { return mt::engine::sound(); }
+using soundtest::snd;
 
 // The relative volume (percent) of the one effect sequence, -1 for none.
 int effectPercent() {

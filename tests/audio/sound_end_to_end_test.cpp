@@ -18,10 +18,10 @@ using soundtest::SoundRig;
 
 namespace {
 
-constexpr int kRate = audio::Mixer::kOutputRate;
-constexpr int kUnit = 256;  // world units in a distance unit
+constexpr int kOutputRate = audio::Mixer::kOutputRate;
+constexpr int kDistanceUnit = 256;  // world units in a distance unit
 
-int frameAt(double seconds) { return int(seconds * kRate); }
+int frameAt(double seconds) { return int(seconds * kOutputRate); }
 
 struct Write {
     int frame, bank, reg, value;
@@ -136,7 +136,7 @@ class Pull {
     double peak(int from, int to, double low, double high) const {
         auto power = [&](double hz) {
             const int n = to - from;
-            const double w = 2 * std::cos(2 * std::numbers::pi * hz / kRate);
+            const double w = 2 * std::cos(2 * std::numbers::pi * hz / kOutputRate);
             double s1 = 0, s2 = 0;
             for (int i = 0; i < n; ++i) {
                 const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (n - 1));
@@ -230,7 +230,7 @@ TEST_P(SoundEndToEnd, MusicAndAPositionalDigitalEffect) {
 
     // A digital effect 1024 distance units away within its range of 2048:
     // volume 80 - 40. The emitter then comes to the listener: volume 80.
-    int emitter[3] = {1024 * kUnit, 0, 0};
+    int emitter[3] = {1024 * kDistanceUnit, 0, 0};
     snd().clock = 512;
     ASSERT_EQ(snd().playSfx(1, 256, emitter, 0, emitter), 0);
     snd().updateSfx();
@@ -267,7 +267,7 @@ TEST_P(SoundEndToEnd, WithoutDigitalSoundEffectsPlayOnTheChip) {
 
     // Effect 1 at 1024 of its 2048 distance units: volume 64, played at
     // 50 % of the sequence's volume 127, so controller 7 goes out as 63.
-    const int far[3] = {1024 * kUnit, 0, 0};
+    const int far[3] = {1024 * kDistanceUnit, 0, 0};
     snd().clock = 128;
     ASSERT_EQ(snd().playSfx(1, 256, far, 0, nullptr), 0);
     EXPECT_EQ(snd().channel(0).flags & Sound::kOnDigital, 0);

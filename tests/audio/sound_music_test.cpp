@@ -14,7 +14,7 @@ using soundtest::SoundRig;
 
 namespace {
 
-Sound& snd() { return mt::engine::sound(); }
+using soundtest::snd;
 
 using soundtest::render;
 

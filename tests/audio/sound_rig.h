@@ -20,6 +20,8 @@
 
 namespace soundtest {
 
+inline mt::engine::Sound& snd() { return mt::engine::sound(); }
+
 struct RigOptions {
     fx::SfxTable table = fx::sfxTable();
     bool withFirstMusic = true;
@@ -58,7 +60,7 @@ class SoundRig {
         mt::resources().add(std::move(parsed));
 
         auto& s = mt::settings();
-        s.music_device = o.musicDevice;
+        s.music_device = o.musicDevice ? mt::MusicChip::Opl3 : mt::MusicChip::Opl2;
         s.digital_sfx = o.digitalSfx;
         s.sfx_volume = o.sfxVolume;
         s.music_volume = o.musicVolume;

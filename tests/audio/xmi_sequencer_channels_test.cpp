@@ -62,7 +62,7 @@ TEST(XmiSequencerLocks, LockAvoidsProtectedAndBusyChannelsAndIsFreedAtTheEnd) {
     EXPECT_EQ(p.seq.trueSequenceChannel(effect, 3), 7);
     EXPECT_EQ(p.seq.lockFlags(6) & 0x80, 0x80);
     p.run(10);  // the effect ends: its cleanup releases the lock
-    EXPECT_EQ(p.seq.status(effect), 2);
+    EXPECT_EQ(p.seq.status(effect), mt::audio::SeqStatus::Finished);
     EXPECT_EQ(p.seq.lockFlags(6) & 0x80, 0);
     EXPECT_EQ(p.seq.trueSequenceChannel(effect, 3), 3);
 }
@@ -116,7 +116,7 @@ TEST(XmiSequencerControllers, CallbackControllerRunsTheCallback) {
     p.run(10);
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{slot, 42}}));
     EXPECT_EQ(p.seq.controllerValue(slot, 2, 119), 42);
-    EXPECT_EQ(p.seq.status(slot), 0);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Stopped);
     EXPECT_TRUE(p.sink.with(0x92).empty());  // stopped before the note
     EXPECT_EQ(p.seq.controllerValue(slot, 2, 99), -1);
     EXPECT_EQ(p.seq.controllerValue(slot, 2, 64), 255);  // never set
@@ -133,7 +133,7 @@ TEST(XmiSequencerState, StopAndResumeRestoresTheChannelsAndGoesOn) {
     p.seq.stop(slot);
     // The held note is released and the sustain pedal lifted.
     EXPECT_EQ(p.sink.msgs, (std::vector<Msg>{{4, 0x82, 60, 0}, {4, 0xB2, 64, 0}}));
-    EXPECT_EQ(p.seq.status(slot), 0);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Stopped);
     p.run(20);
     p.sink.msgs.clear();
     p.seq.resume(slot);
@@ -155,7 +155,7 @@ TEST(XmiSequencerState, ResumeRelocksItsChannel) {
     p.seq.resume(slot);
     EXPECT_EQ(p.seq.lockFlags(8) & 0x80, 0x80);
     EXPECT_EQ(p.seq.trueSequenceChannel(slot, 2), 9);
-    EXPECT_EQ(p.seq.status(slot), 1);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Playing);
 }
 
 TEST(XmiSequencerState, ResumeNeedsAStartedStoppedSequence) {
@@ -164,7 +164,7 @@ TEST(XmiSequencerState, ResumeNeedsAStartedStoppedSequence) {
     ev.wait(1).end();
     const int slot = p.seq.registerSequence(Player::file(ev), 0);
     p.seq.resume(slot);
-    EXPECT_EQ(p.seq.status(slot), 0);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Stopped);
 }
 
 TEST(XmiSequencerNotes, AFullPendingTableReleasesTheNoteItReplaces) {
@@ -208,7 +208,7 @@ TEST(XmiSequencerNotes, MalformedNumbersAndLengthsStayInsideTheStream) {
     p.run(10);
     const std::vector<Msg> expected{{0, 0x91, 60, 100}, {3, 0x91, 61, 100}, {4, 0x81, 61, 0}, {4, 0x81, 60, 0}};
     EXPECT_EQ(p.sink.msgs, expected);
-    EXPECT_EQ(p.seq.status(slot), 2);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Finished);
 }
 
 }  // namespace

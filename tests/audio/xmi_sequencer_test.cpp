@@ -58,7 +58,7 @@ TEST(XmiSequencer, EventsHappenOnTheirTick) {
         {257, 0x92, 64, 80}, {258, 0x82, 64, 0}, {266, 0x81, 62, 0},
     };
     EXPECT_EQ(p.sink.msgs, expected);
-    EXPECT_EQ(p.seq.status(slot), 2);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Finished);
 }
 
 TEST(XmiSequencer, NotesStillPendingAtTheEndAreReleased) {
@@ -67,7 +67,7 @@ TEST(XmiSequencer, NotesStillPendingAtTheEndAreReleased) {
     ev.note(3, 50, 100, 500).wait(4).end();
     const int slot = p.play(ev);
     p.run(10);
-    EXPECT_EQ(p.seq.status(slot), 2);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Finished);
     EXPECT_EQ(p.sink.with(0x83), (std::vector<Msg>{{4, 0x83, 50, 0}}));
 }
 
@@ -152,7 +152,7 @@ TEST(XmiSequencer, LoopsPlayTheirBodyCountTimesAndNest) {
     p.run(20);
     EXPECT_EQ(noteTicks(p), (std::vector<int>{0, 2, 4, 6}));
     EXPECT_EQ(p.sink.msgs.back().d1, 70);
-    EXPECT_EQ(p.seq.status(slot), 2);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Finished);
     EXPECT_TRUE(p.sink.with(0xB1).empty());  // loop controllers are not sent
 
     fx::XmiEvents nested;
@@ -176,7 +176,7 @@ TEST(XmiSequencer, LoopCountZeroLoopsForEver) {
     ev.controller(1, 116, 0).note(1, 60, 100, 1).wait(2).controller(1, 117, 127).end();
     const int slot = p.play(ev);
     p.run(2000);
-    EXPECT_EQ(p.seq.status(slot), 1);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Playing);
     EXPECT_EQ(noteTicks(p).size(), 1000u);
 }
 
@@ -189,7 +189,7 @@ TEST(XmiSequencer, ZeroTimeLoopEndsInSilenceInsteadOfHanging) {
     p.run(3);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("audio: XMIDI sequence in slot 0 advances no time"), std::string::npos) << log;
-    EXPECT_EQ(p.seq.status(slot), 2);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Finished);
     EXPECT_EQ(p.sink.with(0x91).size(), p.sink.with(0x81).size());  // every note released
     EXPECT_LE(p.sink.msgs.size(), size_t(2 * XmiSequencer::kMaxEventsPerTick));
 
@@ -258,7 +258,7 @@ TEST(XmiSequencer, ReleaseWhilePlayingWaitsForTheEnd) {
     ev.wait(5).end();
     const int slot = p.play(ev);
     p.seq.releaseSequence(slot);
-    EXPECT_EQ(p.seq.status(slot), 1);
+    EXPECT_EQ(p.seq.status(slot), mt::audio::SeqStatus::Playing);
     EXPECT_EQ(p.seq.registeredCount(), 1);
     p.run(10);
     EXPECT_EQ(p.seq.registeredCount(), 0);

@@ -42,7 +42,7 @@ TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
     for (const auto& k : cases) {
         fillHeader(h());
         mt::game::CampaignHeader before = h();
-        mt::game::g().mode = k.mode;
+        mt::game::g().mode = mt::game::GameMode(k.mode);
         mt::game::g().missionIndex = k.missionIndex;
         mt::game::slotConfig().lastSlot = k.lastSlot;
         c::stateResetForMode();

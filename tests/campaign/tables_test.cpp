@@ -111,19 +111,19 @@ TEST_F(Tables, ReloadCountsFollowThePresetAndTheModernRules) {
     exe.dg8(uint16_t(c::kWeaponReloads + 34 * 34), 0x44);  // past the table: the original read it too
     install(exe);
     const struct {
-        int preset;
+        mt::Preset preset;
         bool modern;
         int id;
         int reloads;
     } cases[] = {
-        {0, true, 2, 3},  {1, false, 2, 3}, {0, true, 9, 5},     {1, false, 9, 5},
-        {1, true, 2, 13},  // 30 x 70 / 4 = 525, cut to 8 bits
-        {1, true, 9, 20}, {1, true, 1, 70}, {1, true, 34, 0x44}, {0, false, 34, 0x44},
+        {mt::Preset::Original, true, 2, 3},  {mt::Preset::Enhanced, false, 2, 3}, {mt::Preset::Original, true, 9, 5}, {mt::Preset::Enhanced, false, 9, 5},
+        {mt::Preset::Enhanced, true, 2, 13},  // 30 x 70 / 4 = 525, cut to 8 bits
+        {mt::Preset::Enhanced, true, 9, 20}, {mt::Preset::Enhanced, true, 1, 70}, {mt::Preset::Enhanced, true, 34, 0x44}, {mt::Preset::Original, false, 34, 0x44},
     };
     for (const auto& k : cases) {
         mt::settings().preset = k.preset;
         mt::settings().modern_gameplay = k.modern;
-        EXPECT_EQ(c::morvWeaponReloads(k.id), k.reloads) << k.preset << k.modern << " weapon " << k.id;
+        EXPECT_EQ(c::morvWeaponReloads(k.id), k.reloads) << int(k.preset) << k.modern << " weapon " << k.id;
     }
 
     install(buildExe(reloadWeapons(0)));

@@ -4,39 +4,43 @@
 
 namespace {
 
+using mt::game::GameMode;
+constexpr GameMode kMenu = GameMode::NewCampaign, kMission = GameMode::CommandLineMission;
+const std::optional<mt::Preset> kNone, kEnhanced = mt::Preset::Enhanced;
+
 struct ScanCase {
     std::vector<std::string> args;
     bool devMode;
-    int16_t mode;
+    GameMode mode;
     uint32_t missionIndex;
-    int preset;
+    std::optional<mt::Preset> preset;
     bool noDigital, noTitle, help, launcher;
 };
 
 TEST(GameArgs, OriginalSwitchesAndMissionNumbers) {
     const ScanCase cases[] = {
-        {{"mt"}, false, 2, 0, -1, false, false, false, false},
-        {{"mt", "5"}, false, 6, 4, -1, false, false, false, false},
-        {{"mt", "12"}, false, 6, 11, -1, false, false, false, false},
-        {{"mt", "80"}, false, 6, 79, -1, false, false, false, false},
-        {{"mt", "0"}, false, 2, 0, -1, false, false, false, false},
-        {{"mt", "81"}, false, 2, 0, -1, false, false, false, false},
-        {{"mt", "5", "d", "t"}, false, 6, 4, -1, true, true, false, false},
-        {{"mt", "d", "5"}, false, 6, 4, -1, true, false, false, false},
-        {{"mt", "dt", "5"}, false, 6, 49, -1, true, true, false, false},
-        {{"mt", "d5"}, false, 6, 3, -1, true, false, false, false},
-        {{"mt", "T"}, false, 2, 0, -1, false, true, false, false},
-        {{"mt", "h"}, false, 2, 0, -1, false, false, true, false},
-        {{"mt", "5", "?"}, false, 2, 0, -1, false, false, true, false},
-        {{"mt", "--enhanced"}, false, 2, 0, 1, false, false, false, false},
-        {{"mt", "--original", "--enhanced"}, false, 2, 0, 1, false, false, false, false},
-        {{"mt", "--enhanced", "--launcher", "7"}, false, 6, 6, 1, false, false, false, true},
+        {{"mt"}, false, kMenu, 0, kNone, false, false, false, false},
+        {{"mt", "5"}, false, kMission, 4, kNone, false, false, false, false},
+        {{"mt", "12"}, false, kMission, 11, kNone, false, false, false, false},
+        {{"mt", "80"}, false, kMission, 79, kNone, false, false, false, false},
+        {{"mt", "0"}, false, kMenu, 0, kNone, false, false, false, false},
+        {{"mt", "81"}, false, kMenu, 0, kNone, false, false, false, false},
+        {{"mt", "5", "d", "t"}, false, kMission, 4, kNone, true, true, false, false},
+        {{"mt", "d", "5"}, false, kMission, 4, kNone, true, false, false, false},
+        {{"mt", "dt", "5"}, false, kMission, 49, kNone, true, true, false, false},
+        {{"mt", "d5"}, false, kMission, 3, kNone, true, false, false, false},
+        {{"mt", "T"}, false, kMenu, 0, kNone, false, true, false, false},
+        {{"mt", "h"}, false, kMenu, 0, kNone, false, false, true, false},
+        {{"mt", "5", "?"}, false, kMenu, 0, kNone, false, false, true, false},
+        {{"mt", "--enhanced"}, false, kMenu, 0, kEnhanced, false, false, false, false},
+        {{"mt", "--original", "--enhanced"}, false, kMenu, 0, kEnhanced, false, false, false, false},
+        {{"mt", "--enhanced", "--launcher", "7"}, false, kMission, 6, kEnhanced, false, false, false, true},
         // Developer mode: only what stands before the first "--" word counts,
         // that word's own preset included.
-        {{"mt", "5", "--main-loop"}, true, 6, 4, -1, false, false, false, false},
-        {{"mt", "--main-loop", "5"}, true, 2, 0, -1, false, false, false, false},
-        {{"mt", "--enhanced", "--screen", "title"}, true, 2, 0, 1, false, false, false, false},
-        {{"mt", "--screen", "title", "--enhanced"}, true, 2, 0, -1, false, false, false, false},
+        {{"mt", "5", "--main-loop"}, true, kMission, 4, kNone, false, false, false, false},
+        {{"mt", "--main-loop", "5"}, true, kMenu, 0, kNone, false, false, false, false},
+        {{"mt", "--enhanced", "--screen", "title"}, true, kMenu, 0, kEnhanced, false, false, false, false},
+        {{"mt", "--screen", "title", "--enhanced"}, true, kMenu, 0, kNone, false, false, false, false},
     };
     for (const auto& c : cases) {
         std::string name;

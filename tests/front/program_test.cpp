@@ -82,6 +82,20 @@ TEST(Program, ScreenshotRunWritesTheFileAndEndsNormally) {
     EXPECT_EQ(bmp[1], 'M');
 }
 
+TEST(Program, ScreenshotRunsThatCannotSucceedFail) {
+    fx::TempDir cwd;
+    fx::SyntheticGame().writeTo(cwd.path() / "data");
+    const std::string data = (cwd.path() / "data").string();
+    auto r = run({"--data", data, "--shot"}, cwd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "--shot needs a file name: --shot FILE\n");
+
+    const std::string unwritable = (cwd.path() / "no" / "folder" / "shot.bmp").string();
+    r = run({"--data", data, "--shot", unwritable, "--shot-after", "0.1"}, cwd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("[error] Could not write the screenshot " + unwritable + ".\n"), std::string::npos) << r.err;
+}
+
 TEST(Program, OriginalHelpSwitchesPrintTheExecutablesTexts) {
     fx::TempDir cwd;
     fx::SyntheticGame game;

@@ -34,6 +34,16 @@ TEST(EntryArgs, DefaultsAndGameArguments) {
 
     a = parse({"--scale", "2", "--help", "--scale", "4"});
     EXPECT_TRUE(a.help);
+    EXPECT_TRUE(a.error.empty());
+}
+
+TEST(EntryArgs, ShotWithoutItsFileIsAnError) {
+    auto a = parse({"--original", "--shot"});
+    EXPECT_EQ(a.error, "--shot needs a file name: --shot FILE");
+    EXPECT_TRUE(a.shotFile.empty());
+    a = parse({"--shot", "--shot"});  // the value is the next word, whatever it looks like
+    EXPECT_TRUE(a.error.empty());
+    EXPECT_EQ(a.shotFile, "--shot");
 }
 
 TEST(EntryArgs, ValuesAsTheOriginalReadThem) {

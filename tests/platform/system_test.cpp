@@ -221,9 +221,16 @@ TEST_F(Pump, ScheduledShotIsTakenWhenDueThenQuits) {
     EXPECT_TRUE(s.screenshotPath().empty());
 }
 
-TEST_F(Pump, ScheduledShotThatCannotBeWrittenStillQuits) {
-    s.scheduleScreenshot(dir.str() + "/no/such/folder/x.bmp", 0.0);
-    EXPECT_THROW(s.pump(), mt::QuitRequested);
+TEST_F(Pump, ScheduledShotThatCannotBeWrittenFails) {
+    const std::string path = dir.str() + "/no/such/folder/x.bmp";
+    s.scheduleScreenshot(path, 0.0);
+    try {
+        s.pump();
+        ADD_FAILURE() << "no error";
+    } catch (const mt::FatalError& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not write the screenshot " + path + ".");
+    }
+    EXPECT_TRUE(s.screenshotPath().empty());
 }
 
 TEST_F(Pump, ClickOnUncapturedWindowOnlyCaptures) {

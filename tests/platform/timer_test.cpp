@@ -5,17 +5,17 @@
 namespace {
 
 uint64_t g_counter = 0;
-uint64_t fakeCounter() { return g_counter; }
-constexpr uint64_t kFreq = 1000000;  // microseconds
+uint64_t timerCounter() { return g_counter; }
+constexpr uint64_t kCounterRate = 1000000;  // microseconds
 
 struct FakeClock {
     mt::Timer timer;
     explicit FakeClock(uint64_t start = 5000) {
         g_counter = start;
-        timer.setCounterSource(fakeCounter, kFreq);
+        timer.setCounterSource(timerCounter, kCounterRate);
         timer.init();
     }
-    void at(double s) { g_counter = 5000 + uint64_t(s * kFreq + 0.5); }
+    void at(double s) { g_counter = 5000 + uint64_t(s * kCounterRate + 0.5); }
 };
 
 TEST(Timer, ClocksFromTheCounter) {

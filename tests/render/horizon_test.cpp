@@ -11,13 +11,13 @@ namespace r = mt::render;
 
 namespace {
 
-constexpr uint8_t kSky = 3, kGround = 7, kOld = 9;
+constexpr uint8_t kFillSky = 3, kFillGround = 7, kFillOld = 9;
 
 class HorizonTest : public testing::Test {
    protected:
-    void fill(int pitch, int roll, uint8_t sky = kSky, uint8_t ground = kGround, int viewY = 0, int viewH = 200) {
+    void fill(int pitch, int roll, uint8_t sky = kFillSky, uint8_t ground = kFillGround, int viewY = 0, int viewH = 200) {
         scene_.begin(sky, ground);
-        fx::RenderScene::clearPage(kOld);
+        fx::RenderScene::clearPage(kFillOld);
         r::viewSetUp(0, 0, 0, 0, pitch, roll, 0, viewY, 320, viewH, 8);
         r::horizonFill();
     }
@@ -38,31 +38,31 @@ class HorizonTest : public testing::Test {
 
 TEST_F(HorizonTest, LevelCameraPutsTheHorizonOnTheCentreRow) {
     fill(0, 0);
-    for (int y = 0; y < 200; ++y) EXPECT_TRUE(rowIs(y, y < 99 ? kSky : kGround)) << "row " << y;
+    for (int y = 0; y < 200; ++y) EXPECT_TRUE(rowIs(y, y < 99 ? kFillSky : kFillGround)) << "row " << y;
 }
 
 TEST_F(HorizonTest, OnlyTheViewRowsArePainted) {
-    fill(0, 0, kSky, kGround, 20, 100);  // centre row 69
-    EXPECT_TRUE(rowIs(19, kOld));
-    EXPECT_TRUE(rowIs(20, kSky));
-    EXPECT_TRUE(rowIs(68, kSky));
-    EXPECT_TRUE(rowIs(69, kGround));
-    EXPECT_TRUE(rowIs(119, kGround));
-    EXPECT_TRUE(rowIs(120, kOld));
+    fill(0, 0, kFillSky, kFillGround, 20, 100);  // centre row 69
+    EXPECT_TRUE(rowIs(19, kFillOld));
+    EXPECT_TRUE(rowIs(20, kFillSky));
+    EXPECT_TRUE(rowIs(68, kFillSky));
+    EXPECT_TRUE(rowIs(69, kFillGround));
+    EXPECT_TRUE(rowIs(119, kFillGround));
+    EXPECT_TRUE(rowIs(120, kFillOld));
 }
 
 TEST_F(HorizonTest, EqualColoursFillOnceAndTwoNonesLeaveThePage) {
-    fill(100, 300, kGround, kGround);
-    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kGround)) << y;
+    fill(100, 300, kFillGround, kFillGround);
+    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kFillGround)) << y;
     fill(100, 300, 255, 255);
-    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kOld)) << y;
+    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kFillOld)) << y;
 }
 
 TEST_F(HorizonTest, LookingUpOrDownFarEnoughFillsOneColour) {
     fill(720, 0);  // straight up: the horizon lies far below the page
-    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kSky)) << y;
+    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kFillSky)) << y;
     fill(2160, 0);  // straight down
-    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kGround)) << y;
+    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, kFillGround)) << y;
 }
 
 TEST_F(HorizonTest, PitchMovesTheHorizonRow) {
@@ -71,7 +71,7 @@ TEST_F(HorizonTest, PitchMovesTheHorizonRow) {
     fill(40, 0);  // 5 degrees
     int row = -1;
     for (int y = 0; y < 200 && row < 0; ++y)
-        if (rowIs(y, kGround)) row = y;
+        if (rowIs(y, kFillGround)) row = y;
     EXPECT_NEAR(row, 99 + 256 * 0.0875 * 0.8696, 2.0);
 }
 
@@ -86,11 +86,11 @@ TEST_F(HorizonTest, RolledHorizonSplitsEachBandRowOnce) {
         }
         // tan(15 degrees) * 320 columns, squeezed by the page aspect, spans about 75 rows.
         EXPECT_NEAR(split, 320 * 0.268 * 0.8696, 8);
-        EXPECT_TRUE(rowIs(0, kSky));
-        EXPECT_TRUE(rowIs(199, kGround));
+        EXPECT_TRUE(rowIs(0, kFillSky));
+        EXPECT_TRUE(rowIs(199, kFillGround));
         // The side that sinks is the side that rolls down.
-        const bool leftLow = fx::RenderScene::at(0, 110) == kSky;
-        EXPECT_EQ(leftLow, fx::RenderScene::at(319, 88) == kGround);
+        const bool leftLow = fx::RenderScene::at(0, 110) == kFillSky;
+        EXPECT_EQ(leftLow, fx::RenderScene::at(319, 88) == kFillGround);
     }
     fill(0, 120);
     const uint8_t left = fx::RenderScene::at(0, 110);
@@ -101,17 +101,17 @@ TEST_F(HorizonTest, RolledHorizonSplitsEachBandRowOnce) {
 // A legal 16-bit camera can ask for a view taller than 28494 rows; its
 // horizon line is as long as 16 bits allow, without overflowing on the way.
 TEST_F(HorizonTest, ViewsTallerThanThePageFillWithoutOverflow) {
-    fill(0, 0, kSky, kGround, -14900, 30000);  // centre row 99
-    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, y < 99 ? kSky : kGround)) << y;
-    fill(0, 120, kSky, kGround, -14900, 30000);
-    EXPECT_TRUE(rowIs(0, kSky));
-    EXPECT_TRUE(rowIs(199, kGround));
+    fill(0, 0, kFillSky, kFillGround, -14900, 30000);  // centre row 99
+    for (int y = 0; y < 200; ++y) ASSERT_TRUE(rowIs(y, y < 99 ? kFillSky : kFillGround)) << y;
+    fill(0, 120, kFillSky, kFillGround, -14900, 30000);
+    EXPECT_TRUE(rowIs(0, kFillSky));
+    EXPECT_TRUE(rowIs(199, kFillGround));
 }
 
 TEST_F(HorizonTest, UpsideDownSwapsSkyAndGround) {
     fill(1440, 0);
-    EXPECT_TRUE(rowIs(0, kGround));
-    EXPECT_TRUE(rowIs(199, kSky));
+    EXPECT_TRUE(rowIs(0, kFillGround));
+    EXPECT_TRUE(rowIs(199, kFillSky));
 }
 
 TEST_F(HorizonTest, PageChecksumsOfRolledAndPitchedViews) {

@@ -16,7 +16,7 @@ namespace {
 
 // A square about the centre facing the camera; turned by 1440 (half a turn)
 // it shows its other side.
-const std::vector<std::array<int16_t, 3>> kSquare = {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
+const std::vector<std::array<int16_t, 3>> kBspSquare = {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
 constexpr uint8_t kSideAlways = 0, kSideNever = 1, kSideFront = 2, kSideBack = 3;
 
 struct TwoLeaves {
@@ -27,7 +27,7 @@ struct TwoLeaves {
     // prims: the face (never drawn itself), square A in colour 10, square B in colour 11;
     // the root splits at the face: first child leaf A, second child leaf B.
     explicit TwoLeaves(uint8_t rootSide) {
-        m = scene.add({.coords = kSquare,
+        m = scene.add({.coords = kBspSquare,
                        .prims = {fx::polygon(kSideNever, 0, 0xFF01, {0, 1, 2, 3}),
                                  fx::polygon(0, 0, 0xFF0A, {0, 1, 2, 3}), fx::polygon(0, 0, 0xFF0B, {0, 1, 2, 3})},
                        .polyCount = 3,
@@ -78,7 +78,7 @@ TEST(ModelDrawBsp, SideTestOfPrimitives) {
     for (const auto& c : cases) {
         fx::DrawScene scene;
         const fx::PlacedModel m =
-            scene.add({.coords = kSquare, .prims = {fx::polygon(c.side, 0, 0xFF05, {0, 1, 2, 3})}, .polyCount = 1});
+            scene.add({.coords = kBspSquare, .prims = {fx::polygon(c.side, 0, 0xFF05, {0, 1, 2, 3})}, .polyCount = 1});
         // The polygon is its own face: its face word points at itself.
         scene.exe.dg16(uint16_t(m.lod.prims[0] + 1), m.lod.prims[0]);
         ASSERT_TRUE(scene.load());
@@ -126,7 +126,7 @@ TEST(ModelDrawBsp, SideOfAFaceFromItsFirstThreeVertices) {
     uint16_t tests[2] = {};
     fx::DrawScene scene;
     const fx::PlacedModel m =
-        scene.add({.coords = kSquare,
+        scene.add({.coords = kBspSquare,
                    .prims = {fx::polygon(0, 0, 0xFF05, {0, 1, 2}), fx::polygon(0, 0, 0xFF05, {2, 1, 0})},
                    .tree = [&](fx::DsModelWriter& ds, const fx::PlacedLod& lod) {
                        // A node testing "front" against each face.
@@ -165,7 +165,7 @@ TEST(ModelDrawBsp, LeavesWithoutPrimitivesEndTheWalk) {
     };
     for (const auto& c : cases) {
         fx::DrawScene scene;
-        const fx::PlacedModel m = scene.add({.coords = kSquare,
+        const fx::PlacedModel m = scene.add({.coords = kBspSquare,
                                              .prims = {fx::polygon(0, 0, 0xFF05, {0, 1, 2, 3})},
                                              .tree = [&c](fx::DsModelWriter& ds, const fx::PlacedLod& lod) {
                                                  return c.withPrim ? ds.put(fx::bspLeaf(c.flags, {lod.prims[0]}))
@@ -182,7 +182,7 @@ TEST(ModelDrawBsp, LeavesWithoutPrimitivesEndTheWalk) {
 TEST(ModelDrawBsp, TreeIsCutAt65Levels) {
     for (int levels : {64, 65}) {
         fx::DrawScene scene;
-        const fx::PlacedModel m = scene.add({.coords = kSquare,
+        const fx::PlacedModel m = scene.add({.coords = kBspSquare,
                                              .prims = {fx::polygon(0, 0, 0xFF05, {0, 1, 2, 3})},
                                              .tree = [levels](fx::DsModelWriter& ds, const fx::PlacedLod& lod) {
                                                  const uint16_t empty = ds.put(fx::bspLeaf(0, {}));
@@ -252,7 +252,7 @@ TEST(ModelDrawBsp, DamagedTreesEnd) {
     for (const auto& c : cases) {
         fx::DrawScene scene;
         fx::PlacedModel m;
-        m = scene.add({.coords = kSquare,
+        m = scene.add({.coords = kBspSquare,
                        .prims = {fx::polygon(0, 0, 0xFF05, {0, 1, 2, 3})},
                        .tree = [&](fx::DsModelWriter& ds, const fx::PlacedLod& lod) {
                            return c.tree(ds, scene.exe, lod.prims[0]);

@@ -16,7 +16,7 @@ namespace r = mt::render;
 
 namespace {
 
-struct Calls {
+struct DrawCalls {
     static inline std::vector<std::tuple<uint16_t, int, int>> seen;
     static void billboard(uint16_t prim, int x, int y) { seen.emplace_back(prim, x, y); }
 };
@@ -55,8 +55,8 @@ TEST(ModelDraw, EachPrimitiveKindOnThePage) {
         fx::DrawScene scene;
         const fx::PlacedModel m = scene.add({.coords = kVerts, .prims = {c.prim}});
         ASSERT_TRUE(scene.load()) << c.what;
-        Calls::seen.clear();
-        r::setBillboardCallback(&Calls::billboard);
+        DrawCalls::seen.clear();
+        r::setBillboardCallback(&DrawCalls::billboard);
         mt::game::Obj3D o = scene.object(m);
         r::RenderRec rec = scene.record(o, m, 0, 0, 200);
         EXPECT_TRUE(r::drawModel(rec, scene.frame)) << c.what;
@@ -64,9 +64,9 @@ TEST(ModelDraw, EachPrimitiveKindOnThePage) {
             EXPECT_EQ(scene.drawnPixels(), c.pixels) << c.what;
         }
         EXPECT_EQ(scene.at(c.x, c.y), c.colour) << c.what;
-        ASSERT_EQ(int(Calls::seen.size()), c.callbacks) << c.what;
+        ASSERT_EQ(int(DrawCalls::seen.size()), c.callbacks) << c.what;
         if (c.callbacks) {
-            EXPECT_EQ(Calls::seen[0], std::make_tuple(m.lod.prims[0], 159, 99)) << c.what;
+            EXPECT_EQ(DrawCalls::seen[0], std::make_tuple(m.lod.prims[0], 159, 99)) << c.what;
         }
     }
 }
@@ -131,11 +131,11 @@ TEST(ModelDraw, DepthRulesOfPointsDiscsAndSpriteCalls) {
         fx::DrawScene scene;
         const fx::PlacedModel m = scene.add({.coords = {{0, 0, 0}}, .prims = {c.prim}});
         ASSERT_TRUE(scene.load()) << c.what;
-        Calls::seen.clear();
-        r::setBillboardCallback(&Calls::billboard);
+        DrawCalls::seen.clear();
+        r::setBillboardCallback(&DrawCalls::billboard);
         r::vertexSlots()[0] = {0, 0, c.z, r::kNotProjected, r::kNotProjected};
         r::drawPrim(m.lod.prims[0]);
-        EXPECT_EQ(scene.drawnPixels() + int(Calls::seen.size()) > 0, c.drawn) << c.what;
+        EXPECT_EQ(scene.drawnPixels() + int(DrawCalls::seen.size()) > 0, c.drawn) << c.what;
     }
 }
 

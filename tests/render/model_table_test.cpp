@@ -161,13 +161,16 @@ TEST(ModelTable, LoadFailuresAreReportedAndLeaveNoTable) {
         const char* message;
     } cases[] = {
         {"missing .pnt", [](test::ModelWorld& w) { w.pnt.erase("B.pnt"); }, "[error] models: cannot read B.pnt\n"},
-        {"short .pnt", [](test::ModelWorld& w) { w.pnt["B.pnt"].resize(27); }, "[error] models: cannot read B.pnt\n"},
+        {"short .pnt", [](test::ModelWorld& w) { w.pnt["B.pnt"].resize(27); },
+         "[error] models: cannot read B.pnt: 28 bytes at offset 0 lie beyond its end (27 bytes)\n"},
         {"no vertex offset", [](test::ModelWorld& w) { w.pnt["B.pnt"][4] = w.pnt["B.pnt"][5] = 0; },
-         "[error] pnt: LOD 0 has no vertex data\n[error] models: cannot read B.pnt\n"},
+         "[error] models: cannot read B.pnt: LOD 0 has no vertex data (the vertex offset at offset 4 is 0)\n"},
+        {"no parent offset", [](test::ModelWorld& w) { w.pnt["B.pnt"][10] = w.pnt["B.pnt"][11] = 0; },
+         "[error] models: cannot read B.pnt: LOD 0 has no vertex data (the parent offset at offset 10 is 0)\n"},
         {"vertex data past the end", [](test::ModelWorld& w) { w.pnt["B.pnt"].resize(28 + 3 * 6 - 1); },
-         "[error] pnt: LOD 0 has no vertex data\n[error] models: cannot read B.pnt\n"},
+         "[error] models: cannot read B.pnt: 18 bytes at offset 28 lie beyond its end (45 bytes)\n"},
         {"parent data past the end", [](test::ModelWorld& w) { w.pnt["B.pnt"][10] = 0xFF; },
-         "[error] pnt: LOD 0 has no vertex data\n[error] models: cannot read B.pnt\n"},
+         "[error] models: cannot read B.pnt: 3 bytes at offset 255 lie beyond its end (49 bytes)\n"},
     };
     for (const Case& c : cases) {
         test::ModelWorld w;

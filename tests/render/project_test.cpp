@@ -11,7 +11,7 @@ namespace r = mt::render;
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
+constexpr int32_t kProjOne = 0x10000;
 
 struct Projected {
     int x, y;
@@ -41,28 +41,28 @@ TEST(Project, PageProjectionTable) {
         Projected expect;
         const char* what;
     } cases[] = {
-        {159, 99, 8, 1 * kOne, 0, 1 * kOne, {159 + 257, 99}, "zoom 8 widens 1 to 257"},
-        {159, 99, 8, -1 * kOne, 0, 1 * kOne, {158, 99}, "-1 widens to -1 (its low byte is 255)"},
-        {159, 99, 8, 3 * kOne, 2 * kOne, 2 * kOne, {159 + 385, 99 - 257}, "771 / 2 and 514 / 2"},
-        {159, 99, 9, 1 * kOne, 0, 1 * kOne, {159 + 514, 99}, "zoom 9 doubles the widened value"},
-        {159, 99, 7, 1 * kOne, 1 * kOne, 1 * kOne, {159 + 128, 99 - 128}, "zoom 7: 257 >> 1"},
-        {159, 99, 6, 4 * kOne, 0, 1 * kOne, {159 + 257, 99}, "zoom 6: 1028 >> 2"},
-        {159, 99, 5, 3 * kOne, -1 * kOne, 1 * kOne, {159 + 96, 99 + 32}, "zoom 5 shifts the integer part"},
-        {159, 99, 0, 7 * kOne, 0, 2 * kOne, {162, 99}, "truncating division"},
-        {159, 99, 0, -7 * kOne, 0, 2 * kOne, {156, 99}, "truncating toward zero"},
-        {159, 99, 8, 5 * kOne + 0xFFFF, 0, kOne + 0xFFFF, {159 + 1285, 99}, "fractions are dropped"},
+        {159, 99, 8, 1 * kProjOne, 0, 1 * kProjOne, {159 + 257, 99}, "zoom 8 widens 1 to 257"},
+        {159, 99, 8, -1 * kProjOne, 0, 1 * kProjOne, {158, 99}, "-1 widens to -1 (its low byte is 255)"},
+        {159, 99, 8, 3 * kProjOne, 2 * kProjOne, 2 * kProjOne, {159 + 385, 99 - 257}, "771 / 2 and 514 / 2"},
+        {159, 99, 9, 1 * kProjOne, 0, 1 * kProjOne, {159 + 514, 99}, "zoom 9 doubles the widened value"},
+        {159, 99, 7, 1 * kProjOne, 1 * kProjOne, 1 * kProjOne, {159 + 128, 99 - 128}, "zoom 7: 257 >> 1"},
+        {159, 99, 6, 4 * kProjOne, 0, 1 * kProjOne, {159 + 257, 99}, "zoom 6: 1028 >> 2"},
+        {159, 99, 5, 3 * kProjOne, -1 * kProjOne, 1 * kProjOne, {159 + 96, 99 + 32}, "zoom 5 shifts the integer part"},
+        {159, 99, 0, 7 * kProjOne, 0, 2 * kProjOne, {162, 99}, "truncating division"},
+        {159, 99, 0, -7 * kProjOne, 0, 2 * kProjOne, {156, 99}, "truncating toward zero"},
+        {159, 99, 8, 5 * kProjOne + 0xFFFF, 0, kProjOne + 0xFFFF, {159 + 1285, 99}, "fractions are dropped"},
         // Depth below one unit: the sign alone decides.
-        {159, 99, 8, 3 * kOne, 0, kOne / 2, {10000, 99}, "X >= 1.0"},
-        {159, 99, 8, kOne / 2, kOne, 0, {159, 10000}, "0 <= X < 1.0; Yi > 0 goes down"},
-        {159, 99, 8, -1, -kOne, kOne - 1, {-10000, -10000}, "X < 0, Yi < 0"},
+        {159, 99, 8, 3 * kProjOne, 0, kProjOne / 2, {10000, 99}, "X >= 1.0"},
+        {159, 99, 8, kProjOne / 2, kProjOne, 0, {159, 10000}, "0 <= X < 1.0; Yi > 0 goes down"},
+        {159, 99, 8, -1, -kProjOne, kProjOne - 1, {-10000, -10000}, "X < 0, Yi < 0"},
         // Saturation.
-        {159, 99, 8, 32767 * kOne, 0, kOne, {159 + 0x7F00, 99}, "quotient beyond 16 bits"},
-        {159, 99, 8, -32767 * kOne, 0, kOne, {159 - 0x7F00, 99}, "negative quotient"},
-        {159, 99, 8, 32767 * kOne, 0, -kOne, {159 - 0x7F00, 99}, "sign of X / Z"},
-        {159, 99, 8, 0, 32767 * kOne, kOne, {159, 99 - 0x7F00}, "vertical quotient"},
-        {159, 99, 8, 0, -32767 * kOne, -kOne, {159, 99 - 0x7F00}, "vertical, sign of the quotient"},
-        {1000, 1000, 0, 32000 * kOne, -32000 * kOne, kOne, {0x7F00, 0x7F00}, "sums beyond 16 bits"},
-        {-1000, -1000, 0, -32000 * kOne, 32000 * kOne, kOne, {0x7F00, 0x7F00}, "negative sums too"},
+        {159, 99, 8, 32767 * kProjOne, 0, kProjOne, {159 + 0x7F00, 99}, "quotient beyond 16 bits"},
+        {159, 99, 8, -32767 * kProjOne, 0, kProjOne, {159 - 0x7F00, 99}, "negative quotient"},
+        {159, 99, 8, 32767 * kProjOne, 0, -kProjOne, {159 - 0x7F00, 99}, "sign of X / Z"},
+        {159, 99, 8, 0, 32767 * kProjOne, kProjOne, {159, 99 - 0x7F00}, "vertical quotient"},
+        {159, 99, 8, 0, -32767 * kProjOne, -kProjOne, {159, 99 - 0x7F00}, "vertical, sign of the quotient"},
+        {1000, 1000, 0, 32000 * kProjOne, -32000 * kProjOne, kProjOne, {0x7F00, 0x7F00}, "sums beyond 16 bits"},
+        {-1000, -1000, 0, -32000 * kProjOne, 32000 * kProjOne, kProjOne, {0x7F00, 0x7F00}, "negative sums too"},
     };
     for (const auto& c : cases) {
         r::projSetView(c.cx, c.cy, c.zoom);
@@ -78,17 +78,17 @@ TEST(Project, PreciseProjectionTable) {
         Projected expect;
         const char* what;
     } cases[] = {
-        {8, kOne, kOne, 2 * kOne, {159 + 128, 99 - 128}, "half at zoom 8"},
-        {8, -3 * kOne, 0, kOne, {159 - 768, 99}, "signs"},
-        {8, 3 * kOne, 3 * kOne, -kOne, {159 - 768, 99 + 768}, "negative depth"},
-        {1, kOne, 0, kOne, {161, 99}, "zoom 1 shifts by 1"},
-        {0, kOne, 0, kOne, {161, 99}, "zoom 0 shifts by 1 as well"},
-        {14, kOne, 0, 8 * kOne, {159 + 2048, 99}, "zoom 14"},
-        {15, kOne, 0, 8 * kOne, {159 + 2048, 99}, "above 13 the shift stays 14"},
-        {8, 7, 0, 3 * kOne, {159, 99}, "tiny ratio"},
-        {8, 1000 * kOne, 0, kOne, {159 + 0x7F00, 99}, "overflow in the doublings"},
-        {8, 200 * kOne, 0, kOne, {0x7F00, 99}, "quotient kept undivided, then saturated"},
-        {8, kOne, -kOne, 0, {159 + 0x7F00, 99 + 0x7F00}, "zero depth: the signs alone"},
+        {8, kProjOne, kProjOne, 2 * kProjOne, {159 + 128, 99 - 128}, "half at zoom 8"},
+        {8, -3 * kProjOne, 0, kProjOne, {159 - 768, 99}, "signs"},
+        {8, 3 * kProjOne, 3 * kProjOne, -kProjOne, {159 - 768, 99 + 768}, "negative depth"},
+        {1, kProjOne, 0, kProjOne, {161, 99}, "zoom 1 shifts by 1"},
+        {0, kProjOne, 0, kProjOne, {161, 99}, "zoom 0 shifts by 1 as well"},
+        {14, kProjOne, 0, 8 * kProjOne, {159 + 2048, 99}, "zoom 14"},
+        {15, kProjOne, 0, 8 * kProjOne, {159 + 2048, 99}, "above 13 the shift stays 14"},
+        {8, 7, 0, 3 * kProjOne, {159, 99}, "tiny ratio"},
+        {8, 1000 * kProjOne, 0, kProjOne, {159 + 0x7F00, 99}, "overflow in the doublings"},
+        {8, 200 * kProjOne, 0, kProjOne, {0x7F00, 99}, "quotient kept undivided, then saturated"},
+        {8, kProjOne, -kProjOne, 0, {159 + 0x7F00, 99 + 0x7F00}, "zero depth: the signs alone"},
         {8, 0, 0, 0, {159, 99}, "zero depth at the eye"},
     };
     for (const auto& c : cases) {
@@ -107,18 +107,18 @@ TEST(Project, ZoomIsHeldToWhatTheArithmeticCarries) {
     fx::RenderView view;
     r::projSetView(0, 0, 40);
     EXPECT_EQ(r::frameZoom(), r::kMaxZoom);
-    EXPECT_EQ(page(32767 * kOne, 0, kOne).x, 0x7F00);  // 32767 widened and shifted by 7 still fits 32 bits
+    EXPECT_EQ(page(32767 * kProjOne, 0, kProjOne).x, 0x7F00);  // 32767 widened and shifted by 7 still fits 32 bits
     r::projSetView(0, 0, -3);
     EXPECT_EQ(r::frameZoom(), 0);
-    EXPECT_EQ(page(5 * kOne, 0, kOne).x, 5);
+    EXPECT_EQ(page(5 * kProjOne, 0, kProjOne).x, 5);
 }
 
 TEST(Project, DispatchAndSlotCache) {
     fx::RenderView view;
     r::VertexSlot& s = r::vertexSlots()[3];
-    s.x = 2 * kOne;
+    s.x = 2 * kProjOne;
     s.y = 0;
-    s.z = 3 * kOne;  // page: 514 / 3 = 171; precise: 512 / 3 = 170
+    s.z = 3 * kProjOne;  // page: 514 / 3 = 171; precise: 512 / 3 = 170
     int16_t x, y;
     r::projectSlot(3 + 128, x, y);  // indices wrap at 128
     EXPECT_EQ(x, 159 + 171);
@@ -127,7 +127,7 @@ TEST(Project, DispatchAndSlotCache) {
     EXPECT_EQ(x, 159 + 171);
     s.px = r::kNotProjected;
     r::projView().precise = true;
-    s.x = 2 * kOne;
+    s.x = 2 * kProjOne;
     r::projectSlot(3, x, y);
     EXPECT_EQ(x, 159 + 170);
 
@@ -140,13 +140,13 @@ TEST(Project, DispatchAndSlotCache) {
     f.exactCentreX = 400.25;
     f.exactCentreY = 250.0;
     f.centreX = 400;
-    r::projectVert(kOne, kOne, 2 * kOne, x, y);
+    r::projectVert(kProjOne, kProjOne, 2 * kProjOne, x, y);
     EXPECT_EQ(x, 400 + 320);  // 256 * 2.5 / 2 + 400.25, rounded
     EXPECT_EQ(y, 250 - 128);
     EXPECT_EQ(r::frameScale(), 3);
     EXPECT_EQ(r::projectionCentreX(), 400);
     f.active = false;
-    r::projectVert(kOne, kOne, 2 * kOne, x, y);
+    r::projectVert(kProjOne, kProjOne, 2 * kProjOne, x, y);
     EXPECT_EQ(x, 159 + 128);
     EXPECT_EQ(r::frameScale(), 1);
     EXPECT_EQ(r::projectionCentreX(), 159);

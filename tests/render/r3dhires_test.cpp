@@ -17,7 +17,7 @@ namespace r = mt::render;
 
 namespace {
 
-constexpr int32_t kOne = 1 << 16;
+constexpr int32_t kHiOne = 1 << 16;
 
 struct Rect {
     int x, y, w, h;
@@ -115,8 +115,8 @@ TEST(HiFrame, ProjectionCentreAndClamps) {
         {5, 0, 0, 32000, 199},
         {-5, 7, 0, -32000, -32000},
         {0, -1, 0, 319, 32000},
-        {10 * kOne, 0, 100 * kOne, 370, 199},  // 256 * 2 * 10 / 100 + 318.5 = 369.7
-        {0, 10 * kOne, 100 * kOne, 319, 147},  // 198.5 - 51.2
+        {10 * kHiOne, 0, 100 * kHiOne, 370, 199},  // 256 * 2 * 10 / 100 + 318.5 = 369.7
+        {0, 10 * kHiOne, 100 * kHiOne, 319, 147},  // 198.5 - 51.2
         {INT32_MAX, INT32_MIN, 1, 32000, 32000},
         {INT32_MIN, INT32_MAX, -1, 32000, 32000},
     };
@@ -167,11 +167,11 @@ TEST(HiFrame, SkyGroundByPitch) {
         int16_t pitch;
         uint8_t top, band, bottom;
     } cases[] = {
-        {"level", {0, 0, 30000 * kOne}, 0, kSky, kGround, kGround},
-        {"upside down", {0, 0, 30000 * kOne}, 1440, kGround, kGround, kSky},
+        {"level", {0, 0, 30000 * kHiOne}, 0, kSky, kGround, kGround},
+        {"upside down", {0, 0, 30000 * kHiOne}, 1440, kGround, kGround, kSky},
         {"at the camera, looking up", {0, 0, 0}, 100, kSky, kSky, kSky},
         {"at the camera, looking down", {0, 0, 0}, 1440, kGround, kGround, kGround},
-        {"centre far off the page", {0, 30000 * kOne, 100 * kOne}, 2000, kGround, kGround, kGround},
+        {"centre far off the page", {0, 30000 * kHiOne, 100 * kHiOne}, 2000, kGround, kGround, kGround},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

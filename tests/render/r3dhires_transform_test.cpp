@@ -16,7 +16,7 @@ namespace r = mt::render;
 
 namespace {
 
-constexpr int32_t kOne = 1 << 16;
+constexpr int32_t kLayerOne = 1 << 16;
 
 struct Slot {
     int32_t x, y, z;
@@ -31,12 +31,12 @@ Slot slot(int i) {
 }
 
 // Part records in the DS image of a loaded model.
-struct PartScene {
+struct LayerPartScene {
     fx::RenderView view;
     test::ModelWorld world;
     uint16_t records[2] = {};
 
-    PartScene() {
+    LayerPartScene() {
         const uint16_t hut = world.simpleModel("HUT");
         for (uint16_t& rec : records) rec = world.ds.put(std::vector<uint8_t>(9, 0));
         fx::putModelTable(world.exe, {{hut, 0, 0}});
@@ -69,7 +69,7 @@ TEST(HiFrameTransform, MatchesThePageTransformWhereThatIsExact) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PartScene scene;
+        LayerPartScene scene;
         r::LodModel lod = fx::lodFrom({{100, 0, 0}, {100, 0, 0}, {0, 0, 7}, {-3, 9, 100}, {4, -5, 6}},
                                       {255, 255, 1, 255, 3}, /*precise*/ true);
         lod.lastStatic = 0;
@@ -78,7 +78,7 @@ TEST(HiFrameTransform, MatchesThePageTransformWhereThatIsExact) {
         scene.setAngles(1, 0, c.partPitch, 0);
         fx::RenderView::setCamera(c.camHeading, 0, 0);
         r::xfSetObjectAngles(c.objHeading, 0, 0);
-        for (int k = 0; k < 3; ++k) r::xform().origin[k] = c.origin[size_t(k)] * kOne;
+        for (int k = 0; k < 3; ++k) r::xform().origin[k] = c.origin[size_t(k)] * kLayerOne;
         r::xform().shift = c.shift;
 
         r::xfTransform(lod);
@@ -93,45 +93,45 @@ TEST(HiFrameTransform, MatchesThePageTransformWhereThatIsExact) {
 // The page transform lets a part without angles reuse the rows a turned part
 // before it left; the layer turns it with the object alone.
 TEST(HiFrameTransform, APartWithoutAnglesTurnsWithTheObjectOnly) {
-    PartScene scene;
+    LayerPartScene scene;
     r::LodModel lod = fx::lodFrom({{100, 0, 0}, {100, 0, 0}, {100, 0, 0}}, {255, 255, 255});
     lod.lastStatic = 0;
     lod.parts = {{scene.records[0], 1, 1}, {scene.records[1], 2, 2}};
     scene.setAngles(0, 720, 0, 0);
     r::hiFrame().transform(lod);
-    EXPECT_EQ(slot(1), (Slot{0, 0, 100 * kOne}));
-    EXPECT_EQ(slot(2), (Slot{100 * kOne, 0, 0}));
+    EXPECT_EQ(slot(1), (Slot{0, 0, 100 * kLayerOne}));
+    EXPECT_EQ(slot(2), (Slot{100 * kLayerOne, 0, 0}));
 }
 
 TEST(HiFrameTransform, KeepsFractionsAndHoldsWhatDoesNotFit) {
-    PartScene scene;
+    LayerPartScene scene;
     r::LodModel lod = fx::lodFrom({{3, -5, 7}, {32767, 0, 0}}, {255, 0});
     r::xform().shift = -3;  // an enhanced far object: eighths of a model unit
     r::hiFrame().transform(lod);
-    EXPECT_EQ(slot(0), (Slot{3 * kOne / 8, -5 * kOne / 8, 7 * kOne / 8}));
+    EXPECT_EQ(slot(0), (Slot{3 * kLayerOne / 8, -5 * kLayerOne / 8, 7 * kLayerOne / 8}));
 
     r::xform().shift = 14;
-    r::xform().origin[0] = 30000 * kOne;
+    r::xform().origin[0] = 30000 * kLayerOne;
     r::hiFrame().transform(lod);
     EXPECT_EQ(slot(1).x, 2000000000) << "held at 2e9";
-    r::xform().origin[0] = -30000 * kOne;
+    r::xform().origin[0] = -30000 * kLayerOne;
     lod.verts[1].offset[0] = -32768;
     r::hiFrame().transform(lod);
     EXPECT_EQ(slot(1).x, -2000000000);
 
     // A parent of 128 or more hangs on the origin, as in the page transform.
     r::xform().shift = 0;
-    r::xform().origin[0] = 10 * kOne;
+    r::xform().origin[0] = 10 * kLayerOne;
     r::LodModel far = fx::lodFrom({{1, 2, 3}, {4, 5, 6}}, {255, 255});
     far.verts[1].parent = 200;
     r::hiFrame().transform(far);
-    EXPECT_EQ(slot(1), (Slot{14 * kOne, 5 * kOne, 6 * kOne}));
+    EXPECT_EQ(slot(1), (Slot{14 * kLayerOne, 5 * kLayerOne, 6 * kLayerOne}));
 }
 
 // With an object being drawn, the translation comes from its world position
 // relative to the frame's camera, in doubles: no 32-bit difference wraps.
 TEST(HiFrameTransform, TranslationFromTheObjectInTheWorld) {
-    PartScene scene;
+    LayerPartScene scene;
     const r::LodModel lod = fx::lodFrom({{0, 0, 0}}, {255});
     mt::game::ModelDesc model;
     model.scaleExp = 1;
@@ -147,7 +147,7 @@ TEST(HiFrameTransform, TranslationFromTheObjectInTheWorld) {
     r::xform().shift = 3;
     f.transform(lod);
     // 25600 world units * 2^(3 - 8 - 1) = 400 shifted model units.
-    EXPECT_EQ(slot(0), (Slot{400 * kOne, -32 * kOne, 4000 * kOne}));
+    EXPECT_EQ(slot(0), (Slot{400 * kLayerOne, -32 * kLayerOne, 4000 * kLayerOne}));
 
     obj.x = INT32_MAX;
     f.camX = INT32_MIN;

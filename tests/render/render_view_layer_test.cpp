@@ -21,15 +21,15 @@ namespace r = mt::render;
 
 namespace {
 
-constexpr uint8_t kSky = 3, kGround = 7, kCube = 5;
+constexpr uint8_t kLayerSky = 3, kLayerGround = 7, kLayerCube = 5;
 
 // One cube 200 distance units ahead, the camera at its height.
 struct CubeWorld {
     fx::RenderScene scene;
     mt::game::Obj3D* cube = nullptr;
 
-    explicit CubeWorld(uint8_t sky = kSky, uint8_t ground = kGround) {
-        const int c = scene.addCube({.size = 20, .colour = kCube});
+    explicit CubeWorld(uint8_t sky = kLayerSky, uint8_t ground = kLayerGround) {
+        const int c = scene.addCube({.size = 20, .colour = kLayerCube});
         EXPECT_TRUE(scene.load());
         scene.begin(sky, ground);
         cube = scene.place(c, 0, 200);
@@ -48,11 +48,11 @@ std::vector<uint8_t> pagePixels() {
 TEST(RenderViewLayer, ACubeOnA2xLayerCoversTwiceItsPageRectangle) {
     CubeWorld w;
     ASSERT_EQ(w.frame(), 0);
-    const std::vector<int> page = fx::RenderScene::boxOf(kCube);
+    const std::vector<int> page = fx::RenderScene::boxOf(kLayerCube);
     ASSERT_GE(page[0], 0);
     w.scene.enhanced({.renderScale = 2});
     ASSERT_EQ(w.frame(), 0);
-    const std::vector<int> layer = fx::RenderScene::layerBoxOf(kCube);
+    const std::vector<int> layer = fx::RenderScene::layerBoxOf(kLayerCube);
     EXPECT_NEAR(layer[0], 2 * page[0], 2);
     EXPECT_NEAR(layer[1], 2 * page[1], 2);
     EXPECT_NEAR(layer[2], 2 * page[2] + 1, 2);
@@ -127,12 +127,12 @@ TEST(RenderViewLayer, ANative1366LayerKeepsVerticalEdgesStraight) {
     ASSERT_EQ(w.frame(), 0);
     const mt::HiResLayer* l = fx::RenderScene::layer();
     ASSERT_EQ(l->width, 1366);
-    const std::vector<int> box = fx::RenderScene::layerBoxOf(kCube);
+    const std::vector<int> box = fx::RenderScene::layerBoxOf(kLayerCube);
     ASSERT_GT(box[3] - box[1], 100);
     for (int y = box[1]; y <= box[3]; ++y) {
         int left = -1, right = -1;
         for (int x = 0; x < l->width; ++x)
-            if (fx::RenderScene::layerAt(x, y) == kCube) {
+            if (fx::RenderScene::layerAt(x, y) == kLayerCube) {
                 if (left < 0) left = x;
                 right = x;
             }

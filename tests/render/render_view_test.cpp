@@ -19,12 +19,12 @@ namespace g = mt::game;
 
 namespace {
 
-constexpr uint8_t kSky = 3, kGround = 7, kOld = 9;
+constexpr uint8_t kViewSky = 3, kViewGround = 7, kViewOld = 9;
 
 class RenderViewTest : public testing::Test {
    protected:
     int frame(const g::Camera& cam = fx::RenderScene::camera()) {
-        fx::RenderScene::clearPage(kOld);
+        fx::RenderScene::clearPage(kViewOld);
         return r::renderView(cam, false);
     }
     // Stride 2 tests half the world's lists a frame: by the second frame every
@@ -46,23 +46,23 @@ class RenderViewTest : public testing::Test {
 TEST_F(RenderViewTest, WithoutABuiltWorldNothingIsDrawn) {
     scene_.addCube({});
     ASSERT_TRUE(scene_.load());
-    fx::RenderScene::clearPage(kOld);
+    fx::RenderScene::clearPage(kViewOld);
     const uint32_t before = fx::RenderScene::checksum();
     EXPECT_EQ(r::renderView(fx::RenderScene::camera(), false), r::kRenderOk);
     EXPECT_EQ(fx::RenderScene::checksum(), before);
-    scene_.begin(kSky, kGround);  // open but not ended
+    scene_.begin(kViewSky, kViewGround);  // open but not ended
     EXPECT_EQ(frame(), r::kRenderOk);
-    EXPECT_EQ(countOf(kOld), 64000);
+    EXPECT_EQ(countOf(kViewOld), 64000);
 }
 
 TEST_F(RenderViewTest, LevelCameraPutsTheHorizonOnTheCentreRow) {
     scene_.addCube({});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     scene_.end();
     EXPECT_EQ(frame(), r::kRenderOk);
-    for (int y = 0; y < 200; ++y) ASSERT_EQ(fx::RenderScene::at(y, y), y < 99 ? kSky : kGround) << y;
-    EXPECT_EQ(countOf(kSky), 99 * 320);
+    for (int y = 0; y < 200; ++y) ASSERT_EQ(fx::RenderScene::at(y, y), y < 99 ? kViewSky : kViewGround) << y;
+    EXPECT_EQ(countOf(kViewSky), 99 * 320);
 }
 
 TEST_F(RenderViewTest, CubeCoversTheProjectedRectangleOfItsFrontFace) {
@@ -75,7 +75,7 @@ TEST_F(RenderViewTest, CubeCoversTheProjectedRectangleOfItsFrontFace) {
     ASSERT_TRUE(scene_.load());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
-        scene_.begin(kSky, kGround);
+        scene_.begin(kViewSky, kViewGround);
         scene_.place(cube, c.x, c.z, g::kObjShown, c.y);
         scene_.end();
         EXPECT_EQ(frame(), r::kRenderOk);
@@ -108,7 +108,7 @@ TEST_F(RenderViewTest, NearerObjectsOfOneClassCoverFartherOnes) {
     ASSERT_TRUE(scene_.load());
     for (bool nearFirst : {true, false}) {
         SCOPED_TRACE(nearFirst);
-        scene_.begin(kSky, kGround);
+        scene_.begin(kViewSky, kViewGround);
         if (nearFirst) scene_.place(nearCube, 0, 200);
         scene_.place(farCube, 25, 260);
         if (!nearFirst) scene_.place(nearCube, 0, 200);
@@ -124,7 +124,7 @@ TEST_F(RenderViewTest, ALowerDrawClassIsDrawnFirstWhateverItsDepth) {
     const int nearCube = scene_.addCube({.size = 20, .colour = 5, .drawClass = 10});
     const int farCube = scene_.addCube({.size = 20, .colour = 6, .drawClass = 11});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     scene_.place(nearCube, 0, 200);
     scene_.place(farCube, 25, 260);
     scene_.end();
@@ -138,7 +138,7 @@ TEST_F(RenderViewTest, TheNextFramesFromViewListAndCachesEqualTheFirstPixelForPi
     const int big = scene_.addCube({.size = 20, .colour = 5, .drawClass = 200, .scaleExp = 4});
     const int small = scene_.addCube({.size = 20, .colour = 6, .drawClass = 200});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     const uint16_t cached = g::kObjShown | g::kObjProjCache;
     for (int i = 0; i < 5; ++i) scene_.place(big, -2400 + 1200 * i, 7000 + 300 * i, cached, 100 * (i % 3));
     for (int i = 0; i < 4; ++i) scene_.place(small, -150 + 100 * i, 400 + 50 * i, cached, -20);
@@ -168,7 +168,7 @@ TEST_F(RenderViewTest, TheNextFramesFromViewListAndCachesEqualTheFirstPixelForPi
 TEST_F(RenderViewTest, WorkAreaStopsAFrameAtThe207thFreshObject) {
     const int cube = scene_.addCube({.size = 2, .colour = 5});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     // 450 grid objects in the camera's cell, every one in view; stride 2 tests 225 of them.
     std::vector<g::Obj3D*> objs;
     for (int i = 0; i < 450; ++i)
@@ -189,7 +189,7 @@ TEST_F(RenderViewTest, WorkAreaStopsAFrameAtThe207thFreshObject) {
 TEST_F(RenderViewTest, ATurnPastTheBandToleranceRebuildsTheBoundsCache) {
     scene_.addCube({});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     scene_.end();
     const r::ViewState& v = r::viewState();
     frame(fx::RenderScene::camera(1000));
@@ -213,7 +213,7 @@ TEST_F(RenderViewTest, ATurnPastTheBandToleranceRebuildsTheBoundsCache) {
 TEST_F(RenderViewTest, CameraMovesShiftTheBoundsOnlyPastTheirTolerance) {
     scene_.addCube({});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     scene_.end();
     const r::ViewState& v = r::viewState();
     g::Camera cam = fx::RenderScene::camera();
@@ -235,7 +235,7 @@ TEST_F(RenderViewTest, CameraMovesShiftTheBoundsOnlyPastTheirTolerance) {
 TEST_F(RenderViewTest, SpinningPartTurnsForManyFramesInTheOriginalPreset) {
     const int spinner = scene_.addCube({.size = 20, .colour = 5, .spin = true});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     scene_.place(spinner, 0, 150);
     scene_.end();
     const r::DsView ds(r::dsImage());
@@ -251,7 +251,7 @@ TEST_F(RenderViewTest, SpinningPartTurnsForManyFramesInTheOriginalPreset) {
 TEST_F(RenderViewTest, TargetPositionIsWhereItsObjectWasDrawn) {
     const int cube = scene_.addCube({});
     ASSERT_TRUE(scene_.load());
-    scene_.begin(kSky, kGround);
+    scene_.begin(kViewSky, kViewGround);
     g::Obj3D* a = scene_.place(cube, 0, 300);
     g::Obj3D* b = scene_.place(cube, 100, 400, g::kObjShown, 50);
     scene_.end();

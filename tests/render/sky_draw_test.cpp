@@ -17,7 +17,7 @@ namespace r = mt::render;
 
 namespace {
 
-constexpr uint8_t kOld = 7;
+constexpr uint8_t kSkyOld = 7;
 
 class SkyDrawTest : public testing::Test {
    protected:
@@ -28,7 +28,7 @@ class SkyDrawTest : public testing::Test {
         fx::installArchive("SKY.LIB", lib);
         ASSERT_TRUE(r::skyLoad());
         r::skyState() = {60, 60, 0};
-        fx::RenderScene::clearPage(kOld);
+        fx::RenderScene::clearPage(kSkyOld);
     }
     void TearDown() override {
         r::skyReset();
@@ -60,7 +60,7 @@ TEST_F(SkyDrawTest, LowDetailLeavesTheHorizonFillTwoColours) {
     r::todDrawSkyGround(view(0, 200), 0, 0, 12);
     EXPECT_EQ(r::world().skyColour, r::skyColourAt(60, 0));
     EXPECT_EQ(r::world().groundColour, r::groundColourAt(60, 0));
-    for (int y = 0; y < 200; ++y) ASSERT_TRUE(pageRowIs(y, kOld)) << y;
+    for (int y = 0; y < 200; ++y) ASSERT_TRUE(pageRowIs(y, kSkyOld)) << y;
 
     r::todDrawSkyGround(view(0, 1), 1, 0, 12);  // centre row 0: no sky above it
     EXPECT_EQ(r::world().skyColour, 255);
@@ -74,7 +74,7 @@ TEST_F(SkyDrawTest, RowsOnThePageByDetail) {
     for (int detail : {2, 5}) {
         for (auto [y, h] : {std::pair{0, 200}, {20, 100}}) {
             SCOPED_TRACE(testing::Message() << "detail " << detail << " view " << y << "+" << h);
-            fx::RenderScene::clearPage(kOld);
+            fx::RenderScene::clearPage(kSkyOld);
             mt::gfx().setClip(0, y, 320, h);
             r::todDrawSkyGround(view(int16_t(y), int16_t(h)), detail, 0, 12);
             EXPECT_EQ(r::world().skyColour, 255);
@@ -82,7 +82,7 @@ TEST_F(SkyDrawTest, RowsOnThePageByDetail) {
             const int centre = y + h / 2;
             for (int row = 0; row < 200; ++row) {
                 const bool inside = row >= y && row < y + h;
-                ASSERT_TRUE(pageRowIs(row, inside ? expected(row, centre, detail) : kOld)) << row;
+                ASSERT_TRUE(pageRowIs(row, inside ? expected(row, centre, detail) : kSkyOld)) << row;
             }
         }
     }
@@ -134,7 +134,7 @@ TEST_F(SkyDrawTest, FullHeightCoversTheWholeLayer) {
     }
     // The page rows below the view are painted too, but clipped to the view.
     EXPECT_TRUE(pageRowIs(149, expected(149, centre, 5)));
-    EXPECT_TRUE(pageRowIs(150, kOld));
+    EXPECT_TRUE(pageRowIs(150, kSkyOld));
 
     // Without the HUD over the scene: 100 rows each way, the clip's rows only.
     r::renderContext().hudOverScene = false;

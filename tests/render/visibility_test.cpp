@@ -141,7 +141,7 @@ TEST_F(VisibilityTest, AModelWithAllDistancesZeroIsAlwaysCulled) {
 }
 
 TEST_F(VisibilityTest, EnhancedDrawDistanceZeroDropsDistanceAndBoundsTests) {
-    mt::settings().preset = 1;
+    mt::settings().preset = mt::Preset::Enhanced;
     mt::settings().draw_distance = 0;
     g::Obj3D* far = scene_.place(lods_, 0, 30000);  // cull distance 8 steps, now unlimited
     g::Obj3D* behind = scene_.place(bounded_, 0, -5000);
@@ -153,11 +153,11 @@ TEST_F(VisibilityTest, EnhancedDrawDistanceZeroDropsDistanceAndBoundsTests) {
     EXPECT_EQ(r::renderStats().culledDistance, 0);
     EXPECT_EQ(r::renderStats().culledPyramid, 1);
     mt::settings().draw_distance = 400;
-    mt::settings().preset = 0;
+    mt::settings().preset = mt::Preset::Original;
 }
 
 TEST_F(VisibilityTest, EnhancedDrawDistanceScalesTheCullDistance) {
-    mt::settings().preset = 1;
+    mt::settings().preset = mt::Preset::Enhanced;
     mt::settings().draw_distance = 200;  // cull 8 steps becomes 16
     g::Obj3D* o = scene_.place(lods_, 0, 3500);
     look();
@@ -169,7 +169,7 @@ TEST_F(VisibilityTest, EnhancedDrawDistanceScalesTheCullDistance) {
     look();
     EXPECT_FALSE(visible(o, rec));
     mt::settings().draw_distance = 400;
-    mt::settings().preset = 0;
+    mt::settings().preset = mt::Preset::Original;
 }
 
 TEST_F(VisibilityTest, BoundsTestCullsOutsideTheBandButNotOnReTest) {

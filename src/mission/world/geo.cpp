@@ -9,7 +9,6 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr int kTurn = 2880;
 constexpr int kFullPrecision = 16384;  // longer moves lose their low 8 bits
 
 int64_t absDiff(int32_t a, int32_t b) { return std::llabs(int64_t(b) - a); }
@@ -28,9 +27,9 @@ void posMovePolar(int dist, int pitch, int heading, Vec3& pos) {
         c = p;
     }
     if (heading < 0)
-        heading += kTurn;
-    else if (heading >= kTurn)
-        heading -= kTurn;
+        heading += geo::kTurn;
+    else if (heading >= geo::kTurn)
+        heading -= geo::kTurn;
     const int sn = mathSin(heading), cs = mathCos(heading);
     pos.x = geo::wrap32(int64_t(pos.x) - int64_t(geo::roundQ14(int64_t(c) * sn)) * (1 << shift));
     pos.z = geo::wrap32(int64_t(pos.z) + int64_t(geo::roundQ14(int64_t(c) * cs)) * (1 << shift));

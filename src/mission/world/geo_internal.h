@@ -4,6 +4,8 @@
 
 namespace mt::game::mission::geo {
 
+constexpr int kTurn = 2880;  // a full turn of headings
+
 // A 64-bit result cut to 32 bits, as the original's registers kept it.
 inline int32_t wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 

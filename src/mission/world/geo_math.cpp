@@ -9,7 +9,6 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr int kTurn = 2880;
 constexpr int kQuarter = 720;
 
 int sineAt(int i) { return gd().sine[size_t(i)]; }
@@ -19,7 +18,7 @@ int fold(int a) {
     if (a < kQuarter) return a < 0 ? sineAt(0) : sineAt(a);
     if (a < 2 * kQuarter) return sineAt(2 * kQuarter - a);
     if (a < 3 * kQuarter) return -sineAt(a - 2 * kQuarter);
-    return a > kTurn ? -sineAt(0) : -sineAt(kTurn - a);
+    return a > geo::kTurn ? -sineAt(0) : -sineAt(geo::kTurn - a);
 }
 
 uint32_t isqrt(uint32_t n) {
@@ -55,8 +54,8 @@ int mathSinFx(int a) { return mathSin(a) * 4; }
 int mathCosFx(int a) { return mathCos(a) * 4; }
 
 int angleWrap(int a) {
-    int v = int16_t(uint16_t(unsigned(a))) % kTurn;
-    return v < 0 ? v + kTurn : v;
+    int v = int16_t(uint16_t(unsigned(a))) % geo::kTurn;
+    return v < 0 ? v + geo::kTurn : v;
 }
 
 int mathAtan2(int u, int v) {
@@ -71,7 +70,7 @@ int mathAtan2(int u, int v) {
         e = t[std::min<uint32_t>(V * 512 / U, 512)];
     else
         e = kQuarter - t[V == 0 ? 0 : std::min<uint32_t>(U * 512 / V, 512)];
-    if (su >= 0) return sv >= 0 ? e : kTurn - 1 - e;  // KEPT: 2879, not 2880, so the result stays below a turn
+    if (su >= 0) return sv >= 0 ? e : geo::kTurn - 1 - e;  // KEPT: 2879, not 2880, so the result stays below a turn
     return sv >= 0 ? 2 * kQuarter - e : 2 * kQuarter + e;
 }
 
@@ -101,9 +100,9 @@ int mathPitch(const Vec3& from, const Vec3& to) {
 
 int mathRotate2d(int16_t& p, int16_t& q, int16_t cp, int16_t cq, int a) {
     if (a < 0)
-        a += kTurn;
-    else if (a >= kTurn)
-        a -= kTurn;
+        a += geo::kTurn;
+    else if (a >= geo::kTurn)
+        a -= geo::kTurn;
     const int sn = mathSin(a), cs = mathCos(a);
     const int16_t dp = int16_t(p - cp), dq = int16_t(q - cq);
     p = int16_t(cp + geo::roundQ14(int64_t(dp) * cs) - geo::roundQ14(int64_t(dq) * sn));

@@ -40,7 +40,7 @@ int nearest(int v, std::initializer_list<int> allowed) {
 void applyLine(Settings& s, std::string_view key, std::string_view value) {
     const std::string text(value);
     const int n = std::atoi(text.c_str());
-    if (key == "preset") s.preset = value == "enhanced" ? 1 : 0;
+    if (key == "preset") s.preset = presetFromWord(value);
     else if (key == "window_scale") s.window_scale = std::clamp(n, 1, 8);
     else if (key == "fullscreen") s.fullscreen = boolWord(value);
     else if (key == "aspect_correct") s.aspect_correct = boolWord(value);
@@ -52,7 +52,7 @@ void applyLine(Settings& s, std::string_view key, std::string_view value) {
         s.draw_distance = value == "max" ? 0 : nearest(std::max(100, n), {100, 150, 200, 300, 400, 800, 1600});
     else if (key == "impact_fx") s.impact_fx = boolWord(value);
     else if (key == "modern_gameplay") s.modern_gameplay = boolWord(value);
-    else if (key == "music_device") s.music_device = value == "opl3" ? 1 : 0;
+    else if (key == "music_device") s.music_device = musicChipFromWord(value);
     else if (key == "digital_sfx") s.digital_sfx = boolWord(value);
     else if (key == "music_volume") s.music_volume = std::clamp(n, 0, 100);
     else if (key == "sfx_volume") s.sfx_volume = std::clamp(n, 0, 100);
@@ -73,7 +73,7 @@ std::string formatSettings(const Settings& s) {
     };
     auto num = [](int v) { return std::to_string(v); };
     auto flag = [](bool v) { return std::string(v ? "1" : "0"); };
-    line("preset", s.preset == 0 ? "original" : "enhanced");
+    line("preset", presetWord(s.preset));
     line("window_scale", num(s.window_scale));
     line("fullscreen", flag(s.fullscreen));
     line("aspect_correct", flag(s.aspect_correct));
@@ -84,7 +84,7 @@ std::string formatSettings(const Settings& s) {
     line("draw_distance", s.draw_distance == 0 ? "max" : num(s.draw_distance));
     line("impact_fx", flag(s.impact_fx));
     line("modern_gameplay", flag(s.modern_gameplay));
-    line("music_device", s.music_device == 1 ? "opl3" : "opl2");
+    line("music_device", musicChipWord(s.music_device));
     line("digital_sfx", flag(s.digital_sfx));
     line("music_volume", num(s.music_volume));
     line("sfx_volume", num(s.sfx_volume));
@@ -102,6 +102,16 @@ Settings& settings() {
     static Settings record;
     return record;
 }
+
+bool enhancedPreset() { return settings().preset == Preset::Enhanced; }
+
+Preset presetFromWord(std::string_view word) { return word == "enhanced" ? Preset::Enhanced : Preset::Original; }
+
+const char* presetWord(Preset preset) { return preset == Preset::Enhanced ? "enhanced" : "original"; }
+
+MusicChip musicChipFromWord(std::string_view word) { return word == "opl3" ? MusicChip::Opl3 : MusicChip::Opl2; }
+
+const char* musicChipWord(MusicChip chip) { return chip == MusicChip::Opl3 ? "opl3" : "opl2"; }
 
 void setSettingsDir(const std::string& dir) {
     g_settingsDir = dir;

@@ -1,12 +1,19 @@
 #pragma once
 // The port's options, stored in "zuveride.cfg" in the settings folder.
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace mt {
 
+// Original plays 1:1 like the DOS game; Enhanced lets the options below apply.
+enum class Preset : uint8_t { Original, Enhanced };
+// The FM chip the music plays on: OPL2 (AdLib) or OPL3 (Sound Blaster Pro 2).
+enum class MusicChip : uint8_t { Opl2, Opl3 };
+
 struct Settings {
-    int preset = 0;  // 0 original, 1 enhanced
+    Preset preset = Preset::Original;
     int window_scale = 3;
     bool fullscreen = false;
     bool aspect_correct = true;
@@ -17,7 +24,7 @@ struct Settings {
     int draw_distance = 400;  // 0 the whole world, else percent of the original
     bool impact_fx = true;
     bool modern_gameplay = false;
-    int music_device = 0;  // 0 OPL2, 1 OPL3
+    MusicChip music_device = MusicChip::Opl2;
     bool digital_sfx = true;
     int music_volume = 100;
     int sfx_volume = 100;
@@ -30,6 +37,16 @@ struct Settings {
 };
 
 Settings& settings();
+
+// The one reader of the preset: true when the settings select Enhanced.
+bool enhancedPreset();
+
+// The words the settings file stores the two kinds as, and their readers:
+// "enhanced" and "opl3" exactly, anything else the original choice.
+Preset presetFromWord(std::string_view word);
+const char* presetWord(Preset preset);
+MusicChip musicChipFromWord(std::string_view word);
+const char* musicChipWord(MusicChip chip);
 
 void setSettingsDir(const std::string& dir);
 // The settings folder followed by "zuveride.cfg".

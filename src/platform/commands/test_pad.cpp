@@ -32,7 +32,7 @@ constexpr int kLeftX = 0, kLeftY = 1, kRightX = 2, kRightY = 3, kLT = 4, kRT = 5
 // Full travel up or left, the mirror of 32767.
 constexpr int kFullNegative = -32767;
 
-constexpr int kEnter = 0x000D, kEsc = 0x001B, kSpace = 0x0020, kUp = 0x4800, kDown = 0x5000;
+constexpr int kKeyEnter = 0x000D, kEsc = 0x001B, kSpace = 0x0020, kUp = 0x4800, kDown = 0x5000;
 
 int g_failures = 0;
 
@@ -62,7 +62,7 @@ Sample hold(int button, double seconds, InputMode mode) {
 }
 
 // An axis held at `value` for `seconds`, then centred.
-Sample push(int axis, int value, double seconds, InputMode mode) {
+Sample holdAxis(int axis, int value, double seconds, InputMode mode) {
     setAxis(axis, value);
     Sample s = runFrames(seconds, mode);
     setAxis(axis, 0);
@@ -71,7 +71,7 @@ Sample push(int axis, int value, double seconds, InputMode mode) {
 
 void buttonCases() {
     Sample s = hold(kA, 1.0, kAction);
-    report("A held 1 s", s, s.allOf(kEnter, 2, 4), "Enter x2..4");
+    report("A held 1 s", s, s.allOf(kKeyEnter, 2, 4), "Enter x2..4");
     settle(0.45, kAction);
 
     struct Tap {
@@ -107,7 +107,7 @@ void buttonCases() {
     s = pull(kLT);
     report("LT pull", s, s.exactly('g'), "'g' once");
     s = pull(kRT);
-    report("RT pull", s, s.exactly(kEnter), "Enter once");
+    report("RT pull", s, s.exactly(kKeyEnter), "Enter once");
 
     s = hold(kDUp, 1.3, kAction);
     report("D-pad up held 1.3 s", s, s.allOf(kUp, 2, 6), "Up x2..6");
@@ -115,38 +115,38 @@ void buttonCases() {
 }
 
 void stickCases() {
-    Sample s = push(kLeftY, kFullNegative, 0.8, kAction);
+    Sample s = holdAxis(kLeftY, kFullNegative, 0.8, kAction);
     report("LS up 0.8 s (action)", s, s.allOf(kUp, 1, 3) && s.lastDx == 0 && s.lastDy < 0, "Up x1..3, dy < 0");
     settle(0.45, kAction);
 
-    s = push(kLeftX, 32767, 0.3, kAction);
+    s = holdAxis(kLeftX, 32767, 0.3, kAction);
     report("LS full right (action)", s, s.keys.empty() && s.lastDx == 12 && s.lastDy == 0, "dx 12, no keys");
     settle(0.2, kAction);
-    s = push(kLeftX, 16000, 0.3, kAction);
+    s = holdAxis(kLeftX, 16000, 0.3, kAction);
     report("LS half right (action)", s, s.keys.empty() && s.lastDx >= 1 && s.lastDx <= 4 && s.lastDy == 0,
            "dx 1..4 (curve)");
     settle(0.2, kAction);
-    s = push(kLeftX, 4000, 0.3, kAction);
+    s = holdAxis(kLeftX, 4000, 0.3, kAction);
     report("LS inside dead zone", s, s.keys.empty() && s.noMotion(), "nothing");
 
-    s = push(kRightX, kFullNegative, 0.5, kAction);
+    s = holdAxis(kRightX, kFullNegative, 0.5, kAction);
     report("RS full left (action)", s, s.keys.empty() && s.lastDx < 0 && s.lastDy == 0, "dx < 0, no keys");
     settle(0.2, kAction);
-    s = push(kRightY, 32767, 0.5, kAction);
+    s = holdAxis(kRightY, 32767, 0.5, kAction);
     report("RS full down (action)", s, s.keys.empty() && s.lastDx == 0 && s.lastDy > 0, "dy > 0, no keys");
     settle(0.2, kAction);
 
-    s = push(kLeftX, 32767, 0.3, kMenu);
+    s = holdAxis(kLeftX, 32767, 0.3, kMenu);
     report("LS full right (menu)", s, s.keys.empty() && s.lastDx == 25 && s.lastDy == 0, "dx 25");
     settle(0.2, kMenu);
-    s = push(kLeftY, 32767, 0.8, kMap);
+    s = holdAxis(kLeftY, 32767, 0.8, kMap);
     report("LS full down (map)", s, s.keys.empty() && s.lastDy == 25, "dy 25, no Down key");
     settle(0.2, kMap);
 
     s = tap(kDDown, kMenu);
     report("D-pad down tap (menu)", s, s.exactly(kDown), "Down once");
     s = hold(kA, 0.2, kMenu);
-    report("A tap (menu)", s, s.exactly(kEnter), "Enter once");
+    report("A tap (menu)", s, s.exactly(kKeyEnter), "Enter once");
     settle(0.45, kMenu);
 }
 
@@ -177,7 +177,7 @@ void promptCases() {
     report("Y/N prompt: A types 'y', B types 'n'", keys.first == 'y' && keys.second == 'n');
     settle(0.45, kAction);
     keys = prompt(Controller::kEnterEscDialog, kA, kX);
-    report("Enter prompt: A types Enter, X is muted", keys.first == kEnter && keys.second == 0);
+    report("Enter prompt: A types Enter, X is muted", keys.first == kKeyEnter && keys.second == 0);
     settle(0.45, kAction);
 }
 

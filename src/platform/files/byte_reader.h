@@ -1,8 +1,10 @@
 #pragma once
 // The one reader for every original file. Every read is checked against the
 // bytes present; the first bad read throws ReadError naming the file and the
-// offset. Parsers catch it at their top level and report failure as their
-// interface says (false, or mt::fatal).
+// offset in it. A parser reads straight on, raises its own checks of the data
+// through error() as well, and catches ReadError once at its top, where it
+// logs the message as one line and reports failure as its interface says
+// (false, an empty result, or mt::fatal).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,8 +43,10 @@ constexpr bool rangeInside(uint64_t offset, uint64_t length, uint64_t size) {
 
 class ByteReader {
 public:
-    ByteReader(const uint8_t* data, size_t size, std::string_view name = "data")
-        : data_(data), size_(data ? size : 0), name_(name) {}
+    // `base` is the offset of data[0] in the file `name`: messages give
+    // offsets in the file, whatever part of it the reader covers.
+    ByteReader(const uint8_t* data, size_t size, std::string_view name = "data", uint64_t base = 0)
+        : data_(data), size_(data ? size : 0), name_(name), base_(base) {}
     explicit ByteReader(std::span<const uint8_t> bytes, std::string_view name = "data")
         : ByteReader(bytes.data(), bytes.size(), name) {}
 
@@ -52,6 +56,9 @@ public:
     size_t remaining() const { return size_ - pos_; }
     bool atEnd() const { return pos_ >= size_; }
     const std::string& name() const { return name_; }
+    uint64_t base() const { return base_; }
+    // The file offset of a reader offset.
+    uint64_t fileOffset(uint64_t offset) const { return base_ + offset; }
 
     bool has(uint64_t offset, uint64_t length) const { return rangeInside(offset, length, size_); }
     void require(uint64_t offset, uint64_t length) const {
@@ -94,11 +101,26 @@ public:
     uint32_t u32beAt(uint64_t offset) const { return loadBE32(peek(offset, 4)); }
     std::span<const uint8_t> bytesAt(uint64_t offset, uint64_t n) const { return {peek(offset, n), size_t(n)}; }
 
-    // A reader over [offset, offset + length) of this one; its offsets in
-    // error messages are relative to the range.
+    // A reader over [offset, offset + length) of this one; its own offsets
+    // start at 0 there, its messages still give offsets in the file.
     ByteReader sub(uint64_t offset, uint64_t length) const {
-        return ByteReader(peek(offset, length), size_t(length), name_);
+        ByteReader part(peek(offset, length), size_t(length), name_, base_ + offset);
+        part.part_ = true;
+        return part;
     }
+
+    // The same bytes under another name, for a part that is a file of its
+    // own (an archive entry); offsets stay the outer file's.
+    ByteReader renamed(std::string_view name) const {
+        ByteReader r = *this;
+        r.name_ = name;
+        return r;
+    }
+
+    // Throws ReadError "NAME: " followed by the formatted text: a check of
+    // the data itself (a magic word, a count, a size) that failed. Give file
+    // offsets (fileOffset) in the text where there is a place to name.
+    [[noreturn]] void error(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
 private:
     const uint8_t* take(uint64_t n) {
@@ -116,6 +138,8 @@ private:
     size_t size_;
     size_t pos_ = 0;
     std::string name_;
+    uint64_t base_ = 0;
+    bool part_ = false;  // made by sub(): its end is not the file's
 };
 
 }  // namespace mt

@@ -37,28 +37,30 @@ bool ExeImage::load(const std::string& name) {
 }
 
 bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
-    ByteReader r(file, name);
-    if (r.size() < 28 || r.u8At(0) != 'M' || r.u8At(1) != 'Z') {
-        logError("%s: not an MZ executable", name.c_str());
+    try {
+        const ByteReader r(file, name);
+        if (r.size() < 28 || r.u8At(0) != 'M' || r.u8At(1) != 'Z') r.error("not an MZ executable");
+        const uint16_t lastPage = r.u16At(2);
+        const uint16_t pages = r.u16At(4);
+        const uint16_t headerParagraphs = r.u16At(8);
+
+        // Unsigned 32-bit on purpose: a header with no pages but a partial last
+        // page wraps to a huge end, which the file's size then cuts back.
+        uint32_t end = uint32_t(pages) * 512;
+        if (lastPage != 0) end = end + lastPage - 512;
+        end = uint32_t(std::min<uint64_t>(end, r.size()));
+        const uint32_t start = uint32_t(headerParagraphs) * 16;
+        if (start >= end) r.error("the load module would start at offset %u, at or after its end at offset %u", start, end);
+
+        auto module = r.bytesAt(start, end - start);
+        std::vector<uint8_t> image(module.begin(), module.end());
+        if (image.size() < kMinSize) image.resize(kMinSize, 0);
+        image_ = std::move(image);
+        return true;
+    } catch (const ReadError& e) {
+        logError("%s", e.what());
         return false;
     }
-    const uint16_t lastPage = r.u16At(2);
-    const uint16_t pages = r.u16At(4);
-    const uint16_t headerParagraphs = r.u16At(8);
-
-    // Unsigned 32-bit on purpose: a header with no pages but a partial last
-    // page wraps to a huge end, which the file's size then cuts back.
-    uint32_t end = uint32_t(pages) * 512;
-    if (lastPage != 0) end = end + lastPage - 512;
-    end = uint32_t(std::min<uint64_t>(end, r.size()));
-    const uint32_t start = uint32_t(headerParagraphs) * 16;
-    if (start >= end) return false;
-
-    auto module = r.bytesAt(start, end - start);
-    std::vector<uint8_t> image(module.begin(), module.end());
-    if (image.size() < kMinSize) image.resize(kMinSize, 0);
-    image_ = std::move(image);
-    return true;
 }
 
 void ExeImage::setImage(std::vector<uint8_t> bytes) {

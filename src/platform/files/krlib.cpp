@@ -35,29 +35,30 @@ bool KRLib::open(const std::string& name) {
 }
 
 bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes) {
-    ByteReader r(bytes.data(), bytes.size(), name);
-    if (r.size() <= 6 || std::memcmp(r.data(), "KRLIB", 5) != 0) {
-        logError("%s: not an KRLIB archive", name.c_str());
+    try {
+        const ByteReader r(bytes.data(), bytes.size(), name);
+        if (r.size() <= 6 || std::memcmp(r.data(), "KRLIB", 5) != 0) r.error("not an KRLIB archive");
+        const uint16_t count = r.u16At(5);
+        // The records and the end record after them, whose offset ends the last entry.
+        ByteReader dir = r.sub(kHeaderSize, (uint64_t(count) + 1) * kRecordSize);
+        std::vector<Entry> entries(count);
+        for (uint16_t i = 0; i < count; ++i) {
+            Entry& e = entries[i];
+            e.name = dir.text(kNameWidth);
+            e.method = dir.u8();
+            e.offset = dir.u32();
+            // The length is not stored: the next record's offset ends the entry.
+            uint64_t end = dir.u32At(dir.pos() + kNameWidth + 1);
+            if (end == 0 || end > r.size()) end = r.size();
+            e.length = end < e.offset ? 0 : uint32_t(end - e.offset);
+        }
+        entries_ = std::move(entries);
+    } catch (const ReadError& e) {
+        logError("%s", e.what());
         return false;
-    }
-    const uint16_t count = r.u16At(5);
-    if (!r.has(kHeaderSize, (uint64_t(count) + 1) * kRecordSize)) return false;
-
-    std::vector<Entry> entries(count);
-    r.seek(kHeaderSize);
-    for (uint16_t i = 0; i < count; ++i) {
-        Entry& e = entries[i];
-        e.name = r.text(kNameWidth);
-        e.method = r.u8();
-        e.offset = r.u32();
-        // The length is not stored: the next record's offset ends the entry.
-        uint64_t end = r.u32At(kHeaderSize + (size_t(i) + 1) * kRecordSize + kNameWidth + 1);
-        if (end == 0 || end > r.size()) end = r.size();
-        e.length = end < e.offset ? 0 : uint32_t(end - e.offset);
     }
     name_ = name;
     data_ = std::move(bytes);
-    entries_ = std::move(entries);
     return true;
 }
 
@@ -70,39 +71,36 @@ int KRLib::find(std::string_view name) const {
 bool KRLib::read(int index, std::vector<uint8_t>& out) const {
     if (index < 0 || size_t(index) >= entries_.size()) return false;
     const Entry& e = entries_[size_t(index)];
-    const ByteReader archive(data_.data(), data_.size(), name_);
-    if (!archive.has(e.offset, e.length)) return false;
-    const ByteReader entry = archive.sub(e.offset, e.length);
-
-    size_t header = 0;  // bytes copied ahead of the packed stream
-    switch (e.method) {
-        case 0: {
-            auto bytes = entry.bytesAt(0, entry.size());
-            out.assign(bytes.begin(), bytes.end());
-            return true;
+    try {
+        const ByteReader archive(data_.data(), data_.size(), name_);
+        const ByteReader entry = archive.sub(e.offset, e.length).renamed(name_ + "/" + e.name);
+        size_t header = 0;  // bytes copied ahead of the packed stream
+        switch (e.method) {
+            case 0: {
+                auto bytes = entry.bytesAt(0, entry.size());
+                out.assign(bytes.begin(), bytes.end());
+                return true;
+            }
+            case 1: header = 4; break;
+            case 3: header = kMethod3Header; break;
+            default: entry.error("unknown method %d", int(e.method));
         }
-        case 1:
-            if (entry.size() <= 3) return false;
-            header = 4;
-            break;
-        case 3:
-            if (entry.size() < kMethod3Header) return false;
-            header = kMethod3Header;
-            break;
-        default: logError("%s/%s: unknown method %d", name_.c_str(), e.name.c_str(), int(e.method)); return false;
-    }
-    const uint32_t unpacked = entry.u32At(header - 4);
-    const size_t packed = entry.size() - header;
-    if (!plausibleSize(unpacked, packed)) {
-        logError("%s/%s: unpacked size %u is impossible for %zu packed bytes", name_.c_str(), e.name.c_str(), unpacked,
-                 packed);
+        const uint32_t unpacked = entry.u32At(header - 4);
+        const size_t packed = entry.size() - header;
+        if (!plausibleSize(unpacked, packed))
+            entry.error("unpacked size %u is impossible for %zu packed bytes", unpacked, packed);
+        // Method 3 keeps its 20-byte header, size field included, in front of the content.
+        const size_t kept = e.method == 3 ? header : 0;
+        std::vector<uint8_t> content(kept + unpacked);
+        std::copy_n(entry.data(), kept, content.data());
+        ByteReader stream = entry.sub(header, packed);
+        lzssDecode(stream, content.data() + kept, unpacked);
+        out = std::move(content);
+        return true;
+    } catch (const ReadError& err) {
+        logError("%s", err.what());
         return false;
     }
-    // Method 3 keeps its 20-byte header, size field included, in front of the content.
-    const size_t kept = e.method == 3 ? header : 0;
-    out.resize(kept + unpacked);
-    std::copy_n(entry.data(), kept, out.data());
-    return lzssDecode(entry.data() + header, packed, out.data() + kept, unpacked);
 }
 
 bool KRLib::read(std::string_view name, std::vector<uint8_t>& out) const { return read(find(name), out); }

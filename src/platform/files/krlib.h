@@ -9,6 +9,8 @@
 
 namespace mt {
 
+class ByteReader;
+
 class KRLib {
    public:
     struct Entry {
@@ -18,10 +20,14 @@ class KRLib {
         uint32_t length = 0;
     };
 
+    // False (with one error line naming the archive and the offset) for a
+    // damaged archive, and quietly for a missing one.
     bool open(const std::string& name);
     // Parses an archive already in memory (open reads the file, then this).
     bool parse(const std::string& name, std::vector<uint8_t> bytes);
     int find(std::string_view name) const;
+    // False for an index out of range, and with one error line naming the
+    // archive, the entry and the offset when the entry is damaged.
     bool read(int index, std::vector<uint8_t>& out) const;
     bool read(std::string_view name, std::vector<uint8_t>& out) const;
 
@@ -52,5 +58,7 @@ Resources& resources();
 
 // Unpacks until dstLen bytes are written; false when the source ends first.
 bool lzssDecode(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstLen);
+// The same from a reader, whose ReadError ends a stream that runs out first.
+void lzssDecode(ByteReader& in, uint8_t* dst, size_t dstLen);
 
 }  // namespace mt

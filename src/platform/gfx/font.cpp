@@ -15,39 +15,39 @@ bool Font::load(const std::string& fileName) {
 }
 
 bool Font::parse(std::span<const uint8_t> file, const std::string& name) {
-    ByteReader r(file, name);
-    if (file.size() < kHeaderSize || std::memcmp(file.data(), "[VantelFont]", 12) != 0 || r.u8At(13) != 2) {
-        logError("%s: not a VantelFont v2 file", name.c_str());
-        return false;
-    }
-    headerA = r.u16At(32);
-    bytesPerRow = r.u16At(34);
-    height = r.u16At(36);
-    headerB = r.u16At(38);
-    for (int i = 0; i < 257; ++i) offsets[i] = r.u16At(42 + 2 * uint64_t(i));
-    bits.clear();
+    const ByteReader r(file, name);
+    bool headerTaken = false;
+    try {
+        if (file.size() < kHeaderSize || std::memcmp(file.data(), "[VantelFont]", 12) != 0 || r.u8At(13) != 2)
+            r.error("not a VantelFont v2 file");
+        headerA = r.u16At(32);
+        bytesPerRow = r.u16At(34);
+        height = r.u16At(36);
+        headerB = r.u16At(38);
+        for (int i = 0; i < 257; ++i) offsets[i] = r.u16At(42 + 2 * uint64_t(i));
+        bits.clear();
+        headerTaken = true;
 
-    const uint64_t need = uint64_t(bytesPerRow) * uint64_t(height);
-    if (!r.has(kHeaderSize, need)) {
+        const uint64_t need = uint64_t(bytesPerRow) * uint64_t(height);
         // The original silently drew nothing with such a font; say why.
-        logError("%s: bit rows cut short (%zu of %llu bytes)", name.c_str(), file.size() - kHeaderSize,
-                 (unsigned long long)need);
-        height = 0;
+        if (!r.has(kHeaderSize, need))
+            r.error("bit rows cut short (%zu of %llu bytes)", file.size() - kHeaderSize, (unsigned long long)need);
+        // A glyph whose columns reach past the bit rows would read beyond them.
+        const int columns = bytesPerRow * 8;
+        for (int c = 0; c < 256; ++c) {
+            if (offsets[c + 1] > offsets[c] && offsets[c + 1] > columns)
+                r.error("glyph %d ends at bit column %d, beyond the %d columns of the bit rows", c,
+                        int(offsets[c + 1]), columns);
+        }
+        auto rows = r.bytesAt(kHeaderSize, need);
+        bits.assign(rows.begin(), rows.end());
+        return true;
+    } catch (const ReadError& e) {
+        logError("%s", e.what());
+        // A font whose header was taken draws nothing; one refused outright is left as it was.
+        if (headerTaken) height = 0;
         return false;
     }
-    // A glyph whose columns reach past the bit rows would read beyond them.
-    const int columns = bytesPerRow * 8;
-    for (int c = 0; c < 256; ++c) {
-        if (offsets[c + 1] > offsets[c] && offsets[c + 1] > columns) {
-            logError("%s: glyph %d ends at bit column %d, beyond the %d columns of the bit rows", name.c_str(), c,
-                     int(offsets[c + 1]), columns);
-            height = 0;
-            return false;
-        }
-    }
-    auto rows = r.bytesAt(kHeaderSize, need);
-    bits.assign(rows.begin(), rows.end());
-    return true;
 }
 
 int Font::textWidth(std::string_view text) const {

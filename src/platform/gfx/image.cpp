@@ -13,27 +13,42 @@ namespace {
 
 constexpr size_t kPxpkHeader = 20;
 
+// Reads a PXPK picture straight on; any damage throws the reader's error.
+Image readPxpk(const ByteReader& file) {
+    const ByteReader header = file.sub(0, kPxpkHeader);
+    if (std::memcmp(header.data(), "PXPK", 4) != 0) file.error("not a PXPK picture");
+    const uint32_t width = header.u16At(6);
+    const uint64_t rowBytes = uint64_t(header.u16At(8)) * 2;
+    const uint32_t height = header.u16At(10);
+    const uint64_t dataLen = header.u32At(16);
+    if (width == 0 || height == 0) file.error("a picture of %u x %u pixels", width, height);
+    if (rowBytes < width) file.error("rows of %llu bytes cannot hold %u pixels", (unsigned long long)rowBytes, width);
+    // The data length field must cover every row, and the file must hold it.
+    const ByteReader data = file.sub(kPxpkHeader, dataLen);
+    if (dataLen < rowBytes * height)
+        file.error("the data length at offset 16 (%llu bytes) is short of the %u rows of %llu bytes",
+                   (unsigned long long)dataLen, height, (unsigned long long)rowBytes);
+
+    Image image;
+    image.width = int(width);
+    image.height = int(height);
+    image.pixels.resize(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        auto row = data.bytesAt(y * rowBytes, width);
+        std::copy(row.begin(), row.end(), image.pixels.begin() + ptrdiff_t(y) * width);
+    }
+    return image;
+}
+
 }  // namespace
 
 bool decodePxpk(std::span<const uint8_t> bytes, Image& out) {
-    ByteReader r(bytes, "PXPK");
-    if (!r.has(0, kPxpkHeader) || std::memcmp(bytes.data(), "PXPK", 4) != 0) return false;
-    const uint32_t width = r.u16At(6);
-    const uint64_t rowBytes = uint64_t(r.u16At(8)) * 2;
-    const uint32_t height = r.u16At(10);
-    const uint64_t dataLen = r.u32At(16);
-    if (width == 0 || height == 0 || rowBytes < width) return false;
-    // The data length field must cover every row, and the file must hold it.
-    if (!r.has(kPxpkHeader, dataLen) || dataLen < rowBytes * height) return false;
-
-    out.width = int(width);
-    out.height = int(height);
-    out.pixels.resize(size_t(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        auto row = r.bytesAt(kPxpkHeader + y * rowBytes, width);
-        std::copy(row.begin(), row.end(), out.pixels.begin() + ptrdiff_t(y) * width);
+    try {
+        out = readPxpk(ByteReader(bytes, "PXPK"));
+        return true;
+    } catch (const ReadError&) {
+        return false;
     }
-    return true;
 }
 
 bool loadPicture(std::string_view name, Image& out) {
@@ -42,11 +57,13 @@ bool loadPicture(std::string_view name, Image& out) {
         logWarn("picture %.*s not found", int(name.size()), name.data());
         return false;
     }
-    if (!decodePxpk(bytes, out)) {
-        logWarn("picture %.*s: bad PXPK data", int(name.size()), name.data());
+    try {
+        out = readPxpk(ByteReader(bytes, name));
+        return true;
+    } catch (const ReadError& e) {
+        logWarn("picture %s", e.what());
         return false;
     }
-    return true;
 }
 
 bool decodeMask(std::span<const uint8_t> bytes, int w, int h, Mask& out) {

@@ -32,7 +32,7 @@ struct Mask {
 // PXPK picture: header of 20 bytes, then rows of stride * 2 bytes whose first
 // `width` bytes are pixels. False for anything invalid; `out` then unchanged.
 bool decodePxpk(std::span<const uint8_t> bytes, Image& out);
-// Logs "picture NAME not found" / "picture NAME: bad PXPK data".
+// Logs "picture NAME not found", or "picture NAME: " and what is wrong where.
 bool loadPicture(std::string_view name, Image& out);
 
 // A mask resource is the bare bits; the caller gives its size. False (mask

@@ -30,7 +30,7 @@ void Gamepad::open(uint32_t id) {
         logWarn("gamepad %u: %s", id, index >= 0 ? SDL_GetError() : "not connected");
         return;
     }
-    handle_ = pad;
+    handle_.reset(pad);
     id_ = id;
     const char* name = SDL_GameControllerName(pad);
     name_ = name && *name ? name : "gamepad";
@@ -39,8 +39,7 @@ void Gamepad::open(uint32_t id) {
 
 void Gamepad::close() {
     if (!handle_) return;
-    SDL_GameControllerClose(handle_);
-    handle_ = nullptr;
+    handle_.reset();
     id_ = 0;
     name_.clear();
     buttons_.fill(0);

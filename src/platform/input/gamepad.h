@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sdl_ptr.h"
+
 union SDL_Event;
-struct _SDL_GameController;
 
 namespace mt {
 
@@ -15,6 +16,11 @@ class Gamepad {
    public:
     static constexpr int kButtons = 32;
     static constexpr int kAxes = 8;
+
+    Gamepad() = default;
+    // One pad object owns the open controller; a copy would close it twice.
+    Gamepad(const Gamepad&) = delete;
+    Gamepad& operator=(const Gamepad&) = delete;
 
     // Opens the first connected controller, if any.
     void init();
@@ -35,7 +41,7 @@ class Gamepad {
     bool synthetic = false;
 
    private:
-    _SDL_GameController* handle_ = nullptr;
+    SdlPtr<_SDL_GameController> handle_;
     uint32_t id_ = 0;
     std::string name_;
     std::array<uint8_t, kButtons> buttons_{};

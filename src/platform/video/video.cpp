@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "platform/base/log.h"
 #include "platform/video/present_pool.h"
@@ -46,21 +47,21 @@ bool Video::init(const VideoConfig& config) {
     windowSize(config, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_CreateWindowAndRenderer(w, h, flags, &window_, &renderer_) != 0) {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (SDL_CreateWindowAndRenderer(w, h, flags, &window, &renderer) != 0) {
         logError("SDL_CreateWindowAndRenderer: %s", SDL_GetError());
-        window_ = nullptr;
-        renderer_ = nullptr;
         return false;
     }
-    SDL_SetWindowTitle(window_, "MORV Team");
-    SDL_RenderSetVSync(renderer_, 0);
+    window_.reset(window);
+    renderer_.reset(renderer);
+    SDL_SetWindowTitle(window, "MORV Team");
+    SDL_RenderSetVSync(renderer, 0);
     // SDL2 has logical presentation off unless a logical size is set: all
     // scaling is done by the destination rectangle.
-    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIconRgba.data()), 64, 64, 32,
-                                                               256, SDL_PIXELFORMAT_RGBA32)) {
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
-    }
+    const SdlPtr<SDL_Surface> icon(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(kWindowIconRgba.data()), 64, 64, 32, 256, SDL_PIXELFORMAT_RGBA32));
+    if (icon) SDL_SetWindowIcon(window, icon.get());
     SDL_ShowCursor(SDL_DISABLE);
     vm_.presentHook = [this](bool force) { present(force); };
     present(true);
@@ -69,12 +70,9 @@ bool Video::init(const VideoConfig& config) {
 
 void Video::shutdown() {
     pool_.reset();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
     texW_ = texH_ = 0;
     mouseCaptured_ = false;
     vm_.presentHook = nullptr;
@@ -84,7 +82,7 @@ void Video::outputSize(int& w, int& h) const {
     w = kDefaultOutputW;
     h = kDefaultOutputH;
     int ow = 0, oh = 0;
-    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0) {
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh) == 0) {
         w = ow;
         h = oh;
     }
@@ -98,7 +96,7 @@ void Video::outputSize(int& w, int& h) const {
 
 IntRect Video::pageArea() const {
     int w = kDefaultOutputW, h = kDefaultOutputH;
-    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 1;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) w = h = 1;
     return pageAreaIn(std::max(w, 1), std::max(h, 1));
 }
 
@@ -111,8 +109,8 @@ HiResLayer* Video::activateHiResLayer(int page, int scale, bool fill) {
 void Video::windowToOutput(float& x, float& y) const {
     if (!window_ || !renderer_) return;
     int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ww < 1 || wh < 1) return;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh) != 0 || ww < 1 || wh < 1) return;
     x = x * float(ow) / float(ww);
     y = y * float(oh) / float(wh);
 }
@@ -144,15 +142,18 @@ void Video::colourTable(uint32_t* table) const {
     }
 }
 
-int Video::threadsFor(int w, int h) {
-    int64_t n = int64_t(std::max(w, 0)) * int64_t(std::max(h, 0)) / 1000000;
-    return n <= 1 ? 1 : int(std::min<int64_t>(n, 8));
+int Video::threadsFor(int w, int h, int cores) {
+    // More bands than cores only make the threads take turns.
+    const int64_t n = int64_t(std::max(w, 0)) * int64_t(std::max(h, 0)) / 1000000;
+    return int(std::clamp<int64_t>(std::min<int64_t>(n, 8), 1, std::max(cores, 1)));
 }
+
+int Video::machineCores() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 bool Video::ensureTexture(int w, int h) {
     if (texture_ && texW_ == w && texH_ == h) return true;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_.reset();
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
     if (!texture_) {
         logError("SDL_CreateTexture: %s", SDL_GetError());
         texW_ = texH_ = 0;
@@ -174,12 +175,12 @@ bool Video::captureMouse(bool on) {
 
 void Video::toggleFullscreen() {
     fullscreen = !fullscreen;
-    if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (window_) SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     markDirty();
 }
 
 void Video::setWindowSize(int w, int h) {
-    if (window_) SDL_SetWindowSize(window_, clampSide(w, 1), clampSide(h, 1));
+    if (window_) SDL_SetWindowSize(window_.get(), clampSide(w, 1), clampSide(h, 1));
     markDirty();
 }
 
@@ -192,29 +193,30 @@ void Video::present(bool force) {
     int w = layer ? layer->width : VideoMemory::kPageW;
     int h = layer ? layer->height : VideoMemory::kPageH;
     if (!ensureTexture(w, h)) return;
-    SDL_SetTextureScaleMode(texture_, !layer && smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(texture_.get(), !layer && smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 
     uint64_t t0 = SDL_GetPerformanceCounter();
     void* pixels = nullptr;
     int pitch = 0;
-    bool locked = SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0;
+    bool locked = SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) == 0;
     double lockSeconds = secondsSince(t0);
     uint64_t t1 = SDL_GetPerformanceCounter();
     if (locked) {
         composeArgb(static_cast<uint8_t*>(pixels), pitch, table, layer ? threadsFor(w, h) : 1);
-        SDL_UnlockTexture(texture_);
+        SDL_UnlockTexture(texture_.get());
     }
     double composeSeconds = secondsSince(t1);
 
     uint64_t t2 = SDL_GetPerformanceCounter();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_Renderer* renderer = renderer_.get();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
     int W = 1, H = 1;
-    SDL_GetRendererOutputSize(renderer_, &W, &H);
+    SDL_GetRendererOutputSize(renderer, &W, &H);
     FloatRect d = destinationIn(W, H);
     SDL_FRect dst{d.x, d.y, d.w, d.h};
-    SDL_RenderCopyF(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderCopyF(renderer, texture_.get(), nullptr, &dst);
+    SDL_RenderPresent(renderer);
     double presentSeconds = secondsSince(t2);
 
     ++stats.frames;

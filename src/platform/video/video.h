@@ -14,12 +14,9 @@
 #include <vector>
 
 #include "platform/gfx/hires_layer.h"
-#include "platform/video/video_config.h"
 #include "platform/gfx/video_memory.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "platform/sdl_ptr.h"
+#include "platform/video/video_config.h"
 
 namespace mt {
 
@@ -93,8 +90,8 @@ class Video {
     bool dirty() const { return vm_.dirty; }
     void markDirty() { vm_.dirty = true; }
     bool mouseCaptured() const { return mouseCaptured_; }
-    SDL_Window* window() const { return window_; }
-    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_.get(); }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
     int textureWidth() const { return texW_; }
     int textureHeight() const { return texH_; }
 
@@ -105,8 +102,11 @@ class Video {
     // `threads` threads (1: the calling thread alone).
     void composeArgb(uint8_t* pixels, int pitch, const uint32_t* table, int threads);
     // The band count the present uses for a w x h layer: one per megapixel,
-    // at most 8, and the calling thread alone below two.
-    static int threadsFor(int w, int h);
+    // at most 8 and at most the machine's cores, and the calling thread alone
+    // below two.
+    static int threadsFor(int w, int h, int cores = machineCores());
+    // std::thread::hardware_concurrency, 1 when it cannot tell.
+    static int machineCores();
 
     bool fullscreen = false;
     bool aspect = true;
@@ -122,9 +122,10 @@ class Video {
 
    private:
     VideoMemory& vm_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    // Declared in creation order, so that they go in the reverse one.
+    SdlPtr<SDL_Window> window_;
+    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Texture> texture_;
     int texW_ = 0, texH_ = 0;
     bool mouseCaptured_ = false;
     std::unique_ptr<PresentPool> pool_;

@@ -16,7 +16,7 @@ bool Video::saveScreenshot(const std::string& path) {
     const HiResLayer* layer = displayedLayer();
     int w = layer ? layer->width : VideoMemory::kPageW;
     int h = layer ? layer->height : VideoMemory::kPageH;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+    const SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8));
     if (!surface) return false;
     SDL_Color colours[256];
     for (int i = 0; i < 256; ++i) {
@@ -38,23 +38,18 @@ bool Video::saveScreenshot(const std::string& path) {
     // writer: headers (at most 138 bytes), 256 palette entries and rows
     // padded to 4 bytes.
     size_t capacity = 14 + 124 + 1024 + size_t(h) * ((size_t(w) + 3) & ~size_t(3)) + 256;
-    if (capacity > size_t(INT32_MAX)) {
-        SDL_FreeSurface(surface);
-        return false;
-    }
+    if (capacity > size_t(INT32_MAX)) return false;
     std::vector<uint8_t> bytes(capacity);
-    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), int(capacity));
+    const SdlPtr<SDL_RWops> rw(SDL_RWFromMem(bytes.data(), int(capacity)));
     const char* outcome = "saved";
     bool ok = false;
-    if (!rw || SDL_SaveBMP_RW(surface, rw, 0) != 0) {
+    if (!rw || SDL_SaveBMP_RW(surface.get(), rw.get(), 0) != 0) {
         outcome = SDL_GetError();
     } else {
-        Sint64 size = SDL_RWtell(rw);
+        Sint64 size = SDL_RWtell(rw.get());
         ok = size > 0 && writeFileAtomic(path, std::span<const uint8_t>(bytes.data(), size_t(size)));
         if (!ok) outcome = "could not write the file";
     }
-    if (rw) SDL_RWclose(rw);
-    SDL_FreeSurface(surface);
     logInfo("screenshot %s (%dx%d): %s", path.c_str(), w, h, outcome);
     return ok;
 }

@@ -19,15 +19,15 @@ using test::MissionRig;
 
 namespace {
 
-struct Heard {
+struct SfxHeard {
     int effect, ticks;
     bool positioned;
     Vec3 at;
     int result;
 };
-std::vector<Heard> g_heard;
-void hear(int effect, int ticks, const Vec3* position, int result) {
-    g_heard.push_back({effect, ticks, position != nullptr, position ? *position : Vec3{}, result});
+std::vector<SfxHeard> g_sfxHeard;
+void sfxHear(int effect, int ticks, const Vec3* position, int result) {
+    g_sfxHeard.push_back({effect, ticks, position != nullptr, position ? *position : Vec3{}, result});
 }
 
 // The sound service started on the rig's effect table without an output
@@ -71,8 +71,8 @@ constexpr int kDigital = 1;
 
 TEST(MissionSfx, TheClockAndCompressionGoFirstAndTheObserverHearsEveryRequest) {
     MissionRig rig;
-    g_heard.clear();
-    m::setSfxObserver(hear);
+    g_sfxHeard.clear();
+    m::setSfxObserver(sfxHear);
     rig.s().clock = 777;
     rig.s().timeCompression = 2;
     const Vec3 at{1, 2, 3};
@@ -82,28 +82,28 @@ TEST(MissionSfx, TheClockAndCompressionGoFirstAndTheObserverHearsEveryRequest) {
     rig.s().timeCompression = 0;
     m::sfxPlay(6, 300, nullptr, 1, nullptr);
     EXPECT_FALSE(mt::engine::sound().timeCompression);
-    ASSERT_EQ(g_heard.size(), 2u);
-    EXPECT_EQ(g_heard[0].effect, 5);
-    EXPECT_EQ(g_heard[0].ticks, 256);
-    EXPECT_EQ(g_heard[0].at, at);
-    EXPECT_EQ(g_heard[0].result, -1);
-    EXPECT_FALSE(g_heard[1].positioned);
+    ASSERT_EQ(g_sfxHeard.size(), 2u);
+    EXPECT_EQ(g_sfxHeard[0].effect, 5);
+    EXPECT_EQ(g_sfxHeard[0].ticks, 256);
+    EXPECT_EQ(g_sfxHeard[0].at, at);
+    EXPECT_EQ(g_sfxHeard[0].result, -1);
+    EXPECT_FALSE(g_sfxHeard[1].positioned);
     mt::engine::sound().clock = 0;
 }
 
 TEST(MissionSfx, DuringCompressionNothingPlaysAndTheObserverStillHears) {
     MissionRig rig;
     ScopedSoundService service;
-    g_heard.clear();
-    m::setSfxObserver(hear);
+    g_sfxHeard.clear();
+    m::setSfxObserver(sfxHear);
     const Vec3 at{100, 0, 100};
     rig.s().timeCompression = 1;
     EXPECT_EQ(m::sfxPlay(kDigital, 512, &at, 1, nullptr), -1);
-    ASSERT_EQ(g_heard.size(), 1u);
-    EXPECT_EQ(g_heard[0].result, -1);
+    ASSERT_EQ(g_sfxHeard.size(), 1u);
+    EXPECT_EQ(g_sfxHeard[0].result, -1);
     rig.s().timeCompression = 0;
     EXPECT_EQ(m::sfxPlay(kDigital, 512, &at, 1, nullptr), 0);
-    EXPECT_EQ(g_heard.back().result, 0);
+    EXPECT_EQ(g_sfxHeard.back().result, 0);
 }
 
 TEST(MissionSfx, AnEffectFollowsItsEmittersBodyOnly) {
@@ -138,24 +138,24 @@ TEST(MissionSfx, AnEffectFollowsItsEmittersBodyOnly) {
 TEST(MissionSfx, TheRadioAcknowledgementPlaysAtThePlayer) {
     MissionRig rig;
     ScopedSoundService service;
-    g_heard.clear();
-    m::setSfxObserver(hear);
+    g_sfxHeard.clear();
+    m::setSfxObserver(sfxHear);
     m::sfxRadioAck(kDigital);  // no player: nowhere in particular
-    ASSERT_EQ(g_heard.size(), 1u);
-    EXPECT_FALSE(g_heard[0].positioned);
-    EXPECT_EQ(g_heard[0].ticks, 512);
-    EXPECT_EQ(g_heard[0].result, 0);
+    ASSERT_EQ(g_sfxHeard.size(), 1u);
+    EXPECT_FALSE(g_sfxHeard[0].positioned);
+    EXPECT_EQ(g_sfxHeard[0].ticks, 512);
+    EXPECT_EQ(g_sfxHeard[0].result, 0);
     m::sfxStopAll();
 
     rig.addTeam(0, TeamType::Squad, 1, {300, 40, 500});
     m::sfxRadioAck(kDigital);
-    ASSERT_EQ(g_heard.size(), 2u);
-    EXPECT_TRUE(g_heard[1].positioned);
-    EXPECT_EQ(g_heard[1].at, (Vec3{300, 40, 500}));
+    ASSERT_EQ(g_sfxHeard.size(), 2u);
+    EXPECT_TRUE(g_sfxHeard[1].positioned);
+    EXPECT_EQ(g_sfxHeard[1].at, (Vec3{300, 40, 500}));
     EXPECT_EQ(mt::engine::sound().channel(0).duration, 512);
     m::setSfxObserver(nullptr);
     m::sfxRadioAck(kDigital);
-    EXPECT_EQ(g_heard.size(), 2u);
+    EXPECT_EQ(g_sfxHeard.size(), 2u);
 }
 
 }  // namespace

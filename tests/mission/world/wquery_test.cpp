@@ -22,7 +22,7 @@ using test::du;
 
 namespace {
 
-const fx::BoxSpec kWall = {.box = {-512, 512, 0, 1024, -128, 128}, .boundRadius = 1200};
+const fx::BoxSpec kQueryWall = {.box = {-512, 512, 0, 1024, -128, 128}, .boundRadius = 1200};
 
 class WorldQuery : public test::MissionWorldTest {
    protected:
@@ -55,7 +55,7 @@ class WorldQuery : public test::MissionWorldTest {
 };
 
 TEST_F(WorldQuery, RaysFromABody) {
-    const int wall = w->boxEntry("WALL", 1, fx::kSightGrid, kWall);
+    const int wall = w->boxEntry("WALL", 1, fx::kSightGrid, kQueryWall);
     build({rec(wall, 1000, 1000)});
     const Obj3D* eye = add(7, 1000, 990, 0, 2);
     EXPECT_EQ(m::geoRayToObject(eye, du(1000, 2, 1010)), objs()[0]->body);
@@ -184,7 +184,7 @@ TEST_F(WorldQuery, ARandomDryOffset) {
 }
 
 TEST_F(WorldQuery, CoverBetweenAUnitAndAPoint) {
-    const int wall = w->boxEntry("WALL", 1, fx::kSightGrid, kWall);
+    const int wall = w->boxEntry("WALL", 1, fx::kSightGrid, kQueryWall);
     struct Case {
         const char* what;
         std::vector<std::pair<int32_t, uint8_t>> walls;  // z and cover, in file order (the far one first)
@@ -215,7 +215,7 @@ TEST_F(WorldQuery, CoverBetweenAUnitAndAPoint) {
 }
 
 TEST_F(WorldQuery, CoverEndsOnObjectsThatAreNoWorldObjects) {
-    const int wall = w->boxEntry("WALL", 1, fx::kSightGrid, kWall);
+    const int wall = w->boxEntry("WALL", 1, fx::kSightGrid, kQueryWall);
     build({rec(wall, 1000, 990, 20)});
     add(wall, 1000, 1000, 0x1001);  // after the end: two objects that keep meeting each other
     add(wall, 1000, 1001, 0x1001);

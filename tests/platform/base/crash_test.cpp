@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "fixtures/temp_dir.h"
 
@@ -29,25 +31,29 @@ namespace {
 
 struct Crash {
     int status = 0;
-    std::string report;
-    std::string stderrText;
+    std::string report;      // the report file, empty when none was written
+    std::string stderrText;  // what the child wrote to standard error
 };
 
-Crash crashChild(const std::function<void()>& fault) {
+// Runs `fault` in a child process whose crash handler writes its report into
+// `folder` (a fresh temporary one when empty) and whose standard error goes
+// to a file; waits for it and collects what it left.
+Crash crashChild(const std::function<void()>& fault, const std::string& folder = "") {
     fx::TempDir dir;
     fx::TempDir errDir;
-    std::string errPath = (errDir.path() / "stderr.txt").string();
+    const std::string reportFolder = folder.empty() ? dir.str() : folder;
+    const std::string errPath = (errDir.path() / "stderr.txt").string();
     pid_t pid = fork();
     if (pid == 0) {
         FILE* err = std::freopen(errPath.c_str(), "w", stderr);
         (void)err;
-        mt::installCrashHandler(dir.str());
+        mt::installCrashHandler(reportFolder);
         fault();
         _exit(0);
     }
     Crash c;
     waitpid(pid, &c.status, 0);
-    c.report = fx::readText(dir.path() / "zuveride-crash.txt");
+    c.report = fx::readText(std::filesystem::path(reportFolder) / "zuveride-crash.txt");
     c.stderrText = fx::readText(errPath);
     return c;
 }
@@ -93,22 +99,10 @@ TEST(CrashReport, FaultsAreReportedAndTheProcessStillDies) {
 }
 
 TEST(CrashReport, UnwritableFolderLeavesTheReportOnStandardErrorOnly) {
-    fx::TempDir errDir;
-    std::string errPath = (errDir.path() / "stderr.txt").string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE* err = std::freopen(errPath.c_str(), "w", stderr);
-        (void)err;
-        mt::installCrashHandler("/nonexistent/folder");
-        zvCrashNullWrite(nullptr);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    std::string err = fx::readText(errPath);
-    EXPECT_EQ(err.rfind("MORV Team source port crash: access violation", 0), 0u) << err;
-    EXPECT_EQ(err.find("crash report written to"), std::string::npos);
+    const Crash r = crashChild([] { zvCrashNullWrite(nullptr); }, "/nonexistent/folder");
+    EXPECT_TRUE(WIFSIGNALED(r.status));
+    EXPECT_EQ(r.stderrText.rfind("MORV Team source port crash: access violation", 0), 0u) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("crash report written to"), std::string::npos);
 }
 
 TEST(CrashReport, PathGetsASeparator) {

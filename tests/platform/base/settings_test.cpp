@@ -29,7 +29,7 @@ protected:
     fx::TempDir dir;
 };
 
-struct LineCase {
+struct SettingLine {
     const char* text;
     std::function<int(const mt::Settings&)> field;
     int expected;
@@ -41,12 +41,12 @@ TEST_F(SettingsTest, ReaderRules) {
     auto dist = [](const mt::Settings& s) { return s.draw_distance; };
     auto full = [](const mt::Settings& s) { return int(s.fullscreen); };
     auto wide = [](const mt::Settings& s) { return int(s.wide_view); };
-    auto preset = [](const mt::Settings& s) { return s.preset; };
-    auto music = [](const mt::Settings& s) { return s.music_device; };
+    auto preset = [](const mt::Settings& s) { return int(s.preset); };
+    auto music = [](const mt::Settings& s) { return int(s.music_device); };
     auto vol = [](const mt::Settings& s) { return s.music_volume; };
     auto dead = [](const mt::Settings& s) { return s.pad_dead_zone; };
     auto sens = [](const mt::Settings& s) { return s.pad_sensitivity; };
-    const LineCase cases[] = {
+    const SettingLine cases[] = {
         {"window_scale = 12\n", scale, 8},
         {"window_scale = 0\n", scale, 1},
         {"window_scale = x\n", scale, 1},
@@ -123,7 +123,7 @@ TEST_F(SettingsTest, DefaultsAreWrittenInOrder) {
 
 TEST_F(SettingsTest, WriteThenReadGivesTheSameRecord) {
     mt::Settings& s = mt::settings();
-    s.preset = 1;
+    s.preset = mt::Preset::Enhanced;
     s.window_scale = 6;
     s.fullscreen = true;
     s.aspect_correct = false;
@@ -134,7 +134,7 @@ TEST_F(SettingsTest, WriteThenReadGivesTheSameRecord) {
     s.draw_distance = 0;
     s.impact_fx = false;
     s.modern_gameplay = true;
-    s.music_device = 1;
+    s.music_device = mt::MusicChip::Opl3;
     s.digital_sfx = false;
     s.music_volume = 7;
     s.sfx_volume = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(ByteReader, ReadsLittleAndBigEndian) {
@@ -33,6 +35,40 @@ TEST(ByteReader, FailsAtTheFirstBadReadNamingFileAndOffset) {
     EXPECT_THROW(r.sub(1, UINT64_MAX), mt::ReadError);
     EXPECT_THROW(r.seek(4), mt::ReadError);
     EXPECT_NO_THROW(r.seek(3));
+}
+
+TEST(ByteReader, PartsNameOffsetsInTheFile) {
+    const uint8_t bytes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const mt::ByteReader file(bytes, sizeof bytes, "sfx.voc");
+    mt::ByteReader part = file.sub(4, 4);
+    EXPECT_EQ(part.base(), 4u);
+    EXPECT_EQ(part.fileOffset(3), 7u);
+    EXPECT_EQ(part.u8At(0), 4);
+    const mt::ByteReader inner = part.sub(2, 2);
+    EXPECT_EQ(inner.u16At(0), 0x0706);
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        const char* message;
+    } cases[] = {
+        {"past a part", [&] { part.u32At(2); },
+         "sfx.voc: 4 bytes at offset 6 lie beyond the end of the 4 bytes from offset 4"},
+        {"past a part of a part", [&] { inner.u8At(2); },
+         "sfx.voc: 1 byte at offset 8 lies beyond the end of the 2 bytes from offset 6"},
+        {"a part from offset 0", [&] { file.sub(0, 2).u8At(2); },
+         "sfx.voc: 1 byte at offset 2 lies beyond the end of the 2 bytes from offset 0"},
+        {"a part beyond the end", [&] { file.sub(11, 0); }, "sfx.voc: offset 11 lies beyond its end (10 bytes)"},
+        {"a check of the data", [&] { inner.error("block type %d at offset %llu", 9, (unsigned long long)inner.fileOffset(1)); },
+         "sfx.voc: block type 9 at offset 7"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const mt::ReadError& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.what;
+        }
+    }
 }
 
 TEST(ByteReader, RangeInsideNeverOverflows) {

@@ -40,6 +40,7 @@ struct MzCase {
     uint16_t lastPage, pages, headerParagraphs;
     bool ok;
     uint32_t start, end;  // expected load module within the file
+    const char* log = "";
 };
 
 TEST(ExeImageLoad, LoadModuleArithmetic) {
@@ -48,9 +49,12 @@ TEST(ExeImageLoad, LoadModuleArithmetic) {
         {"full last page", 2000, 0, 2, 2, true, 32, 1024},
         {"more pages than the file holds", 1000, 0, 10, 2, true, 32, 1000},
         {"no pages but a partial page wraps, then is cut", 700, 5, 0, 2, true, 32, 700},
-        {"header beyond the module", 4096, 0, 8, 0x200, false, 0, 0},
-        {"header exactly at the module's end", 1024, 0, 2, 64, false, 0, 0},
-        {"no pages at all", 600, 0, 0, 2, false, 0, 0},
+        {"header beyond the module", 4096, 0, 8, 0x200, false, 0, 0,
+         "[error] mt.exe: the load module would start at offset 8192, at or after its end at offset 4096\n"},
+        {"header exactly at the module's end", 1024, 0, 2, 64, false, 0, 0,
+         "[error] mt.exe: the load module would start at offset 1024, at or after its end at offset 1024\n"},
+        {"no pages at all", 600, 0, 0, 2, false, 0, 0,
+         "[error] mt.exe: the load module would start at offset 32, at or after its end at offset 0\n"},
         {"module larger than the minimum image", kMin + 5000, (kMin + 5000) % 512, (kMin + 5000 + 511) / 512, 2, true,
          32, kMin + 5000},
     };
@@ -60,7 +64,7 @@ TEST(ExeImageLoad, LoadModuleArithmetic) {
         mt::ExeImage exe;
         testing::internal::CaptureStderr();
         ASSERT_EQ(exe.parse("mt.exe", file), c.ok);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // these fail silently
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         if (!c.ok) {
             EXPECT_TRUE(exe.empty());
             continue;

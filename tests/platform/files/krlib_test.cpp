@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/game_folder.h"
 #include "fixtures/krlib_writer.h"
 #include "fixtures/seed_corpus.h"
@@ -20,8 +21,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes sample(size_t n, uint8_t seed) {
     Bytes b(n);
@@ -65,7 +64,7 @@ TEST(KRLib, ReadsEveryMethodByNameIgnoringCase) {
 
 TEST(KRLib, NameFieldOfThirteenCharacters) {
     fx::KrlibWriter w;
-    w.add("placeholder", "data").setNameField(0, text("ABCDEFGHIJKLM"));
+    w.add("placeholder", "data").setNameField(0, fx::bytesOf("ABCDEFGHIJKLM"));
     const mt::KRLib lib = parsed(w);
     EXPECT_EQ(lib.entries()[0].name, "ABCDEFGHIJKLM");
     EXPECT_EQ(lib.find("abcdefghijklm"), 0);
@@ -76,27 +75,31 @@ TEST(KRLib, HeaderChecks) {
         const char* what;
         Bytes file;
         bool ok;
-        bool message;
+        const char* log;
     };
     Bytes count0(25, 0);
     std::copy_n("KRLIB", 5, count0.begin());
     Bytes badMagic = fx::KrlibWriter().add("A", "x").bytes();
     badMagic[4] = 'X';
+    const char* const notKrlib = "[error] BAD.LIB: not an KRLIB archive\n";
     const Case cases[] = {
-        {"six bytes", text("KRLIB\x01"), false, true},
-        {"wrong magic", badMagic, false, true},
-        {"empty file", {}, false, true},
-        {"count 0 without an end record", text(std::string("KRLIB\0\0", 7)), false, false},
-        {"count 0 with an end record", count0, true, false},
-        {"directory longer than the file", fx::KrlibWriter().add("A", "x").setCount(40).bytes(), false, false},
-        {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false, false},
+        {"six bytes", fx::bytesOf("KRLIB\x01"), false, notKrlib},
+        {"wrong magic", badMagic, false, notKrlib},
+        {"empty file", {}, false, notKrlib},
+        {"count 0 without an end record", fx::bytesOf(std::string("KRLIB\0\0", 7)), false,
+         "[error] BAD.LIB: 18 bytes at offset 7 lie beyond its end (7 bytes)\n"},
+        {"count 0 with an end record", count0, true, ""},
+        {"directory longer than the file", fx::KrlibWriter().add("A", "x").setCount(40).bytes(), false,
+         "[error] BAD.LIB: 738 bytes at offset 7 lie beyond its end (44 bytes)\n"},
+        {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false,
+         "[error] BAD.LIB: 1179648 bytes at offset 7 lie beyond its end (44 bytes)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mt::KRLib lib;
         testing::internal::CaptureStderr();
         EXPECT_EQ(lib.parse("BAD.LIB", c.file), c.ok);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message ? "[error] BAD.LIB: not an KRLIB archive\n" : "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_TRUE(lib.entries().empty());
     }
 }
@@ -162,10 +165,13 @@ TEST(KRLib, DamagedEntries) {
         std::string log;
     };
     const Case cases[] = {
-        {"method 1, cut stream", 1, cut, false, ""},
-        {"method 1, three bytes", 1, {1, 0, 0}, false, ""},
+        {"method 1, cut stream", 1, cut, false,
+         "[error] DAMAGED.LIB/ENTRY: 2 bytes at offset 1310 lie beyond the end of the 1264 bytes from offset 47\n"},
+        {"method 1, three bytes", 1, {1, 0, 0}, false,
+         "[error] DAMAGED.LIB/ENTRY: 4 bytes at offset 43 lie beyond the end of the 3 bytes from offset 43\n"},
         {"method 1, size only", 1, {0, 0, 0, 0}, true, ""},
-        {"method 3, nineteen bytes", 3, Bytes(19, 0), false, ""},
+        {"method 3, nineteen bytes", 3, Bytes(19, 0), false,
+         "[error] DAMAGED.LIB/ENTRY: 4 bytes at offset 59 lie beyond the end of the 19 bytes from offset 43\n"},
         {"method 3, header only", 3, Bytes(20, 0), true, ""},
         {"method 1, impossible size", 1, huge, false,
          "[error] DAMAGED.LIB/ENTRY: unpacked size 4294967280 is impossible for 20 packed bytes\n"},
@@ -217,10 +223,10 @@ TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
 
     Bytes out;
     EXPECT_TRUE(res.read("Menu.Pcx", out));
-    EXPECT_EQ(out, text("first menu"));
+    EXPECT_EQ(out, fx::bytesOf("first menu"));
     EXPECT_FALSE(res.read("broken.pcx", out));
     EXPECT_TRUE(res.read("only2.pal", out));
-    EXPECT_EQ(out, text("palette"));
+    EXPECT_EQ(out, fx::bytesOf("palette"));
     EXPECT_FALSE(res.read("nowhere", out));
 
     EXPECT_TRUE(res.exists("ONLY2.PAL"));
@@ -260,7 +266,7 @@ TEST(KRLibSeeds, CorpusMatchesTheFixtures) {
         {"unknown_method", fx::KrlibWriter().add("M", "x").setMethod(0, 2).bytes()},
         {"impossible_size", fx::KrlibWriter().addStored("HUGE", 1, huge).bytes()},
         {"densest_stream", fx::KrlibWriter().addStored("DENSE", 1, dense).bytes()},
-        {"thirteen_char_name", fx::KrlibWriter().add("x", "y").setNameField(0, text("ABCDEFGHIJKLM")).bytes()},
+        {"thirteen_char_name", fx::KrlibWriter().add("x", "y").setNameField(0, fx::bytesOf("ABCDEFGHIJKLM")).bytes()},
         {"no_entries", count0},
     };
     const auto stale = fx::syncSeedCorpus(std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "krlib", seeds);

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/lzss_encoder.h"
 #include "platform/files/krlib.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 struct Vector {
     const char* what;
@@ -44,17 +43,17 @@ std::vector<Vector> vectors() {
     eightPlusJunk.insert(eightPlusJunk.end(), {0x12, 0x34});
 
     return {
-        {"eight literals", eight, 8, true, text("ABCDEFGH")},
-        {"reference into the blank ring", {0x00, 0x00, 0x00}, 3, true, text("   ")},
-        {"reference reading its own output", {0x01, 'A', 0xEE, 0xF2}, 6, true, text("AAAAAA")},
-        {"stop in the middle of a reference", {0x00, 0x00, 0x0F}, 5, true, text("     ")},
-        {"bytes after the output's end are ignored", eightPlusJunk, 3, true, text("ABC")},
+        {"eight literals", eight, 8, true, fx::bytesOf("ABCDEFGH")},
+        {"reference into the blank ring", {0x00, 0x00, 0x00}, 3, true, fx::bytesOf("   ")},
+        {"reference reading its own output", {0x01, 'A', 0xEE, 0xF2}, 6, true, fx::bytesOf("AAAAAA")},
+        {"stop in the middle of a reference", {0x00, 0x00, 0x0F}, 5, true, fx::bytesOf("     ")},
+        {"bytes after the output's end are ignored", eightPlusJunk, 3, true, fx::bytesOf("ABC")},
         {"nothing wanted, nothing read", {}, 0, true, {}},
         {"ring wraps around", wrap, 22, true, wrapOut},
         {"no flag byte", {}, 1, false, {}},
         {"literal missing", {0x01}, 1, false, {}},
         {"second byte of a reference missing", {0x00, 0x00}, 3, false, {}},
-        {"next flag byte missing", eight, 9, false, text("ABCDEFGH")},
+        {"next flag byte missing", eight, 9, false, fx::bytesOf("ABCDEFGH")},
     };
 }
 

@@ -72,7 +72,7 @@ TEST(Font, BrokenFilesAreRefusedWithALogLine) {
     auto version = sampleFont();
     version.version = 1;
     auto shortRows = good;
-    shortRows.pop_back();
+    shortRows.resize(shortRows.size() - 1);
     auto tooShort = good;
     tooShort.resize(555);
     auto beyond = sampleFont();

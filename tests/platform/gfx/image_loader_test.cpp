@@ -14,8 +14,11 @@ namespace {
 class ImageLoaders : public testing::Test {
    protected:
     void SetUp() override {
+        auto cut = fx::pxpk(fx::PxpkSpec(4, 3));
+        cut.resize(cut.size() - 5);
         fx::KrlibWriter w;
-        w.add("TITLE.PIC", fx::pxpk(fx::PxpkSpec(5, 2).stride(3)), 1)
+        w.add("CUT.PIC", cut)
+            .add("TITLE.PIC", fx::pxpk(fx::PxpkSpec(5, 2).stride(3)), 1)
             .add("BAD.PIC", fx::pxpk(fx::PxpkSpec(4, 3).length(11)))
             .add("MAIN.PAL", fx::palette(768))
             .add("SHORT.PAL", fx::palette(767))
@@ -38,7 +41,10 @@ TEST_F(ImageLoaders, PicturesAndTheirWarnings) {
         const char* log;
     };
     for (const Case c : {Case{"NONE.PIC", "[warn] picture NONE.PIC not found\n"},
-                         Case{"BAD.PIC", "[warn] picture BAD.PIC: bad PXPK data\n"}}) {
+                         Case{"BAD.PIC",
+                              "[warn] picture BAD.PIC: the data length at offset 16 (11 bytes) is short of the 3 "
+                              "rows of 4 bytes\n"},
+                         Case{"CUT.PIC", "[warn] picture CUT.PIC: 12 bytes at offset 20 lie beyond its end (27 bytes)\n"}}) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(mt::loadPicture(c.name, img));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);

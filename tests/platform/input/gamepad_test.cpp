@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
+
+// One object owns the open controller: a copy would close it twice.
+static_assert(!std::is_copy_constructible_v<mt::Gamepad> && !std::is_copy_assignable_v<mt::Gamepad>);
 
 // SDL's virtual joysticks stand in for controllers being plugged and unplugged.
 class Pads : public testing::Test {

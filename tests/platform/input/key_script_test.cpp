@@ -95,7 +95,7 @@ TEST(KeyScriptParse, HostileSpecsNeitherCrashNorOverflow) {
 
 std::chrono::steady_clock::time_point g_clock{};
 std::chrono::steady_clock::time_point fakeNow() { return g_clock; }
-void at(double s) {
+void clockAt(double s) {
     g_clock = std::chrono::steady_clock::time_point{} + std::chrono::hours(1) +
               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
@@ -112,7 +112,7 @@ class Script : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(sdl.ok());
         front::setKeyScriptClock(fakeNow);
-        at(0);
+        clockAt(0);
         mt::settings() = mt::Settings{};
         fx::releasePad(pad);
         pad.synthetic = false;
@@ -138,13 +138,13 @@ class Script : public testing::Test {
 
 TEST_F(Script, DueKeysComeOneACallInOrder) {
     front::setKeyScript("Enter,Esc@1.0,q");
-    at(0.99);
+    clockAt(0.99);
     EXPECT_EQ(front::scriptedBiosKey(), 0);
-    at(1.0);
+    clockAt(1.0);
     EXPECT_EQ(front::scriptedBiosKey(), 0x0D);
     EXPECT_EQ(front::scriptedBiosKey(), 0x1B);  // also due: the next call
     EXPECT_EQ(front::scriptedBiosKey(), 0);     // q at 1.4
-    at(5);
+    clockAt(5);
     EXPECT_EQ(front::scriptedBiosKey(), 'q');
     EXPECT_EQ(front::scriptedBiosKey(), 0);  // exhausted
     EXPECT_EQ(front::keyScriptPos(), 3u);
@@ -220,28 +220,28 @@ TEST_F(Script, ScriptedPadDrivesTheBindingsThroughGetKey) {
 
 TEST_F(Script, AnchoredEntriesWaitForTheirAnchor) {
     front::setKeyScript("a@mission+2.5,b");
-    at(10);
+    clockAt(10);
     EXPECT_EQ(front::scriptedBiosKey(), 0);  // the anchor is not set: b waits behind a
     front::rebaseKeyScript("mission");
-    at(12.49);
+    clockAt(12.49);
     EXPECT_EQ(front::scriptedBiosKey(), 0);
-    at(12.5);
+    clockAt(12.5);
     EXPECT_EQ(front::scriptedBiosKey(), 'a');
     EXPECT_EQ(front::scriptedBiosKey(), 'b');  // due at 2.9 s after the script start
     // A new script forgets every anchor.
     front::setKeyScript("c@mission+0");
-    at(100);
+    clockAt(100);
     EXPECT_EQ(front::scriptedBiosKey(), 0);
     front::rebaseKeyScript("mission");
     EXPECT_EQ(front::scriptedBiosKey(), 'c');
 }
 
 TEST_F(Script, TimesCountFromTheMomentTheScriptIsSet) {
-    at(50);
+    clockAt(50);
     front::setKeyScript("z");
-    at(50.99);
+    clockAt(50.99);
     EXPECT_EQ(front::scriptedBiosKey(), 0);
-    at(51);
+    clockAt(51);
     EXPECT_EQ(front::scriptedBiosKey(), 'z');
 }
 
@@ -250,7 +250,7 @@ TEST_F(Script, WithoutADueKeyTheInputLayerReads) {
     mt::engine::input().lastReadEmpty = true;
     fx::push(fx::keyEvent(SDL_SCANCODE_K, SDLK_k, KMOD_NONE));
     EXPECT_EQ(front::getKey(), 'k');
-    at(5);
+    clockAt(5);
     EXPECT_EQ(front::getKey(), 0x0D);
 }
 

@@ -102,13 +102,18 @@ TEST(VideoGeometry, DestinationRectangles) {
     EXPECT_EQ(v.destinationIn(1920, 1080), (mt::FloatRect{240, 0, 1440, 1080}));
 }
 
-TEST(VideoCompose, ThreadsPerMegapixel) {
-    EXPECT_EQ(mt::Video::threadsFor(320, 200), 1);
-    EXPECT_EQ(mt::Video::threadsFor(1999, 1000), 1);
-    EXPECT_EQ(mt::Video::threadsFor(2000, 1000), 2);
-    EXPECT_EQ(mt::Video::threadsFor(1920, 1080), 2);
-    EXPECT_EQ(mt::Video::threadsFor(3840, 2160), 8);
-    EXPECT_EQ(mt::Video::threadsFor(16384, 16384), 8);
+TEST(VideoCompose, ThreadsPerMegapixelAndCore) {
+    const struct {
+        int w, h, cores, bands;
+    } cases[] = {
+        {320, 200, 8, 1},     {1999, 1000, 8, 1}, {2000, 1000, 8, 2},    {1920, 1080, 8, 2},
+        {3840, 2160, 8, 8},   {16384, 16384, 8, 8}, {16384, 16384, 32, 8}, {3840, 2160, 3, 3},
+        {3840, 2160, 1, 1},   {1920, 1080, 1, 1},  {3840, 2160, 0, 1},    {320, 200, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mt::Video::threadsFor(c.w, c.h, c.cores), c.bands) << c.w << "x" << c.h << " on " << c.cores;
+    EXPECT_GE(mt::Video::machineCores(), 1);
+    EXPECT_LE(mt::Video::threadsFor(3840, 2160), mt::Video::machineCores());
 }
 
 // A layer with random pixels, coverage and margins over a random page.
@@ -272,13 +277,14 @@ TEST_F(Window, FullscreenAndCapture) {
 
 // ---- screenshots, checked with a real image reader ----
 
-// Python with PIL (Debian's python3-pil); empty when no python3 exists.
+// A Python that has PIL (Debian's python3-pil); empty when there is none, and
+// the tests that need it are skipped.
 std::string python() {
     for (const char* p : {"/usr/bin/python3", "python3"}) {
         std::string cmd = std::string(p) + " -c 'import PIL' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) == 0) return p;
     }
-    return std::system("python3 -c '' >/dev/null 2>&1") == 0 ? "python3" : "";
+    return "";
 }
 
 // Runs a PIL script on `path`; its standard output.
@@ -296,7 +302,7 @@ std::string pil(const std::string& py, const std::string& path, const std::strin
 
 TEST(Screenshot, PageIsAnIndexedBmpWithThePalette) {
     std::string py = python();
-    if (py.empty()) GTEST_SKIP() << "python3 not installed";
+    if (py.empty()) GTEST_SKIP() << "no python3 with PIL";
     mt::VideoMemory vm;
     mt::Video v(vm);
     uint8_t pal[6] = {63, 32, 1, 0, 16, 63};
@@ -319,7 +325,7 @@ TEST(Screenshot, PageIsAnIndexedBmpWithThePalette) {
 
 TEST(Screenshot, LayerShotHasTheLayerSize) {
     std::string py = python();
-    if (py.empty()) GTEST_SKIP() << "python3 not installed";
+    if (py.empty()) GTEST_SKIP() << "no python3 with PIL";
     mt::VideoMemory vm;
     mt::Video v(vm);
     v.overrideW = 643, v.overrideH = 481;  // a width that is no multiple of 4
