@@ -75,10 +75,12 @@ bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const 
         lod.verts = buildVertexRecords(*verts, lod.exponent);
     }
     if (!(lod.flags & 1)) {
-        // Said once, where the load's budget runs out; later LODs find no parts.
-        const bool budgetLeft = partBudget > 0;
-        if (!findParts(ds, lod.bspRoot, lod.parts, partBudget) && budgetLeft)
-            logWarn("models: %s LOD %d: parts search stopped after %d nodes", name, slot, kMaxPartSearchNodes);
+        // The LOD's share of the load's budget; once that is spent, later LODs find no parts.
+        const int share = std::min(partBudget, kMaxLodPartSearchNodes);
+        int left = share;
+        if (!findParts(ds, lod.bspRoot, lod.parts, left) && share > 0)
+            logWarn("models: %s LOD %d: parts search stopped after %d nodes", name, slot, share);
+        partBudget -= share - left;
         lod.lastStatic = lod.parts.empty() ? lod.vertCount - 1 : lod.parts.front().first - 1;
     } else {
         lod.lastStatic = lod.vertCount - 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/bsp.h"
 #include "render/data_segment.h"
 #include "render/model.h"
 
@@ -15,6 +16,10 @@ namespace mt::render {
 // whole load, so a damaged table costs a few milliseconds at most; a real
 // table, a few hundred LODs of small trees, needs a small fraction of it.
 constexpr int kMaxPartSearchNodes = 65536;
+// One LOD's search takes at most what the drawing's walk may take of the same
+// tree: a tree that needs more cannot be drawn whole either, so it is damaged,
+// and one damaged LOD costs a quarter of the load's budget.
+constexpr int kMaxLodPartSearchNodes = kBspBudget;
 
 // Animation type 0..9 from the far address at LOD header bytes 2..5.
 uint8_t lodAnimType(const DsView& ds, uint16_t lod);

@@ -167,10 +167,14 @@ TEST(ModelLod, OnePartSearchBudgetCoversTheWholeLoad) {
     ASSERT_TRUE(w.load());
 
     EXPECT_EQ(lodOf(0, 0).parts.size(), 1u);
-    // The first endless tree spends what slot 0 left of the load's budget;
-    // every later LOD finds nothing.
-    EXPECT_EQ(lodOf(0, 1).parts.size(), size_t((r::kMaxPartSearchNodes - 1) / 2));
-    EXPECT_TRUE(lodOf(0, 2).parts.empty());
+    // Each endless tree spends one LOD's share, until the load's budget is gone
+    // (slot 0 took one node of it); every later LOD finds nothing.
+    const size_t share = size_t(r::kMaxLodPartSearchNodes / 2);
+    EXPECT_EQ(lodOf(0, 1).parts.size(), share);
+    EXPECT_EQ(lodOf(0, 2).parts.size(), share);
+    EXPECT_EQ(lodOf(1, 0).parts.size(), share);
+    EXPECT_EQ(lodOf(2, 0).parts.size(), size_t((r::kMaxPartSearchNodes - 1 - 3 * r::kMaxLodPartSearchNodes) / 2));
+    EXPECT_TRUE(lodOf(3, 0).parts.empty());
     EXPECT_TRUE(lodOf(40, 0).parts.empty());
     EXPECT_TRUE(lodOf(41, 0).parts.empty());
     EXPECT_EQ(lodOf(41, 0).lastStatic, 2);
