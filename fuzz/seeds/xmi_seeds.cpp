@@ -1,16 +1,16 @@
-// Writes the seed corpus of fuzz/fuzz_xmi.cpp. Disabled: run by hand with
-// --gtest_also_run_disabled_tests --gtest_filter='XmiCorpus.*' after changing it.
+// Seeds of fuzz_xmi, written by the XMIDI fixture writer: sequences with
+// timbres and branches, loops and locks, a loop that advances no time, odd
+// events and a cut file. An input of odd length plays on the OPL2, so a few
+// seeds carry one byte more than their file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "fixtures/xmi_writer.h"
-#include "platform/base/atomic_file.h"
+#include "seeds/seed_dirs.h"
 
 namespace {
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds() {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+fx::Seeds xmiSeeds() {
+    fx::Seeds out;
 
     fx::XmiEvents tune;
     tune.program(1, 5).controller(1, 7, 100).tempo(400000).timeSignature(3, 2);
@@ -47,13 +47,35 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds() {
     auto cut = fx::xmiFile(tune);
     cut.resize(cut.size() - 9);
     out.emplace_back("truncated.xmi", cut);
+
+    // Drums and a bank switch on every channel the driver plays, for both chips.
+    fx::XmiEvents band;
+    for (int ch = 1; ch <= 8; ++ch) band.controller(ch, 114, ch == 8 ? 1 : 0).program(ch, ch * 13);
+    for (int beat = 0; beat < 8; ++beat) {
+        band.note(9, 35 + beat * 5, 110, 6);
+        for (int ch = 1; ch <= 8; ++ch) band.note(ch, 40 + ch * 4 + beat, 90, 12);
+        band.controller(1, 64, beat % 2 ? 0 : 127).bend(2, 0, uint8_t(64 + beat)).wait(8);
+    }
+    band.end();
+    std::vector<std::pair<uint8_t, uint8_t>> bandTimbres = {{0, 1}, {1, 1}, {2, 1}};
+    for (int ch = 1; ch <= 7; ++ch) bandTimbres.emplace_back(uint8_t(ch * 13), 0);
+    for (int beat = 0; beat < 8; ++beat) bandTimbres.emplace_back(uint8_t(35 + beat * 5), 127);
+    const auto bandFile = fx::xmiFile({{band.bytes(), bandTimbres, {}, true}});
+    out.emplace_back("band.xmi", bandFile);
+
+    for (const char* name : {"two_sequences.xmi", "locks.xmi", "band.xmi"}) {
+        for (const auto& [seed, bytes] : std::vector(out)) {
+            if (seed != name) continue;
+            auto longer = bytes;
+            longer.push_back(0);
+            out.emplace_back(std::string(name).substr(0, std::string(name).size() - 4) + "_opl2.xmi", longer);
+        }
+    }
     return out;
 }
 
-TEST(XmiCorpus, DISABLED_WriteSeeds) {
-    const std::filesystem::path dir = std::filesystem::path(ZV_SOURCE_DIR) / "fuzz/corpus/xmi";
-    std::filesystem::create_directories(dir);
-    for (const auto& [name, bytes] : seeds()) ASSERT_TRUE(mt::writeFileAtomic((dir / name).string(), bytes));
+TEST(XmiSeeds, CorpusMatchesTheFixtures) {
+    EXPECT_EQ(fz::staleSeeds("xmi", xmiSeeds()), "") << "rerun with ZV_WRITE_CORPUS=1";
 }
 
 }  // namespace
