@@ -63,6 +63,16 @@ fx::Seeds xmiSeeds() {
     const auto bandFile = fx::xmiFile({{band.bytes(), bandTimbres, {}, true}});
     out.emplace_back("band.xmi", bandFile);
 
+    // A timbre list of 4,000 entries, nearly all repeats of one the library
+    // lacks, then timbres it has: installing them once took a pass over the
+    // whole list for each.
+    std::vector<std::pair<uint8_t, uint8_t>> longList;
+    for (int i = 0; i < 4000; ++i) longList.emplace_back(uint8_t(i % 7), 50);
+    for (int p = 0; p < 128; p += 3) longList.emplace_back(uint8_t(p), 0);
+    fx::XmiEvents one;
+    one.program(1, 3).note(1, 60, 100, 5).wait(10).end();
+    out.emplace_back("long_timbre_list.xmi", fx::xmiFile({{one.bytes(), longList, {}, true}}));
+
     for (const char* name : {"two_sequences.xmi", "locks.xmi", "band.xmi"}) {
         for (const auto& [seed, bytes] : std::vector(out)) {
             if (seed != name) continue;
