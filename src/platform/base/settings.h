@@ -2,6 +2,7 @@
 // The port's options, stored in "zuveride.cfg" in the settings folder.
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace mt {
 
@@ -39,6 +40,11 @@ bool loadSettings();
 // Writes the whole record through a temporary file; false when that fails,
 // leaving the old file as it was.
 bool saveSettings();
+
+// The same two on text in memory: the file's lines read into `into` (keys
+// that do not occur leave their fields alone), and the text saving writes.
+void parseSettings(std::string_view text, Settings& into);
+std::string settingsText(const Settings& s);
 
 const char* renderScaleName(int value);
 // Formats into one static buffer that the next call overwrites.
