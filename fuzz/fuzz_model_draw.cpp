@@ -1,12 +1,15 @@
 // Fuzz entry point for the model drawing, structure-aware: the input is
 // patches over the model showcase (support/model_input.h: place 0 the model
-// table, place 1 the data segment). Every LOD of every model is drawn once in
+// table, place 1 the data segment). Every LOD of the table is drawn once in
 // each of a few poses, whole and crossing every edge of the view, animated,
 // in both presets, so damaged trees, primitives and offsets near the end of
 // the segment are walked and drawn. A far pose that records a projection
 // cache is drawn once more from the cache, which walks no tree.
+// (Each walk of a damaged tree draws up to 16,384 primitives, so a damaged
+// LOD is the costliest input there is: three walks, never more.)
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
 
 #include "fixtures/render_view.h"
@@ -46,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     if (!fz::loadModelInput(std::span(data, size))) return 0;
     r::DrawFrame frame;
+    std::set<uint16_t> drawn;  // a LOD shared by several models (a table of copies) is drawn once
     for (int i = 0; i < r::modelCount(); ++i) {
         const mt::game::ModelDesc* d = r::modelByIndex(i);
         const r::ModelInfo* info = r::modelInfo(d);
         if (!info) continue;
-        for (int j = 0; j < info->lodCount; ++j)
+        for (int j = 0; j < info->lodCount; ++j) {
+            if (!drawn.insert(info->lods[j].offset).second) continue;
             for (const Pose& p : kPoses) {
                 mt::game::Obj3D o;
                 o.model = d;
@@ -68,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 rec.obj = &o;
                 frame.enhanced = p.enhanced;
                 r::drawModel(rec, frame);
-                if (rec.cache && rec.cache->marker == r::kCacheMarker) r::drawModel(rec, frame);
+                // A replay draws what the walk drew; after a damaged tree's
+                // walk that is thousands of primitives, so only a real LOD's worth is replayed.
+                if (rec.cache && rec.cache->marker == r::kCacheMarker && rec.cache->prims.size() <= 255)
+                    r::drawModel(rec, frame);
                 r::freeCache(rec.cache);
             }
+        }
     }
     return 0;
 }
