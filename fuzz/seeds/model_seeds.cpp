@@ -41,7 +41,9 @@ fx::Seeds modelSeeds() {
     {
         constexpr uint16_t kAt = 0xFF90, kLod = 0xFFE0, kLeaf = 0xFFDA, kPoly = 0xFFEE, kLine = 0xFFF9;
         std::vector<uint8_t> tail(0x10000 - kAt, 0);
-        auto put = [&](uint16_t at, const std::vector<uint8_t>& b) { std::copy(b.begin(), b.end(), tail.begin() + (at - kAt)); };
+        auto put = [&](uint16_t at, const std::vector<uint8_t>& b) {
+            std::copy(b.begin(), b.end(), tail.begin() + (at - kAt));
+        };
         put(kAt, fx::modelHeaderBytes({.radius = 50, .lod = {kLod, 0, 0}, .name = 0xFFFC}));
         put(kLeaf, fx::bspLeaf(2, {kPoly, kLine}));
         put(kLod, fx::lodHeaderBytes({.primCount = 2, .vertCount = 4, .bspRoot = kLeaf, .polyCount = 1, .flags = 2}));
@@ -52,16 +54,16 @@ fx::Seeds modelSeeds() {
     }
 
     // 128 records, every one the three-LOD model.
-    std::vector<uint16_t> words;
-    for (int i = 0; i < r::kMaxModels; ++i) words.insert(words.end(), {show.facesHeader, uint16_t(i), 0x4001});
     std::vector<uint8_t> table;
-    for (uint16_t w : words) table.insert(table.end(), {uint8_t(w), uint8_t(w >> 8)});
+    for (int i = 0; i < r::kMaxModels; ++i) {
+        const auto record = le16s({show.facesHeader, uint16_t(i), 0x4001});
+        table.insert(table.end(), record.begin(), record.end());
+    }
     seeds.emplace_back("full_table", fz::patchRecord(kTable, 0, table));
 
     // The first LOD of the cube claims 255 primitives and 255 faces: the
     // colour walk and the side caches run far past its list.
-    const uint16_t firstLod = show.exe.image()[fx::ExeBuilder::dgIndex(uint16_t(show.facesHeader + 20))] |
-                              show.exe.image()[fx::ExeBuilder::dgIndex(uint16_t(show.facesHeader + 21))] << 8;
+    const uint16_t firstLod = show.facesLods[0];
     seeds.emplace_back("long_primitive_list",
                        fz::joinRecords({fz::patchRecord(kDs, firstLod, {255}),
                                         fz::patchRecord(kDs, uint16_t(firstLod + 12), {255})}));
