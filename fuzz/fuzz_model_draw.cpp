@@ -1,10 +1,10 @@
 // Fuzz entry point for the model drawing, structure-aware: the input is
 // patches over the model showcase (support/model_input.h: place 0 the model
-// table, place 1 the data segment). Every LOD of the table is drawn once in
-// each of a few poses, whole and crossing every edge of the view, animated,
-// in both presets, so damaged trees, primitives and offsets near the end of
-// the segment are walked and drawn. A far pose that records a projection
-// cache is drawn once more from the cache, which walks no tree.
+// table, place 1 the data segment). Every LOD of the table (up to 32) is
+// drawn once in each of a few poses, whole and crossing every edge of the
+// view, animated, in both presets, so damaged trees, primitives and offsets
+// near the end of the segment are walked and drawn. A far pose that records
+// a projection cache is drawn once more from the cache, which walks no tree.
 // (Each walk of a damaged tree draws up to 16,384 primitives, so a damaged
 // LOD is the costliest input there is: three walks, never more.)
 #include <cstddef>
@@ -49,13 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     if (!fz::loadModelInput(std::span(data, size))) return 0;
     r::DrawFrame frame;
-    std::set<uint16_t> drawn;  // a LOD shared by several models (a table of copies) is drawn once
+    // A LOD shared by several models (a table of copies) is drawn once, and
+    // an input draws at most twice the showcase's LODs: more LODs of the same
+    // kinds only cost time.
+    constexpr size_t kMaxLods = 32;
+    std::set<uint16_t> drawn;
     for (int i = 0; i < r::modelCount(); ++i) {
         const mt::game::ModelDesc* d = r::modelByIndex(i);
         const r::ModelInfo* info = r::modelInfo(d);
         if (!info) continue;
         for (int j = 0; j < info->lodCount; ++j) {
-            if (!drawn.insert(info->lods[j].offset).second) continue;
+            if (drawn.size() == kMaxLods || !drawn.insert(info->lods[j].offset).second) continue;
             for (const Pose& p : kPoses) {
                 mt::game::Obj3D o;
                 o.model = d;
