@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <vector>
 
@@ -33,15 +34,17 @@ void Mixer::installTimbres(const XmiFile::Sequence& sequence) {
     // library has it, so the walk runs over those alone (at most 193 of them
     // are looked at before an uncached one, the cache holding 192), and the
     // library is searched once for each bank and patch.
-    enum : uint8_t { kUnseen, kInLibrary, kMissing };
-    std::vector<uint8_t> seen(65536, kUnseen);
+    std::bitset<65536> seen, missing;  // by bank << 8 | patch
     std::vector<XmiFile::Timbre> usable;
     for (const auto& t : sequence.timbres) {
-        uint8_t& state = seen[size_t(t.bank) << 8 | t.patch];
-        if (state != kUnseen) continue;
+        const size_t key = size_t(t.bank) << 8 | t.patch;
+        if (seen[key]) continue;
+        seen[key] = true;
         uint64_t size = 0;
-        state = timbres_.find(t.bank, t.patch, size) ? kInLibrary : kMissing;
-        if (state == kInLibrary) usable.push_back(t);
+        if (timbres_.find(t.bank, t.patch, size))
+            usable.push_back(t);
+        else
+            missing[key] = true;
     }
     int installs = 0;
     for (bool again = true; again && installs < kMaxInstalls;) {
@@ -56,12 +59,12 @@ void Mixer::installTimbres(const XmiFile::Sequence& sequence) {
             break;
         }
     }
-    int missing = 0;
+    int missed = 0;
     for (const auto& t : sequence.timbres) {
-        if (seen[size_t(t.bank) << 8 | t.patch] != kMissing) continue;
-        if (missing++ == 0) logWarn("audio: timbre bank %d patch %d not in the timbre library", t.bank, t.patch);
+        if (!missing[size_t(t.bank) << 8 | t.patch]) continue;
+        if (missed++ == 0) logWarn("audio: timbre bank %d patch %d not in the timbre library", t.bank, t.patch);
     }
-    if (missing > 1) logWarn("audio: %d timbres of the sequence are missing in total", missing);
+    if (missed > 1) logWarn("audio: %d timbres of the sequence are missing in total", missed);
 }
 
 void Mixer::preloadTimbres(const XmiFile& file, int count) {
