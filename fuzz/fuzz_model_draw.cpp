@@ -1,18 +1,19 @@
-// Fuzz entry point for the model drawing: the first 768 bytes are the model
-// table at 0x514B:0000, the rest the data segment with the models, as for
-// fuzz_model_table. Every LOD of every model is drawn in a few poses, whole
-// and crossing every edge of the view, and animated, so damaged trees,
-// primitives and offsets near the end of the segment are walked and drawn;
-// then again on a high-resolution layer whose render scale and odd output
-// width come from a hash of the input.
-#include <algorithm>
+// Fuzz entry point for the model drawing, structure-aware: the input is
+// patches over the model showcase (support/model_input.h: place 0 the model
+// table, place 1 the data segment). Every LOD of the table (up to 32) is
+// drawn once in each of a few poses, whole and crossing every edge of the
+// view, animated, in both presets, so damaged trees, primitives and offsets
+// near the end of the segment are walked and drawn. A far pose that records
+// a projection cache is drawn once more from the cache, which walks no tree.
+// (Each walk of a damaged tree draws up to 16,384 primitives, so a damaged
+// LOD is the costliest input there is: three walks, never more.) Then the
+// same LODs once more on a high-resolution layer whose render scale and odd
+// output width come from a hash of the input.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
-#include <string>
-#include <vector>
 
-#include "fixtures/render_models.h"
 #include "fixtures/render_view.h"
 #include "platform/base/settings.h"
 #include "platform/gfx/gfx.h"
@@ -21,27 +22,15 @@
 #include "render/clip_frustum.h"
 #include "render/model.h"
 #include "render/model_draw.h"
+#include "render/proj_cache.h"
 #include "render/project.h"
 #include "render/r3dhires.h"
+#include "support/model_input.h"
 
 namespace {
 
-const std::vector<uint8_t>& pnt() {
-    static const std::vector<uint8_t> file = [] {
-        fx::PntLodData lod;
-        for (int i = 0; i < 128; ++i) {
-            lod.coords.push_back({int16_t(i * 37 - 2000), int16_t(i * 13 - 800), int16_t(-i * 55 + 3000)});
-            lod.parents.push_back(uint8_t(i == 0 ? 255 : (i * 7) % 131));
-        }
-        fx::PntLodData precise = lod;
-        precise.flags = 0x08;
-        return fx::pntFile({lod, precise, lod});
-    }();
-    return file;
-}
-
 void setUp() {
-    static fx::RenderView view;  // trigonometry tables for the whole run
+    static fx::RenderView view;  // trigonometry tables and a fresh transform for the whole run
     mt::gfx().init();
     mt::gfx().setClip(0, 0, 320, 200);
     mt::render::projSetView(159, 99, 8);
@@ -80,12 +69,17 @@ void drawOnLayer(std::span<const uint8_t> in) {
     r::DrawFrame frame;
     frame.enhanced = true;
     frame.view.layer = true;
-    for (int i = 0; i < r::modelCount(); ++i) {
+    // Each distinct LOD once, at most 32, as on the page: a damaged tree's
+    // walk is the costliest thing an input can ask for.
+    std::set<uint16_t> drawn;
+    for (int i = 0; i < r::modelCount() && drawn.size() < 32; ++i) {
         const mt::game::ModelDesc* d = r::modelByIndex(i);
         const r::ModelInfo* info = r::modelInfo(d);
         if (!info) continue;
-        for (int j = 0; j < info->lodCount; ++j)
-            for (uint8_t clip : {uint8_t(0), uint8_t(15)}) {
+        for (int j = 0; j < info->lodCount && drawn.size() < 32; ++j) {
+            if (!drawn.insert(info->lods[j].offset).second) continue;
+            const uint8_t clip = uint8_t(drawn.size() & 1 ? 15 : 0);
+            {
                 mt::game::Obj3D o;
                 o.model = d;
                 o.flags = mt::game::kObjShown;
@@ -102,6 +96,7 @@ void drawOnLayer(std::span<const uint8_t> in) {
                 r::drawModel(rec, frame);
                 r::freeCache(rec.cache);
             }
+        }
     }
     f.end();
     mt::settings().preset = mt::Preset::Original;
@@ -110,32 +105,36 @@ void drawOnLayer(std::span<const uint8_t> in) {
     mt::gfx().setClip(0, 0, 320, 200);
 }
 
+struct Pose {
+    int16_t x, y, z, heading, state;
+    uint8_t clip, shift;
+    bool enhanced;
+};
+// Far and cached, near and crossing the view's edges, at the camera.
+constexpr Pose kPoses[] = {{0, 0, 3000, 0, 0, 0, 0, false},
+                           {-200, 100, 400, 1500, 40, 15, 3, true},
+                           {0, -20, 10, 700, 1, 15, 9, false}};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace r = mt::render;
     static const bool ready = (setUp(), true);
     (void)ready;
-    std::span<const uint8_t> in(data, size);
-    auto table = in.first(std::min<size_t>(size, 768));
-    auto ds = in.subspan(table.size());
-    const bool ok = r::modelsLoadFrom(ds, table, [](const std::string&, std::vector<uint8_t>& out) {
-        out = pnt();
-        return true;
-    });
-    if (!ok) return 0;
+    if (!fz::loadModelInput(std::span(data, size))) return 0;
     r::DrawFrame frame;
-    struct Pose {
-        int16_t x, y, z, heading, state;
-        uint8_t clip, shift;
-    };
-    const Pose poses[] = {{0, 0, 3000, 0, 0, 0, 0}, {-200, 100, 400, 1500, 40, 15, 3}, {0, -20, 10, 700, 1, 15, 9}};
+    // A LOD shared by several models (a table of copies) is drawn once, and
+    // an input draws at most twice the showcase's LODs: more LODs of the same
+    // kinds only cost time.
+    constexpr size_t kMaxLods = 32;
+    std::set<uint16_t> drawn;
     for (int i = 0; i < r::modelCount(); ++i) {
         const mt::game::ModelDesc* d = r::modelByIndex(i);
         const r::ModelInfo* info = r::modelInfo(d);
         if (!info) continue;
-        for (int j = 0; j < info->lodCount; ++j)
-            for (const Pose& p : poses) {
+        for (int j = 0; j < info->lodCount; ++j) {
+            if (drawn.size() == kMaxLods || !drawn.insert(info->lods[j].offset).second) continue;
+            for (const Pose& p : kPoses) {
                 mt::game::Obj3D o;
                 o.model = d;
                 o.flags = mt::game::kObjShown | mt::game::kObjProjCache;
@@ -150,14 +149,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 rec.z = p.z;
                 rec.depthKey = uint32_t(p.z) << 12;
                 rec.obj = &o;
-                for (bool enhanced : {false, true}) {
-                    frame.enhanced = enhanced;
+                frame.enhanced = p.enhanced;
+                r::drawModel(rec, frame);
+                // A replay draws what the walk drew; after a damaged tree's
+                // walk that is thousands of primitives, so only a real LOD's worth is replayed.
+                if (rec.cache && rec.cache->marker == r::kCacheMarker && rec.cache->prims.size() <= 255)
                     r::drawModel(rec, frame);
-                    r::drawModel(rec, frame);  // a replay when the first recorded
-                }
                 r::freeCache(rec.cache);
             }
+        }
     }
-    drawOnLayer(in);
+    drawOnLayer(std::span(data, size));
     return 0;
 }

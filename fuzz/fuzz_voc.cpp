@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ok) return 0;
     if (s.samples.empty() || !(s.rate > 0) || s.channels < 1 || s.channels > 255) std::abort();
     if (s.loops() && s.loopEnd > s.frames()) std::abort();
-    volatile int64_t sum = 0;
-    for (int16_t v : s.samples) sum = sum + v;
+    // The last sample is there to read (the sanitizers see to the rest).
+    volatile int16_t last = s.samples.back();
+    (void)last;
     return 0;
 }

@@ -3,15 +3,19 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer in build/fuzz, and runs it
 # for SECONDS on a copy of its seed corpus (the committed seeds stay as they
 # are; new inputs collect in build/fuzz/corpus/NAME, crashes in
-# build/fuzz/artifacts/NAME).
+# build/fuzz/artifacts/NAME). Further arguments go to libFuzzer. At the end it
+# says how many inputs a second the entry point ran and its slowest input.
 #   scripts/fuzz.sh krlib 60
+#   scripts/fuzz.sh model_table 60 -timeout=5
+# The build runs ZV_JOBS (default 4) compile jobs at once.
 set -euo pipefail
-if (($# != 2)); then
-  echo "usage: $0 NAME SECONDS   (NAME of fuzz/fuzz_NAME.cpp)" >&2
+if (($# < 2)); then
+  echo "usage: $0 NAME SECONDS [libFuzzer options]   (NAME of fuzz/fuzz_NAME.cpp)" >&2
   exit 2
 fi
 name=$1
 seconds=$2
+shift 2
 top=$(cd "$(dirname "$0")/.." && pwd)
 [[ -f "$top/fuzz/fuzz_$name.cpp" ]] || { echo "no fuzz/fuzz_$name.cpp" >&2; exit 2; }
 "$top/scripts/setup.sh"
@@ -28,7 +32,7 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 # The replay build of the entry point compiles it and every library it needs.
-cmake --build "$build" --target "fuzz_$name"
+cmake --build "$build" --target "fuzz_$name" --parallel "${ZV_JOBS:-4}"
 
 # Link the same objects again with libFuzzer's driver in place of the replay driver.
 link=$(cd "$build" && ninja -t commands "fuzz/fuzz_$name" | tail -n 1)
@@ -41,4 +45,13 @@ artifacts="$build/artifacts/$name"
 mkdir -p "$corpus" "$artifacts"
 cp -n "$top/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null || true
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-"$build/fuzz/fuzz_$name-libfuzzer" -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"
+log="$build/fuzz_$name.log"
+set +e
+"$build/fuzz/fuzz_$name-libfuzzer" -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+  "$@" "$corpus" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
+fuzz_stat() { sed -n "s/^stat::$1: *//p" "$log" | tail -n 1; }
+echo "fuzz_$name: $(fuzz_stat average_exec_per_sec) executions a second, $(fuzz_stat number_of_executed_units) in all," \
+  "slowest input $(fuzz_stat slowest_unit_time_sec) s, exit status $status"
+exit "$status"

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bitset>
 #include <climits>
+#include <vector>
 
 #include "audio/mixer.h"
 #include "platform/base/log.h"
@@ -26,27 +28,43 @@ bool Mixer::loadTimbreBank(std::vector<uint8_t> bytes) { return timbres_.parse(s
 
 void Mixer::installTimbres(const XmiFile::Sequence& sequence) {
     if (!synth_) return;
+    // A damaged file's list can name 65,535 timbres, mostly repeats, and each
+    // pass of the walk below starts again at its head. Only the first entry
+    // of a bank and patch can ever be the one installed, and only when the
+    // library has it, so the walk runs over those alone (at most 193 of them
+    // are looked at before an uncached one, the cache holding 192), and the
+    // library is searched once for each bank and patch.
+    std::bitset<65536> seen, missing;  // by bank << 8 | patch
+    std::vector<XmiFile::Timbre> usable;
+    for (const auto& t : sequence.timbres) {
+        const size_t key = size_t(t.bank) << 8 | t.patch;
+        if (seen[key]) continue;
+        seen[key] = true;
+        uint64_t size = 0;
+        if (timbres_.find(t.bank, t.patch, size))
+            usable.push_back(t);
+        else
+            missing[key] = true;
+    }
     int installs = 0;
     for (bool again = true; again && installs < kMaxInstalls;) {
         again = false;
-        for (const auto& t : sequence.timbres) {
+        for (const auto& t : usable) {
             if (synth_->findTimbre(t.bank, t.patch) >= 0) continue;
             uint64_t size = 0;
             const uint8_t* data = timbres_.find(t.bank, t.patch, size);
-            if (!data) continue;
             synth_->installTimbre(t.bank, t.patch, data, size);
             ++installs;
             again = true;
             break;
         }
     }
-    int missing = 0;
+    int missed = 0;
     for (const auto& t : sequence.timbres) {
-        uint64_t size = 0;
-        if (timbres_.find(t.bank, t.patch, size)) continue;
-        if (missing++ == 0) logWarn("audio: timbre bank %d patch %d not in the timbre library", t.bank, t.patch);
+        if (!missing[size_t(t.bank) << 8 | t.patch]) continue;
+        if (missed++ == 0) logWarn("audio: timbre bank %d patch %d not in the timbre library", t.bank, t.patch);
     }
-    if (missing > 1) logWarn("audio: %d timbres of the sequence are missing in total", missing);
+    if (missed > 1) logWarn("audio: %d timbres of the sequence are missing in total", missed);
 }
 
 void Mixer::preloadTimbres(const XmiFile& file, int count) {

@@ -59,7 +59,7 @@ void parseHeader(const DsView& ds, uint16_t h, game::ModelDesc& d) {
     d.heightMap = hm ? exe().at(kDataSeg, hm) : nullptr;
 }
 
-bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const PntFile& pnt) {
+bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const PntFile& pnt, int& partBudget) {
     const char* name = st.names[size_t(info.index)].c_str();
     LodModel& lod = info.lods[slot];
     lod = LodModel{};
@@ -75,8 +75,12 @@ bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const 
         lod.verts = buildVertexRecords(*verts, lod.exponent);
     }
     if (!(lod.flags & 1)) {
-        if (!findParts(ds, lod.bspRoot, lod.parts))
-            logWarn("models: %s LOD %d: parts search stopped after %d nodes", name, slot, kMaxPartSearchNodes);
+        // The LOD's share of the load's budget; once that is spent, later LODs find no parts.
+        const int share = std::min(partBudget, kMaxLodPartSearchNodes);
+        int left = share;
+        if (!findParts(ds, lod.bspRoot, lod.parts, left) && share > 0)
+            logWarn("models: %s LOD %d: parts search stopped after %d nodes", name, slot, share);
+        partBudget -= share - left;
         lod.lastStatic = lod.parts.empty() ? lod.vertCount - 1 : lod.parts.front().first - 1;
     } else {
         lod.lastStatic = lod.vertCount - 1;
@@ -112,6 +116,7 @@ bool buildModels(ModelStore& st, std::span<const uint8_t> table, const PntReader
     }
     for (size_t i = 0; i < n; ++i) st.infos[i].desc.name = st.names[i].c_str();
 
+    int partBudget = kMaxPartSearchNodes;  // one for the whole table
     for (ModelInfo& info : st.infos) {
         const std::string& name = st.names[size_t(info.index)];
         std::vector<uint8_t> bytes;
@@ -122,7 +127,7 @@ bool buildModels(ModelStore& st, std::span<const uint8_t> table, const PntReader
         auto pnt = parsePnt(name, std::move(bytes));
         if (!pnt) return false;
         for (int slot = 0; slot < 3 && info.desc.lod[slot] != 0; ++slot)
-            if (!loadLod(st, ds, info, slot, *pnt)) return false;
+            if (!loadLod(st, ds, info, slot, *pnt, partBudget)) return false;
     }
     return true;
 }

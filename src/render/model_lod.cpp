@@ -34,7 +34,7 @@ namespace {
 struct PartSearch {
     const DsView& ds;
     std::vector<PartRef>& parts;
-    int budget = kMaxPartSearchNodes;
+    int& budget;
 
     void addPart(uint16_t leaf) {
         const uint16_t rec = uint16_t(leaf + 2 + 2 * ds.b(uint16_t(leaf + 1)));
@@ -59,11 +59,16 @@ struct PartSearch {
 
 }  // namespace
 
-bool findParts(const DsView& ds, uint16_t root, std::vector<PartRef>& parts) {
+bool findParts(const DsView& ds, uint16_t root, std::vector<PartRef>& parts, int& budget) {
     parts.clear();
-    PartSearch s{ds, parts};
+    PartSearch s{ds, parts, budget};
     s.search(root, 1);
-    return s.budget > 0;
+    return budget > 0;
+}
+
+bool findParts(const DsView& ds, uint16_t root, std::vector<PartRef>& parts) {
+    int budget = kMaxPartSearchNodes;
+    return findParts(ds, root, parts, budget);
 }
 
 void patchPrimitiveColours(const DsView& ds, uint16_t lod, std::span<const uint8_t> colours) {

@@ -257,6 +257,36 @@ TEST(MixerMusic, InstallsTheSequencesTimbresAndLogsMissingOnes) {
     EXPECT_NE(m.synth()->findTimbre(3, 1) >= 0, m.synth()->findTimbre(3, 2) >= 0);
 }
 
+TEST(MixerMusic, ALongListOfRepeatsInstallsWhatItsFirstEntriesName) {
+    // A damaged list: 60,000 entries naming a missing timbre in turn with
+    // ones the library has, then every timbre of the library. Each pass of
+    // the walk once went over the whole list again.
+    Mixer m(config());
+    m.setMusicDevice(MusicDevice::Opl2);
+    std::vector<fx::TimbreLibraryEntry> lib;
+    for (uint8_t p = 0; p < 200; ++p) lib.push_back({p, 0, fx::OplTimbre{}.bytes()});
+    ASSERT_TRUE(m.loadTimbreBank(fx::timbreLibrary(lib)));
+    std::vector<std::pair<uint8_t, uint8_t>> wanted;
+    for (int i = 0; i < 60000; ++i) wanted.push_back(i % 2 ? std::pair<uint8_t, uint8_t>{uint8_t(i % 5), 0}
+                                                           : std::pair<uint8_t, uint8_t>{7, 9});
+    for (uint8_t p = 0; p < 200; ++p) wanted.push_back({p, 0});
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m.playMusic(xmi(fx::XmiEvents().wait(10).end(), wanted), 0, false));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("audio: 30000 timbres of the sequence are missing in total"), std::string::npos) << log;
+
+    // The cache ends as the list of first entries leaves it: 192 timbres,
+    // the first ones evicted by the last ones.
+    Mixer short_(config());
+    short_.setMusicDevice(MusicDevice::Opl2);
+    ASSERT_TRUE(short_.loadTimbreBank(fx::timbreLibrary(lib)));
+    std::vector<std::pair<uint8_t, uint8_t>> firsts = {{1, 0}, {3, 0}, {0, 0}, {2, 0}, {4, 0}};
+    for (uint8_t p = 5; p < 200; ++p) firsts.push_back({p, 0});
+    ASSERT_TRUE(short_.playMusic(xmi(fx::XmiEvents().wait(10).end(), firsts), 0, false));
+    for (uint8_t p = 0; p < 200; ++p)
+        EXPECT_EQ(m.synth()->findTimbre(0, p), short_.synth()->findTimbre(0, p)) << int(p);
+}
+
 TEST(MixerGains, GainLaws) {
     struct Case {
         int mode, volume, pan;

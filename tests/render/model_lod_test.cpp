@@ -140,6 +140,48 @@ TEST(ModelLod, PartSearchIsBoundedInDepthAndInNodes) {
     EXPECT_EQ(parts.size(), 64u);  // levels 1..64 each reach the part through their second child
 }
 
+TEST(ModelLod, OnePartSearchBudgetCoversTheWholeLoad) {
+    fx::ScopedExe restore;
+    test::ModelWorld w;
+    // A tree whose node is its own second child, its first child a part: the
+    // search spends every node it is given.
+    const uint16_t endless = w.ds.here();
+    w.ds.put(fx::bspInner(0, 0, uint16_t(endless + 7), endless));
+    w.ds.put(fx::partLeaf({}, 0, 0, 0, 2, 2));
+    // A sound tree with one part, searched before and after the endless ones.
+    const uint16_t sound = w.ds.put(fx::partLeaf({}, 0, 0, 0, 1, 1));
+    auto lod = [&](uint16_t root) {
+        auto l = w.ds.lod({.vertCount = 3, .flags = 2}, {});
+        w.ds.setBspRoot(l, root);
+        return l.offset;
+    };
+    const uint16_t name = w.ds.text("LOOP");
+    std::vector<fx::ModelTableRecord> table = {
+        {w.ds.model({.lod = {lod(sound), lod(endless), lod(endless)}, .name = name}), 0, 0}};
+    for (int i = 0; i < 40; ++i) table.push_back({w.ds.model({.lod = {lod(endless), 0, 0}, .name = name}), 0, 0});
+    table.push_back({w.ds.model({.lod = {lod(sound), 0, 0}, .name = name}), 0, 0});
+    w.pnt["LOOP.pnt"] = fx::pntFile({{.coords = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, .parents = {255, 0, 1}, .colours = {}},
+                                     {.coords = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, .parents = {255, 0, 1}, .colours = {}},
+                                     {.coords = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, .parents = {255, 0, 1}, .colours = {}}});
+    fx::putModelTable(w.exe, table);
+    ASSERT_TRUE(w.load());
+
+    EXPECT_EQ(lodOf(0, 0).parts.size(), 1u);
+    // Each endless tree spends one LOD's share, until the load's budget is gone
+    // (slot 0 took one node of it); every later LOD finds nothing.
+    const size_t share = size_t(r::kMaxLodPartSearchNodes / 2);
+    EXPECT_EQ(lodOf(0, 1).parts.size(), share);
+    EXPECT_EQ(lodOf(0, 2).parts.size(), share);
+    EXPECT_EQ(lodOf(1, 0).parts.size(), share);
+    EXPECT_EQ(lodOf(2, 0).parts.size(), size_t((r::kMaxPartSearchNodes - 1 - 3 * r::kMaxLodPartSearchNodes) / 2));
+    EXPECT_TRUE(lodOf(3, 0).parts.empty());
+    EXPECT_TRUE(lodOf(40, 0).parts.empty());
+    EXPECT_TRUE(lodOf(41, 0).parts.empty());
+    EXPECT_EQ(lodOf(41, 0).lastStatic, 2);
+    for (int m = 0; m <= 41; ++m)
+        for (int slot = 0; slot < r::modelInfo(r::modelByIndex(m))->lodCount; ++slot) EXPECT_TRUE(lodOf(m, slot).ready);
+}
+
 TEST(ModelLod, ColourBytesGoIntoPrimitivesWithoutTypeBit2) {
     fx::ScopedExe restore;
     test::ModelWorld w;

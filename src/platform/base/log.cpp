@@ -1,10 +1,13 @@
 #include "platform/base/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace mt {
 namespace {
+
+std::atomic<bool> g_enabled{true};
 
 void writeLine(std::FILE* stream, const char* level, const char* fmt, va_list args) {
     std::fprintf(stream, "[%s] ", level);
@@ -15,7 +18,12 @@ void writeLine(std::FILE* stream, const char* level, const char* fmt, va_list ar
 
 }  // namespace
 
+void setLogEnabled(bool on) { g_enabled.store(on, std::memory_order_relaxed); }
+
+bool logEnabled() { return g_enabled.load(std::memory_order_relaxed); }
+
 void logInfo(const char* fmt, ...) {
+    if (!logEnabled()) return;
     va_list args;
     va_start(args, fmt);
     writeLine(stdout, "info", fmt, args);
@@ -23,6 +31,7 @@ void logInfo(const char* fmt, ...) {
 }
 
 void logWarn(const char* fmt, ...) {
+    if (!logEnabled()) return;
     va_list args;
     va_start(args, fmt);
     writeLine(stderr, "warn", fmt, args);
@@ -30,6 +39,7 @@ void logWarn(const char* fmt, ...) {
 }
 
 void logError(const char* fmt, ...) {
+    if (!logEnabled()) return;
     va_list args;
     va_start(args, fmt);
     writeLine(stderr, "error", fmt, args);

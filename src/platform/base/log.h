@@ -1,11 +1,18 @@
 #pragma once
 // One-line console log: "[level] message\n", flushed at once. Info goes to
 // standard output, warnings and errors to standard error.
+//
+// Logging is on for every program; the fuzz drivers switch it off, since a
+// rejected input would otherwise cost a formatted, flushed write.
 
 namespace mt {
 
 void logInfo(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logWarn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Off: every log call returns before formatting anything.
+void setLogEnabled(bool on);
+bool logEnabled();
 
 }  // namespace mt

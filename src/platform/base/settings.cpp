@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "platform/base/atomic_file.h"
@@ -63,9 +64,9 @@ void applyLine(Settings& s, std::string_view key, std::string_view value) {
     else if (key.starts_with("bind_")) s.bindings[std::string(key.substr(5))] = text;
 }
 
-std::string formatSettings(const Settings& s) {
+std::string formatText(const Settings& s) {
     std::string out = "# MORV Team source port settings\n";
-    auto line = [&out](const char* key, const std::string& value) {
+    auto line = [&out](std::string_view key, const std::string& value) {
         out += key;
         out += " = ";
         out += value;
@@ -92,7 +93,7 @@ std::string formatSettings(const Settings& s) {
     line("pad_enabled", flag(s.pad_enabled));
     line("pad_dead_zone", num(s.pad_dead_zone));
     line("pad_sensitivity", num(s.pad_sensitivity));
-    for (const auto& [name, binding] : s.bindings) line(("bind_" + name).c_str(), binding);
+    for (const auto& [name, binding] : s.bindings) line("bind_" + name, binding);
     return out;
 }
 
@@ -123,20 +124,27 @@ std::string settingsPath() { return g_settingsDir + "zuveride.cfg"; }
 bool loadSettings() {
     std::ifstream in(settingsPath(), std::ios::binary);
     if (!in) return false;
-    Settings& s = settings();
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string_view view(line);
-        applyLine(s, trim(view.substr(0, eq)), trim(view.substr(eq + 1)));
-    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    parseSettings(text, settings());
     return true;
 }
 
+void parseSettings(std::string_view text, Settings& into) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        applyLine(into, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    }
+}
+
+std::string settingsText(const Settings& s) { return formatText(s); }
+
 bool saveSettings() {
-    std::string text = formatSettings(settings());
+    std::string text = formatText(settings());
     return writeFileAtomic(settingsPath(),
                            {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }

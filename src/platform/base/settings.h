@@ -57,6 +57,11 @@ bool loadSettings();
 // leaving the old file as it was.
 bool saveSettings();
 
+// The same two on text in memory: the file's lines read into `into` (keys
+// that do not occur leave their fields alone), and the text saving writes.
+void parseSettings(std::string_view text, Settings& into);
+std::string settingsText(const Settings& s);
+
 const char* renderScaleName(int value);
 // Formats into one static buffer that the next call overwrites.
 const char* drawDistanceName(int value);

@@ -15,6 +15,20 @@ TEST(Log, LevelsPrefixesAndStreams) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] w1\n[error] e\n\n");
 }
 
+TEST(Log, SwitchedOffWritesNothingUntilSwitchedOnAgain) {
+    ASSERT_TRUE(mt::logEnabled());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    mt::setLogEnabled(false);
+    mt::logInfo("i");
+    mt::logWarn("w");
+    mt::logError("e");
+    mt::setLogEnabled(true);
+    mt::logError("back");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] back\n");
+}
+
 TEST(Fatal, FormatsIntoItsMessage) {
     try {
         mt::fatal("button table %04x missing from %s", 0x2a, "mt.exe");

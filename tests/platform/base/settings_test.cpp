@@ -105,6 +105,23 @@ TEST_F(SettingsTest, BindingsKeepTheirTextAndOrder) {
     EXPECT_EQ(s.bindings.at(""), "empty");
 }
 
+TEST_F(SettingsTest, TextInMemoryReadsAndWritesAsTheFileDoes) {
+    const std::string text = "window_scale = 5\r\n# preset = enhanced\n\nbind_fire = RT\nsfx_volume = 7";
+    const mt::Settings fromFile = load(text);
+    mt::Settings fromText;
+    fromText.pad_dead_zone = 33;  // a key the text lacks leaves its field alone
+    mt::parseSettings(text, fromText);
+    EXPECT_EQ(fromText.window_scale, 5);
+    EXPECT_EQ(fromText.sfx_volume, 7);
+    EXPECT_EQ(fromText.preset, mt::Preset::Original);
+    EXPECT_EQ(fromText.pad_dead_zone, 33);
+    EXPECT_EQ(fromText.bindings, fromFile.bindings);
+
+    mt::settings() = fromText;
+    ASSERT_TRUE(mt::saveSettings());
+    EXPECT_EQ(mt::settingsText(fromText), fx::readText(dir.path() / "zuveride.cfg"));
+}
+
 TEST_F(SettingsTest, MissingFileLeavesTheRecord) {
     mt::settings().window_scale = 5;
     EXPECT_FALSE(mt::loadSettings());
@@ -143,7 +160,8 @@ TEST_F(SettingsTest, WriteThenReadGivesTheSameRecord) {
     s.pad_enabled = false;
     s.pad_dead_zone = 60;
     s.pad_sensitivity = 25;
-    s.bindings = {{"fire", "RT"}, {"map", "Back+LB"}, {"x", "a=b"}};
+    // A damaged file's name with a NUL byte in it is written whole too.
+    s.bindings = {{"fire", "RT"}, {"map", "Back+LB"}, {"x", "a=b"}, {std::string("nul\0name", 8), "LB"}};
     const mt::Settings saved = s;
     ASSERT_TRUE(mt::saveSettings());
     s = mt::Settings{};

@@ -4,14 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "fixtures/exe_builder.h"
-#include "fixtures/seed_corpus.h"
 #include "fixtures/game_folder.h"
 #include "fixtures/temp_dir.h"
 #include "platform/files/byte_reader.h"
@@ -222,26 +220,6 @@ TEST(ExeBuilderFixture, InstallsAndRestoresTheGlobalImage) {
     EXPECT_EQ(mt::exe().image(), before);
     EXPECT_THROW(fx::ExeBuilder().dgText(0xFFFE, "ab"), std::out_of_range);
     EXPECT_THROW(fx::ExeBuilder().put8(0x0FFF, 0, 1), std::out_of_range);
-}
-
-}  // namespace
-
-namespace {
-
-// The seed corpus of fuzz/fuzz_mz.cpp, kept small: the loader pads any module
-// to the full image, so short files reach every reader. Rewritten with
-// ZV_WRITE_CORPUS=1; otherwise the committed files must match.
-TEST(ExeImageSeeds, CorpusMatchesTheFixtures) {
-    const fx::Seeds seeds = {
-        {"partial_last_page", mzWith(1040, 0x10, 3, 2)},
-        {"pages_beyond_file", mzWith(700, 0, 10, 2)},
-        {"header_beyond_module", mzWith(600, 0, 1, 0x40)},
-        {"wrapping_end", mzWith(300, 5, 0, 2)},
-        {"short_header", mzWith(27, 0, 1, 2)},
-        {"linker_header", fx::mzFile(std::vector<uint8_t>(512, 0x90), 4)},
-    };
-    const auto stale = fx::syncSeedCorpus(std::filesystem::path(ZV_SOURCE_DIR) / "fuzz" / "corpus" / "mz", seeds);
-    EXPECT_TRUE(stale.empty()) << stale.front() << " and others differ: rerun with ZV_WRITE_CORPUS=1";
 }
 
 }  // namespace

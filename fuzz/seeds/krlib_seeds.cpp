@@ -1,0 +1,20 @@
+// Seeds of fuzz_krlib for its name look-ups, beside the archive shapes the
+// archive tests write: one name in two cases (the first answers), an empty
+// name, and a damaged entry whose name is still found.
+#include <gtest/gtest.h>
+
+#include "fixtures/krlib_writer.h"
+#include "seeds/seed_dirs.h"
+
+namespace {
+
+TEST(KrlibLookupSeeds, CorpusMatchesTheFixtures) {
+    fx::KrlibWriter twice;
+    twice.add("TITLE.PIC", "upper").add("title.pic", "lower", 1).add("OTHER.PAL", std::string(40, 'p'), 3);
+    fx::KrlibWriter odd;
+    odd.add("", "nameless").addStored("CUT.BIN", 1, std::vector<uint8_t>{200, 0, 0, 0, 0xFF}).add("X", "x");
+    const fx::Seeds seeds = {{"names_in_two_cases", twice.bytes()}, {"empty_and_damaged_names", odd.bytes()}};
+    EXPECT_EQ(fz::staleSeeds("krlib", seeds), "") << "rerun with ZV_WRITE_CORPUS=1";
+}
+
+}  // namespace
