@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -109,7 +110,7 @@ class CampaignTest : public ::testing::Test {
 // The generator's next draws give these words (at most 17); the draws after
 // them are fixed. Without words every draw is small: below 28 for the first
 // 120 draws, so each 30 % chance succeeds.
-inline void seedDraws(std::initializer_list<uint16_t> words = {}) {
+inline void seedDraws(std::span<const uint16_t> words) {
     if (words.size() > 17) throw std::invalid_argument("seedDraws: at most 17 draws");
     auto& r = mt::engine::rng();
     r.words = {};
@@ -119,11 +120,10 @@ inline void seedDraws(std::initializer_list<uint16_t> words = {}) {
     // 15 draws, and draws 15 and 16 add words 30 and 31 to a 0. A lone 1
     // behind them keeps the generator from standing still at all zeros.
     r.words[31] = 1;
-    size_t k = 0;
-    for (uint16_t w : words) {
-        r.words[k < 15 ? k : k + 15] = w;
-        ++k;
-    }
+    for (size_t k = 0; k < words.size(); ++k) r.words[k < 15 ? k : k + 15] = words[k];
+}
+inline void seedDraws(std::initializer_list<uint16_t> words = {}) {
+    seedDraws(std::span<const uint16_t>(words.begin(), words.size()));
 }
 
 // The draws taken since the generator stood at `before`; -1 when it is
