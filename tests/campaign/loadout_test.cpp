@@ -125,8 +125,8 @@ TEST_F(Loadout, ObjectiveTargets) {
 }
 
 // The team of leader 0 and the default members 9, 7 and 2 (the third drawn)
-// built in campaign 0. The soldiers' records carry weapons n, n + 1, n + 2,
-// n + 3.
+// built in campaign 0, for the objectives of the mission loaded last. The
+// soldiers' records carry weapons n, n + 1, n + 2, n + 3.
 class TeamBuild : public Loadout {
    protected:
     void build(int16_t mode) {
@@ -162,8 +162,16 @@ class TeamBuild : public Loadout {
     }
 };
 
+fx::MciObjectiveFixture fileObjective(int16_t kind, int16_t team, int16_t structure) {
+    fx::MciObjectiveFixture o;
+    o.kind = kind;
+    o.targetTeam = team;
+    o.targetStructure = structure;
+    return o;
+}
+
 TEST_F(TeamBuild, TheMissionsObjectivesShapeTheTeam) {
-    using Objectives = std::array<mt::game::MciObjective, 3>;
+    using Objectives = std::array<fx::MciObjectiveFixture, 3>;
     struct Case {
         const char* name;
         int16_t mode;
@@ -174,7 +182,7 @@ TEST_F(TeamBuild, TheMissionsObjectivesShapeTheTeam) {
         {"campaign, no objective", 2, {}, [](SquadLoadout&) {}},
         {"demolition",
          2,
-         {{objective(3, -1, 4)}},
+         {{fileObjective(3, -1, 4)}},
          [](SquadLoadout& l) {
              set(l[0], 3, 12);
              set(l[1], 2, 12);
@@ -183,12 +191,12 @@ TEST_F(TeamBuild, TheMissionsObjectivesShapeTheTeam) {
          }},
         {"demolition without a structure: only the leader's charge",
          2,
-         {{objective(3, -1, -1)}},
+         {{fileObjective(3, -1, -1)}},
          [](SquadLoadout& l) { set(l[0], 3, 12); }},
-        {"snatch", 2, {{{}, objective(6, 1, -1)}}, [](SquadLoadout& l) { l[0].items[0] = 2; }},
+        {"snatch", 2, {{{}, fileObjective(6, 1, -1)}}, [](SquadLoadout& l) { l[0].items[0] = 2; }},
         {"target team",
          2,
-         {{{}, {}, objective(2, 0, -1)}},
+         {{{}, {}, fileObjective(2, 0, -1)}},
          [](SquadLoadout& l) {
              set(l[2], 2, 4);
              set(l[3], 2, 4);
@@ -212,7 +220,14 @@ TEST_F(TeamBuild, TheMissionsObjectivesShapeTheTeam) {
         SCOPED_TRACE(k.name);
         c::rosterFree();
         c::loadout() = {};
-        c::mci().objectives = k.objectives;
+        fx::MciFixture mission;
+        mission.objectives = k.objectives;
+        fx::KrlibWriter lib = soldierArchive();
+        lib.add(fx::missionStem(0) + ".MCI", fx::mciFile(mission));
+        lib.add(fx::missionStem(0) + ".MTM", fx::mtmFile({}));
+        useArchive(lib);
+        mt::game::g().missionIndex = 0;
+        ASSERT_TRUE(c::missionLoad());
         build(k.mode);
         SquadLoadout want = plain();
         k.change(want);
