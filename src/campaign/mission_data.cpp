@@ -1,5 +1,8 @@
 #include "campaign/mission_data.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "campaign/game_state.h"
 #include "mission/world/mission_file_decode.h"
 #include "platform/base/error.h"
