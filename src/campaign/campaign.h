@@ -148,6 +148,28 @@ struct MissionResult {
     bool operator==(const MissionResult&) const = default;
 };
 
+// One squad member as the mission ends, the leader first.
+struct ScoreMember {
+    RosterEntry* entry = nullptr;  // null for a member without one
+    bool killed = false;
+    bool wounded = false;
+};
+
+// The squad's outcome, gathered by the mission when it ends.
+struct ScoreInput {
+    std::vector<ScoreMember> members;
+    int32_t noCraftLost = 0;  // 1 when no craft was lost
+    int32_t vcKilled = 0;
+    int32_t nvaKilled = 0;
+    int32_t civiliansKilled = 0;
+    std::array<uint8_t, 3> objectiveDone{};   // 1 when achieved
+    std::array<int32_t, 3> targetTeamDead{};  // dead members of each objective's target team
+    int32_t missionMinutes = 0;
+    int32_t structuresDestroyed = 0;
+    int32_t enemiesCaptured = 0;
+    int32_t allExtracted = 0;  // non-zero when the whole squad is aboard the extraction craft
+};
+
 struct CampaignState {
     CampaignHeader header;
     std::vector<std::unique_ptr<RosterSlot>> roster;  // at most kRosterMax
@@ -177,6 +199,13 @@ std::vector<MtmTeam>& mtm();
 
 // True when the last mission's first objective is done and it scored.
 bool missionWon(int16_t points);
+
+// Scores the finished mission: points into stats(), objectives into
+// result(), promotions, awards and training into the roster and the
+// leader's log.
+void awardEvaluateMission(const ScoreInput& input);
+// Zeroes the five statistics counters and the points (mission start).
+void scoreResetStats();
 
 // The first entry whose soldier id is the low byte of `id`, or null.
 RosterEntry* rosterFind(int id);

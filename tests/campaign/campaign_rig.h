@@ -1,11 +1,15 @@
 #pragma once
-// A synthetic executable with the game data, the campaign tables and the
-// soldier names in mt::exe(), an archive of soldier files in
-// mt::resources(), and a fresh campaign: every campaign test starts from the
-// same ground and leaves the process's state as it found it.
+// A synthetic executable with the game data, the campaign tables, the
+// soldier names and the mission file names in mt::exe(), an archive of
+// soldier files in mt::resources(), and a fresh campaign: every campaign
+// test starts from the same ground and leaves the process's state as it
+// found it.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 #include "campaign/campaign.h"
@@ -17,6 +21,7 @@
 #include "fixtures/exe_builder.h"
 #include "fixtures/game_data.h"
 #include "fixtures/krlib_writer.h"
+#include "fixtures/mission_files.h"
 #include "fixtures/save_files.h"
 #include "fixtures/soldier_files.h"
 #include "platform/base/settings.h"
@@ -33,6 +38,7 @@ struct ExeParts {
     fx::CampaignTablesFixture tables = fx::campaignTables();
     fx::SoldierNames names;
     std::string slotFileName = "c0.cmp";
+    fx::MissionNames missionNames;
 };
 
 inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
@@ -41,6 +47,7 @@ inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
     fx::putCampaignTables(exe, p.tables);
     fx::putSoldierNames(exe, p.names);
     fx::putSlotFileName(exe, p.slotFileName);
+    fx::putMissionNames(exe, p.missionNames);
     return exe;
 }
 
@@ -99,6 +106,34 @@ class CampaignTest : public ::testing::Test {
     mt::Settings settings_;
     mt::engine::Rng rng_;
 };
+
+// The generator's next draws give these words (at most 17); the draws after
+// them are fixed. Without words every draw is small: below 28 for the first
+// 120 draws, so each 30 % chance succeeds.
+inline void seedDraws(std::span<const uint16_t> words) {
+    if (words.size() > 17) throw std::invalid_argument("seedDraws: at most 17 draws");
+    auto& r = mt::engine::rng();
+    r.words = {};
+    r.i = 0;
+    r.j = 15;
+    // Draw k adds word k and word k + 15: the second stays 0 for the first
+    // 15 draws, and draws 15 and 16 add words 30 and 31 to a 0. A lone 1
+    // behind them keeps the generator from standing still at all zeros.
+    r.words[31] = 1;
+    for (size_t k = 0; k < words.size(); ++k) r.words[k < 15 ? k : k + 15] = words[k];
+}
+inline void seedDraws(std::initializer_list<uint16_t> words = {}) {
+    seedDraws(std::span<const uint16_t>(words.begin(), words.size()));
+}
+
+// The draws taken since the generator stood at `before`; -1 when it is
+// not within 10000 draws of it.
+inline int drawsSince(mt::engine::Rng before) {
+    const auto& now = mt::engine::rng();
+    for (int n = 0; n <= 10000; ++n, before.next())
+        if (before.words == now.words && before.i == now.i && before.j == now.j) return n;
+    return -1;
+}
 
 // The message of the fatal error `f` stops with, or "" when it returns.
 template <class F>

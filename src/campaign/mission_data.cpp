@@ -1,0 +1,119 @@
+#include "campaign/mission_data.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "campaign/game_state.h"
+#include "mission/world/mission_file_decode.h"
+#include "platform/base/error.h"
+#include "platform/base/log.h"
+#include "platform/files/byte_reader.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/krlib.h"
+
+namespace mt::game::campaign {
+
+namespace {
+
+constexpr size_t kBaseNameLength = 5;
+constexpr uint16_t kMciObjectives = 118;
+constexpr uint16_t kMciTeamCount = 372;
+
+Vec3 point(ByteReader& r) {
+    Vec3 v;
+    v.x = r.i32();
+    v.y = r.i32();
+    v.z = r.i32();
+    return v;
+}
+
+template <size_t N>
+void block(ByteReader& r, std::array<uint8_t, N>& out) {
+    const auto b = r.bytes(N);
+    std::copy(b.begin(), b.end(), out.begin());
+}
+
+MissionInfo decodeMci(std::span<const uint8_t> bytes, const std::string& name) {
+    ByteReader r(bytes, name);
+    MissionInfo m;
+    m.startHour = r.i16();
+    m.startMinute = r.i16();
+    m.area = r.i16();
+    m.insertionKind = r.i16();
+    m.extractionKind = r.i16();
+    m.insertionPoint = point(r);
+    m.extractionPoint = point(r);
+    block(r, m.block1);
+    block(r, m.block2);
+    m.fireSupportKind = r.i16();
+    m.breakContactKind = r.i16();
+    const auto objectives = r.bytesAt(kMciObjectives, kMciTeamCount - kMciObjectives);
+    decodeMciObjective(objectives, m.objectives[0], true, name);
+    decodeMciObjective(objectives.subspan(kMciObjectiveSize), m.objectives[1], true, name);
+    decodeMciObjective(objectives.subspan(2 * kMciObjectiveSize), m.objectives[2], false, name);
+    m.teamCount = int16_t(r.u16At(kMciTeamCount));
+    return m;
+}
+
+[[noreturn]] void outOfMemory() { fatal("Not enough memory."); }
+
+}  // namespace
+
+std::string missionBaseName(int i) {
+    if (i < 0 || i >= kMissions) return {};
+    std::string name = exe().dgString(exe().dgWord(kMissionNameWord));
+    if (name.size() < kBaseNameLength) name.resize(kBaseNameLength, '0');
+    const int number = i % 20 + 1;
+    name[1] = char('1' + i / 20);
+    name[3] = char('0' + number / 10);
+    name[4] = char('0' + number % 10);
+    return name;
+}
+
+bool missionLoad() {
+    // The original built a name from any index; one outside the missions
+    // names files of no mission, so it counts as missing.
+    const uint32_t index = g().missionIndex;
+    const std::string base = index < uint32_t(kMissions) ? missionBaseName(int(index)) : std::string();
+    if (base.empty()) {
+        logError("mission: index %u has no mission files", unsigned(index));
+        outOfMemory();
+    }
+
+    const std::string mciName = base + exe().dgString(kMciExtension);
+    std::vector<uint8_t> bytes;
+    if (!resources().read(mciName, bytes)) {
+        logError("mission: %s missing", mciName.c_str());
+        outOfMemory();
+    }
+    if (bytes.size() != kMciFileSize) {
+        logError("mission: %s has %zu bytes, not %zu", mciName.c_str(), bytes.size(), kMciFileSize);
+        outOfMemory();
+    }
+    mci() = decodeMci(bytes, mciName);
+
+    const std::string mtmName = base + exe().dgString(kMtmExtension);
+    if (!resources().read(mtmName, bytes)) {
+        logError("mission: %s missing", mtmName.c_str());
+        outOfMemory();
+    }
+    if (bytes.size() > kMtmFileMaxSize) {
+        logError("mission: %s has %zu bytes, more than %zu", mtmName.c_str(), bytes.size(), kMtmFileMaxSize);
+        outOfMemory();
+    }
+    // A trailing part shorter than a record is ignored.
+    std::vector<MtmTeam>& teams = mtm();
+    teams.clear();
+    const std::span<const uint8_t> all(bytes);
+    for (size_t at = 0; at + MtmTeam::kFileSize <= all.size(); at += MtmTeam::kFileSize)
+        teams.push_back(decodeMtmTeam(all.subspan(at, MtmTeam::kFileSize), mtmName));
+    return true;
+}
+
+void missionFreeMtm() { mtm().clear(); }
+
+void mciObjective(std::span<const uint8_t> bytes, MciObjective& objective, bool full) {
+    decodeMciObjective(bytes, objective, full);
+}
+
+}  // namespace mt::game::campaign

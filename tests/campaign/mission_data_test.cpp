@@ -1,0 +1,283 @@
+// The front end's copy of a mission's files, and the narrative and chatter
+// texts: names, every field in its place, the size limits the original
+// stopped at, fixed-width text fields.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "campaign/game_state.h"
+#include "campaign/mission_data.h"
+#include "campaign/text_files.h"
+#include "campaign_rig.h"
+#include "fixtures/text_files.h"
+#include "platform/files/byte_reader.h"
+
+namespace campaigntest {
+namespace {
+
+using mt::game::MciObjective;
+using mt::game::MtmTeam;
+using mt::game::Vec3;
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(s.substr(at, nl - at));
+    return out;
+}
+
+std::string repeat(char c, size_t n) { return std::string(n, c); }
+
+using MissionData = CampaignTest;
+
+TEST_F(MissionData, BaseNames) {
+    const std::pair<int, const char*> cases[] = {{0, "c1m01"},  {19, "c1m20"}, {20, "c2m01"}, {45, "c3m06"},
+                                                 {79, "c4m20"}, {-1, ""},      {80, ""}};
+    for (const auto& [i, want] : cases) EXPECT_EQ(c::missionBaseName(i), want) << i;
+
+    ExeParts p;
+    p.missionNames.stem = "X";
+    install(buildExe(p));
+    EXPECT_EQ(c::missionBaseName(45), "X3006") << "padded with '0' to five characters";
+    p.missionNames.stem = "ABCDEFG";
+    install(buildExe(p));
+    EXPECT_EQ(c::missionBaseName(45), "A3C06FG");
+}
+
+// A mission whose every field tells where it stands.
+fx::MciFixture recognisableMci() {
+    fx::MciFixture m;
+    m.startHour = 5;
+    m.startMinute = 45;
+    m.world = 12;
+    m.insertionMethod = 2;
+    m.extractionMethod = 8;
+    m.insertionPoint = {100000, -200, 300000};
+    m.extractionPoint = {-400000, 500, 600000};
+    for (size_t k = 0; k < 40; ++k) m.blocks[0][k] = uint8_t(k + 1), m.blocks[1][k] = uint8_t(0xC0 + k);
+    m.support1 = 1;
+    m.support2 = 4;
+    m.objectives[0] = {3, {1, 2, 3}, -1, 17, repeat('A', 40), "Second text"};
+    m.objectives[1] = {6, {-4, 5, -6}, 2, -1, "Snatch him", repeat('b', 40)};
+    m.objectives[2] = {2, {7, 8, 9}, 0, 3, repeat('C', 40), "not in the file"};
+    m.teamCount = 9;
+    return m;
+}
+
+MciObjective objective(int16_t kind, Vec3 pos, int16_t team, int16_t structure, const std::string& t1,
+                       const std::string& t2) {
+    MciObjective o;
+    o.kind = kind;
+    o.pos = pos;
+    o.targetTeam = team;
+    o.targetStructure = structure;
+    std::copy(t1.begin(), t1.end(), o.text1.begin());
+    std::copy(t2.begin(), t2.end(), o.text2.begin());
+    return o;
+}
+
+fx::MtmTeamFixture recognisableTeam(int n) {
+    fx::MtmTeamFixture t;
+    t.side = int16_t(n % 4);
+    t.pos = {1000 * n + 1, 1000 * n + 2, -1000 * n - 3};
+    t.memberCount = int16_t(n + 2);
+    for (size_t k = 0; k < 8; ++k) t.soldiers[k] = int16_t(n + int(k) + 1);
+    t.formation = int16_t(n % 5);
+    t.order = int16_t(0x2003 + n);
+    t.delay = int16_t(n % 10);
+    t.word38 = int16_t(-n - 1);
+    t.heading = int16_t(10 * n + 5);
+    for (size_t w = 0; w < 5; ++w) t.waypoints[w] = {int32_t(100 * n + w), int32_t(w), int32_t(-100 * n - int32_t(w))};
+    return t;
+}
+
+MtmTeam decoded(const fx::MtmTeamFixture& f) {
+    MtmTeam t;
+    t.side = f.side;
+    t.pos = {f.pos.x, f.pos.y, f.pos.z};
+    t.memberCount = f.memberCount;
+    t.soldiers = f.soldiers;
+    t.formation = f.formation;
+    t.order = f.order;
+    t.delay = f.delay;
+    t.word38 = f.word38;
+    t.heading = f.heading;
+    for (size_t w = 0; w < 5; ++w) t.waypoints[w] = {f.waypoints[w].x, f.waypoints[w].y, f.waypoints[w].z};
+    return t;
+}
+
+class MissionLoad : public CampaignTest {
+   protected:
+    void use(int mission, const std::vector<uint8_t>* mci, const std::vector<uint8_t>* mtm) {
+        fx::KrlibWriter lib;
+        if (mci) lib.add(fx::missionStem(mission) + ".MCI", *mci);
+        if (mtm) lib.add(fx::missionStem(mission) + ".MTM", *mtm);
+        useArchive(lib);
+        mt::game::g().missionIndex = uint32_t(mission);
+    }
+};
+
+TEST_F(MissionLoad, EveryFieldInItsPlace) {
+    const auto mci = fx::mciFile(recognisableMci());
+    const auto mtm = fx::mtmFile({recognisableTeam(1), recognisableTeam(2)});
+    use(45, &mci, &mtm);
+    ASSERT_TRUE(c::missionLoad());
+
+    c::MissionInfo want;
+    want.startHour = 5;
+    want.startMinute = 45;
+    want.area = 12;
+    want.insertionKind = 2;
+    want.extractionKind = 8;
+    want.insertionPoint = {100000, -200, 300000};
+    want.extractionPoint = {-400000, 500, 600000};
+    for (size_t k = 0; k < 40; ++k) want.block1[k] = uint8_t(k + 1), want.block2[k] = uint8_t(0xC0 + k);
+    want.fireSupportKind = 1;
+    want.breakContactKind = 4;
+    // Full text fields have no NUL; the third objective has no second text.
+    want.objectives[0] = objective(3, {1, 2, 3}, -1, 17, repeat('A', 40), "Second text");
+    want.objectives[1] = objective(6, {-4, 5, -6}, 2, -1, "Snatch him", repeat('b', 40));
+    want.objectives[2] = objective(2, {7, 8, 9}, 0, 3, repeat('C', 40), "");
+    want.teamCount = 9;
+    EXPECT_TRUE(c::mci() == want);
+    EXPECT_EQ(c::mci().objectives[2].text2, (std::array<char, 40>{}));
+
+    ASSERT_EQ(c::mtm().size(), 2u);
+    EXPECT_TRUE(c::mtm()[0] == decoded(recognisableTeam(1)));
+    EXPECT_TRUE(c::mtm()[1] == decoded(recognisableTeam(2)));
+
+    c::missionFreeMtm();
+    EXPECT_TRUE(c::mtm().empty());
+    EXPECT_TRUE(c::mci() == want) << "the control copy stays";
+}
+
+TEST_F(MissionLoad, SizesTheOriginalStoppedAt) {
+    const std::string mciName = fx::missionStem(3) + ".MCI";
+    const std::string mtmName = fx::missionStem(3) + ".MTM";
+    auto mciOf = [](size_t size) {
+        auto b = fx::mciFile({});
+        b.resize(size, 0);
+        return b;
+    };
+    std::vector<fx::MtmTeamFixture> fifteen;
+    for (int n = 0; n < 15; ++n) fifteen.push_back(recognisableTeam(n));
+    auto mtmOf = [](const std::vector<fx::MtmTeamFixture>& teams, size_t extra) {
+        return fx::mtmFile(teams, std::vector<uint8_t>(extra, 0xEE));
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::vector<uint8_t>> mci, mtm;
+        uint32_t index;
+        std::string error;  // the log line; none when it loads
+        size_t teams;
+    };
+    const Case cases[] = {
+        {"374 and 0", mciOf(374), mtmOf({}, 0), 3, "", 0},
+        {"a part record", mciOf(374), mtmOf({}, 101), 3, "", 0},
+        {"one record", mciOf(374), mtmOf({recognisableTeam(0)}, 0), 3, "", 1},
+        {"1631 bytes: 15 records and a part", mciOf(374), mtmOf(fifteen, 101), 3, "", 15},
+        {"1632 bytes", mciOf(374), mtmOf(fifteen, 102), 3,
+         "[error] mission: " + mtmName + " has 1632 bytes, more than 1631", 0},
+        {".mci of 373", mciOf(373), mtmOf({}, 0), 3, "[error] mission: " + mciName + " has 373 bytes, not 374", 0},
+        {".mci of 375", mciOf(375), mtmOf({}, 0), 3, "[error] mission: " + mciName + " has 375 bytes, not 374", 0},
+        {"no .mci", std::nullopt, mtmOf({}, 0), 3, "[error] mission: " + mciName + " missing", 0},
+        {"no .mtm", mciOf(374), std::nullopt, 3, "[error] mission: " + mtmName + " missing", 0},
+        {"index 80", mciOf(374), mtmOf({}, 0), 80, "[error] mission: index 80 has no mission files", 0},
+        {"index far out", mciOf(374), mtmOf({}, 0), 0xFFFFFFFF,
+         "[error] mission: index 4294967295 has no mission files", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        use(3, k.mci ? &*k.mci : nullptr, k.mtm ? &*k.mtm : nullptr);
+        mt::game::g().missionIndex = k.index;
+        c::mtm().assign(4, MtmTeam{});
+        testing::internal::CaptureStderr();
+        const std::string fatal = fatalOf([] { EXPECT_TRUE(c::missionLoad()); });
+        const auto err = lines(testing::internal::GetCapturedStderr());
+        if (k.error.empty()) {
+            EXPECT_EQ(fatal, "");
+            EXPECT_TRUE(err.empty());
+            EXPECT_EQ(c::mtm().size(), k.teams);
+        } else {
+            EXPECT_EQ(fatal, "Not enough memory.");
+            EXPECT_EQ(err, std::vector<std::string>{k.error});
+            EXPECT_EQ(c::mtm().size(), 4u) << "no team decoded";
+        }
+    }
+}
+
+TEST_F(MissionData, ObjectiveBlocksOfEitherLength) {
+    fx::MciFixture m;
+    m.objectives[2] = {6, {1, 2, 3}, 4, 5, "Third", ""};
+    const auto file = fx::mciFile(m);
+    const std::span<const uint8_t> third(file.data() + 314, 58);
+    MciObjective o;
+    o.text2.fill('x');
+    c::mciObjective(third, o, false);
+    EXPECT_TRUE(o == objective(6, {1, 2, 3}, 4, 5, "Third", ""));
+    EXPECT_THROW(c::mciObjective(third, o, true), mt::ReadError) << "a full block is 98 bytes";
+    EXPECT_THROW(c::mciObjective(third.first(57), o, false), mt::ReadError);
+    EXPECT_TRUE(o == objective(6, {1, 2, 3}, 4, 5, "Third", "")) << "unchanged by a failed read";
+}
+
+TEST_F(MissionData, ChatterLines) {
+    fx::KrlibWriter lib = soldierArchive();
+    lib.add("MORV04.C", fx::chatterFile({{"Short line", 0x01020304}, {repeat('z', 80), 0xFFFFFFFF}}, 83));
+    lib.add("MORV05.C", fx::chatterFile({}, 0));
+    useArchive(lib);
+
+    std::vector<mt::game::MorvChatterLine> out(3);
+    ASSERT_TRUE(c::loadMorvChatter(3, out));
+    ASSERT_EQ(out.size(), 2u) << "the part line at the end is dropped";
+    EXPECT_EQ(out[0].line(), "Short line");
+    EXPECT_EQ(out[0].word, 0x01020304u);
+    EXPECT_EQ(out[1].line(), repeat('z', 80)) << "a full line has no NUL";
+    EXPECT_EQ(out[1].word, 0xFFFFFFFFu);
+
+    EXPECT_TRUE(c::loadMorvChatter(4, out));
+    EXPECT_TRUE(out.empty());
+    out.resize(2);
+    EXPECT_FALSE(c::loadMorvChatter(6, out));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(MissionData, TextLines) {
+    std::vector<uint8_t> hundred(100, 'a');
+    hundred[85] = 0;  // the second line ends there
+    hundred[99] = 'b';
+    fx::KrlibWriter lib;
+    lib.add("PLAIN.T", std::vector<uint8_t>(100, 'p'));
+    lib.add("STORY.T", hundred);
+    lib.add("EMPTY.T", std::vector<uint8_t>{});
+    lib.add(fx::missionStem(45) + ".T", fx::textLinesFile({"Line one", "", repeat('x', 80)}, 80));
+    useArchive(lib);
+
+    std::vector<std::string> out{"old"};
+    ASSERT_TRUE(c::loadTextLines("PLAIN", out, 80));
+    EXPECT_EQ(out, (std::vector<std::string>{repeat('p', 80), repeat('p', 20)}));
+    ASSERT_TRUE(c::loadTextLines("STORY", out, 80));
+    EXPECT_EQ(out, (std::vector<std::string>{repeat('a', 80), repeat('a', 5)}));
+    ASSERT_TRUE(c::loadTextLines("STORY", out, 30));
+    EXPECT_EQ(out, (std::vector<std::string>{repeat('a', 30), repeat('a', 30), repeat('a', 25), repeat('a', 9) + "b"}));
+    ASSERT_TRUE(c::loadTextLines("EMPTY", out, 80));
+    EXPECT_TRUE(out.empty());
+    for (int width : {0, -3}) {
+        out = {"old"};
+        EXPECT_FALSE(c::loadTextLines("STORY", out, width)) << width;
+        EXPECT_TRUE(out.empty());
+    }
+    out = {"old"};
+    EXPECT_FALSE(c::loadTextLines("NOTHERE", out, 80));
+    EXPECT_TRUE(out.empty());
+
+    ASSERT_TRUE(c::loadMissionText(45, out));
+    EXPECT_EQ(out, (std::vector<std::string>{"Line one", "", repeat('x', 80)}));
+    out = {"old"};
+    EXPECT_FALSE(c::loadMissionText(80, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(c::loadMissionText(44, out)) << "a mission without text";
+}
+
+}  // namespace
+}  // namespace campaigntest
