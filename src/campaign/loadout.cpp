@@ -16,8 +16,6 @@ constexpr int kMemberOneSecond = 16;  // member 1's second weapon, always
 constexpr int kMembersExtra = 4;      // member 1's fourth weapon; members 2 and 3's third on a team objective
 constexpr uint8_t kToolStandard = 1;
 constexpr uint8_t kToolSnatch = 2;  // the leader's on a snatch; member 2's always
-constexpr int16_t kPracticeMode = 3;
-constexpr int16_t kCommandLineMode = 6;
 constexpr int32_t kMaxLoad = 32767;
 
 // Objective kinds.
@@ -113,8 +111,8 @@ void loadoutBuildMember(int n, int id) {
     }
 
     if (n == 0) {
-        const int16_t mode = g().mode;
-        if (mode != kPracticeMode && mode != kCommandLineMode) {
+        const GameMode mode = g().mode;
+        if (mode != GameMode::Practice && mode != GameMode::CommandLineMission) {
             // The recruit screen's choice; the reload counts stay those of
             // the record's weapons.
             m.weapons[0] = int8_t(header().preferredWeapons[0]);

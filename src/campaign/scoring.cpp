@@ -11,7 +11,7 @@ namespace mt::game::campaign {
 
 namespace {
 
-constexpr int kHighestRank = 11;
+constexpr int kTopRank = 11;
 constexpr int kTeamPromotionPoints = 2500;
 constexpr int kPromotionChance = 30;  // percent, for each draw of range(100)
 constexpr int kAwardChance = 30;
@@ -41,7 +41,7 @@ RosterEntry* entryOf(const ScoreInput& in, size_t k) { return k < in.members.siz
 
 // One rank up, rank 1 skipped; nothing above the highest.
 void promote(RosterEntry& e, bool isLeader, int rank) {
-    if (rank + 1 <= kHighestRank) rosterSetRank(e, isLeader, std::max(rank + 1, 2));
+    if (rank + 1 <= kTopRank) rosterSetRank(e, isLeader, std::max(rank + 1, 2));
 }
 
 int64_t basePoints(const ScoreInput& in) {
@@ -167,7 +167,7 @@ void scoreMission(const ScoreInput& input, const ScoreContext& ctx) {
     st.points = points;
 
     // The leader rises by the campaign score, even without points of his own.
-    if (leader && ctx.leaderRank <= kHighestRank - 1) {
+    if (leader && ctx.leaderRank <= kTopRank - 1) {
         const uint16_t total = uint16_t(int64_t(points) + ctx.score);
         if (total >= promotionThreshold(ctx.leaderRank)) promote(*leader, true, ctx.leaderRank);
     }

@@ -130,7 +130,7 @@ TEST_F(Loadout, ObjectiveTargets) {
 class TeamBuild : public Loadout {
    protected:
     void build(int16_t mode) {
-        mt::game::g().mode = mode;
+        mt::game::g().mode = mt::game::GameMode(mode);
         h().leaderId = 0;
         h().preferredWeapons = {7, 8};
         seedDraws({2});

@@ -20,7 +20,7 @@ using mt::game::MciObjective;
 using mt::game::MtmTeam;
 using mt::game::Vec3;
 
-std::vector<std::string> lines(const std::string& s) {
+std::vector<std::string> completeLines(const std::string& s) {
     std::vector<std::string> out;
     size_t at = 0;
     for (size_t nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(s.substr(at, nl - at));
@@ -194,7 +194,7 @@ TEST_F(MissionLoad, SizesTheOriginalStoppedAt) {
         c::mtm().assign(4, MtmTeam{});
         testing::internal::CaptureStderr();
         const std::string fatal = fatalOf([] { EXPECT_TRUE(c::missionLoad()); });
-        const auto err = lines(testing::internal::GetCapturedStderr());
+        const auto err = completeLines(testing::internal::GetCapturedStderr());
         if (k.error.empty()) {
             EXPECT_EQ(fatal, "");
             EXPECT_TRUE(err.empty());

@@ -21,7 +21,7 @@ using SaveFailures = SaveTest;
 // A folder with a file in it: nothing can replace it, not even as root.
 void block(const fs::path& p) { fx::writeFile(p / "keep", std::vector<uint8_t>{1}); }
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> out;
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find('\n', at);
@@ -70,7 +70,7 @@ TEST_F(SaveFailures, AFailedAutosaveIsReportedAndNeverReplacedByTheOldFile) {
 
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c::saveAutosave());
-        const auto err = lines(testing::internal::GetCapturedStderr());
+        const auto err = splitLines(testing::internal::GetCapturedStderr());
         ASSERT_EQ(err.size(), 1u);
         EXPECT_EQ(err[0].rfind("[error] could not save " + target.string() + ": ", 0), 0u) << err[0];
         if (fs::is_regular_file(game() / "c8.cmp")) {
@@ -121,7 +121,7 @@ TEST_F(SaveFailures, ConfigurationWritesAnswerTheirResult) {
     for (const auto& write : writes) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(write());
-        const auto err = lines(testing::internal::GetCapturedStderr());
+        const auto err = splitLines(testing::internal::GetCapturedStderr());
         ASSERT_EQ(err.size(), 1u);
         EXPECT_NE(err[0].find("Is a directory"), std::string::npos) << err[0];
     }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/button_tables.h"
 #include "fixtures/seed_corpus.h"
 
@@ -18,8 +19,9 @@ std::vector<uint8_t> seed(uint16_t segment, uint16_t labels, uint16_t offset,
     fx::putButtonTable(exe, 0x4000, 0, buttons, {}, terminate);
     const size_t at = fx::ExeBuilder::index(0x4000, 0);
     const size_t n = 16 * (buttons.size() + (terminate ? 1 : 0));
-    std::vector<uint8_t> out = {uint8_t(segment), uint8_t(segment >> 8), uint8_t(labels), uint8_t(labels >> 8),
-                                uint8_t(offset), uint8_t(offset >> 8)};
+    std::vector<uint8_t> out;
+    out.reserve(6 + n);
+    for (uint16_t w : {segment, labels, offset}) fx::putLE16(out, w);
     out.insert(out.end(), exe.image().begin() + std::ptrdiff_t(at), exe.image().begin() + std::ptrdiff_t(at + n));
     return out;
 }
