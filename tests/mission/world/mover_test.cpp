@@ -143,6 +143,9 @@ TEST_F(MoverTest, SpeedRules) {
         EXPECT_EQ(mv.exertion, c.fired ? 1 : 0) << "firing tires";
         u->record = nullptr;
     }
+    Unit* u = soldier(TeamType::Squad, 90);
+    EXPECT_EQ(m::evtSetMoveMode(u, 2), 25);
+    EXPECT_EQ(m::evtSetMoveMode(u, 1), 6);
 }
 
 TEST_F(MoverTest, MoveModesAndWhoseSpeedFollowsTheRules) {
