@@ -83,14 +83,14 @@ void unitShow(Unit* unit);
 // Hides the unit's and its partner's bodies and unlinks the partner's own
 // partner pointer (the unit's stays).
 void unitHideChain(Unit* unit);
-int unitIndexInGroup(const Unit* unit);  // 0..7 (-1); -1 when not listed
-int grpIndex(const Team* team);          // 0..24 (-1); -1 when not in the table
-int grpCountAlive(const Team* team);     // (-1)
-int morvCountAlive();                    // over every squad team
-int teamMemberCount(const Team* team);   // 0..8 (0)
-int teamTableCount();                    // 0..25
-int unitLoadLevel(const Status* status);  // 0..3 (0)
-int unitAddLoad(Status* status, int n);   // the new load, at least 0 (0)
+int unitIndexInGroup(const Unit* unit);        // 0..7 (-1); -1 when not listed
+int grpIndex(const Team* team);                // 0..24 (-1); -1 when not in the table
+int grpCountAlive(const Team* team);           // (-1)
+int morvCountAlive();                          // over every squad team
+int teamMemberCount(const Team* team);         // 0..8 (0)
+int teamTableCount();                          // 0..25
+int unitLoadLevel(const Status* status);       // 0..3 (0)
+int unitAddLoad(Status* status, int n);        // the new load, at least 0 (0)
 int unitAddExperience(Status* status, int n);  // the new experience, at most 90 (0)
 // Distance units to the nearest leader of the other side (3000 when none is nearer).
 int grpNearestEnemyDist(const Team* team, const Vec3& point);

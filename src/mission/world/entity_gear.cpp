@@ -12,7 +12,7 @@ constexpr int kNone = -1;
 constexpr int kFullCount = 8;  // what a count of -1 stands for
 constexpr int16_t kWordThree = 3;
 
-constexpr int kRoundsValue = 5;    // weapon value: rounds a magazine
+constexpr int kRoundsValue = 5;     // weapon value: rounds a magazine
 constexpr int kFireModesValue = 6;  // weapon value: the set of fire-mode bits
 
 // The mode a fresh weapon is set to: burst before single before the others;

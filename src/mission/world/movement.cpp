@@ -47,9 +47,7 @@ uint8_t wetFlags(uint16_t type) { return type == kTypeOtherWater ? kMoverWet | k
 int16_t wadingHeight(uint16_t type) { return heightWord(kHeightWords + 2u * type); }
 
 // The speed toward its target, then the height toward its own.
-void approachSpeed(Mover& m) {
-    evtApproachValue(m.speed, m.targetSpeed, m.targetSpeed == 0 ? m.decel : m.accel);
-}
+void approachSpeed(Mover& m) { evtApproachValue(m.speed, m.targetSpeed, m.targetSpeed == 0 ? m.decel : m.accel); }
 
 // A positive speed moves the body along its heading, a negative one backwards.
 void moveBySpeed(Obj3D& body, const Mover& m, int heading) {

@@ -159,7 +159,8 @@ void evtUnitBounceOffObstacle(Unit* unit) {
     moveBody(body, kBounceBack, wrapDegrees(m.obstacleBearing + 180) * 8);
     if (evtHeadingDiff(m.heading * 8, m.obstacleBearing * 8) >= kBounceTurn) return;
     int heading = wrapDegrees(m.obstacleBearing + kBounceTurn);
-    if (evtHeadingDiff(heading * 8, m.heading * 8) > kBounceTurn) heading = wrapDegrees(m.obstacleBearing - kBounceTurn);
+    if (evtHeadingDiff(heading * 8, m.heading * 8) > kBounceTurn)
+        heading = wrapDegrees(m.obstacleBearing - kBounceTurn);
     m.desiredHeading = int16_t(heading);
     if (unit == player() && unit->team) unit->team->cameraHeading = int16_t(wrapDegrees(heading + 180) * 8);
 }

@@ -44,12 +44,9 @@ TEST_F(Gear, WeaponNodesByTypeAndMagazines) {
         uint8_t typeByte;
         int16_t rounds, magazinesAfter;
     } const cases[] = {
-        {7, 3, 7, 705, 3},
-        {7, -1, 7, 705, 8},
-        {-1, 5, 0, 5, 0},      // an empty node: row 0's rounds
-        {33, 0, 33, 3305, 0},
-        {34, 2, 34, 5, 2},     // beyond the table: row 0, the byte as given
-        {-5, 2, 251, 5, 2},    // negative: row 0 too
+        {7, 3, 7, 705, 3},    {7, -1, 7, 705, 8}, {-1, 5, 0, 5, 0},  // an empty node: row 0's rounds
+        {33, 0, 33, 3305, 0}, {34, 2, 34, 5, 2},                     // beyond the table: row 0, the byte as given
+        {-5, 2, 251, 5, 2},                                          // negative: row 0 too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

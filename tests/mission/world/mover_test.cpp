@@ -47,8 +47,7 @@ TEST_F(MoverTest, StartValuesByClass) {
         {UnitClass::Helicopter, {0, 0, 128, -32, 30, 128, 48, 240, 270, 270, 9, 24, 128}},
         {UnitClass::Aircraft, {720, 720, 720, 24, 32, 128, 32, 450, 480, 480, 120, 64, 128}},
         {UnitClass::VC,
-         {5, 6, 24, -12, 32, 64, 112, kHeights.standing, kHeights.standing, kHeights.standing, kHeights.prone, 24,
-          72}},
+         {5, 6, 24, -12, 32, 64, 112, kHeights.standing, kHeights.standing, kHeights.standing, kHeights.prone, 24, 72}},
     };
     Team* t = m::entGroupCreate(TeamType::Boat, 0, 0, 0, 0);
     for (const Case& c : cases) {
@@ -64,9 +63,9 @@ TEST_F(MoverTest, StartValuesByClass) {
         u->body->y = 44;
         m::evtInitMover(u, c.cls);
         const Mover& mv = *u->mover;
-        const std::array<int16_t, 13> got = {mv.speed,     mv.targetSpeed, mv.baseSpeed,  mv.furtherSpeed, mv.accel,
-                                             mv.decel,     mv.turnRate,    mv.height,     mv.targetHeight,
-                                             mv.refHeight1, mv.refHeight2, mv.heightRate, mv.heightRateToZero};
+        const std::array<int16_t, 13> got = {
+            mv.speed,  mv.targetSpeed,  mv.baseSpeed,  mv.furtherSpeed, mv.accel,      mv.decel,           mv.turnRate,
+            mv.height, mv.targetHeight, mv.refHeight1, mv.refHeight2,   mv.heightRate, mv.heightRateToZero};
         EXPECT_EQ(got, c.v);
         EXPECT_EQ(mv.turnConstant, 360);
         EXPECT_EQ(mv.fatigue, 0);
@@ -224,13 +223,10 @@ TEST(MoverApproach, ValuesAndAnglesStepByRateAndFrame) {
         int step;
     } const angles[] = {
         {350, 10, 112, 16, 357, 7},  // through 0, never through 180
-        {357, 10, 112, 16, 4, 7},
-        {10, 350, 112, 16, 3, 7},
-        {3, 350, 112, 16, 356, 7},
-        {180, 0, 112, 16, 187, 7},  // a half turn goes the long way up
-        {0, 180, 112, 16, 7, 7},
-        {100, 104, 112, 16, 104, 7},  // lands within a step
-        {100, 150, 10, 16, 101, 1},   // at least 1
+        {357, 10, 112, 16, 4, 7},   {10, 350, 112, 16, 3, 7},
+        {3, 350, 112, 16, 356, 7},  {180, 0, 112, 16, 187, 7},    // a half turn goes the long way up
+        {0, 180, 112, 16, 7, 7},    {100, 104, 112, 16, 104, 7},  // lands within a step
+        {100, 150, 10, 16, 101, 1},                               // at least 1
         {100, 90, 256, 1, 99, 1},
     };
     for (const Case& c : angles) {
@@ -308,7 +304,7 @@ TEST_F(MoverTest, ATeamDivesAwayFromItsLeader) {
     place(t->members[0], 1000, 1000);
     place(t->members[1], 1000, 1100);  // bearing 0
     place(t->members[2], 1100, 1045);
-    place(t->members[3], 900, 1045);  // bearing 90
+    place(t->members[3], 900, 1045);   // bearing 90
     t->members[0]->body->heading = 5;  // rounded down to 0 degrees
     t->members[2]->status->wounds = mt::game::kWoundDead;
     m::evtTeamDiveQuickly(t);
@@ -336,7 +332,7 @@ TEST_F(MoverTest, FatigueByModeAndWounds) {
         uint8_t mode, posture;
         int light, heavy;
         TeamType kind;
-        int16_t f, e;                  // before
+        int16_t f, e;  // before
         int16_t fAfter, eAfter;
         uint8_t postureAfter, modeAfter;
     } const cases[] = {
@@ -380,16 +376,15 @@ TEST_F(MoverTest, ThePlayerBreathesAsHisExertionChanges) {
         uint16_t draw;  // the generator's next word: odd and even
         std::vector<int> effects;
     } const cases[] = {
-        {2, 0, 0, {31}},       // 0 -> 2
-        {2, 1, 0, {31}},       // 1 -> 3
-        {2, 2, 0, {}},         // 2 -> 4
-        {0, 2, 1, {32}},       // 2 -> 0
-        {0, 2, 0, {30}},
-        {0, 0, 0, {30}},       // unchanged at 0
-        {0, 3, 1, {32}},       // 3 -> 1
-        {2, 7, 0, {}},         // 7 -> 8
-        {2, 8, 0, {}},         // unchanged at 8
-        {1, 4, 0, {31}},       // 4 -> 3: walking rests the squad
+        {2, 0, 0, {31}},                   // 0 -> 2
+        {2, 1, 0, {31}},                   // 1 -> 3
+        {2, 2, 0, {}},                     // 2 -> 4
+        {0, 2, 1, {32}},                   // 2 -> 0
+        {0, 2, 0, {30}}, {0, 0, 0, {30}},  // unchanged at 0
+        {0, 3, 1, {32}},                   // 3 -> 1
+        {2, 7, 0, {}},                     // 7 -> 8
+        {2, 8, 0, {}},                     // unchanged at 8
+        {1, 4, 0, {31}},                   // 4 -> 3: walking rests the squad
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.mode) << " " << c.before << " " << c.draw);

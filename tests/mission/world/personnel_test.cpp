@@ -51,10 +51,8 @@ TEST_F(Personnel, SquadSoldiersFromTheRoster) {
     struct Case {
         uint8_t experience, missions, expected;
     } const cases[] = {
-        {27, 3, 33},
-        {27, 31, 89},
-        {27, 40, 90},   // capped
-        {27, 120, 11},  // KEPT: 27 + 240 wraps in 8 bits before the cap
+        {27, 3, 33},   {27, 31, 89}, {27, 40, 90},  // capped
+        {27, 120, 11},                              // KEPT: 27 + 240 wraps in 8 bits before the cap
         {90, 0, 90},
     };
     for (const Case& c : cases) {
@@ -103,15 +101,14 @@ TEST_F(Personnel, CharactersFromTheirFiles) {
         int index;
         int record;  // -1: none
     } const cases[] = {
-        {UnitClass::VC, 3, 3},
-        {UnitClass::NVA, 20, 20},
-        {UnitClass::Civilian, 9, -1},     // always civ01, which is missing
-        {UnitClass::Friendly, 3, 22},     // always frnd01
-        {UnitClass::Friendly, -1, -1},    // -1: no soldier
-        {UnitClass::Aircraft, 24, 24},    // aircraft keep their index
-        {UnitClass::Boat, 4, -1},         // boats and helicopters take the index as their variant
-        {UnitClass::VC, 5, -1},           // vc06 is missing
-        {UnitClass::VC, 0x11E, 30},       // the index is a signed byte
+        {UnitClass::VC, 3, 3},         {UnitClass::NVA, 20, 20},
+        {UnitClass::Civilian, 9, -1},   // always civ01, which is missing
+        {UnitClass::Friendly, 3, 22},   // always frnd01
+        {UnitClass::Friendly, -1, -1},  // -1: no soldier
+        {UnitClass::Aircraft, 24, 24},  // aircraft keep their index
+        {UnitClass::Boat, 4, -1},       // boats and helicopters take the index as their variant
+        {UnitClass::VC, 5, -1},         // vc06 is missing
+        {UnitClass::VC, 0x11E, 30},     // the index is a signed byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.cls) << " " << c.index);

@@ -87,11 +87,10 @@ class UnitWorldTest : public MissionWorldTest {
 
     // A team of `members` soldiers of the class in the next free slot, all
     // with every record, far from every obstacle.
-    mt::game::Team* team(mt::game::TeamType kind, int members,
-                         mt::game::UnitClass cls = mt::game::UnitClass::Squad, uint32_t flags = 15) {
+    mt::game::Team* team(mt::game::TeamType kind, int members, mt::game::UnitClass cls = mt::game::UnitClass::Squad,
+                         uint32_t flags = 15) {
         mt::game::Team* t = mt::game::mission::entGroupCreate(kind, 1, 1, 0, flags);
-        for (int k = 0; k < members; ++k)
-            mt::game::mission::entGroupAddUnit(t, flags, cls, -1, 20000 + 100 * k, 20000);
+        for (int k = 0; k < members; ++k) mt::game::mission::entGroupAddUnit(t, flags, cls, -1, 20000 + 100 * k, 20000);
         return t;
     }
     // The player's squad in slot 0 (the player's unit has no mind).
