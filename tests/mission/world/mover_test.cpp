@@ -429,4 +429,23 @@ TEST_F(MoverTest, BouncingOffAnObstacleTurnsAHundredDegreesAway) {
     EXPECT_EQ(me->body->z, 2000 * 256 - 1024);
 }
 
+TEST_F(MoverTest, HeadingForWaterOrAnObject) {
+    Unit* u = soldier();
+    const mt::game::WorldObject* pond = obstacle(7);
+    const mt::game::WorldObject* deep = obstacle(9);
+    const auto posOf = [](const mt::game::WorldObject* o) { return Vec3{o->body->x, o->body->y, o->body->z}; };
+    place(u, pond->body->x / 256 + 300, 1000);
+    EXPECT_EQ(m::evtSetDestToTerrainObj(u, nullptr), pond);
+    EXPECT_EQ(u->mover->dest, posOf(pond));
+    place(u, deep->body->x / 256 - 300, 1000);
+    EXPECT_EQ(m::evtSetDestToTerrainObj(u, nullptr), deep) << "type 9 is water too";
+    mt::game::WorldObject* hut = obstacle(1);
+    EXPECT_EQ(m::evtSetDestToTerrainObj(u, hut), hut);
+    EXPECT_EQ(u->mover->dest, posOf(hut));
+    place(u, 60000, 60000);  // no water within 24000
+    EXPECT_EQ(m::evtSetDestToTerrainObj(u, nullptr), nullptr);
+    EXPECT_EQ(u->mover->dest, posOf(hut));
+    EXPECT_EQ(m::evtSetDestToTerrainObj(nullptr, hut), nullptr);
+}
+
 }  // namespace
