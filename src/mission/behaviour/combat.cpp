@@ -5,6 +5,12 @@
 
 namespace mt::game::mission {
 
+namespace {
+
+constexpr uint16_t kTypeTrap = 11;
+
+}  // namespace
+
 FireTarget& fireTarget() {
     static FireTarget target;
     return target;
@@ -13,6 +19,18 @@ FireTarget& fireTarget() {
 void combatReset() {
     for (ShotRec& s : ms()->shots) s.free = 1;
     fireTarget() = FireTarget{};
+}
+
+// Stands in until the damage rules exist: no wound, and no draw.
+void combatRandomWound(Unit*) {}
+
+// Stands in until the hidden grenadier can fire: no explosion.
+void fxPhantomExplosion(Unit*) {}
+
+void wldHideHighlight(WorldObject* object) {
+    if (!object || !object->body) return;
+    object->body->flags &= uint16_t(~kObjProbe);
+    if (object->type == kTypeTrap) object->body->pitch = 1;  // sprung
 }
 
 }  // namespace mt::game::mission

@@ -4,6 +4,14 @@
 
 namespace mt::game::mission {
 
+Obj3D* fxPoolAlloc(const std::vector<Obj3D*>& pool) {
+    for (Obj3D* o : pool) {
+        if (!o) return nullptr;
+        if (!(o->flags & kObjShown)) return o;
+    }
+    return nullptr;
+}
+
 void fxMarkersHide(bool hide) {
     for (Obj3D* o : fxPools().unitMarkers) {
         if (hide)
