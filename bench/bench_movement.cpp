@@ -58,7 +58,7 @@ mt::game::Camera cameraAt(int frame) {
 void BM_RenderViewOriginal(benchmark::State& state) {
     fx::RenderScene scene;
     fx::populateScene(scene, kObjects);
-    mt::settings().preset = 0;
+    mt::settings().preset = mt::Preset::Original;
     int frame = 0;
     for (auto _ : state) benchmark::DoNotOptimize(mt::render::renderView(cameraAt(frame++), false));
 }

@@ -23,7 +23,6 @@ constexpr int32_t kCameraHeight = 512000;
 constexpr int16_t kCameraDistance = 96;
 constexpr int16_t kCameraHeadingUnset = -1;
 constexpr uint16_t kBodyFlags = kObjShown | kObjProbe;
-constexpr int kExperienceCap = 90;
 
 // What units without a soldier of their own know and can do.
 constexpr std::array<uint8_t, 8> kFixedSkills = {15, 10, 5, 10, 15, 10, 20, 30};

@@ -13,8 +13,19 @@
 #include <string>
 
 #include "mission/world/records.h"
+#include "mission/world/state.h"
 
 namespace mt::game::mission {
+
+// Experience never rises above this.
+constexpr int kExperienceCap = 90;
+
+// The player's unit: the squad team's first member, or null.
+inline Unit* player() {
+    const Team* squad = ms()->teams[0];
+    return squad ? squad->members[0] : nullptr;
+}
+inline bool isDead(const Unit& u) { return u.status && (u.status->wounds & kWoundDead); }
 
 // Flags of entAlloc and entGroupAddUnit: which records a unit gets.
 constexpr uint32_t kWithStatus = 1;

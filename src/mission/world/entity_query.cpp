@@ -12,9 +12,7 @@ namespace {
 
 constexpr uint16_t kBodyShown = kObjShown | kObjProbe;
 constexpr int kNoEnemyNear = 3000;
-constexpr int kExperienceCap = 90;
 
-bool isDead(const Unit& u) { return u.status && (u.status->wounds & kWoundDead); }
 
 bool isEnemySide(TeamType k) { return k == TeamType::VC || k == TeamType::NVA; }
 

@@ -2,6 +2,7 @@
 // What the movement's source files share (internal to them).
 #include <cstdint>
 
+#include "mission/world/entity.h"
 #include "mission/world/records.h"
 #include "mission/world/state.h"
 #include "platform/files/exeimage.h"
@@ -25,7 +26,6 @@ constexpr uint16_t kTextBumpType6 = 2606;
 constexpr uint16_t kTextBumpType0 = 2631;
 constexpr uint16_t kTextBump = 2654;
 
-constexpr int kSfxParameter = 1;
 constexpr int kHalfTurn = 1440;  // eighths of a degree
 
 // The word at a data-segment offset; offsets past the table read on in the
@@ -39,12 +39,6 @@ inline void setPos(Obj3D& o, const Vec3& p) {
     o.z = p.z;
 }
 
-inline Unit* player() {
-    const Team* squad = ms()->teams[0];
-    return squad ? squad->members[0] : nullptr;
-}
-
-inline bool isDead(const Unit& u) { return u.status && (u.status->wounds & kWoundDead); }
 
 inline TeamType kindOf(const Unit& u) { return u.team ? u.team->kind : TeamType(-1); }
 // The squad, VC and NVA: their speeds follow the penalty rules.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mission/world/entity.h"
 #include "mission/world/exedata.h"
 #include "mission/world/geo.h"
 #include "mission/world/msg.h"
@@ -34,14 +35,9 @@ constexpr int kVoiceRange = 600;  // distance units
 constexpr int kCallTicks = 512;
 constexpr int kRadioSound = 29;  // played twice: 512 and 1280 ticks
 constexpr int kRadioSoundLong = 1280;
-constexpr int kSfxParameter = 1;  // the value the mission's effect requests pass
 constexpr int kCraftMissPercent = 5;
 constexpr int kCraftDeafTicks = 7680;
 
-const Unit* player() {
-    const Team* squad = ms()->teams[0];
-    return squad ? squad->members[0] : nullptr;
-}
 
 Vec3 bodyPos(const Unit& u) { return {u.body->x, u.body->y, u.body->z}; }
 

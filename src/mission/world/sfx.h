@@ -7,6 +7,9 @@
 
 namespace mt::game::mission {
 
+// The parameter every mission effect request passes.
+constexpr int kSfxParameter = 1;
+
 // Told of every effect asked for: its id, ticks, fixed position (null for a
 // non-positional one) and the channel it got (-1 none). Process-wide, null
 // until set.

@@ -19,7 +19,7 @@ using mt::game::Vec3;
 
 namespace {
 
-const fx::MoverHeights kHeights;
+const fx::MoverHeights kMoverHeights;
 
 class MoverTest : public test::UnitWorldTest {
    protected:
@@ -47,7 +47,7 @@ TEST_F(MoverTest, StartValuesByClass) {
         {UnitClass::Helicopter, {0, 0, 128, -32, 30, 128, 48, 240, 270, 270, 9, 24, 128}},
         {UnitClass::Aircraft, {720, 720, 720, 24, 32, 128, 32, 450, 480, 480, 120, 64, 128}},
         {UnitClass::VC,
-         {5, 6, 24, -12, 32, 64, 112, kHeights.standing, kHeights.standing, kHeights.standing, kHeights.prone, 24, 72}},
+         {5, 6, 24, -12, 32, 64, 112, kMoverHeights.standing, kMoverHeights.standing, kMoverHeights.standing, kMoverHeights.prone, 24, 72}},
     };
     Team* t = m::entGroupCreate(TeamType::Boat, 0, 0, 0, 0);
     for (const Case& c : cases) {
@@ -189,19 +189,19 @@ TEST_F(MoverTest, CrouchingWhileRunningWalksWithThePostureChangePenalty) {
     m::ms()->clock = 1513;
     m::evtSetPosture(u, 1);
     EXPECT_EQ(mv.postureUntil, 1512) << "the same posture starts no penalty";
-    EXPECT_EQ(mv.targetHeight, kHeights.standing) << "only the player's view height follows the posture";
+    EXPECT_EQ(mv.targetHeight, kMoverHeights.standing) << "only the player's view height follows the posture";
 }
 
 TEST_F(MoverTest, ThePlayersViewHeightFollowsHisPostureOnDryLand) {
     Unit* me = squad(1)->members[0];
-    const int16_t heights[] = {kHeights.standing, kHeights.crouching, kHeights.prone};
+    const int16_t heights[] = {kMoverHeights.standing, kMoverHeights.crouching, kMoverHeights.prone};
     for (int p : {2, 0, 1}) {
         m::evtSetPosture(me, p);
         EXPECT_EQ(me->mover->targetHeight, heights[p]) << p;
     }
     me->mover->flags = mt::game::kMoverWet;
     m::evtSetPosture(me, 2);
-    EXPECT_EQ(me->mover->targetHeight, kHeights.crouching) << "wading keeps the water's height";
+    EXPECT_EQ(me->mover->targetHeight, kMoverHeights.crouching) << "wading keeps the water's height";
 }
 
 TEST_F(MoverTest, AltitudeLevels) {
@@ -285,8 +285,8 @@ TEST_F(MoverTest, ADiveThrowsTheUnitFlatAlongTheHeading) {
     EXPECT_EQ(mv.moveMode, 0);
     EXPECT_EQ(mv.targetSpeed, 0);
     EXPECT_EQ(mv.speed, 48);
-    EXPECT_EQ(mv.height, kHeights.standing);
-    EXPECT_EQ(mv.targetHeight, kHeights.standing);
+    EXPECT_EQ(mv.height, kMoverHeights.standing);
+    EXPECT_EQ(mv.targetHeight, kMoverHeights.standing);
     EXPECT_EQ(u->body->x, 500 * 256 - 11520) << "heading 720 points along -x";
     EXPECT_EQ(u->body->z, 500 * 256);
 
