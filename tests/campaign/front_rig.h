@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "screen_rig.h"
 #include "campaign/campaign.h"
 #include "campaign/common/msg_queue.h"
 #include "campaign/common/voice.h"
@@ -35,6 +34,7 @@
 #include "platform/input/input_layer.h"
 #include "platform/input/key_script.h"
 #include "platform/system.h"
+#include "screen_rig.h"
 
 namespace fronttest {
 

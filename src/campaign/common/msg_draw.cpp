@@ -74,7 +74,8 @@ void drawAsHead(int at) {
     const QueuedMessage& next = s.q[size_t((s.head + at + 1) % kEntries)];
     if (m.style == kSmallStyle) {
         drawSmall(m, kSmallLeftY, kSmallCentreY);
-        if (hasNext && m.kind == kLeftColumnKind && next.kind != -1) drawSmall(next, kSmallLeftNextY, kSmallCentreNextY);
+        if (hasNext && m.kind == kLeftColumnKind && next.kind != -1)
+            drawSmall(next, kSmallLeftNextY, kSmallCentreNextY);
         return;
     }
     selectStyleFont(m.style);

@@ -10,7 +10,7 @@ namespace mt::game::front::msg {
 
 namespace {
 
-constexpr uint16_t kOverflowText = 14761;     // replaces a text too long for an entry
+constexpr uint16_t kOverflowText = 14761;      // replaces a text too long for an entry
 constexpr uint16_t kAfterSpeakerText = 14090;  // between the speaker and the line
 constexpr uint16_t kNoSpeakerText = 14094;     // the prefix without a speaker
 constexpr uint16_t kContinuedEndText = 14096;  // ends a split line's second half
@@ -21,9 +21,9 @@ constexpr int kMedalStyle = 4;
 constexpr int kLeftColumnTicks = 768;
 constexpr int kSpokenTicks = 1792;
 constexpr int kSpokenStyle = 1;
-constexpr size_t kOneLineMax = 54;   // prefix and text that fit one line
-constexpr size_t kSpokenMax = 159;   // longer is not said at all
-constexpr int kSplitLead = 8;        // the split is looked for from half the text less this
+constexpr size_t kOneLineMax = 54;  // prefix and text that fit one line
+constexpr size_t kSpokenMax = 159;  // longer is not said at all
+constexpr int kSplitLead = 8;       // the split is looked for from half the text less this
 
 int slotOf(const QueueState& s, int i) { return (s.head + i) % kEntries; }
 

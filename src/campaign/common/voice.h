@@ -14,8 +14,8 @@ namespace mt::game::front::voice {
 struct VoiceState {
     std::shared_ptr<const audio::PcmSound> a;  // empty when not loaded
     std::shared_ptr<const audio::PcmSound> b;
-    int handle = 0;          // of the sample last started
-    bool aPlaying = false;   // part A started and not yet seen to end
+    int handle = 0;         // of the sample last started
+    bool aPlaying = false;  // part A started and not yet seen to end
 };
 
 VoiceState& state();

@@ -14,16 +14,16 @@ namespace mt::game::front {
 namespace {
 
 constexpr uint16_t kTitle = 16287;
-constexpr uint16_t kShownNumberText = 16322;      // after record byte 95 + the campaign number
+constexpr uint16_t kShownNumberText = 16322;  // after record byte 95 + the campaign number
 constexpr uint16_t kNumber90Text = 16333;
 constexpr uint16_t kNumber91Text = 16338;
 constexpr uint16_t kNumber92Text = 16342;
-constexpr uint16_t kTableText = 16347;    // before word 93 of the table at 9420
+constexpr uint16_t kTableText = 16347;  // before word 93 of the table at 9420
 constexpr uint16_t kWeaponLabel = 16360;
-constexpr uint16_t kWeaponJoin = 16373;   // between the weapon's name and description
-constexpr uint16_t kIndexLabel = 16375;   // before word 98 of the table at 9526
-constexpr uint16_t kBioTable = 9420;      // by record byte 93
-constexpr uint16_t kIndexTable = 9526;    // by record byte 98
+constexpr uint16_t kWeaponJoin = 16373;  // between the weapon's name and description
+constexpr uint16_t kIndexLabel = 16375;  // before word 98 of the table at 9526
+constexpr uint16_t kBioTable = 9420;     // by record byte 93
+constexpr uint16_t kIndexTable = 9526;   // by record byte 98
 // The weapon table's records: a word naming the weapon's name, the next its description.
 constexpr uint16_t kWeaponNameWords = 0x48FE;
 constexpr uint16_t kWeaponDescriptionWords = 0x4900;
@@ -44,8 +44,7 @@ void text(int x, int y, const std::string& s) { drawTextShadow(x, y, s, kShadow,
 
 }  // namespace
 
-void drawBioPanel(const SeRecord& record, const RosterEntry& entry, SpriteSet& portraits, int portrait, int x,
-                  int y) {
+void drawBioPanel(const SeRecord& record, const RosterEntry& entry, SpriteSet& portraits, int portrait, int x, int y) {
     const CampaignHeader& h = campaign::header();
     panel::Head head;
     head.title = kTitle;

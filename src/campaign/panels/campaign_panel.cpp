@@ -16,16 +16,16 @@ namespace mt::game::front {
 namespace {
 
 constexpr uint16_t kTitle = 16724;
-constexpr uint16_t kMissionText = 16761;   // after the mission's number
-constexpr uint16_t kYearText = 16763;      // before the year
+constexpr uint16_t kMissionText = 16761;  // after the mission's number
+constexpr uint16_t kYearText = 16763;     // before the year
 constexpr uint16_t kStatusLabel = 16766;
-constexpr uint16_t kStatusTable = 9570;    // 0 serving, 1 campaign over, 2 killed
+constexpr uint16_t kStatusTable = 9570;  // 0 serving, 1 campaign over, 2 killed
 constexpr uint16_t kStepLabel = 16774;
 constexpr uint16_t kMissionsLabel = 16781;
 constexpr uint16_t kWinsLabel = 16791;
 constexpr uint16_t kScoreLabel = 16802;
 constexpr uint16_t kBestLabel = 16815;
-constexpr uint16_t kMissionNames = 7056;   // by word 1 of the mission's flow record
+constexpr uint16_t kMissionNames = 7056;  // by word 1 of the mission's flow record
 constexpr int kFirstYear = 1966;
 constexpr int kMissionsPerStep = 6;
 constexpr int kMostSteps = 4;

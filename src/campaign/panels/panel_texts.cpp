@@ -18,7 +18,7 @@ namespace {
 constexpr uint16_t kRankLineTable = 7082;  // by record byte 94; entry 0 for high ranks
 constexpr uint16_t kRankNames = 9478;      // by rank
 constexpr uint16_t kAfterRankText = 16300;
-constexpr int kHighRank = 4;                // above it the rank line takes entry 0
+constexpr int kHighRank = 4;  // above it the rank line takes entry 0
 constexpr size_t kAlteredChar = 10;
 constexpr size_t kFirstNameWidth = 12;
 constexpr size_t kLastNameWidth = 20;

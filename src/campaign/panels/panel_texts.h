@@ -22,9 +22,9 @@ uint8_t nameColour(const RosterEntry& entry, uint8_t dead);
 
 struct Head {
     uint16_t title = 0;
-    std::string rank;          // the rank line
+    std::string rank;  // the rank line
     uint8_t rankShadow = 15;
-    bool altered = false;      // the text after the rank line has its 11th character raised
+    bool altered = false;  // the text after the rank line has its 11th character raised
     std::string name;
     uint8_t nameColour = 0;
 };

@@ -28,8 +28,7 @@ std::string rankLine(int rank, int kind, bool spaced);
 std::string nameLine(const SeRecord& record);
 
 // (x, y) is the panel's text origin; `portrait` the soldier slot on show.
-void drawBioPanel(const SeRecord& record, const RosterEntry& entry, SpriteSet& portraits, int portrait, int x,
-                  int y);
+void drawBioPanel(const SeRecord& record, const RosterEntry& entry, SpriteSet& portraits, int portrait, int x, int y);
 void drawRatingPanel(const SeRecord& record, const RosterEntry& entry, int x, int y);
 // The entry's own record, or an all-zero one when it has none.
 void drawCampaignPanel(const RosterEntry& entry, int portrait, SpriteSet& medals, int x, int y);

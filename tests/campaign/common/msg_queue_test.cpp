@@ -51,14 +51,16 @@ TEST_F(MsgQueue, Cases) {
              for (int i = 0; i < 8; ++i) EXPECT_TRUE(msg::add("m" + std::to_string(i), 1, 10, 0, 0));
              EXPECT_FALSE(msg::add("m8", 1, 10, 0, 0));
          },
-         {"m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"}, {}},
+         {"m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"},
+         {}},
         {"62 and 63 characters",
          [] {
              msg::reset();
              msg::add(std::string(62, 'x'), 1, 10, 0, 0);
              msg::add(std::string(63, 'y'), 1, 10, 0, 0);
          },
-         {std::string(62, 'x'), fx::dsTextOf(fx::kMsgTooLong)}, {}},
+         {std::string(62, 'x'), fx::dsTextOf(fx::kMsgTooLong)},
+         {}},
         {"a held last message",
          [] {
              msg::reset();
@@ -72,7 +74,8 @@ TEST_F(MsgQueue, Cases) {
              EXPECT_FALSE(msg::remove(msg::state().head));
              msg::clear();
          },
-         {"B"}, {}},
+         {"B"},
+         {}},
         {"clear keeps a held last message",
          [] {
              msg::reset();
@@ -82,7 +85,8 @@ TEST_F(MsgQueue, Cases) {
              msg::clear();
              EXPECT_EQ(msg::state().head, 2);
          },
-         {"C"}, {}},
+         {"C"},
+         {}},
         {"clear without one",
          [] {
              msg::reset();
@@ -91,8 +95,10 @@ TEST_F(MsgQueue, Cases) {
              msg::clear();
              EXPECT_EQ(msg::state().head, 0);
          },
-         {}, {}},
-        {"remove", [] {
+         {},
+         {}},
+        {"remove",
+         [] {
              msg::reset();
              msg::add("A", 1, 10, 0, 0);
              msg::add("B", 1, 10, 0, 0);
@@ -100,19 +106,26 @@ TEST_F(MsgQueue, Cases) {
              EXPECT_FALSE(msg::remove(8));
              EXPECT_TRUE(msg::remove(0));
          },
-         {"B"}, {}},
-        {"say at 54 characters", [&] { msg::reset(), msg::say("Sgt", a49); },
-         {"Sgt: " + a49 + fx::kMsgOneLineEnd, fx::dsTextOf(fx::kMsgAfterOneLine)}, {1792, 0}},
-        {"say at 55 characters splits from the middle", [&] { msg::reset(), msg::say("Sgt", a50); },
-         {"Sgt: aa " + std::string(15, 'a'), std::string(31, 'b') + fx::kMsgContinuedEnd}, {1792, 0}},
+         {"B"},
+         {}},
+        {"say at 54 characters",
+         [&] { msg::reset(), msg::say("Sgt", a49); },
+         {"Sgt: " + a49 + fx::kMsgOneLineEnd, fx::dsTextOf(fx::kMsgAfterOneLine)},
+         {1792, 0}},
+        {"say at 55 characters splits from the middle",
+         [&] { msg::reset(), msg::say("Sgt", a50); },
+         {"Sgt: aa " + std::string(15, 'a'), std::string(31, 'b') + fx::kMsgContinuedEnd},
+         {1792, 0}},
         {"say at 160 characters", [] { msg::reset(), msg::say("Sgt", std::string(155, 'c')); }, {}, {}},
         {"say nothing", [] { msg::reset(), msg::say("Sgt", ""); }, {}, {}},
         {"say without a speaker or a space",
          [] { msg::reset(), msg::say("", std::string(56, 'x')); },
-         {fx::kMsgNoSpeaker + std::string(56, 'x'), fx::kMsgContinuedEnd}, {1792, 0}},
+         {fx::kMsgNoSpeaker + std::string(56, 'x'), fx::kMsgContinuedEnd},
+         {1792, 0}},
         {"say with the space last",
          [] { msg::reset(), msg::say("", std::string(54, 'x') + " "); },
-         {fx::kMsgNoSpeaker + std::string(54, 'x'), fx::kMsgContinuedEnd}, {1792, 0}},
+         {fx::kMsgNoSpeaker + std::string(54, 'x'), fx::kMsgContinuedEnd},
+         {1792, 0}},
         {"skip before the first tick",
          [] {
              msg::reset();
@@ -124,7 +137,8 @@ TEST_F(MsgQueue, Cases) {
              at(0), msg::tick();
              msg::skip();
          },
-         {"C"}, {10}},
+         {"C"},
+         {10}},
         {"skip keeps a held last continuation",
          [] {
              msg::reset();
@@ -133,7 +147,8 @@ TEST_F(MsgQueue, Cases) {
              at(0), msg::tick();
              msg::skip();
          },
-         {"A+"}, {0}},
+         {"A+"},
+         {0}},
         {"one continuation a tick",
          [] {
              msg::reset();
@@ -143,7 +158,8 @@ TEST_F(MsgQueue, Cases) {
              at(0), msg::tick();
              at(11), msg::tick();
          },
-         {"A++"}, {0}},
+         {"A++"},
+         {0}},
         {"a continuation as head",
          [] {
              msg::reset();
@@ -154,7 +170,8 @@ TEST_F(MsgQueue, Cases) {
              EXPECT_EQ(msg::count(), 1);
              at(6), msg::tick();
          },
-         {}, {}},
+         {},
+         {}},
         {"the left column's times",
          [] {
              msg::reset();
@@ -163,7 +180,8 @@ TEST_F(MsgQueue, Cases) {
              msg::add("N", 4, 5, 3, 0);
              msg::add("O", 1, 5, 2, 0);
          },
-         {"L", "M", "N", "O"}, {768, 0, 5, 5}},
+         {"L", "M", "N", "O"},
+         {768, 0, 5, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +235,9 @@ class MsgDraw : public FrontTest {
 TEST_F(MsgDraw, PlacementsByKindAndStyle) {
     const std::string t = "Charlie";
     const int memo = fx::kBlockFontHeights[0], bold = fx::kBlockFontHeights[1], prop = fx::kBlockFontHeights[2];
-    auto centred = [&](int k, const std::string& s, int y, int h) { return TextRun{159 - width(k, s) / 2, y, width(k, s), h}; };
+    auto centred = [&](int k, const std::string& s, int y, int h) {
+        return TextRun{159 - width(k, s) / 2, y, width(k, s), h};
+    };
     struct Case {
         const char* name;
         std::vector<Line> lines;

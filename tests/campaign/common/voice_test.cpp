@@ -41,8 +41,11 @@ class Voice : public FrontTest {
             fx::addVoiceClip(lib, 2, 'a', kPartA, kSamples);
             fx::addVoiceClip(lib, 2, 'b', kPartB, kSamples);
             fx::addVoiceClip(lib, 5, 'a', kPartA, kSamples);  // no part B
-            lib.add("vox0a.voc", fx::VocWriter().newSound(49716, 8, 1, 0, std::vector<uint8_t>(kSamples, kBaseAsIs)).end().bytes());
-            lib.add("vox3.voc", fx::VocWriter().newSound(49716, 8, 1, 0, std::vector<uint8_t>(kSamples, kFourLetters)).end().bytes());
+            lib.add("vox0a.voc",
+                    fx::VocWriter().newSound(49716, 8, 1, 0, std::vector<uint8_t>(kSamples, kBaseAsIs)).end().bytes());
+            lib.add(
+                "vox3.voc",
+                fx::VocWriter().newSound(49716, 8, 1, 0, std::vector<uint8_t>(kSamples, kFourLetters)).end().bytes());
         });
     }
     void TearDown() override {

@@ -63,8 +63,8 @@ TEST_F(Prompt, KeyScriptsAnswerEachForm) {
         {"14 takes 12", 14, false, false,
          spaced({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "Enter"}), "abcdefghijkl"},
         {"25 takes 23", 25, false, false,
-         spaced({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
-                 "u", "v", "w", "x", "y", "z", "Enter"}),
+         spaced({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",    "n",
+                 "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "Enter"}),
          "abcdefghijklmnopqrstuvw"},
         // An Esc read in a pass that redraws is a text key.
         {"Esc behind a typed key", 25, false, false, "a@0.1,Esc@0.1,Enter@0.3", "a"},

@@ -58,9 +58,9 @@ TEST_F(KeyCard, ScriptedCtrlHOpensItAndALaterKeyClosesIt) {
     f::setKeyScript("CtrlH@0,q@0.3");
     testing::internal::CaptureStdout();
     EXPECT_EQ(f::getKey(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[info] key card: open (fade level 128, draw page " + std::to_string(drawPage) +
-                  ", target bitmap)\n[info] key card: closed\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[info] key card: open (fade level 128, draw page " +
+                                                          std::to_string(drawPage) +
+                                                          ", target bitmap)\n[info] key card: closed\n");
     EXPECT_EQ(events, (std::vector<std::string>{"open", "shown", "close"}));
     EXPECT_TRUE(unfaded);
     EXPECT_GE(StepClock::steps, 30);  // closed by the q, not by the Ctrl+H
