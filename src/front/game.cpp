@@ -8,11 +8,13 @@
 #include "campaign/game_state.h"
 #include "campaign/screens/screens.h"
 #include "campaign/ui/cursor.h"
+#include "campaign/ui/key_card.h"
 #include "platform/base/devtools.h"
 #include "platform/base/error.h"
 #include "platform/files/exeimage.h"
 #include "platform/gfx/gfx.h"
 #include "platform/input/input_layer.h"
+#include "platform/input/key_script.h"
 #include "platform/files/krlib.h"
 #include "platform/base/log.h"
 #include "platform/gfx/palette_fade.h"
@@ -62,11 +64,12 @@ void startScreenServices() {
     loadFonts();
     cursorLoadAll();
 }
-// The input layer; its key-reference hook comes with the screens' key card.
 void startInputLayer() { engine::input().init(); }
 // "s.cnf": the save slots' names and the last slot used. A missing or short
 // file leaves the defaults, as the original did.
 void loadSlotConfig() { cfgLoadSCnf(slotConfig()); }
+// Ctrl+H on any screen shows the key reference card.
+void installKeyReference() { engine::input().keyRefHook = uiShowKeyReference; }
 void soundInit() {
     engine::Sound& service = engine::sound();
     service.digitalSoundAllowed = [] { return g().digitalSound != 0; };
@@ -83,9 +86,13 @@ struct SoundScope {
 };
 
 // Until the start menu and the main loop exist the game road shows the
-// page until the player quits (or a screenshot run ends).
+// page until the player quits (or a screenshot run ends). Keys are read as
+// a screen reads them, so Ctrl+H shows the key reference card.
 int showPageUntilQuit() {
-    for (;;) sys().idle();
+    for (;;) {
+        front::getKey();
+        sys().idle();
+    }
 }
 
 }  // namespace
@@ -167,6 +174,7 @@ int run(const std::vector<std::string>& argsIn) {
     engine::paletteFade().setLevel(0);
     startInputLayer();
     loadSlotConfig();
+    installKeyReference();
 
     if (devMode) {
         SoundScope sound;
