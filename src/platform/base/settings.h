@@ -40,6 +40,9 @@ bool loadSettings();
 // leaving the old file as it was.
 bool saveSettings();
 
+// The render scale the file takes for a number: the allowed factor nearest
+// to it (1 at least; a tie goes to the smaller).
+int nearestRenderScale(int n);
 const char* renderScaleName(int value);
 // Formats into one static buffer that the next call overwrites.
 const char* drawDistanceName(int value);
