@@ -175,6 +175,37 @@ TEST_F(ViewerProgram, ImpactSheetShowsEverySurfaceInItsRow) {
     EXPECT_GT(b.count(0, 6, 960, 24, kTextColour), 200);  // the heading line
 }
 
+TEST_F(ViewerProgram, ScriptedKeysEndTheViewers) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"--view-world", "5", "--keys", "Esc"},
+          std::vector<std::string>{"--view-model", "0", "--keys", "q"},
+          std::vector<std::string>{"--impact-test", "--keys", "Enter"}}) {
+        SCOPED_TRACE(command[0]);
+        const fx::ProgramRun r = run(command);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+}
+
+TEST_F(ViewerProgram, KeysHideTheStatusAndFireTestShots) {
+    // "b" fires a shot ahead every half second, each at the next surface: a
+    // puff in one of the surfaces' colours stands ahead on the layer.
+    const fx::IndexedBmp b =
+        shot({"--view-world", "5", "100", "0", "200", "90", "0", "enhanced", "1", "--keys", "h@0.1,b@0.2"});
+    ASSERT_EQ(b.width, 320);
+    EXPECT_EQ(b.count(0, 0, 320, 8, kTextColour), 0);
+    EXPECT_EQ(b.count(0, 180, 320, 200, kTextColour), 0);
+    mt::engine::paletteFade().base = fx::spreadPalette();
+    const uint8_t puff = fx::spriteColour("impc", 0);
+    int puffs = 0;
+    for (int i = 1; i <= 7; ++i) {
+        const uint8_t* remap = mt::render::impactRemap(mt::game::ImpactSurface(i));
+        const uint8_t c = remap ? remap[puff] : puff;
+        const bool backdrop = (c >= kSkyLo && c <= kSkyHi) || (c >= kGroundLo && c <= kGroundHi);
+        if (!backdrop) puffs += b.count(120, 40, 200, 140, c);
+    }
+    EXPECT_GT(puffs, 10);
+}
+
 TEST_F(ViewerProgram, BenchRunsOneFrameAndReports) {
     const fx::ProgramRun r = run({"--bench-view", "5", "frames", "0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
