@@ -185,8 +185,10 @@ void vegPoolPass(const game::Camera& camera) {
         if (blocked(x, z)) free->flags &= uint16_t(~kShown);
     }
     for (Obj3D* o : s.pool) {
-        if (o->flags & kPlaced) o->flags &= uint16_t(~kPlaced);
-        else o->flags &= uint16_t(~kShown);
+        if (o->flags & kPlaced)
+            o->flags &= uint16_t(~kPlaced);
+        else
+            o->flags &= uint16_t(~kShown);
     }
 }
 

@@ -10,11 +10,11 @@ namespace mt::render {
 struct VegState {
     std::vector<game::Obj3D*> pool;
     std::vector<game::Obj3D*> flyers;
-    BlockerProbe probe = nullptr;            // null: nothing is blocked
-    const game::Vec3* pointMan = nullptr;    // null: the camera's position
-    bool aboard = false;                     // spares and pool stay put between full updates
-    int32_t coverX = 0, coverZ = 0;          // the reference at the last placement of the spares
-    int32_t scatterX = 0, scatterZ = 0;      // the camera at the last placement of the pool
+    BlockerProbe probe = nullptr;          // null: nothing is blocked
+    const game::Vec3* pointMan = nullptr;  // null: the camera's position
+    bool aboard = false;                   // spares and pool stay put between full updates
+    int32_t coverX = 0, coverZ = 0;        // the reference at the last placement of the spares
+    int32_t scatterX = 0, scatterZ = 0;    // the camera at the last placement of the pool
     int16_t scatterHeading = 0;
     bool force = true;  // the next update places the spares afresh
 };

@@ -104,8 +104,6 @@ int viewerKey();
 void dropLayers();
 
 // x saturated to 32 bits.
-constexpr int32_t sat32(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
-}
+constexpr int32_t sat32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
 }  // namespace mt::render::viewer

@@ -45,7 +45,8 @@ std::optional<int32_t> wholeNumber(std::string_view word) {
 
 std::optional<int32_t> anyBaseNumber(std::string_view word) {
     const bool negative = takeSign(word);
-    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) return digits(word.substr(2), 16, negative);
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+        return digits(word.substr(2), 16, negative);
     if (word.size() > 1 && word[0] == '0') return digits(word.substr(1), 8, negative);
     return digits(word, 10, negative);
 }

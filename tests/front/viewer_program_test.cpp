@@ -135,8 +135,8 @@ TEST_F(ViewerProgram, ModelViewOfACubeAndOfARunningSoldier) {
     fx::IndexedBmp b = shot({"--view-model", "0"});
     ASSERT_EQ(b.width, 320);
     EXPECT_EQ(b.at(160, 100), fx::kCubeColour);
-    EXPECT_EQ(b.at(160, 10), 136);   // the world's sky colour
-    EXPECT_EQ(b.at(160, 175), 42);   // and its ground colour
+    EXPECT_EQ(b.at(160, 10), 136);  // the world's sky colour
+    EXPECT_EQ(b.at(160, 175), 42);  // and its ground colour
     EXPECT_GT(b.count(0, 181, 320, 187, kTextColour), 50);
 
     b = shot({"--view-model", std::to_string(fx::kSoldierEntry), "run"});
@@ -176,10 +176,9 @@ TEST_F(ViewerProgram, ImpactSheetShowsEverySurfaceInItsRow) {
 }
 
 TEST_F(ViewerProgram, ScriptedKeysEndTheViewers) {
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"--view-world", "5", "--keys", "Esc"},
-          std::vector<std::string>{"--view-model", "0", "--keys", "q"},
-          std::vector<std::string>{"--impact-test", "--keys", "Enter"}}) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"--view-world", "5", "--keys", "Esc"},
+                                                    std::vector<std::string>{"--view-model", "0", "--keys", "q"},
+                                                    std::vector<std::string>{"--impact-test", "--keys", "Enter"}}) {
         SCOPED_TRACE(command[0]);
         const fx::ProgramRun r = run(command);
         EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -183,10 +183,10 @@ TEST_F(Veg, SpareDrawsAndCoverByType) {
         int entry;
         uint8_t cover, solidity;
     } cases[] = {
-        {{1}, 41, 75, 63},                      // type 17
-        {{0, 1}, 47, 50, 127},                  // type 6
-        {{3, 0, 1}, 39, 100, 127},              // 3 % 3 is 0 as well
-        {{0, 0, 0, 0, 0, 0, 1}, 40, 99, 127},   // its model stands at DS 0x9350
+        {{1}, 41, 75, 63},                     // type 17
+        {{0, 1}, 47, 50, 127},                 // type 6
+        {{3, 0, 1}, 39, 100, 127},             // 3 % 3 is 0 as well
+        {{0, 0, 0, 0, 0, 0, 1}, 40, 99, 127},  // its model stands at DS 0x9350
         {{0, 0, 0, 0, 0, 0, 0, 0, 1}, 43, 100, 127},
         {{0, 0, 0, 0, 0, 0, 0, 0, 0}, 38, 25, 63},  // type 3
     };
@@ -221,11 +221,9 @@ TEST_F(Veg, SparesMoveOnlyWhenTheReferenceWandersOnTheGround) {
         bool moves;
     } cases[] = {
         {32768, 0, false, false},  // equality is not enough
-        {32769, 0, false, true},
-        {-32769, 0, false, true},
-        {40000, 76799, false, true},
-        {40000, 76800, false, false},  // flying
-        {40000, 0, true, false},       // aboard the craft
+        {32769, 0, false, true},     {-32769, 0, false, true},
+        {40000, 76799, false, true}, {40000, 76800, false, false},  // flying
+        {40000, 0, true, false},                                    // aboard the craft
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << " " << c.y << " " << c.aboard);
@@ -345,12 +343,10 @@ TEST_F(Veg, PoolFollowsTheCameraByMoveAndTurn) {
         int32_t move;
         bool replaced;
     } cases[] = {
-        {0, 120, 0, false},  // 15 degrees
-        {0, 128, 0, true},   // 16 degrees
+        {0, 120, 0, false},   // 15 degrees
+        {0, 128, 0, true},    // 16 degrees
         {2872, 0, 0, false},  // across north: 1 degree
-        {0, 2872, 0, false},
-        {0, 0, 8192, false},
-        {0, 0, 8193, true},
+        {0, 2872, 0, false}, {0, 0, 8192, false}, {0, 0, 8193, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " move " << c.move);
@@ -397,7 +393,7 @@ TEST_F(Veg, PoolLatticeAndDraws) {
     EXPECT_EQ(first.heading, 80);
     EXPECT_EQ(first.model, r::modelByIndex(7));
     EXPECT_EQ(first.y, 0);
-    EXPECT_EQ(first.flags & 0x2001, kShown);  // the pass's own mark is cleared again
+    EXPECT_EQ(first.flags & 0x2001, kShown);                       // the pass's own mark is cleared again
     EXPECT_EQ(r::vegState().pool[1]->model, r::modelByIndex(84));  // a 0 draw
 
     // Again from the same place: every object is kept, nothing is drawn.

@@ -92,7 +92,9 @@ TEST_F(ViewerOptions, EachWord) {
         bool complete;
         Check check;
     } cases[] = {
-        {{}, true, [](auto& o, auto& s) {
+        {{},
+         true,
+         [](auto& o, auto& s) {
              EXPECT_EQ(s.preset, 0);
              EXPECT_EQ(s.render_scale, 4);
              EXPECT_EQ(o.frames, 180);
@@ -100,16 +102,22 @@ TEST_F(ViewerOptions, EachWord) {
              EXPECT_EQ(o.hour, -1);
              EXPECT_TRUE(o.hud);
          }},
-        {{"enhanced"}, true, [](auto&, auto& s) {
+        {{"enhanced"},
+         true,
+         [](auto&, auto& s) {
              EXPECT_EQ(s.preset, 1);
              EXPECT_EQ(s.render_scale, 4);
          }},
         {{"enhanced", "native"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 0); }},
-        {{"enhanced", "2", "max"}, true, [](auto&, auto& s) {
+        {{"enhanced", "2", "max"},
+         true,
+         [](auto&, auto& s) {
              EXPECT_EQ(s.render_scale, 2);
              EXPECT_EQ(s.draw_distance, 0);
          }},
-        {{"enhanced", "1", "150"}, true, [](auto&, auto& s) {
+        {{"enhanced", "1", "150"},
+         true,
+         [](auto&, auto& s) {
              EXPECT_EQ(s.render_scale, 1);
              EXPECT_EQ(s.draw_distance, 150);
          }},
@@ -118,12 +126,16 @@ TEST_F(ViewerOptions, EachWord) {
         {{"enhanced", "100000"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 6); }},
         {{"enhanced", "-3"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 1); }},
         // A bad scale is no scale: the word is skipped as unknown.
-        {{"enhanced", "big", "frames", "3"}, true, [](auto& o, auto& s) {
+        {{"enhanced", "big", "frames", "3"},
+         true,
+         [](auto& o, auto& s) {
              EXPECT_EQ(s.preset, 1);
              EXPECT_EQ(s.render_scale, 4);
              EXPECT_EQ(o.frames, 3);
          }},
-        {{"enhanced", "2", "frames", "3"}, true, [](auto& o, auto& s) {
+        {{"enhanced", "2", "frames", "3"},
+         true,
+         [](auto& o, auto& s) {
              EXPECT_EQ(s.render_scale, 2);
              EXPECT_EQ(s.draw_distance, 400);
              EXPECT_EQ(o.frames, 3);
@@ -131,43 +143,58 @@ TEST_F(ViewerOptions, EachWord) {
         {{"enhanced", "original"}, true, [](auto&, auto& s) { EXPECT_EQ(s.preset, 0); }},
         {{"4:3"}, true, [](auto&, auto& s) { EXPECT_FALSE(s.wide_view); }},
         {{"4:3", "fill"}, true, [](auto&, auto& s) { EXPECT_TRUE(s.wide_view); }},
-        {{"size", "640x480"}, true, [](auto&, auto&) {
+        {{"size", "640x480"},
+         true,
+         [](auto&, auto&) {
              EXPECT_EQ(mt::sys().video.overrideW, 640);
              EXPECT_EQ(mt::sys().video.overrideH, 480);
          }},
-        {{"size", "319x480", "size", "640x199", "size", "99999999999x9"}, true,
+        {{"size", "319x480", "size", "640x199", "size", "99999999999x9"},
+         true,
          [](auto&, auto&) { EXPECT_EQ(mt::sys().video.overrideW, 0); }},
         {{"frames", "0"}, true, [](auto& o, auto&) { EXPECT_EQ(o.frames, 1); }},
         {{"frames", "-7"}, true, [](auto& o, auto&) { EXPECT_EQ(o.frames, 1); }},
-        {{"frames", "x", "detail", "2", "hour", "23"}, true, [](auto& o, auto&) {
+        {{"frames", "x", "detail", "2", "hour", "23"},
+         true,
+         [](auto& o, auto&) {
              EXPECT_EQ(o.frames, 180);
              EXPECT_EQ(o.detail, 2);
              EXPECT_EQ(o.hour, 23);
          }},
-        {{"nohud", "small"}, true, [](auto& o, auto&) {
+        {{"nohud", "small"},
+         true,
+         [](auto& o, auto&) {
              EXPECT_FALSE(o.hud);
              EXPECT_TRUE(o.small);
              EXPECT_FALSE(o.chase);
          }},
-        {{"chase"}, true, [](auto& o, auto&) {
+        {{"chase"},
+         true,
+         [](auto& o, auto&) {
              EXPECT_TRUE(o.chase);
              EXPECT_TRUE(o.small);
              EXPECT_EQ(o.chaseHeading, -1);
          }},
         {{"chase", "3000"}, true, [](auto& o, auto&) { EXPECT_EQ(o.chaseHeading, 120); }},
         {{"chase", "-1"}, true, [](auto& o, auto&) { EXPECT_EQ(o.chaseHeading, 2879); }},
-        {{"camera", "0x10", "010", "-5", "7", "0xB40"}, true, [](auto& o, auto&) {
+        {{"camera", "0x10", "010", "-5", "7", "0xB40"},
+         true,
+         [](auto& o, auto&) {
              EXPECT_TRUE(o.cameraGiven);
              EXPECT_EQ(o.camera, (std::array<int32_t, 5>{16, 8, -5, 7, 2880}));
          }},
-        {{"camera", "1", "2", "3", "4", "09", "frames", "2"}, true, [](auto& o, auto&) {
+        {{"camera", "1", "2", "3", "4", "09", "frames", "2"},
+         true,
+         [](auto& o, auto&) {
              EXPECT_FALSE(o.cameraGiven);
              EXPECT_EQ(o.frames, 2);
          }},
         {{"camera", "1", "2", "3", "4"}, true, [](auto& o, auto&) { EXPECT_FALSE(o.cameraGiven); }},
         {{"--keys", "q,Esc"}, true, [](auto&, auto&) { EXPECT_EQ(mt::game::front::keyScript().size(), 2u); }},
         // A word beginning with "--" that is no option stops the reading.
-        {{"--nope", "enhanced", "frames", "9"}, false, [](auto& o, auto& s) {
+        {{"--nope", "enhanced", "frames", "9"},
+         false,
+         [](auto& o, auto& s) {
              EXPECT_EQ(s.preset, 0);
              EXPECT_EQ(o.frames, 180);
          }},
@@ -206,8 +233,13 @@ TEST(ViewerMission, WordsAndFile) {
     EXPECT_EQ(v::mciName(21), "c2m01.mci");
     EXPECT_EQ(v::mciName(80), "c4m20.mci");
 
-    fx::ViewerMci m{.startHour = 7, .startMinute = 45, .world = 12, .startX = -5, .startZ = 0x12345678,
-                    .objectiveX = 99, .objectiveZ = INT32_MIN};
+    fx::ViewerMci m{.startHour = 7,
+                    .startMinute = 45,
+                    .world = 12,
+                    .startX = -5,
+                    .startZ = 0x12345678,
+                    .objectiveX = 99,
+                    .objectiveZ = INT32_MIN};
     for (size_t size : {size_t(374), size_t(400)}) {
         m.size = size;
         const auto mci = v::readMciView(fx::viewerMciFile(m));
