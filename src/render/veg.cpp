@@ -32,6 +32,7 @@ constexpr int32_t kPoolParking = 3840000;
 constexpr int kNewObjectParking = 24000;
 
 // |a - b| with the difference taken as a signed 32-bit value.
+// KEPT: across the wrap of the coordinates two far points count as near.
 uint32_t distance(int32_t a, int32_t b) { return mag32(sub32(a, b)); }
 
 }  // namespace

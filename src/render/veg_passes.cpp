@@ -88,6 +88,7 @@ void placeSpare(game::WorldObject& w, int32_t x, int32_t z) {
     body.heading = int16_t(draw(360) * 8);
     setCoverByType(w, entry);
     const Settings& s = settings();
+    // KEPT: the spare hidden here is free again for the next square of the pass.
     if (s.preset == 1 && s.modern_gameplay && blocked(body.x, body.z)) body.flags &= uint16_t(~kShownPlaced);
 }
 
@@ -175,6 +176,8 @@ void vegPoolPass(const game::Camera& camera) {
                 free = o;
                 break;
             }
+        // KEPT: an object hidden on a blocked point in this pass counts as
+        // free, so the next point moves it on.
         if (!free) continue;
         free->flags |= kShownPlaced;
         free->x = plus256(x, draw(15));
