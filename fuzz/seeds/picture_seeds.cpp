@@ -13,6 +13,7 @@ namespace {
 
 std::vector<uint8_t> maskInput(int w, int h, const std::vector<uint8_t>& bits) {
     std::vector<uint8_t> out(4);
+    out.reserve(4 + bits.size());  // reserved first: GCC 12 misreads the insert into a short vector
     mt::storeLE16(&out[0], uint16_t(w));
     mt::storeLE16(&out[2], uint16_t(h));
     out.insert(out.end(), bits.begin(), bits.end());

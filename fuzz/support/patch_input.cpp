@@ -23,7 +23,9 @@ std::vector<Patch> patches(std::span<const uint8_t> input) {
 
 std::vector<uint8_t> patchRecord(uint8_t place, uint16_t offset, std::span<const uint8_t> bytes) {
     const size_t n = std::min<size_t>(bytes.size(), 0xFFFF);
-    std::vector<uint8_t> r = {place, uint8_t(offset), uint8_t(offset >> 8), uint8_t(n), uint8_t(n >> 8)};
+    std::vector<uint8_t> r;
+    r.reserve(5 + n);  // reserved first: GCC 12 misreads the insert into a short vector
+    r.insert(r.end(), {place, uint8_t(offset), uint8_t(offset >> 8), uint8_t(n), uint8_t(n >> 8)});
     r.insert(r.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
     return r;
 }

@@ -7,6 +7,7 @@
 
 #include "fixtures/run_program.h"
 #include "fixtures/screen_files.h"
+#include "fixtures/sprite_sets.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
 #include "platform/gfx/video_memory.h"
@@ -32,7 +33,7 @@ TEST(StartUpProgram, TheScreenshotHoldsPaletteZero) {
     ASSERT_GE(bmp.size(), 54u + 1024u);
     const size_t table = 14 + le32(bmp, 14);
     ASSERT_GE(bmp.size(), table + 1024);
-    const auto pal = fx::screenPalette(0);
+    const auto pal = fx::spreadPalette();  // palette 0 of the synthetic game: the day palette
     for (size_t i = 0; i < 256; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(bmp[table + 4 * i + 2], mt::VideoMemory::expand6to8(pal[3 * i]));

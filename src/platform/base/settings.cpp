@@ -46,7 +46,7 @@ void applyLine(Settings& s, std::string_view key, std::string_view value) {
     else if (key == "fullscreen") s.fullscreen = boolWord(value);
     else if (key == "aspect_correct") s.aspect_correct = boolWord(value);
     else if (key == "smooth_scaling") s.smooth_scaling = boolWord(value);
-    else if (key == "render_scale") s.render_scale = value == "native" ? 0 : nearest(std::max(1, n), {1, 2, 3, 4, 6});
+    else if (key == "render_scale") s.render_scale = value == "native" ? 0 : nearestRenderScale(n);
     else if (key == "wide_view") s.wide_view = boolWord(value) || value == "fill";
     else if (key == "full_screen_3d") s.full_screen_3d = boolWord(value);
     else if (key == "draw_distance")
@@ -148,6 +148,8 @@ bool saveSettings() {
     return writeFileAtomic(settingsPath(),
                            {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
+
+int nearestRenderScale(int n) { return nearest(std::max(1, n), {1, 2, 3, 4, 6}); }
 
 const char* renderScaleName(int value) {
     switch (value) {

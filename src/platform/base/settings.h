@@ -62,6 +62,9 @@ bool saveSettings();
 void parseSettings(std::string_view text, Settings& into);
 std::string settingsText(const Settings& s);
 
+// The render scale the file takes for a number: the allowed factor nearest
+// to it (1 at least; a tie goes to the smaller).
+int nearestRenderScale(int n);
 const char* renderScaleName(int value);
 // Formats into one static buffer that the next call overwrites.
 const char* drawDistanceName(int value);

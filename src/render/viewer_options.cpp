@@ -1,0 +1,164 @@
+// The viewers' command-line words: numbers parsed completely and checked for
+// range (the original's sscanf overflowed silently), and the option words.
+#include <charconv>
+
+#include "platform/base/settings.h"
+#include "platform/input/key_script.h"
+#include "platform/system.h"
+#include "render/r3dmath.h"
+#include "render/viewer.h"
+
+namespace mt::render::viewer {
+
+namespace {
+
+constexpr int32_t kMinWindowW = 320, kMinWindowH = 200;
+constexpr int kMaxMission = 80;
+
+// The digits of `text` in `base`, signed by `negative`, when they are all
+// digits and the value fits 32 bits.
+std::optional<int32_t> digits(std::string_view text, int base, bool negative) {
+    if (text.empty()) return std::nullopt;
+    uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (negative ? v > uint64_t(INT32_MAX) + 1 : v > uint64_t(INT32_MAX)) return std::nullopt;
+    return negative ? int32_t(-int64_t(v)) : int32_t(v);
+}
+
+// Takes a leading sign off `word`.
+bool takeSign(std::string_view& word) {
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) {
+        const bool negative = word[0] == '-';
+        word.remove_prefix(1);
+        return negative;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<int32_t> wholeNumber(std::string_view word) {
+    const bool negative = takeSign(word);
+    return digits(word, 10, negative);
+}
+
+std::optional<int32_t> anyBaseNumber(std::string_view word) {
+    const bool negative = takeSign(word);
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+        return digits(word.substr(2), 16, negative);
+    if (word.size() > 1 && word[0] == '0') return digits(word.substr(1), 8, negative);
+    return digits(word, 10, negative);
+}
+
+std::optional<int32_t> positionNumber(std::string_view word) {
+    const auto v = wholeNumber(word);
+    if (!v || *v < (INT32_MIN >> 8) || *v > (INT32_MAX >> 8)) return std::nullopt;
+    return v;
+}
+
+bool sizeWord(std::string_view word, int32_t& w, int32_t& h) {
+    const size_t x = word.find('x');
+    if (x == std::string_view::npos) return false;
+    const auto a = wholeNumber(word.substr(0, x)), b = wholeNumber(word.substr(x + 1));
+    if (!a || !b) return false;
+    w = *a;
+    h = *b;
+    return true;
+}
+
+bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
+    Settings& s = settings();
+    s.preset = Preset::Original;  // the commands ignore the preset of the settings file
+    for (size_t i = first; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        const bool hasNext = i + 1 < args.size();
+        const std::string next = hasNext ? args[i + 1] : std::string();
+        if (word == "enhanced") {
+            s.preset = Preset::Enhanced;
+            if (!hasNext) continue;
+            if (next == "native") {
+                s.render_scale = 0;
+            } else if (auto n = wholeNumber(next)) {
+                s.render_scale = nearestRenderScale(*n);
+            } else {
+                continue;
+            }
+            ++i;
+            if (i + 1 >= args.size()) continue;
+            if (args[i + 1] == "max") {
+                s.draw_distance = 0;
+                ++i;
+            } else if (auto d = wholeNumber(args[i + 1])) {
+                s.draw_distance = *d;
+                ++i;
+            }
+        } else if (word == "original") {
+            s.preset = Preset::Original;
+        } else if (word == "fill") {
+            s.wide_view = true;
+        } else if (word == "4:3") {
+            s.wide_view = false;
+        } else if (word == "nohud") {
+            opts.hud = false;
+        } else if (word == "small") {
+            opts.small = true;
+        } else if (word == "chase") {
+            opts.small = opts.chase = true;
+            if (auto h = wholeNumber(next); hasNext && h) {
+                opts.chaseHeading = angleWrap(*h);
+                ++i;
+            }
+        } else if (word == "camera") {
+            if (i + 5 >= args.size()) continue;
+            std::array<int32_t, 5> v{};
+            bool all = true;
+            for (size_t k = 0; k < 5; ++k) {
+                const auto n = anyBaseNumber(args[i + 1 + k]);
+                all = all && n.has_value();
+                v[k] = n.value_or(0);
+            }
+            i += 5;
+            if (!all) continue;
+            opts.cameraGiven = true;
+            opts.camera = v;
+        } else if (word == "size" || word == "frames" || word == "detail" || word == "hour" || word == "--keys") {
+            if (!hasNext) continue;
+            ++i;
+            int32_t w = 0, h = 0;
+            const auto n = wholeNumber(next);
+            if (word == "size" && sizeWord(next, w, h) && w >= kMinWindowW && h >= kMinWindowH) {
+                sys().video.overrideW = w;
+                sys().video.overrideH = h;
+            } else if (word == "frames" && n) {
+                opts.frames = *n <= 0 ? 1 : *n;
+            } else if (word == "detail" && n) {
+                opts.detail = *n;
+            } else if (word == "hour" && n) {
+                opts.hour = *n;
+            } else if (word == "--keys") {
+                game::front::setKeyScript(next);
+            }
+        } else if (word.starts_with("--")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> missionWord(const std::vector<std::string>& args) {
+    if (args.empty()) return std::nullopt;
+    const auto m = wholeNumber(args[0]);
+    if (!m || *m < 1 || *m > kMaxMission) return std::nullopt;
+    return *m;
+}
+
+std::optional<CameraWords> cameraWords(const std::vector<std::string>& args) {
+    if (args.size() < 6) return std::nullopt;
+    const auto x = positionNumber(args[1]), y = positionNumber(args[2]), z = positionNumber(args[3]);
+    const auto h = wholeNumber(args[4]), p = wholeNumber(args[5]);
+    if (!x || !y || !z || !h || !p) return std::nullopt;
+    return CameraWords{*x, *y, *z, *h, *p};
+}
+
+}  // namespace mt::render::viewer

@@ -1,0 +1,307 @@
+// The viewers' words: numbers that parse completely and fit, the option
+// words with what each sets, and where a world view's camera starts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/exe_builder.h"
+#include "fixtures/render_trig.h"
+#include "fixtures/viewer_files.h"
+#include "platform/base/settings.h"
+#include "platform/input/key_script.h"
+#include "platform/system.h"
+#include "render/r3dmath.h"
+#include "render/viewer.h"
+
+namespace v = mt::render::viewer;
+using Words = std::vector<std::string>;
+
+namespace {
+
+TEST(ViewerNumbers, ParseCompletelyAndFit) {
+    struct Case {
+        const char* word;
+        std::optional<int32_t> whole, anyBase, position;
+    } cases[] = {
+        {"12", 12, 12, 12},
+        {"-3", -3, -3, -3},
+        {"+4", 4, 4, 4},
+        {"0", 0, 0, 0},
+        {"2147483647", INT32_MAX, INT32_MAX, std::nullopt},
+        {"-2147483648", INT32_MIN, INT32_MIN, std::nullopt},
+        {"2147483648", std::nullopt, std::nullopt, std::nullopt},  // outside 32 bits
+        {"-2147483649", std::nullopt, std::nullopt, std::nullopt},
+        {"99999999999999999999999", std::nullopt, std::nullopt, std::nullopt},
+        {"8388607", 8388607, 8388607, 8388607},  // the largest position whose << 8 fits
+        {"8388608", 8388608, 8388608, std::nullopt},
+        {"-8388608", -8388608, -8388608, -8388608},
+        {"-8388609", -8388609, -8388609, std::nullopt},
+        {"0x1F", std::nullopt, 31, std::nullopt},
+        {"-0x10", std::nullopt, -16, std::nullopt},
+        {"0XFF", std::nullopt, 255, std::nullopt},
+        {"017", 17, 15, 17},  // octal only in any base
+        {"08", 8, std::nullopt, 8},
+        {"0x", std::nullopt, std::nullopt, std::nullopt},
+        {"0xFFFFFFFF", std::nullopt, std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt, std::nullopt},
+        {"12x", std::nullopt, std::nullopt, std::nullopt},
+        {" 12", std::nullopt, std::nullopt, std::nullopt},
+        {"+-1", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(v::wholeNumber(c.word), c.whole);
+        EXPECT_EQ(v::anyBaseNumber(c.word), c.anyBase);
+        EXPECT_EQ(v::positionNumber(c.word), c.position);
+    }
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(v::sizeWord("640x480", w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    for (const char* bad : {"640X480", "x480", "640x", "640", "640x480x2", "99999999999x200", "640x 480"}) {
+        EXPECT_FALSE(v::sizeWord(bad, w, h)) << bad;
+    }
+}
+
+class ViewerOptions : public testing::Test {
+   protected:
+    void SetUp() override {
+        saved_ = mt::settings();
+        mt::settings().preset = mt::Preset::Enhanced;  // the file's preset is ignored
+        mt::settings().render_scale = 4;
+        mt::settings().draw_distance = 400;
+        mt::settings().wide_view = true;
+        mt::sys().video.overrideW = mt::sys().video.overrideH = 0;
+        mt::game::front::setKeyScript("");
+    }
+    void TearDown() override {
+        mt::settings() = saved_;
+        mt::sys().video.overrideW = mt::sys().video.overrideH = 0;
+        mt::game::front::setKeyScript("");
+    }
+    mt::Settings saved_;
+};
+
+TEST_F(ViewerOptions, EachWord) {
+    using Check = std::function<void(const v::ViewOpts&, const mt::Settings&)>;
+    struct Case {
+        Words words;
+        bool complete;
+        Check check;
+    } cases[] = {
+        {{},
+         true,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.preset, mt::Preset::Original);
+             EXPECT_EQ(s.render_scale, 4);
+             EXPECT_EQ(o.frames, 180);
+             EXPECT_EQ(o.detail, 5);
+             EXPECT_EQ(o.hour, -1);
+             EXPECT_TRUE(o.hud);
+         }},
+        {{"enhanced"},
+         true,
+         [](auto&, auto& s) {
+             EXPECT_EQ(s.preset, mt::Preset::Enhanced);
+             EXPECT_EQ(s.render_scale, 4);
+         }},
+        {{"enhanced", "native"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 0); }},
+        {{"enhanced", "2", "max"},
+         true,
+         [](auto&, auto& s) {
+             EXPECT_EQ(s.render_scale, 2);
+             EXPECT_EQ(s.draw_distance, 0);
+         }},
+        {{"enhanced", "1", "150"},
+         true,
+         [](auto&, auto& s) {
+             EXPECT_EQ(s.render_scale, 1);
+             EXPECT_EQ(s.draw_distance, 150);
+         }},
+        // Only the settings' scales: the nearest, as the file takes it.
+        {{"enhanced", "5"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 4); }},
+        {{"enhanced", "100000"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 6); }},
+        {{"enhanced", "-3"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 1); }},
+        // A bad scale is no scale: the word is skipped as unknown.
+        {{"enhanced", "big", "frames", "3"},
+         true,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.preset, mt::Preset::Enhanced);
+             EXPECT_EQ(s.render_scale, 4);
+             EXPECT_EQ(o.frames, 3);
+         }},
+        {{"enhanced", "2", "frames", "3"},
+         true,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.render_scale, 2);
+             EXPECT_EQ(s.draw_distance, 400);
+             EXPECT_EQ(o.frames, 3);
+         }},
+        {{"enhanced", "original"}, true, [](auto&, auto& s) { EXPECT_EQ(s.preset, mt::Preset::Original); }},
+        {{"4:3"}, true, [](auto&, auto& s) { EXPECT_FALSE(s.wide_view); }},
+        {{"4:3", "fill"}, true, [](auto&, auto& s) { EXPECT_TRUE(s.wide_view); }},
+        {{"size", "640x480"},
+         true,
+         [](auto&, auto&) {
+             EXPECT_EQ(mt::sys().video.overrideW, 640);
+             EXPECT_EQ(mt::sys().video.overrideH, 480);
+         }},
+        {{"size", "319x480", "size", "640x199", "size", "99999999999x9"},
+         true,
+         [](auto&, auto&) { EXPECT_EQ(mt::sys().video.overrideW, 0); }},
+        {{"frames", "0"}, true, [](auto& o, auto&) { EXPECT_EQ(o.frames, 1); }},
+        {{"frames", "-7"}, true, [](auto& o, auto&) { EXPECT_EQ(o.frames, 1); }},
+        {{"frames", "x", "detail", "2", "hour", "23"},
+         true,
+         [](auto& o, auto&) {
+             EXPECT_EQ(o.frames, 180);
+             EXPECT_EQ(o.detail, 2);
+             EXPECT_EQ(o.hour, 23);
+         }},
+        {{"nohud", "small"},
+         true,
+         [](auto& o, auto&) {
+             EXPECT_FALSE(o.hud);
+             EXPECT_TRUE(o.small);
+             EXPECT_FALSE(o.chase);
+         }},
+        {{"chase"},
+         true,
+         [](auto& o, auto&) {
+             EXPECT_TRUE(o.chase);
+             EXPECT_TRUE(o.small);
+             EXPECT_EQ(o.chaseHeading, -1);
+         }},
+        {{"chase", "3000"}, true, [](auto& o, auto&) { EXPECT_EQ(o.chaseHeading, 120); }},
+        {{"chase", "-1"}, true, [](auto& o, auto&) { EXPECT_EQ(o.chaseHeading, 2879); }},
+        {{"camera", "0x10", "010", "-5", "7", "0xB40"},
+         true,
+         [](auto& o, auto&) {
+             EXPECT_TRUE(o.cameraGiven);
+             EXPECT_EQ(o.camera, (std::array<int32_t, 5>{16, 8, -5, 7, 2880}));
+         }},
+        {{"camera", "1", "2", "3", "4", "09", "frames", "2"},
+         true,
+         [](auto& o, auto&) {
+             EXPECT_FALSE(o.cameraGiven);
+             EXPECT_EQ(o.frames, 2);
+         }},
+        {{"camera", "1", "2", "3", "4"}, true, [](auto& o, auto&) { EXPECT_FALSE(o.cameraGiven); }},
+        {{"--keys", "q,Esc"}, true, [](auto&, auto&) { EXPECT_EQ(mt::game::front::keyScript().size(), 2u); }},
+        // A word beginning with "--" that is no option stops the reading.
+        {{"--nope", "enhanced", "frames", "9"},
+         false,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.preset, mt::Preset::Original);
+             EXPECT_EQ(o.frames, 180);
+         }},
+        {{"100", "0", "200", "whatever", "detail", "1"}, true, [](auto& o, auto&) { EXPECT_EQ(o.detail, 1); }},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& w : c.words) trace += w + " ";
+        SCOPED_TRACE(trace);
+        SetUp();
+        v::ViewOpts opts;
+        Words args = {"5"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(v::parseOptions(args, 1, opts), c.complete);
+        c.check(opts, mt::settings());
+    }
+}
+
+TEST(ViewerMission, WordsAndFile) {
+    EXPECT_EQ(v::missionWord({"5"}), 5);
+    EXPECT_EQ(v::missionWord({"80", "x"}), 80);
+    for (const Words& bad : {Words{}, Words{"0"}, Words{"81"}, Words{"5x"}, Words{"enhanced"}})
+        EXPECT_EQ(v::missionWord(bad), std::nullopt);
+
+    const auto words = v::cameraWords({"5", "100", "0", "-200", "90", "-45"});
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->x, 100);
+    EXPECT_EQ(words->z, -200);
+    EXPECT_EQ(words->pitch, -45);
+    EXPECT_FALSE(v::cameraWords({"5", "100", "0", "200"}));
+    EXPECT_FALSE(v::cameraWords({"5", "100", "0", "200", "90", "x"}));
+    EXPECT_FALSE(v::cameraWords({"5", "8388608", "0", "200", "90", "0"}));  // << 8 would not fit
+
+    EXPECT_EQ(v::mciName(1), "c1m01.mci");
+    EXPECT_EQ(v::mciName(20), "c1m20.mci");
+    EXPECT_EQ(v::mciName(21), "c2m01.mci");
+    EXPECT_EQ(v::mciName(80), "c4m20.mci");
+
+    fx::ViewerMci m{.startHour = 7,
+                    .startMinute = 45,
+                    .world = 12,
+                    .startX = -5,
+                    .startZ = 0x12345678,
+                    .objectiveX = 99,
+                    .objectiveZ = INT32_MIN};
+    for (size_t size : {size_t(374), size_t(400)}) {
+        m.size = size;
+        const auto mci = v::readMciView(fx::viewerMciFile(m));
+        ASSERT_TRUE(mci) << size;
+        EXPECT_EQ(mci->hour, 7);
+        EXPECT_EQ(mci->minute, 45);
+        EXPECT_EQ(mci->world, 12);
+        EXPECT_EQ(mci->startX, -5);
+        EXPECT_EQ(mci->startZ, 0x12345678);
+        EXPECT_EQ(mci->objectiveX, 99);
+        EXPECT_EQ(mci->objectiveZ, INT32_MIN);
+    }
+    m.size = 373;
+    EXPECT_FALSE(v::readMciView(fx::viewerMciFile(m)));
+    EXPECT_FALSE(v::readMciView({}));
+}
+
+class ViewerCamera : public testing::Test {
+   protected:
+    void SetUp() override {
+        fx::putTrigTables(exe);
+        exe.install();
+        mt::render::mathReset();
+        ASSERT_TRUE(mt::render::mathInit());
+    }
+    fx::ScopedExe restore;
+    fx::ExeBuilder exe;
+    const v::MciView mci{.startX = 100 * 256, .startZ = 200 * 256, .objectiveX = -400 * 256, .objectiveZ = 200 * 256};
+};
+
+TEST_F(ViewerCamera, ChoicesInTurn) {
+    struct Case {
+        const char* name;
+        v::ViewOpts opts;
+        std::optional<v::CameraWords> words;
+        int32_t x, y, z;
+        int16_t heading, pitch;
+    } cases[] = {
+        {"start", {}, {}, 100 * 256, 6144, 200 * 256, 720, 0},  // looking at the objective
+        {"words", {}, v::CameraWords{-3, 1, 7, 90, -45}, -3 * 256, 256, 7 * 256, 720, 2520},
+        {"words wrap", {}, v::CameraWords{0, 0, 0, 400, 900}, 0, 0, 0, 320, 1440},
+        {"chase", {.chase = true}, v::CameraWords{0, 0, 0, 0, 0}, 100 * 256 + 24576, 6144, 200 * 256, 720, 0},
+        {"chase north", {.chase = true, .chaseHeading = 0}, {}, 100 * 256, 6144, 200 * 256 + 24576, 1432, 0},
+        {"camera", {.cameraGiven = true, .camera = {1, -2, 3, 3000, -8}, .chase = true}, {}, 1, -2, 3, 120, 2872},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const mt::game::Camera cam = v::worldCamera(mci, c.opts, c.words);
+        EXPECT_EQ(cam.x, c.x);
+        EXPECT_EQ(cam.y, c.y);
+        EXPECT_EQ(cam.z, c.z);
+        EXPECT_EQ(cam.heading, c.heading);
+        EXPECT_EQ(cam.pitch, c.pitch);
+        EXPECT_EQ(cam.roll, 0);
+        EXPECT_EQ(cam.zoom, 8);
+        EXPECT_EQ(cam.viewY, c.opts.small ? 24 : 8);
+        EXPECT_EQ(cam.viewH, c.opts.small ? 139 : 171);
+        EXPECT_EQ(cam.viewW, 320);
+    }
+    v::ViewOpts small;
+    small.small = true;
+    EXPECT_EQ(v::worldCamera(mci, small, {}).viewY, 24);
+}
+
+}  // namespace
