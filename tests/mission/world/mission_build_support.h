@@ -11,6 +11,7 @@
 //   populate(mci, {fx::MtmTeamFixture{.side = 2, .memberCount = 3}});
 //   Team* nva = s().teams[size_t(s().firstMtmTeam)];
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,10 @@ class MissionBuildTest : public UnitWorldTest {
 
     // The obstacle world loaded and the mission's files with the
     // characters' in the archives; the squad's loadout of four soldiers.
+    // Again after a resetMission: the world is loaded anew from the same file.
     void loadWorld(const std::vector<uint8_t>& mci, const std::vector<uint8_t>& mtm) {
-        w->setWorld(0, fx::obstacleRecords(*w, kRow, kRow));
+        if (!worldSet_) w->setWorld(0, fx::obstacleRecords(*w, kRow, kRow));
+        worldSet_ = true;
         begin(0);
         putFiles(mci, mtm);
         mt::game::mission::msgQueueReset();
@@ -66,11 +69,11 @@ class MissionBuildTest : public UnitWorldTest {
         }
     }
 
-    // The characters' files and the mission's in the one archive.
-    static void putFiles(const std::optional<std::vector<uint8_t>>& mci,
-                         const std::optional<std::vector<uint8_t>>& mtm) {
+    // The characters' files (but the missing ones) and the mission's in the one archive.
+    static void putFiles(const std::optional<std::vector<uint8_t>>& mci, const std::optional<std::vector<uint8_t>>& mtm,
+                         const std::set<int>& missingCharacters = {}) {
         fx::KrlibWriter lib;
-        fx::addCharacterFiles(lib);
+        fx::addCharacterFiles(lib, missingCharacters);
         if (mci) lib.add(fx::missionStem(kMission) + ".MCI", *mci);
         if (mtm) lib.add(fx::missionStem(kMission) + ".MTM", *mtm);
         fx::installArchive("MISSION.LIB", lib);
@@ -100,6 +103,9 @@ class MissionBuildTest : public UnitWorldTest {
     }
 
     int extractionKind = -1;
+
+   private:
+    bool worldSet_ = false;
 };
 
 }  // namespace test
