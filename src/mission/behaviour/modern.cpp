@@ -8,4 +8,7 @@ namespace mt::game::mission {
 void modernDetourUpdate(Unit*) {}
 void modernNoteBounce(Unit*, const WorldObject*) {}
 
+// Stands in until the air strike exists: the original preset has no flight.
+void modernSpawnPhantomFlight(int, int) {}
+
 }  // namespace mt::game::mission
