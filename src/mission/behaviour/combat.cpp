@@ -27,6 +27,9 @@ void combatRandomWound(Unit*) {}
 // Stands in until the hidden grenadier can fire: no explosion.
 void fxPhantomExplosion(Unit*) {}
 
+// Stands in until the player's combat actions exist: the tool is not fired.
+void unit1UseTool() {}
+
 void wldHideHighlight(WorldObject* object) {
     if (!object || !object->body) return;
     object->body->flags &= uint16_t(~kObjProbe);

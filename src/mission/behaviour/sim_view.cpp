@@ -8,11 +8,11 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr int kViewInsertion = 7;
-constexpr uint16_t kInsertionText = 560;  // shown while the craft brings the squad in
-constexpr int kInsertionTextTicks = 2048;
-constexpr int kPrologueTicks = 2560;
-constexpr int16_t kInsertionExertion = 4;  // the point man starts a little spent
+constexpr int kSimViewInsertion = 7;
+constexpr uint16_t kSimInsertionText = 560;  // shown while the craft brings the squad in
+constexpr int kSimInsertionTextTicks = 2048;
+constexpr int kSimPrologueTicks = 2560;
+constexpr int16_t kSimInsertionExertion = 4;  // the point man starts a little spent
 
 }  // namespace
 
@@ -21,12 +21,12 @@ constexpr int16_t kInsertionExertion = 4;  // the point man starts a little spen
 void simSetViewMode(int mode) { ms()->viewMode = uint8_t(mode); }
 
 void misStartInsertion() {
-    simSetViewMode(kViewInsertion);
+    simSetViewMode(kSimViewInsertion);
     msgQueueClear();
-    msgShowDs(kInsertionText, kInsertionTextTicks);
+    msgShowDs(kSimInsertionText, kSimInsertionTextTicks);
     MissionState& s = *ms();
-    s.prologueEnd = s.clock + kPrologueTicks;
-    if (Unit* me = player(); me && me->mover) me->mover->exertion = kInsertionExertion;
+    s.prologueEnd = s.clock + kSimPrologueTicks;
+    if (Unit* me = player(); me && me->mover) me->mover->exertion = kSimInsertionExertion;
 }
 
 }  // namespace mt::game::mission

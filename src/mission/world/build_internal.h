@@ -9,6 +9,9 @@ namespace mt::game::mission::build {
 
 inline Vec3 where(const Obj3D& o) { return {o.x, o.y, o.z}; }
 
+// A 32-bit sum that wraps as the original's did instead of overflowing.
+inline int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
 // The team in a slot, null for an empty slot or an index outside 0..24.
 inline Team* teamAt(int slot) { return slot >= 0 && slot < kTeamSlots ? ms()->teams[size_t(slot)] : nullptr; }
 
@@ -48,6 +51,10 @@ inline bool squadNotAllAboard() {
 
 inline const Vec3& objectiveOne() { return ms()->objectives[0].pos; }
 
+// Moves the unit's body straight away from objective 1 by `worldUnits` and
+// makes the new position its mover's destination. Needs a body.
+void pushAwayFromObjective(Unit& u, int worldUnits);
+
 // The era's word of a table of four (the campaign number's low two bits pick it).
 inline int eraWord(uint16_t table) { return int16_t(exe().dgWord(uint16_t(table + 2 * (ms()->campaignNumber & 3)))); }
 
@@ -56,5 +63,11 @@ inline void rehome(Unit& u, Team* team) {
     u.team = team;
     if (u.mind) u.mind->team = team;
 }
+
+// Lists `from`'s members behind `into`'s; past the eighth they only take
+// `into` as their team. `from`'s list is left as it was.
+void appendMembers(Team& into, const Team& from);
+// Empties the last team's slot after a merge.
+void dropLastTeam(int slot);
 
 }  // namespace mt::game::mission::build

@@ -14,14 +14,14 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr int kCraftStanding = 4;
-constexpr uint32_t kLeaderFlags = 23;  // status, mover, animation: the player's unit has no mind
-constexpr uint32_t kSoldierFlags = 31;
-constexpr int kCraftFromSquad = 300;  // distance units
-constexpr int kCraftSpacing = 1800;
-constexpr int kSecondSupportOffset = 1200;
-constexpr int kSquadFromFirstObject = 30;
-constexpr int kByHelicopter = 8;
+constexpr int kCampCraftStanding = 4;
+constexpr uint32_t kCampLeaderFlags = 23;  // status, mover, animation: the player's unit has no mind
+constexpr uint32_t kCampSoldierFlags = 31;
+constexpr int kCampCraftFromSquad = 300;  // distance units
+constexpr int kCampCraftSpacing = 1800;
+constexpr int kCampSecondSupport = 1200;
+constexpr int kCampSquadFromFirstObject = 30;
+constexpr int kCampByHelicopter = 8;
 
 // The camp world of a scene; -1 when the table word lies outside the image.
 int campWorld(int scene) {
@@ -32,15 +32,15 @@ int campWorld(int scene) {
 
 // A spawned craft stands (a helicopter high above the camp) in formation.
 // Unknown craft types spawn nothing; the team fields then keep 255.
-int standCraft(Team* team) {
+int campStandCraft(Team* team) {
     const int slot = grpIndex(team);
     if (slot < 0) return kNoTeam;
-    grpSetCraftStatus(slot, kCraftStanding);
+    grpSetCraftStatus(slot, kCampCraftStanding);
     evtTeamSnapFormation(slot);
     return slot;
 }
 
-void buildSquad() {
+void campBuildSquad() {
     MissionState& s = *ms();
     Team* squad = entGroupCreate(TeamType::Squad, 0, 1, -1, 8);
     int x = 0;
@@ -48,10 +48,10 @@ void buildSquad() {
     const auto& objects = worldObjects();
     if (!objects.empty() && objects[0] && objects[0]->body) {
         x = objects[0]->body->x >> 8;
-        z = (objects[0]->body->z >> 8) + kSquadFromFirstObject;
+        z = (objects[0]->body->z >> 8) + kCampSquadFromFirstObject;
     }
     for (size_t k = 0; k < s.loadout.size(); ++k) {
-        entGroupAddUnit(squad, k == 0 ? kLeaderFlags : kSoldierFlags, UnitClass::Squad, s.loadout[k].soldierId, x, z);
+        entGroupAddUnit(squad, k == 0 ? kCampLeaderFlags : kCampSoldierFlags, UnitClass::Squad, s.loadout[k].soldierId, x, z);
     }
     evtTeamSnapFormation(s.mainSquadTeam);
 }
@@ -101,34 +101,34 @@ void campBuildTeams() {
                            &s.firstMtmTeam, &s.fireSupportTeam, &s.secondSupportTeam}) {
         *field = kNoTeam;
     }
-    buildSquad();
+    campBuildSquad();
 
     const Unit* leader = s.teams[0] ? s.teams[0]->members[0] : nullptr;
     const int lx = leader && leader->body ? leader->body->x >> 8 : 0;
     const int lz = leader && leader->body ? leader->body->z >> 8 : 0;
-    s.insertionTeam = standCraft(entSpawnInsertionCraft(s.insertionMethod, lx, lz + kCraftFromSquad));
+    s.insertionTeam = campStandCraft(entSpawnInsertionCraft(s.insertionMethod, lx, lz + kCampCraftFromSquad));
 
     const int f = s.insertionPoint.x >> 8;
     const int h = s.insertionPoint.z >> 8;
-    const int l = f + kCraftSpacing;
+    const int l = f + kCampCraftSpacing;
     int support1 = s.supportCraft1;
     if (s.extractionMethod == s.insertionMethod) {
         if (support1) {
-            s.fireSupportTeam = standCraft(entSpawnSupportCraft(support1, l, h - kCraftSpacing));
+            s.fireSupportTeam = campStandCraft(entSpawnSupportCraft(support1, l, h - kCampCraftSpacing));
             support1 = 0;
         }
     } else {
-        standCraft(entSpawnInsertionCraft(s.extractionMethod, l, h + kCraftSpacing));
+        campStandCraft(entSpawnInsertionCraft(s.extractionMethod, l, h + kCampCraftSpacing));
     }
     if (support1) {
-        s.fireSupportTeam = standCraft(entSpawnSupportCraft(support1, l, h - kCraftSpacing));
+        s.fireSupportTeam = campStandCraft(entSpawnSupportCraft(support1, l, h - kCampCraftSpacing));
     } else if (s.supportCraft2) {
         s.secondSupportTeam =
-            standCraft(entSpawnSupportCraft(s.supportCraft2, f + kSecondSupportOffset, h + kSecondSupportOffset));
+            campStandCraft(entSpawnSupportCraft(s.supportCraft2, f + kCampSecondSupport, h + kCampSecondSupport));
     }
     if (s.emergencyTeam == kNoTeam) {
-        Team* helicopter = entSpawnInsertionCraft(kByHelicopter, s.extractionPoint.x >> 8, s.extractionPoint.z >> 8);
-        if (const int slot = grpIndex(helicopter); slot >= 0) grpSetCraftStatus(slot, kCraftStanding);
+        Team* helicopter = entSpawnInsertionCraft(kCampByHelicopter, s.extractionPoint.x >> 8, s.extractionPoint.z >> 8);
+        if (const int slot = grpIndex(helicopter); slot >= 0) grpSetCraftStatus(slot, kCampCraftStanding);
     }
     if (s.fireSupportTeam == kNoTeam) s.fireSupportTeam = s.emergencyTeam;
 }

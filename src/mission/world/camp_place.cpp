@@ -12,23 +12,23 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr int kHelicopterPad = 15;  // world-object types the craft land on
-constexpr int kBoatLanding = 14;
+constexpr int kCampHelicopterPad = 15;  // world-object types the craft land on
+constexpr int kCampBoatLanding = 14;
 constexpr int kCampMark = 5;             // the spot the squad walks toward
-constexpr int kWalkOffInsertion = 15360;  // world units
-constexpr int kWalkOffExtraction = 7680;
-constexpr int16_t kCraftBoarding = 2;
+constexpr int kCampWalkOffInsertion = 15360;  // world units
+constexpr int kCampWalkOffExtraction = 7680;
+constexpr int16_t kCampCraftBoarding = 2;
 
 Vec3 campPos(const Obj3D& b) { return {b.x, b.y, b.z}; }
 
-void moveTo(Unit& unit, const Obj3D& to) {
+void campMoveTo(Unit& unit, const Obj3D& to) {
     unit.body->x = to.x;
     unit.body->y = to.y;
     unit.body->z = to.z;
 }
 
 // The world object of the type nearest the point, or null.
-const Obj3D* nearestOfType(const Obj3D& from, int type) {
+const Obj3D* campNearestOfType(const Obj3D& from, int type) {
     const int i = wldNearestObject(campPos(from), type);
     const auto& objects = worldObjects();
     if (i < 0 || size_t(i) >= objects.size() || !objects[size_t(i)]) return nullptr;
@@ -36,7 +36,7 @@ const Obj3D* nearestOfType(const Obj3D& from, int type) {
 }
 
 // The leader faces `bearing` (whole degrees) and walks `distance` world units along it.
-void walkOff(Unit& leader, int bearing, int distance) {
+void campWalkOff(Unit& leader, int bearing, int distance) {
     if (leader.mover) {
         leader.mover->heading = int16_t(bearing);
         leader.mover->desiredHeading = int16_t(bearing);
@@ -50,12 +50,12 @@ void walkOff(Unit& leader, int bearing, int distance) {
 }
 
 // The craft team of a slot and both leaders, when all are there with bodies.
-struct Landing {
+struct CampLanding {
     Team* craft = nullptr;
     Unit* craftLeader = nullptr;
     Unit* squadLeader = nullptr;
 };
-bool findLanding(int slot, Landing& out) {
+bool campFindLanding(int slot, CampLanding& out) {
     const MissionState& s = *ms();
     out.craft = slot >= 0 && slot < kTeamSlots ? s.teams[size_t(slot)] : nullptr;
     out.craftLeader = out.craft ? out.craft->members[0] : nullptr;
@@ -63,25 +63,25 @@ bool findLanding(int slot, Landing& out) {
     return out.craftLeader && out.craftLeader->body && out.squadLeader && out.squadLeader->body;
 }
 
-int padType(const Team& craft) { return craft.kind == TeamType::Helo ? kHelicopterPad : kBoatLanding; }
+int campPadType(const Team& craft) { return craft.kind == TeamType::Helo ? kCampHelicopterPad : kCampBoatLanding; }
 
 }  // namespace
 
 void campPlaceAtInsertion() {
     MissionState& s = *ms();
     s.pickupTeam = s.insertionTeam;
-    Landing l;
-    if (!findLanding(s.insertionTeam, l)) return;
+    CampLanding l;
+    if (!campFindLanding(s.insertionTeam, l)) return;
     grpSetCraftStatus(s.insertionTeam, 0);
     evtTeamSnapFormation(s.insertionTeam);
     Unit& leader = *l.squadLeader;
-    moveTo(leader, *l.craftLeader->body);
-    l.craft->order = kCraftBoarding;
-    if (const Obj3D* pad = nearestOfType(*leader.body, padType(*l.craft))) moveTo(leader, *pad);
-    if (const Obj3D* mark = nearestOfType(*leader.body, kCampMark)) moveTo(leader, *mark);
+    campMoveTo(leader, *l.craftLeader->body);
+    l.craft->order = kCampCraftBoarding;
+    if (const Obj3D* pad = campNearestOfType(*leader.body, campPadType(*l.craft))) campMoveTo(leader, *pad);
+    if (const Obj3D* mark = campNearestOfType(*leader.body, kCampMark)) campMoveTo(leader, *mark);
     const Vec3 from = campPos(*leader.body);
     const Vec3 craftAt = campPos(*l.craftLeader->body);
-    walkOff(leader, geoBearing(&from, &craftAt), kWalkOffInsertion);
+    campWalkOff(leader, geoBearing(&from, &craftAt), kCampWalkOffInsertion);
     evtSetMoveMode(&leader, 1);
     evtTeamSnapFormation(s.mainSquadTeam);
 }
@@ -94,8 +94,8 @@ void campPlaceAfterExtraction() {
         s.pickupTeam = s.calledCraftTeam;
     }
     const int slot = s.calledCraftTeam;
-    Landing l;
-    if (!findLanding(slot, l)) return;
+    CampLanding l;
+    if (!campFindLanding(slot, l)) return;
     grpSetCraftStatus(slot, 0);
     evtSetMoveMode(l.craftLeader, 0);
 
@@ -107,11 +107,11 @@ void campPlaceAfterExtraction() {
     }
 
     Unit& leader = *l.squadLeader;
-    if (const Obj3D* pad = nearestOfType(*l.craftLeader->body, padType(*l.craft))) moveTo(leader, *pad);
-    if (const Obj3D* mark = nearestOfType(*leader.body, kCampMark)) {
+    if (const Obj3D* pad = campNearestOfType(*l.craftLeader->body, campPadType(*l.craft))) campMoveTo(leader, *pad);
+    if (const Obj3D* mark = campNearestOfType(*leader.body, kCampMark)) {
         const Vec3 from = campPos(*leader.body);
         const Vec3 to = campPos(*mark);
-        walkOff(leader, geoBearing(&from, &to), kWalkOffExtraction);
+        campWalkOff(leader, geoBearing(&from, &to), kCampWalkOffExtraction);
     }
     evtSetMoveMode(&leader, 1);
     evtTeamSnapFormation(s.mainSquadTeam);

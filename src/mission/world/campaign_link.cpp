@@ -13,37 +13,37 @@ namespace mt::game::mission {
 
 namespace {
 
-Team* squadTeam() { return ms()->teams[0]; }
+Team* linkSquadTeam() { return ms()->teams[0]; }
 
 // The team an objective names: its ".mtm" record number counted from the
 // first mission-file team, null outside 0..24 or for an empty slot.
 // KEPT: a record number of -1 (none) names the team just before the first
 // mission-file team, as the original's sum did.
-Team* objectiveTeam(const MciObjective& o) {
+Team* linkObjectiveTeam(const MciObjective& o) {
     const int t = o.targetTeam + ms()->firstMtmTeam;
     return t >= 0 && t < kTeamSlots ? ms()->teams[size_t(t)] : nullptr;
 }
 
-int objectiveTeamIndex(const MciObjective& o) { return o.targetTeam + ms()->firstMtmTeam; }
+int linkObjectiveTeamIndex(const MciObjective& o) { return o.targetTeam + ms()->firstMtmTeam; }
 
 template <class F>
-void forListed(const Team& team, F&& f) {
+void linkForListed(const Team& team, F&& f) {
     for (size_t k = 0; k < team.members.size() && team.members[k]; ++k) f(int(k), *team.members[k]);
 }
 
-int deadIn(const Team* team) {
+int linkDeadIn(const Team* team) {
     int dead = 0;
-    if (team) forListed(*team, [&](int, const Unit& u) { dead += isDead(u) ? 1 : 0; });
+    if (team) linkForListed(*team, [&](int, const Unit& u) { dead += isDead(u) ? 1 : 0; });
     return dead;
 }
 
 // A target team is beaten when more than 65 in 100 of its listed members are
 // dead or unable to act.
-bool teamBeaten(const Team* team) {
+bool linkTeamBeaten(const Team* team) {
     if (!team || !team->members[0]) return false;
     int listed = 0;
     int out = 0;
-    forListed(*team, [&](int, const Unit& u) {
+    linkForListed(*team, [&](int, const Unit& u) {
         ++listed;
         if (isDead(u) || (u.mover && (u.mover->flags & kMoverDisabled))) ++out;
     });
@@ -51,10 +51,10 @@ bool teamBeaten(const Team* team) {
     return listed > 0 && 100 * out / listed > 65;
 }
 
-campaign::ScoreInput scoreInput() {
+campaign::ScoreInput linkScoreInput() {
     campaign::ScoreInput in;
-    if (const Team* squad = squadTeam()) {
-        forListed(*squad, [&](int, const Unit& u) {
+    if (const Team* squad = linkSquadTeam()) {
+        linkForListed(*squad, [&](int, const Unit& u) {
             in.members.push_back({u.roster, isDead(u), u.status && medWoundLevel(u.status) != 0});
         });
     }
@@ -64,7 +64,7 @@ campaign::ScoreInput scoreInput() {
     in.civiliansKilled = statCountDead(TeamType::Civilian);
     for (int i = 0; i < 3; ++i) {
         in.objectiveDone[size_t(i)] = objectiveCompletedAtEnd(i) ? 1 : 0;
-        in.targetTeamDead[size_t(i)] = deadIn(objectiveTeam(ms()->objectives[size_t(i)]));
+        in.targetTeamDead[size_t(i)] = linkDeadIn(linkObjectiveTeam(ms()->objectives[size_t(i)]));
     }
     in.missionMinutes = todMissionMinutes();
     in.structuresDestroyed = wldCountDestroyed();
@@ -126,14 +126,14 @@ bool objectiveCompletedAtEnd(int i) {
         case 7:
             return wldObjectFlag0(o.targetStructure);
         case 2:
-            return teamBeaten(objectiveTeam(o));
+            return linkTeamBeaten(linkObjectiveTeam(o));
         case 3:
             return wldObjectDestroyed(o.targetStructure);
         case 4:
             return wldObjectiveDone(o.targetStructure);
         case 5:
         case 6:
-            return entGroupHasSecuredMember(objectiveTeamIndex(o));
+            return entGroupHasSecuredMember(linkObjectiveTeamIndex(o));
         default:
             return false;
     }
@@ -142,8 +142,8 @@ bool objectiveCompletedAtEnd(int i) {
 void publishMissionResults() {
     MissionState& s = *ms();
     campaign::rosterClearWounded();
-    if (const Team* squad = squadTeam()) {
-        forListed(*squad, [](int k, const Unit& u) {
+    if (const Team* squad = linkSquadTeam()) {
+        linkForListed(*squad, [](int k, const Unit& u) {
             if (u.roster) campaign::rosterRecordCasualty(*u.roster, k == 0, u.status ? u.status->wounds : 0);
         });
     }
@@ -157,7 +157,7 @@ void publishMissionResults() {
     r.searchScore = s.searchTotals[0];
     r.searchCount = s.searchTotals[1];
     r.prisoners = s.searchTotals[2];
-    campaign::awardEvaluateMission(scoreInput());
+    campaign::awardEvaluateMission(linkScoreInput());
     s.score = campaign::stats().points;
     s.campaignWord = int16_t(campaign::stats().memberCount);
 }

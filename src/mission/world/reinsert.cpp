@@ -12,15 +12,15 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr int kViewReinsertion = 12;
-constexpr int kBoatLaunch = 46080;      // world units the boat starts off its landing point
-constexpr int16_t kHelicopterHeight = 6;  // a helicopter comes in low
+constexpr int kReinsertView = 12;
+constexpr int kReinsertBoatLaunch = 46080;      // world units the boat starts off its landing point
+constexpr int16_t kReinsertHelicopterHeight = 6;  // a helicopter comes in low
 
 }  // namespace
 
 int reinsertBegin() {
     using namespace orders;
-    simSetViewMode(kViewReinsertion);
+    simSetViewMode(kReinsertView);
     msgQueueClear();
     msgShowDs(kTextReinsertPrompt, kPromptTicks);
     MissionState& s = *ms();
@@ -49,10 +49,10 @@ bool reinsertConfirm() {
     if (boat) {
         evtSetDestToTerrainObj(craftLeader, nullptr);
         Vec3 p = bodyPos(*craftLeader->body);
-        posMovePolar(kBoatLaunch, 0, craftLeader->body->heading, p);
+        posMovePolar(kReinsertBoatLaunch, 0, craftLeader->body->heading, p);
         placeBody(*craftLeader->body, p);
     } else if (craftLeader->mover) {
-        craftLeader->mover->height = kHelicopterHeight;
+        craftLeader->mover->height = kReinsertHelicopterHeight;
     }
     entUnitFaceObjective(me);
     evtTeamSnapFormation(0);

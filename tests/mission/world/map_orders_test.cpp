@@ -190,8 +190,14 @@ TEST_F(MapOrders, HelicopterExtraction) {
     EXPECT_EQ(destOf(helo_), rig_.s().map.craftTarget);
     EXPECT_EQ(g_orderAcks, std::vector<int>{50});
 
-    deaf(helo_);
+    // While a craft is on its way no other is sent.
     g_orderAcks.clear();
+    EXPECT_EQ(order('e', 2), -1);
+    EXPECT_TRUE(shown(4221));
+    EXPECT_TRUE(g_orderAcks.empty());
+
+    helo_->order = 0;
+    deaf(helo_);
     EXPECT_EQ(order('e', 2), -1);
     EXPECT_TRUE(shown(4513));
     EXPECT_EQ(g_orderAcks, std::vector<int>{47});
