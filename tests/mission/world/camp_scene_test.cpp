@@ -5,12 +5,9 @@
 
 #include <vector>
 
-#include "fixtures/message_texts.h"
-#include "fixtures/mission_files.h"
 #include "mission/world/camp.h"
 #include "mission/world/campaign_link.h"
-#include "platform/files/krlib.h"
-#include "unit_world_support.h"
+#include "scene_rig.h"
 
 namespace m = mt::game::mission;
 using mt::game::Team;
@@ -19,62 +16,23 @@ using mt::game::Unit;
 
 namespace {
 
-constexpr int kCampMission = 45;  // "c3m06"
-constexpr int kCampScene = 2;     // its camp table word names world 0
-constexpr int kDu = 256;          // world units in a distance unit
+constexpr int kCampScene = test::SceneTest::kSceneNumber;
 
 // The obstacle world (types 0, 1, 5, ... 14, 15, 17 at (1000 + 1000 i, 1000))
-// as the camp, a mission by helicopter in and by boat out with aircraft in
-// support, and four squad soldiers (ids 1..4) in the campaign's roster.
-class CampScene : public test::UnitWorldTest {
+// as the camp (world 0), a mission by helicopter in and by boat out with
+// aircraft in support.
+class CampScene : public test::SceneTest {
    protected:
     void SetUp() override {
-        UnitWorldTest::SetUp();
-        fx::putMissionNames(w->exe);
-        fx::putMessageTexts(w->exe);
-        {
-            fx::ExeBuilder::Writer writer(w->exe, "camp scene table");
-            w->exe.dg16(uint16_t(m::kCampWorldTable + 2 * kCampScene), uint16_t(-m::kFirstCampWorld));
-        }
-        for (uint8_t id = 1; id <= 4; ++id) roster.add(id, fx::seRecord(id));
+        SceneTest::SetUp();
+        setCampWorld(0);
         mci.insertionMethod = 8;
         mci.extractionMethod = 1;
         mci.support1 = 1;
-        mci.insertionPoint = {3000 * kDu, 0, 3000 * kDu};
-        mci.extractionPoint = {4000 * kDu, 0, 3000 * kDu};
-        mci.objectives[0].pos = {6000 * kDu, 0, 6000 * kDu};
         camp = fx::obstacleRecords(*w, kRow, kRow);
     }
+    void installFiles(bool withMission = true) { SceneTest::installFiles({{0, camp}}, withMission); }
 
-    // The world files, then the mission's files and the characters' in a second archive.
-    void installFiles(bool withMission = true) {
-        w->setWorld(0, camp);
-        ASSERT_TRUE(w->install());
-        fx::KrlibWriter lib;
-        fx::addCharacterFiles(lib);
-        if (withMission) {
-            lib.add(fx::missionStem(kCampMission) + ".MCI", fx::mciFile(mci));
-            lib.add(fx::missionStem(kCampMission) + ".MTM", fx::mtmFile({}));
-        }
-        mt::KRLib parsed;
-        ASSERT_TRUE(parsed.parse("MISSION2.LIB", lib.bytes()));
-        mt::resources().add(std::move(parsed));
-    }
-
-    m::MissionSetup setup() {
-        m::MissionSetup s;
-        s.missionNumber = kCampMission;
-        for (int k = 0; k < 4; ++k) s.loadout[size_t(k)].soldierId = int8_t(k + 1);
-        s.rosterLookup = roster.lookup();
-        return s;
-    }
-
-    static m::MissionState& st() { return *m::ms(); }
-    static Team* team(int slot) { return st().teams[size_t(slot)]; }
-    static Unit* leaderOf(int slot) { return team(slot)->members[0]; }
-    static bool shownBody(const Unit* u) { return (u->body->flags & 1) != 0; }
-
-    fx::MciFixture mci;
     std::vector<fx::WorldRec> camp;
 };
 
