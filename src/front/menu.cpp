@@ -93,12 +93,9 @@ int menuHandleInput(int key, int dx, int dy) {
         case 's': chooseMode(GameMode::NewCampaign); break;
         case front::keys::kAltX: g_menuDone = true; return 0;
         case front::keys::kF10:
-            // A quit on the difficulty screen quits the program (the
-            // original came back to the menu and lost it).
-            if (front::difficultyScreen() == 0) {
-                g_menuDone = true;
-                return 0;
-            }
+            // KEPT: the difficulty screen's answer is dropped; Alt-X there
+            // comes back to the menu.
+            front::difficultyScreen();
             picLoad(kMenuPicture);
             refreshContinueButton();
             focusFirstButton();
