@@ -10,6 +10,7 @@
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"
+#include "front/button_lists.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
@@ -107,6 +108,8 @@ int menuHandleInput(int key, int dx, int dy) {
 }
 
 }  // namespace
+
+void menuReset() { g_menuButtons.clear(); }
 
 int menuRun() {
     if (g_menuButtons.empty()) {
