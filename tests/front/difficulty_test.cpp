@@ -48,8 +48,10 @@ TEST_F(DifficultyScreen, OptionsChoicesAndLeaving) {
         {"a@difficulty+0.1,r@difficulty+0.3,q@difficulty+0.5", 1, {1, 0, 0, 0, 0, 0, 0, 0}, false},
         // "s" writes all eight.
         {"e@difficulty+0.1,r@difficulty+0.3,s@difficulty+0.5", 1, {0, 2, 0, 0, 0, 0, 0, 0}, true},
-        {"t@difficulty+0.1,e@difficulty+0.3,w@difficulty+0.5,r@difficulty+0.7,s@difficulty+0.9", 1,
-         {0, 0, 0, 0, 0, 2, 1, 0}, true},
+        {"t@difficulty+0.1,e@difficulty+0.3,w@difficulty+0.5,r@difficulty+0.7,s@difficulty+0.9",
+         1,
+         {0, 0, 0, 0, 0, 2, 1, 0},
+         true},
         // Option 4's own key "r" leaves its choices unchanged; its "t" is choice 1.
         {"r@difficulty+0.1,r@difficulty+0.3,q@difficulty+0.5", 1, zero, false},
         {"r@difficulty+0.1,t@difficulty+0.3,q@difficulty+0.5", 1, {0, 0, 0, 0, 1, 0, 0, 0}, false},
@@ -78,8 +80,8 @@ TEST_F(DifficultyScreen, StoredValuesMarkTheirChoice) {
     struct Case {
         const char* what;
         Values values;
-        int pushed;        // a button expected pushed in, -1 none
-        int raised;        // a button expected raised, -1 none
+        int pushed;  // a button expected pushed in, -1 none
+        int raised;  // a button expected raised, -1 none
     } cases[] = {
         {"each option's value", {1, 2, 0, 1, 1, 2, 0, 1}, choice(1)[2], choice(1)[0]},
         {"the value past the last choice reads the closing 0: button 0", {3, 0, 0, 0, 0, 0, 0, 0}, 0, choice(0)[0]},
