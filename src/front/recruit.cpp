@@ -44,8 +44,8 @@ constexpr uint16_t kRecruitButtonOffset = 24;
 constexpr uint16_t kCandidateIdTable = 120;
 
 constexpr uint16_t kRecruitTitleText = 16428;
-constexpr uint16_t kShowBioText = 16456;     // button 4 while the rating shows
-constexpr uint16_t kShowRatingText = 16463;  // button 4 while the biography shows
+constexpr uint16_t kRatingButtonText = 16456;  // button 4 while the biography shows
+constexpr uint16_t kBioButtonText = 16463;     // button 4 while the rating shows
 constexpr uint16_t kCampaignNamePrompt = 16473;
 
 constexpr int kRecruitPalette = 6;
@@ -120,7 +120,7 @@ void drawRecruitContents() {
         drawBioPanel(record, g_recruitCur, g_recruitPortraits, int(recruitSlot()), kRecruitPanelX, kRecruitPanelY);
     g_recruitButtons[kYearButton].label = std::to_string(kFirstYear + campaignYear());
     Button& panel = g_recruitButtons[kPanelButton];
-    panel.label = exe().dgString(g_recruitShowsRating ? kShowBioText : kShowRatingText);
+    panel.label = exe().dgString(g_recruitShowsRating ? kBioButtonText : kRatingButtonText);
     panel.key = g_recruitShowsRating ? 'b' : 'r';
 }
 
