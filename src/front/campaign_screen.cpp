@@ -24,6 +24,7 @@
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/dialogs.h"
 #include "campaign/ui/press_protocol.h"
+#include "front/button_lists.h"
 #include "front/campaign_messages.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
@@ -240,6 +241,8 @@ void openCampaign() {
 }
 
 }  // namespace
+
+void campaignScreenReset() { g_campaignButtons.clear(); }
 
 int campaignScreen() {
     if (g().mode != GameMode::ContinueCampaign) return kCampaignGoOn;

@@ -24,6 +24,7 @@
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/dialogs.h"
 #include "campaign/ui/press_protocol.h"
+#include "front/button_lists.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
@@ -205,6 +206,8 @@ int recruitHandleInput(int key, int dx, int dy) {
 }
 
 }  // namespace
+
+void recruitReset() { g_recruitButtons.clear(); }
 
 int recruitScreen() {
     loadRecruitButtons();

@@ -294,3 +294,50 @@ TEST_F(CampaignScreenRig, SlotSpritesShowWhichSlotsAreUsedAndPressed) {
 
 }  // namespace
 }  // namespace campaignscreentest
+
+namespace campaignscreentest {
+namespace {
+
+// The buttons both screens name by number, and the sixteen slot buttons
+// found by their keys, must be there: a shorter or different table stops
+// the program naming it, never indexes past the list.
+TEST_F(CampaignScreenRig, ButtonTablesTooShortForTheScreensStopTheProgram) {
+    struct Case {
+        const char* name;
+        int (*screen)();
+        uint16_t segment;
+        uint16_t offset;
+        std::vector<fx::ButtonRecord> buttons;
+        const char* message;
+    };
+    auto recruit = fx::recruitButtons();
+    recruit.pop_back();
+    auto noButton18 = fx::campaignButtons();
+    noButton18.pop_back();
+    auto fifteenSlots = fx::campaignButtons();
+    fifteenSlots[16].key = 'x';
+    const Case cases[] = {
+        {"recruit: four buttons", f::recruitScreen, fx::kRecruitButtonSegment, fx::kRecruitButtonOffset, recruit,
+         "button table 51d0 missing from mt.exe"},
+        {"campaign: eighteen buttons", f::campaignScreen, fx::kCampaignButtonSegment, 0, noButton18,
+         "button table 51d9 missing from mt.exe"},
+        {"campaign: fifteen slot buttons", f::campaignScreen, fx::kCampaignButtonSegment, 0, fifteenSlots,
+         "button table 51d9 missing from mt.exe"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fx::ExeBuilder::Writer w(exe_, "button table");
+        fx::putButtonTable(exe_, k.segment, k.offset, k.buttons);
+        installExe();
+        f::recruitReset();
+        f::campaignScreenReset();
+        EXPECT_EQ(screentest::fatalOf([&] { run(k.screen, "Esc"); }), k.message);
+        fx::putButtonTable(exe_, k.segment, k.offset, k.segment == fx::kRecruitButtonSegment
+                                                         ? fx::recruitButtons()
+                                                         : fx::campaignButtons());
+        installExe();
+    }
+}
+
+}  // namespace
+}  // namespace campaignscreentest

@@ -20,6 +20,7 @@
 #include "fixtures/campaign_screen_files.h"
 #include "fixtures/save_files.h"
 #include "fixtures/soldier_files.h"
+#include "front/button_lists.h"
 #include "platform/files/gamefs.h"
 #include "platform/ticker.h"
 
@@ -42,9 +43,13 @@ class CampaignScreensTest : public fronttest::FrontTest {
         installSoldiers();
         mt::engine::tickerHooks().idle = [] { StepClock::sleep(0); };
         g::setSaveDir(saves().string());
+        f::recruitReset();
+        f::campaignScreenReset();
     }
 
     void TearDown() override {
+        f::recruitReset();
+        f::campaignScreenReset();
         g::setSaveDir("");
         FrontTest::TearDown();
     }
