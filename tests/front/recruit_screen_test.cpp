@@ -7,6 +7,8 @@
 
 #include "campaign/loadout.h"
 #include "campaign_screens_rig.h"
+#include "audio/pcm_sound.h"
+#include "fixtures/voice_clips.h"
 #include "front/screens.h"
 
 namespace campaignscreentest {
@@ -164,6 +166,32 @@ TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
     EXPECT_EQ(headerName(), "New");
     ASSERT_EQ(c::roster().size(), 24u);
     EXPECT_EQ(c::roster().front()->soldierId, 0);
+}
+
+}  // namespace
+}  // namespace campaignscreentest
+
+namespace campaignscreentest {
+namespace {
+
+// Each year has its clips: "1" stops the year's clip and loads the next.
+TEST_F(RecruitScreen, TheYearChangesItsVoiceClip) {
+    installArchive([](fx::KrlibWriter& lib) {
+        fx::addCampaignScreenFiles(lib);
+        fx::addVoiceClip(lib, 0, 'a', 0x40, 300);
+        fx::addVoiceClip(lib, 1, 'a', 0x50, 600);
+    });
+    size_t firstYear = 0, secondYear = 0;
+    EXPECT_EQ(run(f::recruitScreen, "x,1,x,Esc",
+                  [&](size_t taken) {
+                      const auto& a = f::voice::state().a;
+                      if (taken == 1 && !firstYear && a) firstYear = a->samples.size();
+                      if (taken == 3 && !secondYear && a) secondYear = a->samples.size();
+                  }),
+              1);
+    EXPECT_GT(firstYear, 0u);
+    EXPECT_GT(secondYear, firstYear);
+    EXPECT_FALSE(f::voice::state().a);  // freed when the screen ends
 }
 
 }  // namespace
