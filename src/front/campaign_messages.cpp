@@ -31,7 +31,6 @@ constexpr int kCampaignOverTicks = 2048;
 constexpr int kCampaignLineStyle = 1;
 constexpr int kCampaignContinuation = 0;  // a duration: shown under the queueCampaignLine before
 
-
 std::string campaignText(uint16_t offset) { return exe().dgString(offset); }
 
 void queueCampaignLine(const std::string& text, int duration) { msg::add(text, kCampaignLineStyle, duration, 0, 0); }
@@ -57,7 +56,10 @@ void msgAwards(const RosterEntry* leader) {
         queueCampaignLine(campaignText(kAwardGap), kAwardGapTicks);
         queueCampaignLine(campaignText(kAwardGapEnd), kCampaignContinuation);
     }
-    if (rec.rank > 1) queueCampaignLine(campaignText(kPromotedBefore) + tableString(kRankNames, rec.rank) + campaignText(kPromotedAfter), kAwardTicks);
+    if (rec.rank > 1)
+        queueCampaignLine(
+            campaignText(kPromotedBefore) + tableString(kRankNames, rec.rank) + campaignText(kPromotedAfter),
+            kAwardTicks);
 }
 
 void msgRecruitsCalledUp(int killed) {
@@ -66,7 +68,8 @@ void msgRecruitsCalledUp(int killed) {
         if (j < 0) continue;
         const RosterEntry* e = campaign::rosterFind(campaign::poolBase() + j);
         if (!e || !e->record) continue;
-        queueCampaignLine(campaignText(kRecruitBefore) + recruitRecordName(*e->record) + campaignText(kRecruitAfter), kRecruitTicks);
+        queueCampaignLine(campaignText(kRecruitBefore) + recruitRecordName(*e->record) + campaignText(kRecruitAfter),
+                          kRecruitTicks);
         queueCampaignLine(campaignText(kRecruitEnd), kCampaignContinuation);
     }
 }

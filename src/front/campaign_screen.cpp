@@ -82,11 +82,11 @@ struct CampaignSpriteSet {
     const char* stem;
 };
 const std::array<CampaignSpriteSet, 6> kCampaignSets = {{{&g_bos, "bos"},
-                                                {&g_bin, "bin"},
-                                                {&g_bis, "bis"},
-                                                {&g_bil, "bil"},
-                                                {&g_campaignMedals, "mdl"},
-                                                {&g_campaignPortraits, "prt2"}}};
+                                                         {&g_bin, "bin"},
+                                                         {&g_bis, "bis"},
+                                                         {&g_bil, "bil"},
+                                                         {&g_campaignMedals, "mdl"},
+                                                         {&g_campaignPortraits, "prt2"}}};
 
 // Naming a set empties its cache.
 void resetCampaignSets() {
@@ -99,7 +99,9 @@ void loadCampaignButtons() {
     if (!g_campaignButtons.empty()) return;
     g_campaignButtons = loadButtonList(kCampaignButtonSegment, kCampaignButtonLabels, 0);
     size_t slots = 0;
-    while (kFirstSlotButton + slots < g_campaignButtons.size() && isSlotButton(g_campaignButtons[kFirstSlotButton + slots])) ++slots;
+    while (kFirstSlotButton + slots < g_campaignButtons.size() &&
+           isSlotButton(g_campaignButtons[kFirstSlotButton + slots]))
+        ++slots;
     if (g_campaignButtons.size() < kCampaignButtons || slots != kSlotButtons) {
         g_campaignButtons.clear();
         fatal("button table %04x missing from mt.exe", kCampaignButtonSegment);
@@ -136,8 +138,12 @@ void drawCampaignScreenPanel() {
     const SeRecord& record = entry.record ? *entry.record : kCampaignNoSe;
     const int portrait = int(recruitSlot());
     switch (g_campaignPage) {
-        case CampaignPage::Record: drawCampaignPanel(entry, portrait, g_campaignMedals, kCampaignPanelX, kCampaignPanelY); break;
-        case CampaignPage::Bio: drawBioPanel(record, entry, g_campaignPortraits, portrait, kCampaignPanelX, kCampaignPanelY); break;
+        case CampaignPage::Record:
+            drawCampaignPanel(entry, portrait, g_campaignMedals, kCampaignPanelX, kCampaignPanelY);
+            break;
+        case CampaignPage::Bio:
+            drawBioPanel(record, entry, g_campaignPortraits, portrait, kCampaignPanelX, kCampaignPanelY);
+            break;
         case CampaignPage::Rating: drawRatingPanel(record, entry, kCampaignPanelX, kCampaignPanelY); break;
     }
 }
@@ -197,8 +203,8 @@ void saveSlot(int slot) {
 
 int campaignHandleInput(int key, int dx, int dy) {
     UiState& s = ui();
-    const PressSteps p =
-        uiPressSteps(g_campaignButtons, key, dx, dy, g_campaignDone, [](int k) { return campaignHandleInput(k, 0, 0); });
+    const PressSteps p = uiPressSteps(g_campaignButtons, key, dx, dy, g_campaignDone,
+                                      [](int k) { return campaignHandleInput(k, 0, 0); });
     if (p.slid) s.redrawFrames = 2;
     if (p.fired) {
         s.redrawFrames = 2;
@@ -269,7 +275,8 @@ int campaignScreen() {
     engine::Ticker& clock = engine::ticker();
     int result = kCampaignGoOn;
     while (!g_campaignDone) {
-        music.startOnce(g_campaignLeader && (g_campaignLeader->status & kLeaderKilled) ? kLeaderKilledMusic : kLeaderAliveMusic);
+        music.startOnce(g_campaignLeader && (g_campaignLeader->status & kLeaderKilled) ? kLeaderKilledMusic
+                                                                                       : kLeaderAliveMusic);
         engine::paletteFade().request(0, clock.elapsed);
         campaignFrame();
         present();

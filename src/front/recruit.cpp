@@ -62,16 +62,16 @@ constexpr size_t kRecruitButtons = 5;
 
 constexpr int kRecruitPanelX = 22, kRecruitPanelY = 127;
 constexpr int kNamePromptX = 64, kNamePromptY = 148;
-constexpr int kNameField = 14;  // 12 characters typed
+constexpr int kNameField = 14;   // 12 characters typed
 constexpr size_t kNameMax = 27;  // the 28-byte field keeps its NUL
 constexpr int kLastCandidateId = 47;
 
 constexpr int kRecruitGoOn = 2, kRecruitBack = 1, kRecruitQuit = 0;
 
 std::vector<Button> g_recruitButtons;
-RosterEntry g_recruitCur;                  // the candidate shown
-std::unique_ptr<SeRecord> g_recruitSe;     // its record; null when its file is missing
-const SeRecord kRecruitNoSe{};             // drawn in its place
+RosterEntry g_recruitCur;               // the candidate shown
+std::unique_ptr<SeRecord> g_recruitSe;  // its record; null when its file is missing
+const SeRecord kRecruitNoSe{};          // drawn in its place
 SpriteSet g_recruitPortraits;
 bool g_recruitShowsRating = false;
 bool g_recruitDone = false;

@@ -64,8 +64,7 @@ class CampaignScreenRig : public CampaignScreen {
 
     // Runs the screen with button `focus` focused once the first key ("x",
     // which the screen ignores) was taken; `atTaken` runs once at that count.
-    int runFocused(size_t focus, const std::string& keys, size_t at = 0,
-                   const std::function<void()>& atTaken = {}) {
+    int runFocused(size_t focus, const std::string& keys, size_t at = 0, const std::function<void()>& atTaken = {}) {
         bool focused = false, called = false;
         return run(f::campaignScreen, "x," + keys, [&](size_t taken) {
             if (taken >= 1 && !focused) {
@@ -163,8 +162,8 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
         const char* name;
         size_t button;
         const char* keys;
-        int headerSlot;    // after the screen
-        int writtenSlot;   // -1: no slot file written
+        int headerSlot;   // after the screen
+        int writtenSlot;  // -1: no slot file written
         const char* slotName;
     };
     const Case cases[] = {
@@ -332,9 +331,8 @@ TEST_F(CampaignScreenRig, ButtonTablesTooShortForTheScreensStopTheProgram) {
         f::recruitReset();
         f::campaignScreenReset();
         EXPECT_EQ(screentest::fatalOf([&] { run(k.screen, "Esc"); }), k.message);
-        fx::putButtonTable(exe_, k.segment, k.offset, k.segment == fx::kRecruitButtonSegment
-                                                         ? fx::recruitButtons()
-                                                         : fx::campaignButtons());
+        fx::putButtonTable(exe_, k.segment, k.offset,
+                           k.segment == fx::kRecruitButtonSegment ? fx::recruitButtons() : fx::campaignButtons());
         installExe();
     }
 }

@@ -117,8 +117,9 @@ TEST_F(CampaignScreensProgram, SavingIntoAFreeSlotShowsItAndNamesItLast) {
     game.files().erase("s.cnf");  // no slot used yet
     // Keys in the prompt a frame or more apart: an Enter read in the pass
     // that redraws a typed character is taken as text.
-    const std::string keys = std::string(kToSlot2Save) +
-                             ",Enter@campaign+0.8,N@campaign+1.4,e@campaign+1.6,w@campaign+1.8,Enter@campaign+2.0,Move100_100@campaign+2.4";
+    const std::string keys =
+        std::string(kToSlot2Save) +
+        ",Enter@campaign+0.8,N@campaign+1.4,e@campaign+1.6,w@campaign+1.8,Enter@campaign+2.0,Move100_100@campaign+2.4";
     auto shot = shotAt(6.0, {"--screen", "campaign", "--slot", "0", "--keys", keys});
     ASSERT_TRUE(shot);
     // The pointer moved off it: the used slot's "bos" frame (0, 2) at (95,

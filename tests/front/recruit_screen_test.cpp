@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "audio/pcm_sound.h"
 #include "campaign/loadout.h"
 #include "campaign_screens_rig.h"
-#include "audio/pcm_sound.h"
 #include "fixtures/voice_clips.h"
 #include "front/screens.h"
 
