@@ -7,6 +7,7 @@ namespace mt::game::front::keys {
 constexpr int kEnter = 13;
 constexpr int kEsc = 27;
 constexpr int kAltD = 0x2000;
+constexpr int kAltE = 0x1200;
 constexpr int kAltM = 0x3200;
 constexpr int kAltS = 0x1F00;
 constexpr int kAltX = 0x2D00;

@@ -15,8 +15,6 @@ int pendingScreen(const char* name) {
 
 }  // namespace
 
-int recruitScreen() { return pendingScreen("recruit"); }
-int campaignScreen() { return pendingScreen("campaign"); }
 int intelScreen() { return pendingScreen("intelligence"); }
 int briefingScreen() { return pendingScreen("briefing"); }
 int bullScreen() { return pendingScreen("bulletin"); }

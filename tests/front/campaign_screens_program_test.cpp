@@ -1,0 +1,172 @@
+// The recruit and campaign screens run by a private copy of the real
+// program on the synthetic Game folder: the campaign the recruit screen
+// stores, and the campaign screen's save, load and erase, read back from the
+// files they write and from screenshots by palette index.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/campaign_file.h"
+#include "campaign/config.h"
+#include "campaign/config_files.h"
+#include "campaign/loadout.h"
+#include "campaign/tables.h"
+#include "fixtures/bmp_reader.h"
+#include "fixtures/campaign_screen_files.h"
+#include "fixtures/run_program.h"
+#include "fixtures/save_files.h"
+#include "fixtures/screen_files.h"
+#include "fixtures/soldier_files.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "platform/gfx/font.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace g = mt::game;
+
+// The pointer starts on button 18 ("n"), 4 pixels above its bottom edge:
+// these moves put it inside slot 2's save and load buttons.
+constexpr const char* kToSlot2Save = "Move-100_-100@campaign+0.4,Move-43_-55@campaign+0.5";
+constexpr const char* kToSlot2Load = "Move-100_-100@campaign+0.4,Move-43_-34@campaign+0.5";
+
+class CampaignScreensProgram : public testing::Test {
+   protected:
+    void SetUp() override { program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string(); }
+
+    fx::ProgramRun run(std::vector<std::string> args) {
+        game.writeTo(cwd.path() / "Game");
+        args.insert(args.begin(), {"--data", (cwd.path() / "Game").string()});
+        args.insert(args.end(), {"--save-dir", saves().string()});
+        return fx::runProgram(program, args, cwd.path(), 180);
+    }
+    std::optional<fx::IndexedBmp> shotAt(double seconds, std::vector<std::string> command) {
+        fs::remove(cwd.path() / "shot.bmp");
+        command.insert(command.begin(), {"--shot", "shot.bmp", "--shot-after", std::to_string(seconds)});
+        const fx::ProgramRun r = run(command);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return fx::readIndexedBmp(cwd.path() / "shot.bmp");
+    }
+    fs::path saves() const { return cwd.path() / "saves"; }
+
+    static bool parse(const fs::path& file, g::CampaignHeader& h, std::vector<g::RosterEntry>& entries) {
+        if (!fs::is_regular_file(file)) return false;
+        const std::vector<uint8_t> bytes = fx::readAll(file);
+        return g::parseCampaign(bytes.data(), bytes.size(), h, entries);
+    }
+
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    std::string program;
+};
+
+// The synthetic executable's answer for the next weapon, asked in process.
+int nextWeaponOf(fx::SyntheticGame& game, int id, int campaign) {
+    fx::ScopedExe saved;
+    game.exe().install();
+    g::campaign::tablesReset();
+    const int next = g::campaign::loadoutNextWeapon(id, campaign, true, g::campaign::kSlotMain);
+    g::campaign::tablesReset();
+    return next;
+}
+
+TEST_F(CampaignScreensProgram, RecruitStoresTheNamedCampaignInTheAutosave) {
+    const int leader = fx::candidateSoldier(5);  // 1967's second candidate
+    const fx::ProgramRun r = run({"--screen", "recruit", "--keys",
+                                  "1@recruit+0.4,n@recruit+0.8,w@recruit+1.2,s@recruit+1.6,N@recruit+2.0,"
+                                  "a@recruit+2.2,m@recruit+2.4,e@recruit+2.6,Enter@recruit+2.8"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[info] screen recruit returned 2\n"), std::string::npos) << r.out;
+    g::CampaignHeader h;
+    std::vector<g::RosterEntry> entries;
+    ASSERT_TRUE(parse(saves() / "c8.cmp", h, entries));
+    EXPECT_EQ(h.campaign, 1);
+    EXPECT_EQ(h.leaderId, leader);
+    EXPECT_EQ(g::campaignName(h), "Name");
+    EXPECT_EQ(int8_t(h.preferredWeapons[0]), nextWeaponOf(game, int8_t(fx::seRecord(leader).weapons[0]), 1));
+    ASSERT_EQ(entries.size(), 24u);
+    EXPECT_EQ(entries.front().soldierId, 24);
+}
+
+TEST_F(CampaignScreensProgram, RecruitShowsTheYearOnItsButton) {
+    auto shot = shotAt(4.0, {"--screen", "recruit", "--keys", "1@recruit+0.4,n@recruit+0.8,w@recruit+1.2"});
+    ASSERT_TRUE(shot);
+    // The label, black on the button's face, spans exactly "1967" centred.
+    mt::Font propbold;
+    ASSERT_TRUE(propbold.parse(fx::screenFontFile(1), "propbold.fnt"));
+    const int w = propbold.textWidth("1967");
+    const fx::ButtonRecord b = fx::recruitButtons()[2];
+    const int left = b.x + std::max(0, (b.w - w) >> 1) + 2;
+    int lo = 320, hi = -1;
+    for (int y = b.y + 2; y < b.y + b.h - 2; ++y)
+        for (int x = b.x + 2; x < b.x + b.w - 2; ++x)
+            if (shot->at(x, y) == 0) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    EXPECT_EQ(lo, left);
+    EXPECT_EQ(hi, left + w - 1);
+}
+
+TEST_F(CampaignScreensProgram, SavingIntoAFreeSlotShowsItAndNamesItLast) {
+    game.files().erase("s.cnf");  // no slot used yet
+    // Keys in the prompt a frame or more apart: an Enter read in the pass
+    // that redraws a typed character is taken as text.
+    const std::string keys =
+        std::string(kToSlot2Save) +
+        ",Enter@campaign+0.8,N@campaign+1.4,e@campaign+1.6,w@campaign+1.8,Enter@campaign+2.0,Move100_100@campaign+2.4";
+    auto shot = shotAt(6.0, {"--screen", "campaign", "--slot", "0", "--keys", keys});
+    ASSERT_TRUE(shot);
+    // The pointer moved off it: the used slot's "bos" frame (0, 2) at (95,
+    // 8); the title tab's lines cross its rows 2..4.
+    const uint8_t bos = fx::campaignSetColour(0, 0, 2);
+    EXPECT_EQ(shot->count(95, 13, 95 + fx::kSlotSpriteW, 8 + fx::kSlotSpriteH, bos),
+              fx::kSlotSpriteW * (fx::kSlotSpriteH - 5));
+    EXPECT_EQ(shot->count(25, 13, 25 + fx::kSlotSpriteW, 8 + fx::kSlotSpriteH, fx::campaignSetColour(0, 0, 0)), 0);
+
+    g::ConfigFile cnf;
+    const auto cnfBytes = fx::readAll(saves() / "s.cnf");
+    ASSERT_TRUE(g::parseConfig(cnfBytes.data(), cnfBytes.size(), cnf));
+    EXPECT_EQ(cnf.lastSlot, 2);
+    EXPECT_EQ(cnf.used[2], 1);
+    EXPECT_EQ(std::string(cnf.names[2].data()), "New");
+    // Slot 0's campaign, but for the slot byte.
+    std::vector<uint8_t> expected = game.files().at("c0.cmp");
+    expected[0] = 2;
+    EXPECT_EQ(fx::readAll(saves() / "c2.cmp"), expected);
+}
+
+TEST_F(CampaignScreensProgram, LoadingAConfirmedSlotGoesOnWithIt) {
+    game.files()["c2.cmp"] = fx::campaignFile(fx::campaignFixture(2, 10, 24));  // slot 2 is used in "s.cnf"
+    const std::string keys = std::string(kToSlot2Load) + ",Enter@campaign+0.8,y@campaign+1.4,n@campaign+2.0";
+    const fx::ProgramRun r = run({"--screen", "campaign", "--slot", "0", "--keys", keys});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
+    // Leaving stored the loaded campaign in the autosave.
+    g::CampaignHeader h;
+    std::vector<g::RosterEntry> entries;
+    ASSERT_TRUE(parse(saves() / "c8.cmp", h, entries));
+    EXPECT_EQ(h.slot, 8);
+    EXPECT_EQ(h.leaderId, 27);
+    EXPECT_EQ(entries.size(), 10u);
+}
+
+TEST_F(CampaignScreensProgram, AltEFreesTheFocusedSlot) {
+    const std::string keys = std::string(kToSlot2Save) + ",AltE@campaign+0.8,n@campaign+1.2";
+    const fx::ProgramRun r = run({"--screen", "campaign", "--slot", "0", "--keys", keys});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    g::ConfigFile cnf;
+    const auto cnfBytes = fx::readAll(saves() / "s.cnf");
+    ASSERT_TRUE(g::parseConfig(cnfBytes.data(), cnfBytes.size(), cnf));
+    EXPECT_EQ(cnf.used[2], 0);
+    EXPECT_EQ(cnf.used[0], 1);
+    EXPECT_EQ(cnf.lastSlot, 0);
+    EXPECT_TRUE(fs::is_regular_file(cwd.path() / "Game" / "c0.cmp"));
+}
+
+}  // namespace
