@@ -13,6 +13,7 @@
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"
+#include "front/button_lists.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
@@ -171,6 +172,8 @@ int difficultyHandleInput(int key, int dx, int dy) {
 }
 
 }  // namespace
+
+void difficultyReset() { g_difficultyButtons.clear(); }
 
 int difficultyScreen() {
     if (g_difficultyButtons.empty()) {

@@ -10,6 +10,7 @@
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"
+#include "front/button_lists.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
@@ -93,12 +94,9 @@ int menuHandleInput(int key, int dx, int dy) {
         case 's': chooseMode(GameMode::NewCampaign); break;
         case front::keys::kAltX: g_menuDone = true; return 0;
         case front::keys::kF10:
-            // A quit on the difficulty screen quits the program (the
-            // original came back to the menu and lost it).
-            if (front::difficultyScreen() == 0) {
-                g_menuDone = true;
-                return 0;
-            }
+            // KEPT: the difficulty screen's answer is dropped; Alt-X there
+            // comes back to the menu.
+            front::difficultyScreen();
             picLoad(kMenuPicture);
             refreshContinueButton();
             focusFirstButton();
@@ -110,6 +108,8 @@ int menuHandleInput(int key, int dx, int dy) {
 }
 
 }  // namespace
+
+void menuReset() { g_menuButtons.clear(); }
 
 int menuRun() {
     if (g_menuButtons.empty()) {
