@@ -147,7 +147,7 @@ void bullLoadButtons() {
 
 BullState& bullState() { return g_bull; }
 
-void bullForget() { g_bull = BullState{}; }
+void bullReset() { g_bull = BullState{}; }
 
 int bullScreen() {
     BullState& s = g_bull;

@@ -184,7 +184,7 @@ int intelHandleInput(int key, int dx, int dy) {
 
 IntelState& intelState() { return g_intel; }
 
-void intelForget() { g_intel = IntelState{}; }
+void intelReset() { g_intel = IntelState{}; }
 
 int intelScreen() {
     IntelState& s = g_intel;

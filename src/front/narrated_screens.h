@@ -4,8 +4,8 @@
 // picks the chatter line), forgotten for tests that need a first visit.
 namespace mt::game::front {
 
-void intelForget();
-void bullForget();
-void speechForget();
+void intelReset();
+void bullReset();
+void speechReset();
 
 }  // namespace mt::game::front

@@ -121,7 +121,7 @@ int speechHandleInput(int key, int dx, int dy) {
 
 }  // namespace
 
-void speechForget() { g_speech = SpeechState{}; }
+void speechReset() { g_speech = SpeechState{}; }
 
 int speechScreen(int kind) {
     // Kinds beyond the six name no picture, palette or text.

@@ -84,7 +84,7 @@ TEST_F(BullScreen, ChatterLinePerVisit) {
     campaignAt(1, 5, kBullLeader, 4, true, kBullSecond, kBullThird);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f::bullForget();
+        f::bullReset();
         if (c.file.empty()) {
             extraFiles = nullptr;
             reinstallArchive();

@@ -35,7 +35,7 @@ TEST_F(IntelScreen, NarrationOrderRestAndRestart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g::campaign::campaignState() = g::campaign::CampaignState{};
-        f::intelForget();
+        f::intelReset();
         g::g().mode = c.mode;
         campaignAt(1, 5, 12, 3, c.lastWon);
         if (c.leader < 0) g::campaign::header().leaderId = 40;

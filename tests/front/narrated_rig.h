@@ -54,9 +54,9 @@ class NarratedTest : public fronttest::FrontTest {
         if (old) oldDriver_ = old;
         setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
         mt::engine::sound().init();
-        f::intelForget();
-        f::bullForget();
-        f::speechForget();
+        f::intelReset();
+        f::bullReset();
+        f::speechReset();
         mt::engine::tickerHooks().idle = [] {
             for (int i = 0; i < 16; ++i) mt::engine::ticker().onTick();
         };
@@ -78,9 +78,9 @@ class NarratedTest : public fronttest::FrontTest {
             setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
         else
             unsetenv("SDL_AUDIODRIVER");
-        f::intelForget();
-        f::bullForget();
-        f::speechForget();
+        f::intelReset();
+        f::bullReset();
+        f::speechReset();
         FrontTest::TearDown();
     }
 
@@ -91,13 +91,7 @@ class NarratedTest : public fronttest::FrontTest {
         if (extraFiles) extraFiles(lib);
         fx::addNarratedScreenFiles(lib);
         lib.add("SAMPLE.AD", fx::soundTimbreLibrary());
-        for (int m = 0; m < 80; ++m) {
-            fx::MciFixture mci;
-            mci.world = int16_t(worldOf(m));
-            mci.objectives[0].kind = int16_t(objectiveKindOf(m));
-            lib.add(fx::missionStem(m) + ".MCI", fx::mciFile(mci));
-            lib.add(fx::missionStem(m) + ".MTM", fx::mtmFile({fx::MtmTeamFixture{}}));
-        }
+        for (int m = 0; m < 80; ++m) fx::addNarratedMission(lib, m, worldOf(m), objectiveKindOf(m));
         for (int id = 0; id < 48; ++id) lib.add(fx::soldierFileName(id), fx::seFile(fx::seRecord(id)));
     }
     void reinstallArchive() {
