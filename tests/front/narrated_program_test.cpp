@@ -98,7 +98,8 @@ TEST(NarratedProgram, PracticeFromTheMainLoop) {
     fx::TempDir cwd;
     fx::SyntheticGame().writeTo(cwd.path() / "data");
     const auto r = fx::runProgram(fx::privateProgram(ZV_BINARY, cwd.path()).string(),
-                                  {"--data", (cwd.path() / "data").string(), "t", "--main-loop", "--keys", "p,1,AltX"},
+                                  {"--data", (cwd.path() / "data").string(), "t", "--main-loop", "--keys",
+                                   "p@menu+0.3,1@intel+0.3,AltX@intel+0.8"},
                                   cwd.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("main loop: practice step 0"), std::string::npos) << r.out;
