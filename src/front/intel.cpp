@@ -63,7 +63,7 @@ constexpr int kIntelMissions = 20;
 
 IntelState g_intel;
 
-bool practiceMode() { return g().mode == GameMode::Practice; }
+bool intelPracticeMode() { return g().mode == GameMode::Practice; }
 
 const std::string& intelLine(int i) {
     static const std::string kNone;
@@ -86,7 +86,7 @@ void intelNextLine() {
     IntelState& s = g_intel;
     const int comment = leaderWonLast() ? kIntelCommentWon : kIntelCommentLost;
     for (;;) {
-        if (practiceMode() && s.textLine < kIntelFirstReport) s.textLine = kIntelFirstReport;
+        if (intelPracticeMode() && s.textLine < kIntelFirstReport) s.textLine = kIntelFirstReport;
         if (s.textLine > kIntelLastStep) {
             if (msg::count() < 2) s.textLine = 0;
             return;
@@ -149,7 +149,7 @@ int intelHandleInput(int key, int dx, int dy) {
     if (p.ended) return p.answer;
     if (inputToggleKeys(key) || uiMenuArrowKeys(key, s.buttons)) return 2;
     const CampaignHeader& h = campaign::header();
-    const bool practice = practiceMode();
+    const bool practice = intelPracticeMode();
     switch (key) {
         case keys::kEnter:
             if (const Button* b = uiFocused(s.buttons)) uiButtonPress(b->key);
@@ -189,7 +189,7 @@ void intelReset() { g_intel = IntelState{}; }
 int intelScreen() {
     IntelState& s = g_intel;
     intelLoadButtons();
-    const bool practice = practiceMode();
+    const bool practice = intelPracticeMode();
     CampaignHeader& h = campaign::header();
     if (practice && s.practiceYear != IntelState::kNoChoice) {
         h.campaign = s.practiceYear;

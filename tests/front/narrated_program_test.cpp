@@ -23,7 +23,7 @@ struct NarratedRun {
 
 // The screen command with a screenshot taken after three seconds (the
 // transition and the map's zoom are over by then).
-NarratedRun screenShot(const fx::SyntheticGame& game, const std::vector<std::string>& screenArgs) {
+NarratedRun narratedShot(const fx::SyntheticGame& game, const std::vector<std::string>& screenArgs) {
     fx::TempDir cwd;
     game.writeTo(cwd.path() / "data");
     std::vector<std::string> args = {"--data", (cwd.path() / "data").string()};
@@ -36,7 +36,7 @@ NarratedRun screenShot(const fx::SyntheticGame& game, const std::vector<std::str
 }
 
 TEST(NarratedProgram, IntelligenceInPracticeAfterTheZoom) {
-    const auto r = screenShot(fx::SyntheticGame(), {"--screen", "intel", "--practice", "--mission", "25"});
+    const auto r = narratedShot(fx::SyntheticGame(), {"--screen", "intel", "--practice", "--mission", "25"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
@@ -65,7 +65,7 @@ TEST(NarratedProgram, BulletinOfAFourMissionLeader) {
     for (auto& e : c.entries)
         if (e.soldierId == c.leaderId) e.missions = 4;
     game.files()["c0.cmp"] = fx::campaignFile(c);
-    const auto r = screenShot(game, {"--screen", "bull", "--slot", "0"});
+    const auto r = narratedShot(game, {"--screen", "bull", "--slot", "0"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
@@ -82,7 +82,7 @@ TEST(NarratedProgram, BulletinOfAFourMissionLeader) {
 }
 
 TEST(NarratedProgram, SpeechShowsItsPictureAndSubtitle) {
-    const auto r = screenShot(fx::SyntheticGame(), {"--screen", "speech", "--kind", "4"});
+    const auto r = narratedShot(fx::SyntheticGame(), {"--screen", "speech", "--kind", "4"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
