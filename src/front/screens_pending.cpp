@@ -15,12 +15,9 @@ int pendingScreen(const char* name) {
 
 }  // namespace
 
-int intelScreen() { return pendingScreen("intelligence"); }
 int briefingScreen() { return pendingScreen("briefing"); }
-int bullScreen() { return pendingScreen("bulletin"); }
 int insertionScreen() { return pendingScreen("insertion"); }
 int extractionScreen() { return pendingScreen("extraction"); }
 int debriefScreen(bool) { return pendingScreen("debrief"); }
-int speechScreen(int) { return pendingScreen("speech"); }
 
 }  // namespace mt::game::front
