@@ -33,6 +33,8 @@ allowed=(
   "src/mission/world/ campaign/campaign.h"
   # A mission start resets the campaign's statistics of the mission.
   "src/mission/behaviour/sim_init.cpp campaign/campaign.h"
+  # The game-flow state the mission set-up reads (mode, mission, detail).
+  "src/mission/world/campaign_link.cpp campaign/game_state.h"
 )
 
 # Sets `layer` to the index of the subsystem a path under src/ (or an
