@@ -61,6 +61,14 @@ void misCheckAlerts();
 bool objectiveComplete(int i);  // objective 0..2
 Unit* unitFromBody(const Obj3D* body);
 
+// Turns the unit's body by whole degrees (nothing for the dead) and tells
+// the view's heading-turn hook, in eighths of a degree; the player's keys
+// and the headless scripts steer the point man with it.
+void unitTurn(Unit* unit, int degrees);
+void playerTurn(int degrees);  // the point man
+using ViewHeadingTurnHook = void (*)(int eighths);
+void setViewHeadingTurnHook(ViewHeadingTurnHook hook);  // null removes it
+
 // Time of day.
 void todSet(int hour, int minute);
 void todAdd(int hours, int minutes);

@@ -1,6 +1,6 @@
 // Turning a unit's body, which the player's keys and the headless scripts
 // steer the point man with; the view turns along through its hook.
-#include "mission/behaviour/combat_player.h"
+#include "mission/behaviour/sim.h"
 #include "mission/world/entity.h"
 #include "mission/world/geo.h"
 

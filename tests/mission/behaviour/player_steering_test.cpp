@@ -8,6 +8,7 @@
 
 #include "fixtures/ds_texts.h"
 #include "mission/behaviour/combat_player.h"
+#include "mission/behaviour/sim.h"
 #include "mission/behaviour/teams.h"
 #include "mission/world/movement.h"
 #include "sim_rig.h"
