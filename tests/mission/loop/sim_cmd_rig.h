@@ -16,35 +16,46 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/sim_texts.h"
-#include "fixtures/sound_fixtures.h"
+#include "fixtures/mission_units.h"
+#include "fixtures/sim_missions.h"
 #include "fixtures/temp_dir.h"
 #include "mission/behaviour/sim.h"
 #include "mission/loop/sim_cmd.h"
-#include "mission/world/mission_build_support.h"
-#include "platform/files/krlib.h"
+#include "mission/world/entity.h"
+#include "mission/world/msg.h"
+#include "mission/world/sfx.h"
+#include "mission/world/state.h"
+#include "platform/rng.h"
 
 namespace simcmdtest {
 
 namespace m = mt::game::mission;
 
-class SimCommandTest : public test::MissionBuildTest {
+class SimCommandTest : public testing::Test {
    protected:
+    static constexpr int kMission = 45;                   // "c3m06"
     static constexpr int kCommandMission = kMission + 1;  // the command counts from 1
+    static constexpr int32_t kRow = 1000;                 // the obstacles stand at (kRow + 1000 i, kRow)
     static constexpr int32_t kStartX = 3000, kStartZ = 3000;    // distance units
     static constexpr int32_t kObjectiveX = 3000, kObjectiveZ = 3500;
 
     void SetUp() override {
-        test::MissionBuildTest::SetUp();
-        fx::putSimTexts(w->exe);
-        fx::putSfxTable(w->exe, fx::sfxTable());
-        w->setWorld(0, fx::obstacleRecords(*w, kRow, kRow), "Grid crossing");
+        savedRng_ = mt::engine::rng();
+        m::resetMission();
+        fx::putSimTables(w);
+        w.setWorld(0, fx::obstacleRecords(w, kRow, kRow), "Grid crossing");
     }
     void TearDown() override {
         m::setSimHooks({});
         m::setVegetationHook({});
         m::setVegetationResetHook({});
-        test::MissionBuildTest::TearDown();
+        m::setMessageObserver({});
+        m::setSfxObserver(nullptr);
+        m::setTimeCompressionHooks({});
+        m::setRosterLookup({});
+        m::messages() = {};
+        m::resetMission();
+        mt::engine::rng() = savedRng_;
     }
 
     // Helicopter in and out in world 0; objective 1 (kind 4) 500 north of the
@@ -74,16 +85,13 @@ class SimCommandTest : public test::MissionBuildTest {
     // Installs the fixture with the mission's files; the squad's soldier files but `missingSquad`.
     void files(const fx::MciFixture& mci, const std::vector<fx::MtmTeamFixture>& teams,
                const std::set<int>& missingSquad = {}) {
-        ASSERT_TRUE(w->install());
-        fx::KrlibWriter lib;
-        fx::addCharacterFiles(lib, {});
-        lib.add(fx::missionStem(kMission) + ".MCI", fx::mciFile(mci));
-        lib.add(fx::missionStem(kMission) + ".MTM", fx::mtmFile(teams));
-        for (int id : {0, 1, 7, 9})
-            if (!missingSquad.count(id)) lib.add(fx::soldierFileName(id), fx::seFile(fx::seRecord(id)));
-        mt::KRLib archive;
-        ASSERT_TRUE(archive.parse("SIM.LIB", lib.bytes()));
-        mt::resources().add(std::move(archive));
+        ASSERT_TRUE(fx::installSimMission(w, kMission, mci, teams, missingSquad));
+    }
+
+    // Mission 2 ("c1m02"), crowded, on the bench world instead.
+    void crowded() {
+        w.setWorld(0, fx::benchWorldRecords(w), "Bench");
+        ASSERT_TRUE(fx::installSimMission(w, fx::kCrowdedMission, fx::crowdedMission(), fx::crowdedTeams()));
     }
 
     // The command with the mission number and `options`, its log in a file.
@@ -126,9 +134,11 @@ class SimCommandTest : public test::MissionBuildTest {
     }
 
     std::string errors;
+    fx::MissionWorld w;
 
    private:
     fx::TempDir dir_;
+    mt::engine::Rng savedRng_;
 };
 
 }  // namespace simcmdtest

@@ -127,5 +127,24 @@ TEST_F(SimCommandTest, TwoRunsLogAlike) {
     EXPECT_NE(once.back().find("summary: enemy grenade throws held 0; unit bounces "), std::string::npos);
 }
 
+TEST_F(SimCommandTest, TheAttackScriptHoldsOffTheFirstEnemyTeamAndCallsTheBoat) {
+    crowded();
+    ASSERT_EQ(run({"--script", "attack", "--ticks", "4096", "--quiet-snapshots"}, fx::kCrowdedMission + 1), 0);
+    EXPECT_EQ(first("world objects "),
+              "world objects 500, teams 20 (first MTM team 4, insertion 1, extraction 2, emergency 3, fire support 3)");
+    // The first frame after the insertion: the nearest enemy team is already within the hold distance.
+    const std::vector<std::string> script = stamped("script: ");
+    ASSERT_EQ(script.size(), 3u);
+    EXPECT_EQ(script[0], "[  2570 16:45:10] script: approaching team 4 at (30300,0,30300)");
+    EXPECT_EQ(script[1], "[  2570 16:45:10] script: holding 137 units from team 4");
+    EXPECT_EQ(script[2].rfind("[  2570 16:45:10] script: attack order 'b' to team 1 Boat at (30300,0,30300) (team 4): "
+                              "result ",
+                              0),
+              0u)
+        << script[2];
+    EXPECT_EQ(first("summary: enemy shots "),
+              "summary: enemy shots 0 (bullets 0, thrown 0, other 0); craft shots 0, held near friendlies 0");
+}
+
 }  // namespace
 }  // namespace simcmdtest
