@@ -47,7 +47,7 @@ constexpr uint16_t kTextReinsertPromptAgain = 4690;
 // The team of a slot, null for an empty slot or an index outside 0..24.
 inline Team* orderTeam(int slot) { return slot >= 0 && slot < kTeamSlots ? ms()->teams[size_t(slot)] : nullptr; }
 
-// The probes leave the point's height at 0, as the original's did.
+// KEPT: the probes leave the point's height at 0, the map's own point included.
 inline bool onWater(Vec3& point) { return wldProbeKind(point, 7) || wldProbeKind(point, 9); }
 
 inline void setLeaderDest(Team& team, const Vec3& point) {
