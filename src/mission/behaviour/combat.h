@@ -1,6 +1,7 @@
 #pragma once
-// Shots and the player's fire target.
+// Shots, targeting and hit resolution, and the player's fire target.
 #include <cstdint>
+#include <functional>
 
 #include "mission/behaviour/records.h"
 
@@ -20,5 +21,16 @@ struct FireTarget {
 };
 
 FireTarget& fireTarget();
+
+// Called for every wound a shot deals: the shot, the unit hit and its new wound bits.
+using ShotHitObserver = std::function<void(const ShotRec&, const Unit*, int)>;
+void setShotHitObserver(ShotHitObserver observer);
+
+// Resolves every shot whose projectile has finished; `elapsed` is not looked at.
+void shotUpdateAll(int elapsed);
+// Clears the player's target record.
+void tgtClear();
+// The unit's current weapon becomes the next one that is not thrown.
+void wpnSelectNextWeapon(Unit* unit);
 
 }  // namespace mt::game::mission

@@ -1,0 +1,131 @@
+// --sim-mission in the real program on the synthetic Game folder: its log
+// is the log of the same run in process, started as the game entry starts
+// (mt.exe and its archives from the folder, the generator and the sound
+// service initialised).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+#include <string>
+
+#include "audio/sound.h"
+#include "fixtures/exe_builder.h"
+#include "fixtures/run_program.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "campaign/tables.h"
+#include "mission/loop/sim_cmd.h"
+#include "mission/world/exedata.h"
+#include "mission/world/state.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/gamefs.h"
+#include "platform/files/krlib.h"
+#include "platform/rng.h"
+#include "render/model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t kModelTableSegment = 0x514B;
+
+// The folder opened as the game entry opens it, and everything put back afterwards.
+class InProcessGame {
+   public:
+    explicit InProcessGame(const fs::path& data) : savedRoot_(mt::gameFS().root()), savedRng_(mt::engine::rng()) {
+        mt::gameFS().setRoot(data.string());
+        EXPECT_TRUE(mt::exe().load("mt.exe"));
+        mt::resources().clear();
+        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k) {
+            const auto record = mt::exe().table(fx::SyntheticGame::kLibrarySegment,
+                                                uint16_t(k * fx::SyntheticGame::kLibraryRecord), 10);
+            const std::string name(record.begin(), std::find(record.begin(), record.end(), uint8_t(0)));
+            EXPECT_TRUE(mt::resources().openLib(name)) << name;
+        }
+        // What earlier tests of this process loaded from their own
+        // executables is read again from this one, as a fresh program would.
+        mt::game::mission::gd() = {};
+        mt::game::campaign::tablesReset();
+        EXPECT_TRUE(mt::render::modelsLoadFrom(mt::exe().dgTable(0, 65536), mt::exe().table(kModelTableSegment, 0, 768),
+                                               [](const std::string& name, std::vector<uint8_t>& out) {
+                                                   return mt::resources().read(name, out);
+                                               }));
+        mt::engine::rng().init();
+        mt::engine::sound().init();
+    }
+    ~InProcessGame() {
+        mt::engine::sound().shutdown();
+        mt::game::mission::resetMission();
+        mt::resources().clear();
+        mt::gameFS().setRoot(savedRoot_);
+        mt::engine::rng() = savedRng_;
+        mt::game::mission::gd() = savedGameData_;
+        mt::game::campaign::tablesReset();
+    }
+    InProcessGame(const InProcessGame&) = delete;
+    InProcessGame& operator=(const InProcessGame&) = delete;
+
+   private:
+    fx::ScopedExe savedExe_;
+    std::string savedRoot_;
+    mt::engine::Rng savedRng_;
+    mt::game::mission::GameData savedGameData_ = mt::game::mission::gd();
+};
+
+TEST(SimMissionProgram, TheProgramsLogIsTheInProcessLog) {
+    fx::TempDir cwd;
+    const fs::path data = cwd.path() / "data";
+    fx::SyntheticGame().writeTo(data);
+    const std::vector<std::string> options = {"1", "--script", "hold", "--ticks", "10240", "--log"};
+
+    std::vector<std::string> real = {"--data", data.string(), "--sim-mission"};
+    real.insert(real.end(), options.begin(), options.end());
+    real.push_back((cwd.path() / "real.log").string());
+    const fx::ProgramRun r = fx::runProgram(ZV_BINARY, real, cwd.path(), 300);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+
+    std::vector<std::string> args = options;
+    args.push_back((cwd.path() / "inproc.log").string());
+    {
+        InProcessGame game(data);
+        ASSERT_EQ(mt::game::mission::simlog::simMissionCommand(args), 0);
+    }
+    const std::string inProcess = fx::readText(cwd.path() / "inproc.log");
+    EXPECT_NE(inProcess.find("] mission 1 (c1m01) world "), std::string::npos) << inProcess.substr(0, 400);
+    EXPECT_EQ(fx::readText(cwd.path() / "real.log"), inProcess);
+}
+
+TEST(SimMissionProgram, AnIdleRunOfTheFoldersMissionInProcess) {
+    fx::TempDir cwd;
+    const fs::path data = cwd.path() / "data";
+    fx::SyntheticGame().writeTo(data);
+    const fs::path log = cwd.path() / "idle.log";
+    {
+        InProcessGame game(data);
+        ASSERT_EQ(mt::game::mission::simlog::simMissionCommand({"1", "--log", log.string()}), 0);
+    }
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(fx::readText(log));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    auto firstWith = [&](const std::string& text) {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return line;
+        return std::string();
+    };
+    EXPECT_EQ(firstWith("] mission 1 "),
+              "[     0 09:00:00] mission 1 (c1m01) world 1 'Test world 1', start 09:00, insertion (0,0,0) method 1, "
+              "extraction (0,0,-2000) method 8");
+    EXPECT_EQ(firstWith("\"[560]\""), "[     0 09:00:00] message: \"[560]\"");
+    EXPECT_EQ(firstWith("\"[571]\""), "[  2565 09:00:10] message: \"[571]\"");
+    EXPECT_EQ(firstWith("  pos team 0 ").substr(0, 17), "[  2050 09:00:08]");
+    // The minute steps at 15360: the snapshot before it reads 09:00, the one after 09:01.
+    EXPECT_EQ(firstWith("[ 14340 ").substr(0, 17), "[ 14340 09:00:56]");
+    EXPECT_EQ(firstWith("[ 16385 ").substr(0, 17), "[ 16385 09:01:04]");
+    EXPECT_EQ(lines.back().substr(0, 25), "[ 46080 09:03:00] end: mi");
+}
+
+}  // namespace
