@@ -21,12 +21,6 @@ void combatReset() {
     fireTarget() = FireTarget{};
 }
 
-// Stands in until the damage rules exist: no wound, and no draw.
-void combatRandomWound(Unit*) {}
-
-// Stands in until the hidden grenadier can fire: no explosion.
-void fxPhantomExplosion(Unit*) {}
-
 void wldHideHighlight(WorldObject* object) {
     if (!object || !object->body) return;
     object->body->flags &= uint16_t(~kObjProbe);
