@@ -8,6 +8,7 @@
 // Distances in distance units (256 world units); weapon values are the
 // fifteen words of a weapon row (mission/world/exedata.h), a type above 33
 // reading row 0.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -83,6 +84,11 @@ void shotFire(Unit* shooter, Unit* target, const Vec3& aim, int cover, WeaponNod
               int hitKind);
 void shotFire(Unit* shooter, WorldObject* target, const Vec3& aim, int cover, WeaponNode* weapon, int distance,
               int hitKind);
+// Without target (hit kind 3, or an explosive's aim point).
+inline void shotFire(Unit* shooter, std::nullptr_t, const Vec3& aim, int cover, WeaponNode* weapon, int distance,
+                     int hitKind) {
+    shotFire(shooter, static_cast<Unit*>(nullptr), aim, cover, weapon, distance, hitKind);
+}
 int shotFindFree();  // -1 when all 32 are in use
 // Resolves every shot whose projectile has finished.
 void shotUpdateAll(int elapsed);

@@ -33,6 +33,9 @@ namespace combattest {
 
 namespace m = mt::game::mission;
 using mt::game::ItemNode;
+using mt::game::Mover;
+using mt::game::Status;
+using mt::game::mission::isDead;
 using mt::game::Team;
 using mt::game::TeamType;
 using mt::game::Unit;
@@ -54,6 +57,8 @@ struct Hit {
 
 // The wreck models, at the offsets the damage rules name.
 inline constexpr uint16_t kWreckModels[] = {27926, 31002, 30826, 31152, 34816, 31296};
+// A misfire roll above every fixture weapon's threshold: the shot fires.
+constexpr uint16_t kFires = 50;
 // World objects of the rig's world: boxes far from everyone, 100 apart.
 constexpr int kObjects = 6;
 constexpr int32_t kObjectsAway = 20000;
