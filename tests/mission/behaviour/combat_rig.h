@@ -68,7 +68,7 @@ class CombatTest : public test::MissionWorldTest {
     void SetUp() override {
         MissionWorldTest::SetUp();
         savedRng_ = mt::engine::rng();
-        for (uint16_t at : kWreckModels) w->box("WRECK", {}, at);
+        for (uint16_t at : kWreckModels) w->entry(w->box("WRECK", {}, at), 1, 0x0001);
         fx::putCombatTexts(w->exe, helperOrder());
         fx::putMessageTexts(w->exe);
         fx::putSfxTable(w->exe, fx::sfxTable());
