@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fixtures/combat_data.h"
+#include "fixtures/ds_texts.h"
 #include "fixtures/message_texts.h"
 #include "fixtures/rng_draws.h"
 #include "fixtures/sound_fixtures.h"
@@ -176,6 +177,19 @@ class CombatTest : public test::MissionWorldTest {
         o->body->z = z * 256;
         return o;
     }
+
+    // A soldier record whose name field holds `name`.
+    void name(Unit* u, const std::string& text) {
+        u->record = m::poolAlloc(s().sePool);
+        for (size_t i = 0; i < text.size() && i < u->record->lastName.size(); ++i) u->record->lastName[i] = text[i];
+    }
+    // The two lines of the point man's hand signal n.
+    static std::vector<std::string> pointManSignal(int n) {
+        return {fx::kMsgPlayerName, fx::dsTextOf(uint16_t(fx::kHandSignalTable + 2 * n))};
+    }
+    // The role text of member slot k.
+    static std::string role(int k) { return fx::dsTextOf(uint16_t(fx::kRoleTable + 2 * k)); }
+    static std::string text(uint16_t offset) { return fx::combatText(offset); }
 
     // Resolves every finished shot (none flies yet: each finishes at once).
     static void resolve() { m::shotUpdateAll(64); }
