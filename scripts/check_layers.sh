@@ -31,6 +31,10 @@ allowed=(
   "src/render/ mission/world/records.h"
   # The campaign's declarations the mission world's campaign link uses.
   "src/mission/world/ campaign/campaign.h"
+  # A mission start resets the campaign's statistics of the mission.
+  "src/mission/behaviour/sim_init.cpp campaign/campaign.h"
+  # The game-flow state the mission set-up reads (mode, mission, detail).
+  "src/mission/world/campaign_link.cpp campaign/game_state.h"
 )
 
 # Sets `layer` to the index of the subsystem a path under src/ (or an

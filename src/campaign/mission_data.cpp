@@ -1,13 +1,11 @@
 #include "campaign/mission_data.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "campaign/game_state.h"
 #include "mission/world/mission_file_decode.h"
 #include "platform/base/error.h"
 #include "platform/base/log.h"
-#include "platform/files/byte_reader.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/krlib.h"
 
@@ -16,42 +14,23 @@ namespace mt::game::campaign {
 namespace {
 
 constexpr size_t kBaseNameLength = 5;
-constexpr uint16_t kMciObjectives = 118;
-constexpr uint16_t kMciTeamCount = 372;
-
-Vec3 point(ByteReader& r) {
-    Vec3 v;
-    v.x = r.i32();
-    v.y = r.i32();
-    v.z = r.i32();
-    return v;
-}
-
-template <size_t N>
-void block(ByteReader& r, std::array<uint8_t, N>& out) {
-    const auto b = r.bytes(N);
-    std::copy(b.begin(), b.end(), out.begin());
-}
 
 MissionInfo decodeMci(std::span<const uint8_t> bytes, const std::string& name) {
-    ByteReader r(bytes, name);
+    const MciFile f = decodeMciFile(bytes, name);
     MissionInfo m;
-    m.startHour = r.i16();
-    m.startMinute = r.i16();
-    m.area = r.i16();
-    m.insertionKind = r.i16();
-    m.extractionKind = r.i16();
-    m.insertionPoint = point(r);
-    m.extractionPoint = point(r);
-    block(r, m.block1);
-    block(r, m.block2);
-    m.fireSupportKind = r.i16();
-    m.breakContactKind = r.i16();
-    const auto objectives = r.bytesAt(kMciObjectives, kMciTeamCount - kMciObjectives);
-    decodeMciObjective(objectives, m.objectives[0], true, name);
-    decodeMciObjective(objectives.subspan(kMciObjectiveSize), m.objectives[1], true, name);
-    decodeMciObjective(objectives.subspan(2 * kMciObjectiveSize), m.objectives[2], false, name);
-    m.teamCount = int16_t(r.u16At(kMciTeamCount));
+    m.startHour = f.startHour;
+    m.startMinute = f.startMinute;
+    m.area = f.world;
+    m.insertionKind = f.insertionMethod;
+    m.extractionKind = f.extractionMethod;
+    m.insertionPoint = f.insertionPoint;
+    m.extractionPoint = f.extractionPoint;
+    m.block1 = f.block1;
+    m.block2 = f.block2;
+    m.fireSupportKind = f.supportCraft1;
+    m.breakContactKind = f.supportCraft2;
+    m.objectives = f.objectives;
+    m.teamCount = f.teamCount;
     return m;
 }
 

@@ -84,4 +84,11 @@ void aiMindAttach(Unit* unit, Team* team) {
     b.flags = waiting ? 0 : Brain::kActive;
 }
 
+bool aiMindHasContacts(const Brain* mind) {
+    if (!mind) return false;
+    for (const Contact& c : mind->contacts)
+        if (c.inUse) return true;
+    return false;
+}
+
 }  // namespace mt::game::mission

@@ -1,12 +1,13 @@
 // The four casualty events: killed, bled to death, wounded and suppressed,
 // with the squad's messages, cries, music, shakes and palette flashes.
+#include "audio/sound.h"
 #include "mission/behaviour/casualty.h"
 #include "mission/behaviour/casualty_texts.h"
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/combat_internal.h"
-#include "mission/behaviour/pending.h"
-#include "audio/sound.h"
+#include "mission/behaviour/services.h"
 #include "mission/world/anim.h"
+#include "mission/world/entity.h"
 #include "mission/world/movement.h"
 #include "mission/world/msg.h"
 #include "mission/world/sfx.h"

@@ -1,9 +1,9 @@
 // Medical status: the questions the HUD, the AI and the results ask of a
 // Status, first aid with a medical kit, and the bleeding that runs out.
+#include "mission/behaviour/ai.h"
 #include "mission/behaviour/casualty.h"
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/combat_internal.h"
-#include "mission/behaviour/pending.h"
 
 namespace mt::game::mission {
 

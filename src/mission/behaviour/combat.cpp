@@ -2,14 +2,9 @@
 
 #include "mission/behaviour/services.h"
 #include "mission/world/state.h"
+#include "mission/world/wquery.h"
 
 namespace mt::game::mission {
-
-namespace {
-
-constexpr uint16_t kTypeTrap = 11;
-
-}  // namespace
 
 FireTarget& fireTarget() {
     static FireTarget target;

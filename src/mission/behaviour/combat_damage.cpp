@@ -4,10 +4,11 @@
 // explosions; the random wounds of traps and the aim scatter.
 #include <algorithm>
 
+#include "mission/behaviour/ai.h"
 #include "mission/behaviour/casualty.h"
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/combat_internal.h"
-#include "mission/behaviour/pending.h"
+#include "mission/world/build.h"
 #include "mission/world/movement.h"
 #include "mission/world/msg.h"
 #include "mission/world/sfx.h"

@@ -3,7 +3,8 @@
 // target and aim-point update, firing the current weapon (with the squad
 // firing along on order), the grenade with its aim marker, tools, posture,
 // opening a hut, and the order keys that become hand signals to the squad
-// or, on the map, radio orders to a split-off team.
+// or, on the map, radio orders to a split-off team. Turning the point man:
+// sim.h.
 #include "mission/behaviour/records.h"
 
 namespace mt::game::mission {

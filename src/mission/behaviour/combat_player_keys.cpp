@@ -1,12 +1,14 @@
 // The squad order keys: hand signals to the squad, or on the map radio
 // orders to a selected split-off team; split and merge; the dive, the fire
 // mode, time compression and auto-targeting.
+#include "audio/sound.h"
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/combat_internal.h"
 #include "mission/behaviour/combat_player.h"
-#include "mission/behaviour/pending.h"
+#include "mission/behaviour/modern.h"
 #include "mission/behaviour/services.h"
-#include "audio/sound.h"
+#include "mission/behaviour/teams.h"
+#include "mission/world/entity.h"
 #include "mission/world/movement.h"
 #include "mission/world/msg.h"
 #include "mission/world/sfx.h"

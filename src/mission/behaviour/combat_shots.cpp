@@ -7,7 +7,9 @@
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/combat_internal.h"
 #include "mission/behaviour/combat_shot_internal.h"
-#include "mission/behaviour/pending.h"
+#include "mission/behaviour/modern.h"
+#include "mission/behaviour/noise.h"
+#include "mission/behaviour/ordnance.h"
 #include "platform/rng.h"
 
 namespace mt::game::mission {

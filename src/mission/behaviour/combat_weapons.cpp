@@ -4,7 +4,7 @@
 
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/combat_internal.h"
-#include "mission/behaviour/pending.h"
+#include "mission/behaviour/modern.h"
 #include "platform/rng.h"
 
 namespace mt::game::mission {

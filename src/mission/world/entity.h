@@ -106,4 +106,31 @@ int unitAddExperience(Status* status, int n);  // the new experience, at most 90
 // Distance units to the nearest leader of the other side (3000 when none is nearer).
 int grpNearestEnemyDist(const Team* team, const Vec3& point);
 
+// Groups. The squad's first team splits into groups of kind 0 that merge
+// back into it; the table never gets a hole, so only the last team merges.
+// The new team's slot; -1 for no squad team of two or more, or a full table.
+int entGroupSplit(int index);
+// Moves every member of `from` behind those of `into`; `from`'s slot is
+// emptied. `into`, or -1 unless both are squad teams and `from` is another,
+// the last team of the table.
+int entGroupMerge(int into, int from);
+void entTeamRejoin();  // merges the split groups back into the main squad team
+// Hands the lead to the first later member alive and able to act, when
+// `unit` leads the team.
+void entGroupReplaceLeader(Team* team, Unit* unit);
+
+// Craft. Sends the emergency (else the pick-up) craft to the point and rejoins the squad.
+void entOrderExtraction(const Vec3& point);
+// A craft team's order word; state 0 lands its leader on the nearest
+// helicopter pad or boat landing. Nothing for a team without a leader with a mover.
+void grpSetCraftStatus(int index, int state);
+
+// Questions about groups.
+bool entGroupIsPassiveNpc(const Team* team);  // kind 5 or above and fire order 0
+bool entAnyCraftMoving();                     // a boat or helicopter on order 2 or 3
+bool entGroupHasSecuredMember(int index);     // a member unable to act
+bool entTeamAllExtracted();                   // the squad's first team all aboard (true when empty)
+// The player aims at a VC or NVA soldier, or a squad member but the leader has a contact.
+bool entTeamEnemySighted();
+
 }  // namespace mt::game::mission

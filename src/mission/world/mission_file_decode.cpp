@@ -22,7 +22,39 @@ void text(ByteReader& r, std::array<char, kMciTextSize>& out) {
     std::transform(b.begin(), b.end(), out.begin(), [](uint8_t v) { return char(v); });
 }
 
+template <size_t N>
+void block(ByteReader& r, std::array<uint8_t, N>& out) {
+    const auto b = r.bytes(N);
+    std::copy(b.begin(), b.end(), out.begin());
+}
+
+constexpr size_t kMciObjectivesAt = 118;
+constexpr size_t kMciTeamCountAt = 372;
+
 }  // namespace
+
+MciFile decodeMciFile(std::span<const uint8_t> bytes, std::string_view name) {
+    ByteReader r(bytes, name);
+    r.require(0, kMciFileSize);
+    MciFile m;
+    m.startHour = r.i16();
+    m.startMinute = r.i16();
+    m.world = r.i16();
+    m.insertionMethod = r.i16();
+    m.extractionMethod = r.i16();
+    m.insertionPoint = point(r);
+    m.extractionPoint = point(r);
+    block(r, m.block1);
+    block(r, m.block2);
+    m.supportCraft1 = r.i16();
+    m.supportCraft2 = r.i16();
+    const auto objectives = r.bytesAt(kMciObjectivesAt, kMciTeamCountAt - kMciObjectivesAt);
+    decodeMciObjective(objectives, m.objectives[0], true, name);
+    decodeMciObjective(objectives.subspan(kMciObjectiveSize), m.objectives[1], true, name);
+    decodeMciObjective(objectives.subspan(2 * kMciObjectiveSize), m.objectives[2], false, name);
+    m.teamCount = int16_t(r.u16At(kMciTeamCountAt));
+    return m;
+}
 
 void decodeMciObjective(std::span<const uint8_t> bytes, MciObjective& out, bool full, std::string_view name) {
     ByteReader r(bytes, name);
@@ -52,6 +84,11 @@ MtmTeam decodeMtmTeam(std::span<const uint8_t> bytes, std::string_view name) {
     t.heading = r.i16();
     for (Vec3& w : t.waypoints) w = point(r);
     return t;
+}
+
+std::string mciText(const std::array<char, kMciTextSize>& field) {
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return std::string(field.begin(), end);
 }
 
 }  // namespace mt::game

@@ -66,6 +66,7 @@ struct Team {
     int16_t formation = 0;
     int16_t fireOrder = 0;  // the behaviour's "mode word": the squad's standing order, 4..6 for split groups
     int16_t order = 0;      // the behaviour's "state word": order or state; for craft the motion state
+    int16_t formationHeading = 0;  // 2880 to a turn; the squad's, from its first route point at mission start
     TeamType kind = TeamType::Squad;
     TeamAi* ai = nullptr;  // null when created without flag 8
     int32_t cameraHeight = 0;

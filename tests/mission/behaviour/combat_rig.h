@@ -23,12 +23,15 @@
 #include "fixtures/rng_draws.h"
 #include "fixtures/sound_fixtures.h"
 #include "mission/behaviour/combat.h"
+#include "mission/world/entity.h"
 #include "mission/world/mission_world_support.h"
 #include "mission/world/msg.h"
 #include "mission/world/sfx.h"
 #include "mission/world/state.h"
 #include "mission/world/world.h"
+#include "platform/gfx/palette_fade.h"
 #include "platform/rng.h"
+#include "platform/ticker.h"
 
 namespace combattest {
 
@@ -69,6 +72,8 @@ class CombatTest : public test::MissionWorldTest {
     void SetUp() override {
         MissionWorldTest::SetUp();
         savedRng_ = mt::engine::rng();
+        savedFade_ = mt::engine::paletteFade();
+        savedTicker_ = mt::engine::ticker();
         for (uint16_t at : kWreckModels) w->entry(w->box("WRECK", {}, at), 1, 0x0001);
         fx::putCombatTexts(w->exe, helperOrder());
         fx::putMessageTexts(w->exe);
@@ -100,6 +105,8 @@ class CombatTest : public test::MissionWorldTest {
         m::messages() = {};
         m::fireTarget() = {};
         mt::engine::rng() = savedRng_;
+        mt::engine::paletteFade() = savedFade_;
+        mt::engine::ticker() = savedTicker_;
         MissionWorldTest::TearDown();
     }
 
@@ -217,6 +224,8 @@ class CombatTest : public test::MissionWorldTest {
     }
 
     mt::engine::Rng savedRng_;
+    mt::engine::PaletteFade savedFade_;
+    mt::engine::Ticker savedTicker_;
     std::deque<mt::game::Obj3D> bodies_;
     int boxEntry_ = 0;
 };

@@ -6,6 +6,7 @@
 // afterwards: the executable, the ring, observers and hooks (empty), the
 // random generator and the mission state (fresh).
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,9 +28,11 @@ using mt::game::Vec3;
 
 class MissionRig {
    public:
-    MissionRig() : savedRng_(mt::engine::rng()) {
+    // `more` adds further tables or texts to the executable before it is installed.
+    explicit MissionRig(const std::function<void(fx::ExeBuilder&)>& more = {}) : savedRng_(mt::engine::rng()) {
         fx::putMessageTexts(exe_);
         fx::putSfxTable(exe_, fx::sfxTable());
+        if (more) more(exe_);
         installed_.emplace(exe_);
         m::resetMission();
         clearProcessWide();

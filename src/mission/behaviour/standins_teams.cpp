@@ -1,0 +1,17 @@
+// Stands in until the command executor, split teams, search and formations
+// exist: no command is carried out, followers stay where they are, nobody
+// searches. The file goes whole when the real bodies come.
+#include "mission/behaviour/teams.h"
+
+namespace mt::game::mission {
+
+void evtExecuteAiCommands() {}
+void evtSplitTeamsUpdate() {}
+void evtAnnounceMedicAssignments() {}
+void evtTeamFormationUpdate(int) {}
+void evtSearchEndReport() {}
+bool evtTakePrisonerPhk() { return false; }
+bool evtSearchBegin(Team*) { return false; }
+int evtFindNearestSearchable(Unit*, bool) { return 300; }
+
+}  // namespace mt::game::mission

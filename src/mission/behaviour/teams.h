@@ -1,0 +1,23 @@
+#pragma once
+// The team command executor, split teams, search, formations and the
+// player's speed keys.
+#include "mission/behaviour/records.h"
+
+namespace mt::game::mission {
+
+void evtExecuteAiCommands();         // every frame
+void evtSplitTeamsUpdate();          // every 1024 ticks
+void evtAnnounceMedicAssignments();  // every frame
+void evtTeamFormationUpdate(int teamSlot);
+// Ends a search, adds its counters to the mission's totals and reports them.
+void evtSearchEndReport();
+// The player's speed keys: up (> 0), down (< 0) or stop (0).
+void evtPlayerSpeedStep(int direction);
+// The handcuffs: true when the player's soldier took his target prisoner.
+bool evtTakePrisonerPhk();
+// Starts a search by the team; false when one runs already.
+bool evtSearchBegin(Team* team);
+// Distance units to the nearest person the unit may search, 300 for none within 300.
+int evtFindNearestSearchable(Unit* unit, bool setPoint);
+
+}  // namespace mt::game::mission

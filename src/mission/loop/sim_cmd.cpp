@@ -1,0 +1,365 @@
+// --sim-mission: one mission played headless with a fixed test squad, the
+// point man driven by a script, and everything that happens written to a
+// log (sim_log.h). A run repeats for a given mission, option set and
+// generator position. The command changes no setting: the enhanced rules
+// act only when the settings already select them.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "campaign/campaign.h"
+#include "campaign/tables.h"
+#include "mission/behaviour/combat_player.h"
+#include "mission/behaviour/sim.h"
+#include "mission/loop/sim_cmd.h"
+#include "mission/loop/sim_log.h"
+#include "mission/loop/sim_scripts.h"
+#include "mission/world/build.h"
+#include "mission/world/entity.h"
+#include "mission/world/exedata.h"
+#include "platform/base/devtools.h"
+#include "platform/base/log.h"
+#include "platform/rng.h"
+
+namespace mt::game::mission::simlog {
+
+namespace {
+
+constexpr int kSquad = 4;
+constexpr std::array<int, kSquad> kSe = {0, 9, 7, 1};  // the test squad's soldier ids
+constexpr int kGameValue = 6;
+constexpr int kDetail = 5;
+constexpr int32_t kDefaultTicks = 46080;  // three game minutes
+constexpr int32_t kSnapshotGap = 2048;
+constexpr int8_t kSatchel = 12;
+constexpr int8_t kSecondGun = 16;
+constexpr int8_t kKind2Gun = 4;
+constexpr int8_t kMedicalKit = 1;
+constexpr int8_t kPrisonerKit = 2;
+
+constexpr const char* kSimUsage =
+    "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack] "
+    "[--craft b|u|a|g|G] [--summary] [--log FILE]\n";
+
+struct RunOptions {
+    int mission = 0;  // 0..79
+    int32_t ticks = kDefaultTicks;
+    int seedSkip = 0;
+    int32_t dt = 5;
+    ScriptOptions script;
+    bool summary = false;
+    bool logToFile = false;
+    std::string logFile;
+    bool quietSnapshots = false;
+};
+
+// The squad's records and roster entries, kept for the process: the roster
+// lookup hands out pointers into them.
+struct SimRoster {
+    std::array<SeRecord, kSquad> records{};
+    std::array<RosterEntry, kSquad> entries{};
+};
+SimRoster& simRoster() {
+    static SimRoster roster;
+    return roster;
+}
+
+// atoi's reading (spaces, a sign, the digits up to the first other
+// character, 0 for none) without its overflow: saturated to int.
+int parseNumber(const std::string& word) {
+    size_t i = 0;
+    while (i < word.size() && (word[i] == ' ' || (word[i] >= '\t' && word[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    int64_t v = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+        v = v * 10 + (word[i] - '0');
+        if (v > int64_t(INT_MAX) + 1) v = int64_t(INT_MAX) + 1;
+    }
+    if (negative) v = -v;
+    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+Script scriptOf(const std::string& word) {
+    if (word == "walk") return Script::Walk;
+    if (word == "hold") return Script::Hold;
+    if (word == "attack") return Script::Attack;
+    if (word == "demo") return Script::Demo;
+    if (word == "demo-back") return Script::DemoBack;
+    return Script::Idle;
+}
+
+char craftOf(const std::string& word) {
+    if (word.size() == 1 && std::strchr("buagG", word[0])) return word[0];
+    return 'b';
+}
+
+RunOptions readOptions(const std::vector<std::string>& args) {
+    RunOptions o;
+    auto value = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : std::string(); };
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& w = args[i];
+        if (w == "--ticks") {
+            o.ticks = parseNumber(value(i));
+        } else if (w == "--seed-skip") {
+            o.seedSkip = parseNumber(value(i));
+        } else if (w == "--dt") {
+            o.dt = std::max(1, parseNumber(value(i)));
+        } else if (w == "--script") {
+            o.script.script = scriptOf(value(i));
+        } else if (w == "--craft") {
+            o.script.craft = craftOf(value(i));
+        } else if (w == "--summary") {
+            o.summary = true;
+        } else if (w == "--log") {
+            o.logFile = value(i);
+            o.logToFile = !o.logFile.empty();
+        } else if (w == "--demo-run") {
+            o.script.demoRun = std::max(1, parseNumber(value(i)));
+        } else if (w == "--quiet-snapshots") {
+            o.quietSnapshots = true;
+        }
+    }
+    return o;
+}
+
+// The log file is written beside its name and renamed over it when whole.
+class LogFile {
+   public:
+    bool open(const std::string& name) {
+        name_ = name;
+        temp_ = name + ".tmp";
+        file_ = std::fopen(temp_.c_str(), "wb");
+        if (file_) state().out = file_;
+        return file_ != nullptr;
+    }
+    // False when the log was not written whole.
+    bool close() {
+        if (!file_) return true;
+        const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        state().out = stdout;
+        if (written && closed && std::rename(temp_.c_str(), name_.c_str()) == 0) return true;
+        std::remove(temp_.c_str());
+        return false;
+    }
+    // A run that ends early leaves no log.
+    ~LogFile() {
+        if (!file_) return;
+        std::fclose(file_);
+        std::remove(temp_.c_str());
+        state().out = stdout;
+    }
+
+   private:
+    std::FILE* file_ = nullptr;
+    std::string name_;
+    std::string temp_;
+};
+
+// Every way out of a run leaves no observer installed and the log on standard output.
+struct RunScope {
+    RunScope() = default;
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    ~RunScope() {
+        removeObservers();
+        state().out = stdout;
+    }
+};
+
+struct ObjectiveKinds {
+    bool demolition = false, snatch = false, kind2 = false;
+};
+
+ObjectiveKinds objectiveKinds() {
+    ObjectiveKinds k;
+    for (const MciObjective& o : ms()->objectives) {
+        k.demolition = k.demolition || o.kind == 3;
+        k.snatch = k.snatch || o.kind == 6;
+        k.kind2 = k.kind2 || o.kind == 2;
+    }
+    return k;
+}
+
+LoadoutEntry loadoutOf(int member, const SeRecord& r, const ObjectiveKinds& k) {
+    LoadoutEntry e;
+    e.soldierId = int8_t(kSe[size_t(member)]);
+    e.recordByte = r.tableIndex;
+    for (int w = 0; w < 4; ++w) e.weapons[size_t(w)] = r.weapons[size_t(w)];
+    e.items = {kMedicalKit, kMedicalKit};
+    switch (member) {
+        case 0:
+            if (k.demolition) e.weapons[3] = kSatchel;
+            if (k.snatch) e.items[0] = kPrisonerKit;
+            e.items[1] = 0;
+            break;
+        case 1:
+            e.weapons[1] = kSecondGun;
+            if (k.demolition) e.weapons[2] = kSatchel;
+            e.weapons[3] = kKind2Gun;
+            break;
+        case 2:
+            if (k.kind2) e.weapons[2] = kKind2Gun;
+            if (k.demolition) e.weapons[3] = kSatchel;
+            e.items[0] = kPrisonerKit;
+            break;
+        default:
+            if (k.kind2) e.weapons[2] = kKind2Gun;
+            if (k.demolition) e.weapons[3] = kSatchel;
+            break;
+    }
+    for (int w = 0; w < 4; ++w) {
+        const int id = e.weapons[size_t(w)];
+        e.magazines[size_t(w)] = id >= 0 ? int8_t(campaign::morvWeaponReloads(id)) : int8_t(0);
+    }
+    return e;
+}
+
+void buildTestSquad(MissionSetup& setup) {
+    SimRoster& roster = simRoster();
+    const ObjectiveKinds kinds = objectiveKinds();
+    for (int i = 0; i < kSquad; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "morv%02d.se", kSe[size_t(i)] + 1);
+        SeRecord& r = roster.records[size_t(i)];
+        r = SeRecord{};
+        if (!loadSeFile(name, r)) {
+            logWarn("sim: %s missing", name);
+            r = SeRecord{};
+        }
+        RosterEntry& e = roster.entries[size_t(i)];
+        e = RosterEntry{};
+        e.soldierId = uint8_t(kSe[size_t(i)]);
+        e.rank = r.rank;
+        for (int s = 0; s < 8; ++s) e.skills[size_t(s)] = r.status.personnel[size_t(s)];
+        e.flags = kRosterInTeam;
+        e.record = &r;
+        setup.loadout[size_t(i)] = loadoutOf(i, r, kinds);
+    }
+    setup.rosterLookup = [](int id) -> RosterEntry* {
+        for (RosterEntry& e : simRoster().entries)
+            if (e.soldierId == id) return &e;
+        return nullptr;
+    };
+}
+
+MissionSetup fixedSetup(int mission) {
+    MissionSetup setup;
+    setup.missionNumber = mission;
+    setup.campaignNumber = mission / 20;
+    setup.gameMode = kGameValue;
+    setup.difficulty = kDefaultDifficulty;
+    setup.detail = kDetail;
+    setup.handSignals = true;
+    setup.soundFlag = 1;
+    return setup;
+}
+
+void frameLoop(const RunOptions& o, ScriptRun& script) {
+    int32_t clock = 0;
+    int32_t nextSnapshot = kSnapshotGap;
+    while (clock < o.ticks) {
+        MissionState& s = *ms();
+        if (s.done) break;
+        const Unit* p = player();
+        if (p && p->body) {
+            const int at[3] = {p->body->x, p->body->y, p->body->z};
+            engine::sound().setListener(at);
+        } else {
+            engine::sound().setListener(nullptr);
+        }
+        engine::sound().updateSfx();
+        if (clock > INT32_MAX - o.dt) break;  // the clock would pass its range
+        clock += o.dt;
+        simFrameClock(clock);
+        simFrameAnimate();
+        if (s.viewMode == kViewInsertion) {
+            if (s.prologueEnd < s.clock) misInsertionClear();
+        } else {
+            playerViewPrologue(0);
+            script.step();
+        }
+        simFrameUpdate();
+        simMsgTick();
+        trackChanges();
+        if (script.phantomMode()) script.phantomStatus();
+        if (!o.quietSnapshots && clock >= nextSnapshot) {
+            positionSnapshot();
+            nextSnapshot = nextSnapshot > INT32_MAX - kSnapshotGap ? INT32_MAX : nextSnapshot + kSnapshotGap;
+        }
+    }
+}
+
+int runMission(const RunOptions& o) {
+    resetRun(o.summary || (o.script.script != Script::Idle && o.script.script != Script::Walk));
+    RunScope scope;
+    LogFile log;
+    if (o.logToFile && !log.open(o.logFile)) {
+        std::printf("cannot write %s\n", o.logFile.c_str());
+        std::fflush(stdout);
+        return 1;
+    }
+    for (int k = 0; k < o.seedSkip; ++k) engine::rng().next();
+
+    MissionSetup setup = fixedSetup(o.mission);
+    loadGameData();
+    resetMission();
+    if (!msnLoad(o.mission)) return 1;
+    buildTestSquad(setup);
+    resetRun(state().extended);
+    installObservers();
+    if (!simInit(setup)) return 1;
+
+    dumpWorld();
+    trackChanges();
+    ScriptRun script(o.script);
+    frameLoop(o, script);
+    endLine();
+    if (state().extended) summary();
+    simShutdown();
+    removeObservers();
+    if (!log.close()) {
+        std::printf("cannot write %s\n", o.logFile.c_str());
+        std::fflush(stdout);
+        return 1;
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int simMissionCommand(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::fputs(kSimUsage, stdout);
+        std::fflush(stdout);
+        return 2;
+    }
+    const int64_t mission = int64_t(parseNumber(args[0])) - 1;
+    if (mission < 0 || mission > 79) {
+        std::fputs("mission must be 1..80\n", stdout);
+        std::fflush(stdout);
+        return 2;
+    }
+    RunOptions o = readOptions(args);
+    o.mission = int(mission);
+    return runMission(o);
+}
+
+namespace {
+
+const DevCommand kSimMissionCommand(
+    "--sim-mission",
+    "<1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack|demo|demo-back] "
+    "[--craft b|u|a|g|G] [--summary]: headless mission simulation log",
+    simMissionCommand);
+
+}  // namespace
+
+}  // namespace mt::game::mission::simlog

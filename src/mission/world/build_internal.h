@@ -1,0 +1,73 @@
+#pragma once
+// What the mission building, objective and group files share (internal to them).
+#include "mission/behaviour/records.h"
+#include "mission/world/records.h"
+#include "mission/world/state.h"
+#include "platform/files/exeimage.h"
+
+namespace mt::game::mission::build {
+
+inline Vec3 where(const Obj3D& o) { return {o.x, o.y, o.z}; }
+
+// A 32-bit sum that wraps as the original's did instead of overflowing.
+inline int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+// The team in a slot, null for an empty slot or an index outside 0..24.
+inline Team* teamAt(int slot) { return slot >= 0 && slot < kTeamSlots ? ms()->teams[size_t(slot)] : nullptr; }
+
+// The listed members of a team, up to the first empty slot.
+template <class F>
+void forEachMember(const Team& team, F&& f) {
+    for (Unit* u : team.members) {
+        if (!u) break;
+        f(*u);
+    }
+}
+
+// Every team of the table, up to the first empty slot.
+template <class F>
+void forEachTeam(F&& f) {
+    const auto& teams = ms()->teams;
+    for (int slot = 0; slot < kTeamSlots && teams[size_t(slot)]; ++slot) f(slot, *teams[size_t(slot)]);
+}
+
+inline bool hasMoverFlag(const Unit& u, uint8_t flag) { return u.mover && (u.mover->flags & flag); }
+
+// Some listed member of the team carries the mover flag.
+inline bool anyMemberWith(const Team& team, uint8_t flag) {
+    bool found = false;
+    forEachMember(team, [&](const Unit& u) { found = found || hasMoverFlag(u, flag); });
+    return found;
+}
+
+// Some listed member of the squad's first team is not aboard a craft.
+inline bool squadNotAllAboard() {
+    const Team* squad = ms()->teams[0];
+    if (!squad) return false;
+    bool found = false;
+    forEachMember(*squad, [&](const Unit& u) { found = found || !hasMoverFlag(u, kMoverAboard); });
+    return found;
+}
+
+inline const Vec3& objectiveOne() { return ms()->objectives[0].pos; }
+
+// Moves the unit's body straight away from objective 1 by `worldUnits` and
+// makes the new position its mover's destination. Needs a body.
+void pushAwayFromObjective(Unit& u, int worldUnits);
+
+// The era's word of a table of four (the campaign number's low two bits pick it).
+inline int eraWord(uint16_t table) { return int16_t(exe().dgWord(uint16_t(table + 2 * (ms()->campaignNumber & 3)))); }
+
+// A unit now belongs to `team`, and so does its mind.
+inline void rehome(Unit& u, Team* team) {
+    u.team = team;
+    if (u.mind) u.mind->team = team;
+}
+
+// Lists `from`'s members behind `into`'s; past the eighth they only take
+// `into` as their team. `from`'s list is left as it was.
+void appendMembers(Team& into, const Team& from);
+// Empties the last team's slot after a merge.
+void dropLastTeam(int slot);
+
+}  // namespace mt::game::mission::build

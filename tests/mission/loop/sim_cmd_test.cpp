@@ -1,0 +1,150 @@
+// The headless simulation command in process: its arguments and exits, an
+// idle run's log through the insertion and a game minute, a walking point
+// man, a missing soldier file, and that two runs log alike.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim_cmd_rig.h"
+
+namespace simcmdtest {
+namespace {
+
+TEST_F(SimCommandTest, ArgumentsOutOfRangeOrMissingAnswerTwoWithTheirLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::string usage =
+        "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack] "
+        "[--craft b|u|a|g|G] [--summary] [--log FILE]\n";
+    const Case cases[] = {
+        {{}, usage},
+        {{"0"}, "mission must be 1..80\n"},
+        {{"81"}, "mission must be 1..80\n"},
+        {{"x"}, "mission must be 1..80\n"},
+        {{"-2147483648"}, "mission must be 1..80\n"},
+        {{"99999999999999999999"}, "mission must be 1..80\n"},  // beyond int: saturated, not undefined
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(m::simlog::simMissionCommand(c.args), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    }
+}
+
+TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
+    files(simMission(), simTeams());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m::simlog::simMissionCommand({"46", "--log", logPath() + "/no/such/folder.log"}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + logPath() + "/no/such/folder.log\n");
+
+    EXPECT_EQ(run({}, 47), 1);  // no files for mission 47
+    EXPECT_FALSE(std::filesystem::exists(logPath()));  // a run that did not finish leaves no log
+
+    // A second run in the process writes through its own log, not the closed one.
+    EXPECT_EQ(run({"--ticks", "0"}), 0);
+    EXPECT_EQ(log().back().rfind("end: ", 0), 0u);
+}
+
+TEST_F(SimCommandTest, NoTicksWritesTheDumpAndTheEndLine) {
+    files(simMission(), simTeams());
+    ASSERT_EQ(run({"--ticks", "0"}), 0);
+    // The insertion's text comes while the mission starts, before the dump.
+    const std::vector<std::string> lines = log(true);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "[     0 06:59:00] message: \"[560]\"");
+    EXPECT_EQ(lines[1],
+              "[     0 06:59:00] mission 46 (c3m06) world 0 'Grid crossing', start 06:59, insertion (3000,0,3000) "
+              "method 8, extraction (4000,0,3000) method 8");
+    EXPECT_EQ(log().back(), "end: mission done 0, extraction end 0, MORVs alive 4, enemy dead 0, rounds fired 0 hit 0");
+    for (const std::string& line : log()) EXPECT_EQ(line.find("pos team"), std::string::npos) << line;
+}
+
+TEST_F(SimCommandTest, AnIdleRunLogsTheInsertionTheMinuteAndTheSnapshots) {
+    files(simMission(), simTeams());
+    ASSERT_EQ(run({}), 0);
+    const std::vector<std::string> text = log();
+    // The opening dump.
+    EXPECT_EQ(text[2], "objective 1: kind 4 at (3000,0,3500) team -1 structure -1 \"Reach the ford\"");
+    // The insertion's text at the start and its end's once the prologue has passed.
+    EXPECT_EQ(stamped("message: \"[560]\""), std::vector<std::string>{"[     0 06:59:00] message: \"[560]\""});
+    EXPECT_EQ(stamped("message: \"[571]\""), std::vector<std::string>{"[  2565 06:59:10] message: \"[571]\""});
+    // The minute steps at 15360: the snapshots before it read 06:59, those after 07:00.
+    const std::vector<std::string> snapshots = stamped("  pos team 0 MORV");
+    ASSERT_GE(snapshots.size(), 8u);
+    EXPECT_EQ(snapshots[6].substr(0, 17), "[ 14340 06:59:56]");
+    EXPECT_EQ(snapshots[7].substr(0, 17), "[ 16385 07:00:04]");
+    // Snapshots every 2048 ticks from the first frame past 2048, the squad first.
+    const std::vector<std::string> snaps = stamped("  pos team 0 MORV");
+    ASSERT_EQ(snaps.size(), 46080u / 2048u);
+    EXPECT_EQ(snaps[0].substr(0, 17), "[  2050 06:59:08]");
+    EXPECT_EQ(log(true).back().substr(0, 17), "[ 46080 07:02:00]");
+    EXPECT_EQ(text.back(), "end: mission done 0, extraction end 0, MORVs alive 4, enemy dead 0, rounds fired 0 hit 0");
+}
+
+TEST_F(SimCommandTest, WalkingThePointManRunsTowardTheFirstObjective) {
+    files(simMission(), simTeams());
+    ASSERT_EQ(run({"--script", "walk", "--ticks", "20480"}), 0);
+    const std::vector<std::string> lines = log(true);
+    // One frame after the insertion: walk, run, and his new mode.
+    size_t over = 0;
+    while (over < lines.size() && lines[over].find("message: \"[571]\"") == std::string::npos) ++over;
+    ASSERT_LT(over + 3, lines.size());
+    EXPECT_EQ(lines[over + 1].substr(0, 35), "[  2570 06:59:10] message: \"[7582]\"");
+    EXPECT_EQ(lines[over + 2].substr(0, 35), "[  2570 06:59:10] message: \"[7584]\"");
+    EXPECT_NE(lines[over + 3].find("T0.0 posture "), std::string::npos) << lines[over + 3];
+    EXPECT_NE(lines[over + 3].find(" mode 2 "), std::string::npos) << lines[over + 3];
+    // Each snapshot finds the point man nearer the objective, 500 ahead.
+    std::vector<int> z;
+    for (const std::string& line : stamped("  pos team 0 MORV leader (")) {
+        int x = 0, y = 0, at = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + line.find("leader (") + 8, "%d,%d,%d", &x, &y, &at), 3) << line;
+        z.push_back(at);
+    }
+    ASSERT_GE(z.size(), 3u);
+    EXPECT_GT(z.back(), z[1]);
+    EXPECT_GT(z.back(), kStartZ + 100);
+}
+
+TEST_F(SimCommandTest, AMissingSquadFileWarnsAndTheRunGoesOn) {
+    files(simMission(), simTeams(), {9});
+    ASSERT_EQ(run({"--ticks", "100"}), 0);
+    EXPECT_NE(errors.find("[warn] sim: morv10.se missing"), std::string::npos) << errors;
+    EXPECT_NE(first("mission 46 "), "");
+}
+
+TEST_F(SimCommandTest, TwoRunsLogAlike) {
+    files(simMission(), simTeams());
+    ASSERT_EQ(run({"--script", "hold", "--ticks", "8192", "--seed-skip", "3"}), 0);
+    const std::vector<std::string> once = log(true);
+    ASSERT_EQ(run({"--script", "hold", "--ticks", "8192", "--seed-skip", "3"}), 0);
+    EXPECT_EQ(log(true), once);
+    EXPECT_EQ(once.back().rfind("[  8195", 0), 0u) << once.back();  // the summary closes a hold run
+    EXPECT_NE(once.back().find("summary: enemy grenade throws held 0; unit bounces "), std::string::npos);
+}
+
+TEST_F(SimCommandTest, TheAttackScriptHoldsOffTheFirstEnemyTeamAndCallsTheBoat) {
+    crowded();
+    ASSERT_EQ(run({"--script", "attack", "--ticks", "4096", "--quiet-snapshots"}, fx::kCrowdedMission + 1), 0);
+    EXPECT_EQ(first("world objects "),
+              "world objects 500, teams 20 (first MTM team 4, insertion 1, extraction 2, emergency 3, fire support 3)");
+    // The first frame after the insertion: the nearest enemy team is already within the hold distance.
+    const std::vector<std::string> script = stamped("script: ");
+    ASSERT_EQ(script.size(), 3u);
+    EXPECT_EQ(script[0], "[  2570 16:45:10] script: approaching team 4 at (30300,0,30300)");
+    EXPECT_EQ(script[1], "[  2570 16:45:10] script: holding 137 units from team 4");
+    EXPECT_EQ(script[2].rfind("[  2570 16:45:10] script: attack order 'b' to team 1 Boat at (30300,0,30300) (team 4): "
+                              "result ",
+                              0),
+              0u)
+        << script[2];
+    EXPECT_EQ(first("summary: enemy shots "),
+              "summary: enemy shots 0 (bullets 0, thrown 0, other 0); craft shots 0, held near friendlies 0");
+}
+
+}  // namespace
+}  // namespace simcmdtest
