@@ -59,8 +59,6 @@ struct Hit {
     bool operator==(const Hit&) const = default;
 };
 
-// The wreck models, at the offsets the damage rules name.
-inline constexpr uint16_t kWreckModels[] = {27926, 31002, 30826, 31152, 34816, 31296};
 // A misfire roll above every fixture weapon's threshold: the shot fires.
 constexpr uint16_t kFires = 50;
 // World objects of the rig's world: boxes far from everyone, 100 apart.
@@ -74,7 +72,7 @@ class CombatTest : public test::MissionWorldTest {
         savedRng_ = mt::engine::rng();
         savedFade_ = mt::engine::paletteFade();
         savedTicker_ = mt::engine::ticker();
-        for (uint16_t at : kWreckModels) w->entry(w->box("WRECK", {}, at), 1, 0x0001);
+        fx::putWreckModels(*w);
         fx::putCombatTexts(w->exe, helperOrder());
         fx::putMessageTexts(w->exe);
         fx::putSfxTable(w->exe, fx::sfxTable());
@@ -89,7 +87,7 @@ class CombatTest : public test::MissionWorldTest {
         begin(0);
         m::fxCreatePools();
         end();
-        applyCombatRows();
+        fx::applyCombatRows(m::gd());
         m::msgQueueReset();
         m::setMessageObserver([this](const m::Message& msg) { shown.push_back(msg.text); });
         effects() = {};
@@ -215,14 +213,6 @@ class CombatTest : public test::MissionWorldTest {
     std::vector<Hit> hits;
 
    private:
-    void applyCombatRows() {
-        const fx::GameDataFixture data = fx::combatGameData();
-        auto& gd = m::gd();
-        for (size_t r = 0; r < gd.weapons.size(); ++r) gd.weapons[r].v = data.weapons[r].v;
-        for (size_t r = 0; r < gd.wounds.size(); ++r)
-            gd.wounds[r] = {data.wounds[r].lo, data.wounds[r].hi, data.wounds[r].value};
-    }
-
     mt::engine::Rng savedRng_;
     mt::engine::PaletteFade savedFade_;
     mt::engine::Ticker savedTicker_;
