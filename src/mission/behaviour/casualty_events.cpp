@@ -64,6 +64,7 @@ void playTrack(int track) {
 void layDown(Unit& u, int anim, bool resetSpeed) {
     if (u.mover) {
         evtSetMoveMode(&u, kMoveStop);
+        // KEPT: a killed unit's current speed becomes its base speed.
         if (resetSpeed) u.mover->speed = u.mover->baseSpeed;
     }
     if (u.anim) u.anim->gait = 0;

@@ -95,6 +95,8 @@ void medBleedTick(int elapsed) {
                 s.bleedOut = int16_t(s.bleedOut - int16_t(elapsed));
                 return;
             }
+            // KEPT: the dead bit comes after the event, so its emergency
+            // check still counts the bleeder among the living.
             evtUnitBledToDeath(&u);
             if (u.mind) aiMemberDeactivate(&u);
             s.wounds = uint16_t(s.wounds | kWoundDead);

@@ -117,6 +117,7 @@ void woundSoldier(const ShotRec& shot, Unit& victim, int band, bool explosive) {
     }
     const int scanned = wound;
     bool observe = true;
+    // KEPT: the spared point man still takes wound 0, a suppression.
     if (pointMan && combat::difficulty(3) == 0) {
         if (wound != -1) wound = 0;
         observe = false;
