@@ -22,6 +22,7 @@
 #include "fixtures/game_data.h"
 #include "fixtures/krlib_writer.h"
 #include "fixtures/mission_files.h"
+#include "fixtures/rng_draws.h"
 #include "fixtures/save_files.h"
 #include "fixtures/soldier_files.h"
 #include "platform/base/settings.h"
@@ -107,33 +108,9 @@ class CampaignTest : public ::testing::Test {
     mt::engine::Rng rng_;
 };
 
-// The generator's next draws give these words (at most 17); the draws after
-// them are fixed. Without words every draw is small: below 28 for the first
-// 120 draws, so each 30 % chance succeeds.
-inline void seedDraws(std::span<const uint16_t> words) {
-    if (words.size() > 17) throw std::invalid_argument("seedDraws: at most 17 draws");
-    auto& r = mt::engine::rng();
-    r.words = {};
-    r.i = 0;
-    r.j = 15;
-    // Draw k adds word k and word k + 15: the second stays 0 for the first
-    // 15 draws, and draws 15 and 16 add words 30 and 31 to a 0. A lone 1
-    // behind them keeps the generator from standing still at all zeros.
-    r.words[31] = 1;
-    for (size_t k = 0; k < words.size(); ++k) r.words[k < 15 ? k : k + 15] = words[k];
-}
-inline void seedDraws(std::initializer_list<uint16_t> words = {}) {
-    seedDraws(std::span<const uint16_t>(words.begin(), words.size()));
-}
-
-// The draws taken since the generator stood at `before`; -1 when it is
-// not within 10000 draws of it.
-inline int drawsSince(mt::engine::Rng before) {
-    const auto& now = mt::engine::rng();
-    for (int n = 0; n <= 10000; ++n, before.next())
-        if (before.words == now.words && before.i == now.i && before.j == now.j) return n;
-    return -1;
-}
+// The generator's scripted draws (fixtures/rng_draws.h).
+using fx::drawsSince;
+using fx::seedDraws;
 
 // The message of the fatal error `f` stops with, or "" when it returns.
 template <class F>

@@ -2,14 +2,9 @@
 
 #include "mission/behaviour/services.h"
 #include "mission/world/state.h"
+#include "mission/world/wquery.h"
 
 namespace mt::game::mission {
-
-namespace {
-
-constexpr uint16_t kTypeTrap = 11;
-
-}  // namespace
 
 FireTarget& fireTarget() {
     static FireTarget target;
@@ -20,15 +15,6 @@ void combatReset() {
     for (ShotRec& s : ms()->shots) s.free = 1;
     fireTarget() = FireTarget{};
 }
-
-// Stands in until the damage rules exist: no wound, and no draw.
-void combatRandomWound(Unit*) {}
-
-// Stands in until the hidden grenadier can fire: no explosion.
-void fxPhantomExplosion(Unit*) {}
-
-// Stands in until the player's combat actions exist: the tool is not fired.
-void unit1UseTool() {}
 
 void wldHideHighlight(WorldObject* object) {
     if (!object || !object->body) return;

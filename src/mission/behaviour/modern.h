@@ -3,9 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "mission/behaviour/records.h"
+
 namespace mt::game::mission {
 
 bool modernGameplayOn();
+// True: the longest-range choice leaves this weapon out.
+bool modernSkipThrownForLongest(const WeaponNode* weapon);
+// A satchel's blast centred where the charge lies.
+void modernSatchelBlastAtCharge(ShotRec& shot);
 void modernPhantomUpdate();  // every frame
 bool modernPhantomAvailable();
 int modernPhantomPhase();  // 0 idle, 1 attack run, 2 egress

@@ -9,4 +9,14 @@ void prjResetAll();
 // One frame of an active projectile.
 void evtUpdateOrdnance(Projectile* projectile);
 
+// The visible flight of a shot (hit kind -1: a misfire); null when none flies.
+Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* target, int hitKind, int distance);
+// Whether the shot's projectile has finished (true without one).
+bool unitProjectileIdle(const ShotRec* shot);
+// Marks an active projectile finished.
+void unitProjectileStop(ShotRec* shot);
+// The grenade's aim marker at (side, distance) distance units before the
+// point man; a negative distance hides it.
+void fxPlaceAimMarker(int side, int distance);
+
 }  // namespace mt::game::mission

@@ -147,8 +147,12 @@ struct ShotRec {
     Vec3 shooterPos;
     uint16_t shooterMove = 0;
     uint16_t shooterPosture = 0;
-    int16_t hitKind = 0;     // 0 soldier, 1 world object, 2 craft, 3 no target; -1 misfire
-    void* target = nullptr;  // a Unit, or a WorldObject when hitKind is 1
+    int16_t hitKind = 0;  // 0 soldier, 1 world object, 2 craft, 3 no target; -1 misfire
+    // What it is aimed at. The original kept one pointer and took its type
+    // from the hit kind; here each kind has its own, so a shot of kind 1
+    // given a unit resolves no world object (and wounds nobody).
+    Unit* target = nullptr;
+    WorldObject* object = nullptr;
     uint16_t targetMove = 0;
     uint16_t targetPosture = 0;
     uint16_t weaponType = 0;
@@ -163,9 +167,10 @@ struct ShotRec {
 
 // A target selection; the player's lives in the mission state.
 struct TargetRec {
-    Vec3 aim;                // used when there is no target
-    void* target = nullptr;  // a Unit (kind 0) or a WorldObject (kind 1)
-    int16_t kind = 0;        // -1 none, 0 unit, 1 world object
+    Vec3 aim;                       // used when there is no target
+    Unit* target = nullptr;         // kind 0
+    WorldObject* object = nullptr;  // kind 1
+    int16_t kind = 0;               // -1 none, 0 unit, 1 world object
     int16_t distance = 0;
     int16_t cover = 0;
     bool operator==(const TargetRec&) const = default;

@@ -8,5 +8,8 @@ namespace mt::game::mission {
 void aiInit() {}
 void aiUpdate(int) {}
 void aiShutdown() {}
+void aiMemberDeactivate(Unit*) {}
+int aiFindReserveGroup() { return -1; }
+void aiGroupDeploy(Team*, const Vec3*) {}
 
 }  // namespace mt::game::mission

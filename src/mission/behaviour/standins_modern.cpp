@@ -15,6 +15,8 @@ std::function<void(const std::string&)>& standinPhantomObserver() {
 }  // namespace
 
 bool modernGameplayOn() { return false; }
+bool modernSkipThrownForLongest(const WeaponNode*) { return false; }
+void modernSatchelBlastAtCharge(ShotRec&) {}
 void modernPhantomUpdate() {}
 bool modernPhantomAvailable() { return false; }
 int modernPhantomPhase() { return 0; }

@@ -5,5 +5,6 @@
 namespace mt::game::mission {
 
 void noiseUpdate() {}
+void noiseFromWeapon(const Unit*, const WeaponNode*) {}
 
 }  // namespace mt::game::mission

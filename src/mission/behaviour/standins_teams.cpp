@@ -10,5 +10,8 @@ void evtSplitTeamsUpdate() {}
 void evtAnnounceMedicAssignments() {}
 void evtTeamFormationUpdate(int) {}
 void evtSearchEndReport() {}
+bool evtTakePrisonerPhk() { return false; }
+bool evtSearchBegin(Team*) { return false; }
+int evtFindNearestSearchable(Unit*, bool) { return 300; }
 
 }  // namespace mt::game::mission

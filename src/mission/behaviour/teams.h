@@ -1,6 +1,8 @@
 #pragma once
 // The team command executor, split teams, search, formations and the
 // player's speed keys.
+#include "mission/behaviour/records.h"
+
 namespace mt::game::mission {
 
 void evtExecuteAiCommands();         // every frame
@@ -11,5 +13,11 @@ void evtTeamFormationUpdate(int teamSlot);
 void evtSearchEndReport();
 // The player's speed keys: up (> 0), down (< 0) or stop (0).
 void evtPlayerSpeedStep(int direction);
+// The handcuffs: true when the player's soldier took his target prisoner.
+bool evtTakePrisonerPhk();
+// Starts a search by the team; false when one runs already.
+bool evtSearchBegin(Team* team);
+// Distance units to the nearest person the unit may search, 300 for none within 300.
+int evtFindNearestSearchable(Unit* unit, bool setPoint);
 
 }  // namespace mt::game::mission

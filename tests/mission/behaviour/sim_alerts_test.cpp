@@ -8,6 +8,7 @@
 
 #include "audio/sound.h"
 #include "fixtures/ds_texts.h"
+#include "fixtures/silent_sound.h"
 #include "fixtures/sky_files.h"
 #include "fixtures/sound_fixtures.h"
 #include "platform/files/krlib.h"
@@ -88,39 +89,7 @@ TEST(SimMood, CombatOverAlertOverCalm) {
 }
 
 // The sound service with the mission music loaded and no output.
-class MoodMusic {
-   public:
-    MoodMusic() {
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        if (old) oldDriver_ = old;
-        setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-        fx::KrlibWriter lib;
-        fx::addSoundFiles(lib, fx::sfxTable());
-        fx::installArchive("SOUND.LIB", lib);
-        auto& snd = mt::engine::sound();
-        snd.init();
-        snd.suppressed = true;
-        snd.loadSfxBank();
-    }
-    ~MoodMusic() {
-        auto& snd = mt::engine::sound();
-        snd.shutdown();
-        snd.musicEnabled = true;
-        snd.suppressed = false;
-        snd.sequence = 0;
-        snd.musicRequested = false;
-        snd.startedOnce = false;
-        snd.musicFileNumber = -1;
-        mt::engine::paletteFade().level = 0;
-        mt::resources().clear();
-        setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
-    }
-    MoodMusic(const MoodMusic&) = delete;
-    MoodMusic& operator=(const MoodMusic&) = delete;
-
-   private:
-    std::string oldDriver_ = "dummy";
-};
+using MoodMusic = fx::SilentSound;
 
 TEST(SimMood, TheMusicFollowsTheMoodButNeverCutsAThemeOrAFade) {
     SimRig rig;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/combat_data.h"
+#include "fixtures/ds_texts.h"
 #include "sim_cmd_rig.h"
 
 namespace simcmdtest {
@@ -61,11 +63,13 @@ TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
 TEST_F(SimCommandTest, NoTicksWritesTheDumpAndTheEndLine) {
     files(simMission(), simTeams());
     ASSERT_EQ(run({"--ticks", "0"}), 0);
-    // The insertion's text comes while the mission starts, before the dump.
+    // The insertion's text and the point man's crouch (its posture's name)
+    // come while the mission starts, before the dump.
     const std::vector<std::string> lines = log(true);
-    ASSERT_GE(lines.size(), 3u);
+    ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "[     0 06:59:00] message: \"[560]\"");
-    EXPECT_EQ(lines[1],
+    EXPECT_EQ(lines[1], "[     0 06:59:00] message: \"" + fx::dsTextOf(fx::kPostureTable + 2) + "\"");
+    EXPECT_EQ(lines[2],
               "[     0 06:59:00] mission 46 (c3m06) world 0 'Grid crossing', start 06:59, insertion (3000,0,3000) "
               "method 8, extraction (4000,0,3000) method 8");
     EXPECT_EQ(log().back(), "end: mission done 0, extraction end 0, MORVs alive 4, enemy dead 0, rounds fired 0 hit 0");
@@ -77,7 +81,7 @@ TEST_F(SimCommandTest, AnIdleRunLogsTheInsertionTheMinuteAndTheSnapshots) {
     ASSERT_EQ(run({}), 0);
     const std::vector<std::string> text = log();
     // The opening dump.
-    EXPECT_EQ(text[2], "objective 1: kind 4 at (3000,0,3500) team -1 structure -1 \"Reach the ford\"");
+    EXPECT_EQ(text[3], "objective 1: kind 4 at (3000,0,3500) team -1 structure -1 \"Reach the ford\"");
     // The insertion's text at the start and its end's once the prologue has passed.
     EXPECT_EQ(stamped("message: \"[560]\""), std::vector<std::string>{"[     0 06:59:00] message: \"[560]\""});
     EXPECT_EQ(stamped("message: \"[571]\""), std::vector<std::string>{"[  2565 06:59:10] message: \"[571]\""});

@@ -239,7 +239,8 @@ TEST_F(Movement, ATrapTakesThePlayerIn) {
     at(me, trap, -2);
     me->mover->targetSpeed = 20;
     frame(100);
-    EXPECT_EQ(shown, texts({2564}));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), texts({2564}).front()) << "then the trap's wound has its own line";
     EXPECT_EQ(me->body->x, trap->body->x);
     EXPECT_EQ(me->body->z, trap->body->z);
     EXPECT_EQ(me->mover->height, kHeights.wade8);
