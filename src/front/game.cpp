@@ -196,7 +196,6 @@ int run(const std::vector<std::string>& argsIn) {
         return 0;
     }
 
-    // The start menu is not built yet: the game starts as if it was skipped.
     logInfo("preset: %s", enhancedPreset() ? "Enhanced" : "Original");
     SoundScope sound;
     return showPageUntilQuit();

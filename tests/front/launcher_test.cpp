@@ -110,4 +110,16 @@ TEST_F(LauncherTest, SetupWritesTheFileWhateverChanged) {
     EXPECT_TRUE(cfgHas("music_volume = 100")) << cfgText();
 }
 
+TEST_F(LauncherTest, AFailedWriteIsLoggedWithTheFilesName) {
+    // The settings folder is a file: nothing can be written inside it.
+    const std::string folder = cfg_.write("not-a-folder", "x").string();
+    mt::setSettingsDir(folder);
+    f::setKeyScript("e");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(g::runLauncher());  // the game starts all the same
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[error] could not save " + folder + "/zuveride.cfg\n"), std::string::npos) << err;
+    EXPECT_EQ(mt::settings().preset, Preset::Enhanced);
+}
+
 }  // namespace
