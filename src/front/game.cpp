@@ -10,12 +10,12 @@
 #include "campaign/screens/screens.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/key_card.h"
+#include "front/main_loop.h"
 #include "platform/base/devtools.h"
 #include "platform/base/error.h"
 #include "platform/files/exeimage.h"
 #include "platform/gfx/gfx.h"
 #include "platform/input/input_layer.h"
-#include "platform/input/key_script.h"
 #include "platform/files/krlib.h"
 #include "platform/base/log.h"
 #include "platform/gfx/palette_fade.h"
@@ -85,16 +85,6 @@ struct SoundScope {
     SoundScope(const SoundScope&) = delete;
     SoundScope& operator=(const SoundScope&) = delete;
 };
-
-// Until the start menu and the main loop exist the game road shows the
-// page until the player quits (or a screenshot run ends). Keys are read as
-// a screen reads them, so Ctrl+H shows the key reference card.
-int showPageUntilQuit() {
-    for (;;) {
-        front::getKey();
-        sys().idle();
-    }
-}
 
 }  // namespace
 
@@ -198,7 +188,7 @@ int run(const std::vector<std::string>& argsIn) {
 
     logInfo("preset: %s", enhancedPreset() ? "Enhanced" : "Original");
     SoundScope sound;
-    return showPageUntilQuit();
+    return int(mainLoop());
 }
 
 }  // namespace mt::game

@@ -1,0 +1,207 @@
+// The campaign and practice flows, step by step.
+#include "front/flows.h"
+
+#include <cstdint>
+
+#include "campaign/campaign.h"
+#include "campaign/config.h"
+#include "campaign/game_state.h"
+#include "campaign/mission_data.h"
+#include "platform/base/log.h"
+#include "platform/rng.h"
+#include "platform/system.h"
+
+namespace mt::game::flow {
+namespace {
+
+constexpr int kQuit = 0;
+constexpr int kBack = 1;
+
+// The practice leader is one of eight, from the pool of the campaign's year.
+constexpr int kPracticeLeaders = 8;
+constexpr int kOddYearLeader = 34, kEvenYearLeader = 10;
+constexpr int kOddYearPool = 25, kEvenYearPool = 0;
+
+enum class Step { Recruit, Campaign, Intel, Briefing, Bulletin, Insertion, Mission, Extraction, Debrief };
+
+double seconds() { return sys().timer.seconds(); }
+
+bool commandLine() { return g().mode == GameMode::CommandLineMission; }
+
+Step firstStep() { return g().mode == GameMode::NewCampaign ? Step::Recruit : Step::Campaign; }
+
+// The mission step of both flows.
+enum class MissionOutcome { Played, Quit, NotStarted };
+
+MissionOutcome playMission(const FlowTable& t) {
+    t.transition();
+    t.pleaseWait();
+    if (t.missionRun()) return MissionOutcome::Quit;  // already shut down by the mission
+    t.missionUnload();
+    if (t.missionStarted()) return MissionOutcome::Played;
+    // Nothing was played: no extraction, debrief or record of it.
+    const uint32_t index = g().missionIndex;
+    logError("main loop: mission %u (%s) did not start", unsigned(index + 1),
+             campaign::missionBaseName(int(index)).c_str());
+    return MissionOutcome::NotStarted;
+}
+
+}  // namespace
+
+std::optional<unsigned> campaignFlow(const FlowTable& t) {
+    Step step = firstStep();
+    for (;;) {
+        logInfo("main loop: campaign step %d (mode %d, t=%.1fs)", int(step), int(g().mode), seconds());
+        int answer = 2;
+        switch (step) {
+            case Step::Recruit:
+                answer = t.recruit();
+                if (answer == kQuit) return 0u;
+                if (answer == kBack) {
+                    g().mode = GameMode::NewCampaign;
+                    t.rosterFree();
+                    return std::nullopt;
+                }
+                step = Step::Campaign;
+                break;
+            case Step::Campaign:
+                if (!commandLine()) {
+                    answer = t.campaign();
+                    if (answer == kQuit) return 0u;
+                    if (answer == kBack) {
+                        g().mode = GameMode::NewCampaign;
+                        t.rosterFree();
+                        campaign::fromMission() = 0;
+                        return std::nullopt;
+                    }
+                }
+                step = Step::Intel;
+                break;
+            case Step::Intel:
+                if (commandLine()) {
+                    t.missionLoad();
+                    t.missionFreeMtm();
+                } else {
+                    answer = t.intel();
+                    if (answer == kQuit) return 0u;
+                    if (answer == kBack) {
+                        t.rosterFree();
+                        step = firstStep();
+                        break;
+                    }
+                }
+                step = Step::Briefing;
+                break;
+            case Step::Briefing:
+                t.buildTeam();
+                t.saveAutosave();
+                if (!commandLine()) {
+                    answer = t.briefing();
+                    if (answer == kQuit) return 0u;
+                    if (answer == kBack) {
+                        t.releaseTeam();
+                        step = Step::Intel;
+                        break;
+                    }
+                }
+                step = Step::Bulletin;
+                break;
+            case Step::Bulletin:
+                if (!commandLine()) {
+                    answer = t.bulletin();
+                    if (answer == kQuit) return 0u;
+                    if (answer == kBack) {
+                        step = Step::Briefing;
+                        break;
+                    }
+                }
+                step = Step::Insertion;
+                break;
+            case Step::Insertion:
+                if (!commandLine()) {
+                    answer = t.insertion();
+                    if (answer == kQuit) return 0u;
+                    if (answer == kBack) {
+                        step = Step::Bulletin;
+                        break;
+                    }
+                }
+                step = Step::Mission;
+                break;
+            case Step::Mission:
+                switch (playMission(t)) {
+                    case MissionOutcome::Quit: return 0u;
+                    case MissionOutcome::NotStarted:
+                        if (commandLine()) return 1u;
+                        step = Step::Briefing;
+                        break;
+                    case MissionOutcome::Played: step = Step::Extraction; break;
+                }
+                break;
+            case Step::Extraction:
+                if (!commandLine() && t.extraction() == kQuit) return 0u;
+                step = Step::Debrief;
+                break;
+            case Step::Debrief:
+                if (t.debrief() == kQuit || commandLine()) return 0u;
+                if (g().mode == GameMode::NewCampaign) g().mode = GameMode::ContinueCampaign;
+                campaign::fromMission() = 1;
+                t.rosterFree();
+                step = firstStep();
+                break;
+        }
+    }
+}
+
+std::optional<unsigned> practiceFlow(const FlowTable& t) {
+    int step = 0;
+    for (;;) {
+        logInfo("main loop: practice step %d (t=%.1fs)", step, seconds());
+        switch (step) {
+            case 0: {
+                const int answer = t.intel();
+                if (answer == kQuit) return 0u;
+                if (answer == kBack) {
+                    g().mode = GameMode::NewCampaign;
+                    return std::nullopt;
+                }
+                step = 1;
+                break;
+            }
+            case 1: {
+                CampaignHeader& h = campaign::header();
+                const bool oddYear = (h.campaign & 1) != 0;
+                h.leaderId = int16_t(engine::rng().range(kPracticeLeaders) + (oddYear ? kOddYearLeader : kEvenYearLeader));
+                t.rosterNew(oddYear ? kOddYearPool : kEvenYearPool);
+                t.buildTeam();
+                t.save(kAutosaveSlot);
+                const int answer = t.briefing();
+                if (answer == kQuit) return 0u;
+                if (answer == kBack) {
+                    t.rosterFree();
+                    step = 0;
+                    break;
+                }
+                step = 2;
+                break;
+            }
+            case 2:
+                switch (playMission(t)) {
+                    case MissionOutcome::Quit: return 0u;
+                    case MissionOutcome::NotStarted:
+                        t.rosterFree();
+                        step = 0;
+                        break;
+                    case MissionOutcome::Played: step = 3; break;
+                }
+                break;
+            default:
+                if (t.debrief() == kQuit) return 0u;
+                t.rosterFree();
+                g().mode = GameMode::NewCampaign;
+                return std::nullopt;
+        }
+    }
+}
+
+}  // namespace mt::game::flow

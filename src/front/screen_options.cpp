@@ -1,0 +1,143 @@
+// Options of the screen commands and the campaign state they prepare.
+#include "front/screen_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "campaign/campaign.h"
+#include "campaign/config.h"
+#include "campaign/flow.h"
+#include "campaign/game_state.h"
+#include "campaign/roster.h"
+#include "campaign/save_dir.h"
+#include "campaign/save_slots.h"
+#include "platform/base/log.h"
+
+namespace mt::game::front {
+namespace {
+
+constexpr int kMissionsPerCampaign = 20;
+constexpr int kLastMissionIndex = 79;
+constexpr int kLastSpeechKind = 5;
+constexpr int16_t kOddYearPracticeLeader = 34, kEvenYearPracticeLeader = 10;
+constexpr int kOddYearPracticePool = 25, kEvenYearPracticePool = 0;
+
+// atoi's reading (blanks, a sign, leading digits; 0 for none) without its
+// overflow: a number too long stops at the 32-bit limits.
+int32_t optionNumber(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    int64_t v = 0;
+    constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) v = std::min(kLimit, v * 10 + (s[i] - '0'));
+    if (negative) return int32_t(-v);
+    return int32_t(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args, size_t first) {
+    Options o;
+    for (size_t i = first; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--practice") {
+            o.practice = true;
+            continue;
+        }
+        if (a == "--sample") {
+            o.sample = true;
+            continue;
+        }
+        int32_t* number = a == "--slot"      ? &o.slot
+                          : a == "--mission" ? &o.mission
+                          : a == "--kind"    ? &o.kind
+                          : a == "--won"     ? &o.won
+                          : a == "--kia"     ? &o.kia
+                          : a == "--score"   ? &o.score
+                                             : nullptr;
+        std::string* text = a == "--save-dir" ? &o.saveDir : a == "--keys" ? &o.keys : nullptr;
+        if ((!number && !text) || i + 1 >= args.size()) continue;
+        const std::string& value = args[++i];
+        if (number) *number = optionNumber(value);
+        else *text = value;
+    }
+    return o;
+}
+
+std::string optionsError(const Options& o) {
+    if (o.slot < 0 || o.slot > kAutosaveSlot) return "--slot " + std::to_string(o.slot) + ": slots are 0..8";
+    if (o.mission != -1 && (o.mission < 0 || o.mission > kLastMissionIndex))
+        return "--mission " + std::to_string(o.mission) + ": missions are 0..79";
+    if (o.kind < 0 || o.kind > kLastSpeechKind) return "--kind " + std::to_string(o.kind) + ": speech kinds are 0..5";
+    return {};
+}
+
+bool applySaveDir(const Options& o) {
+    if (o.saveDir.empty()) return true;
+    const std::filesystem::path dir(std::u8string(o.saveDir.begin(), o.saveDir.end()));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
+        logError("cannot create the save directory %s: %s", o.saveDir.c_str(),
+                 ec ? ec.message().c_str() : "not a directory");
+        return false;
+    }
+    setSaveDir(o.saveDir);
+    return true;
+}
+
+void prepareState(const Options& o) {
+    GameState& s = g();
+    CampaignHeader& h = campaign::header();
+    if (o.practice) {
+        s.mode = GameMode::Practice;
+        campaign::stateResetForMode();
+        const int m = o.mission < 0 ? 0 : o.mission;
+        h.campaign = uint8_t(m / kMissionsPerCampaign);
+        h.mission = uint8_t(m % kMissionsPerCampaign);
+        s.missionIndex = uint32_t(m);
+        const bool odd = (h.campaign & 1) != 0;
+        h.leaderId = odd ? kOddYearPracticeLeader : kEvenYearPracticeLeader;
+        campaign::rosterNew(odd ? kOddYearPracticePool : kEvenYearPracticePool);
+    } else {
+        s.mode = GameMode::ContinueCampaign;
+        campaign::stateResetForMode();
+        if (!campaign::load(o.slot)) logWarn("c%d.cmp not found", int(o.slot));
+        h.slot = uint8_t(o.slot);
+        if (o.mission >= 0) {
+            h.campaign = uint8_t(o.mission / kMissionsPerCampaign);
+            h.mission = uint8_t(o.mission % kMissionsPerCampaign);
+        }
+        s.missionIndex = uint32_t(h.campaign * kMissionsPerCampaign + (h.mission == kCampaignOver ? 0 : h.mission));
+    }
+    if (o.sample) {
+        campaign::MissionResult& r = campaign::result();
+        r.objective1Done = 1;
+        r.objective2Done = 1;
+        r.enemyKilled = 7;
+        r.squadWounded = 1;
+        r.missionMinutes = 97;
+        r.extractionKind = 1;
+        r.searchScore = 3;
+        r.searchCount = 0;
+        r.prisoners = 1;
+        campaign::MissionStats& st = campaign::stats();
+        st.roundsFired = 412;
+        st.hits = 38;
+        st.shotsAtTargets = 4;
+        st.woundingHits = 2;
+        st.points = 1234;
+    }
+    // Values beyond a field's width stop at its limits.
+    if (o.score != Options::kNoScore) campaign::stats().points = int16_t(std::clamp(o.score, -32768, 32767));
+    if (o.won >= 0) campaign::result().objective1Done = uint8_t(std::min(o.won, 255));
+    if (o.kia >= 0) campaign::result().squadKilled = int16_t(std::min(o.kia, 32767));
+}
+
+}  // namespace mt::game::front

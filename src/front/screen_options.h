@@ -1,0 +1,42 @@
+#pragma once
+// The options of the developer commands that open one screen or run the
+// whole flow, and the campaign state a single screen expects.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mt::game::front {
+
+struct Options {
+    static constexpr int32_t kNoScore = -9999;
+
+    int32_t slot = 0;       // campaign save slot to load
+    int32_t mission = -1;   // 0..79 (campaign * 20 + mission), -1 none
+    bool practice = false;  // a practice campaign instead of a slot
+    int32_t kind = 0;       // speech kind 0..5
+    int32_t won = -1;       // objective 1 of the mission result, -1 none
+    int32_t kia = -1;       // squad members killed, -1 none
+    int32_t score = kNoScore;  // the mission's points, kNoScore none
+    bool sample = false;    // a sample mission outcome
+    std::string saveDir;
+    std::string keys;       // key script
+};
+
+// The arguments from `first` on: "--practice" and "--sample" alone, the other
+// options with the next argument as their value (leading digits, saturated
+// to the 32-bit range; none is 0). A later option overrides an earlier one;
+// anything else, and an option missing its value, is skipped.
+Options parseOptions(const std::vector<std::string>& args, size_t first);
+// A usage message for values no screen can take (a slot outside 0..8, a
+// mission outside 0..79, a speech kind outside 0..5), "" when the options
+// are usable.
+std::string optionsError(const Options& o);
+// Creates the save directory with its parents and makes it the save
+// directory of this run; false (logged, naming it) when it cannot be made.
+bool applySaveDir(const Options& o);
+
+// Loads the slot, or prepares a practice campaign, and applies the mission
+// number and the outcome overrides.
+void prepareState(const Options& o);
+
+}  // namespace mt::game::front

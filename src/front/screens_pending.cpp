@@ -1,0 +1,28 @@
+// STAND-INS for the screens not built yet. Each warns and answers 1 (back),
+// so the flow returns to the main menu (or, in a mission given on the
+// command line, goes on without the screen). A screen's own file replaces
+// its line here when it is built.
+#include "front/screens.h"
+#include "platform/base/log.h"
+
+namespace mt::game::front {
+namespace {
+
+int pendingScreen(const char* name) {
+    logWarn("%s screen: not built yet, going back", name);
+    return 1;
+}
+
+}  // namespace
+
+int recruitScreen() { return pendingScreen("recruit"); }
+int campaignScreen() { return pendingScreen("campaign"); }
+int intelScreen() { return pendingScreen("intelligence"); }
+int briefingScreen() { return pendingScreen("briefing"); }
+int bullScreen() { return pendingScreen("bulletin"); }
+int insertionScreen() { return pendingScreen("insertion"); }
+int extractionScreen() { return pendingScreen("extraction"); }
+int debriefScreen(bool) { return pendingScreen("debrief"); }
+int speechScreen(int) { return pendingScreen("speech"); }
+
+}  // namespace mt::game::front

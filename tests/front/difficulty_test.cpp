@@ -1,0 +1,122 @@
+// The difficulty screen in process: options, choices, leaving with and
+// without writing "mt1.dfr", and the buttons marked from stored values.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "campaign/config.h"
+#include "fixtures/button_tables.h"
+#include "fixtures/save_files.h"
+#include "front/screens.h"
+#include "front_screen_rig.h"
+
+namespace {
+
+namespace g = mt::game;
+namespace f = mt::game::front;
+using Values = std::array<int16_t, 8>;
+
+// The face of difficulty button i on the displayed page: pushed in (0x16) or raised (0x14).
+uint8_t difficultyFace(int i) {
+    const fx::ButtonRecord b = fx::difficultyButtons()[size_t(i)];
+    const mt::Gfx& gfx = mt::gfx();
+    return gfx.pages[gfx.displayPage].row(b.y + 6)[b.x + 3];
+}
+constexpr uint8_t kPushed = 0x16, kRaised = 0x14;
+
+class DifficultyScreen : public flowscreens::FlowScreenTest {
+   protected:
+    int run(const Values& before, const std::string& keys) {
+        g::difficulty().values = before;
+        f::setKeyScript(keys);
+        return f::difficultyScreen();
+    }
+    std::filesystem::path file() const { return saves_.path() / "mt1.dfr"; }
+};
+
+TEST_F(DifficultyScreen, OptionsChoicesAndLeaving) {
+    const Values zero{};
+    struct Case {
+        const char* keys;
+        int answer;
+        Values after;
+        bool written;
+    } cases[] = {
+        // "q" keeps the change for this run without writing it.
+        {"a@difficulty+0.1,r@difficulty+0.3,q@difficulty+0.5", 1, {1, 0, 0, 0, 0, 0, 0, 0}, false},
+        // "s" writes all eight.
+        {"e@difficulty+0.1,r@difficulty+0.3,s@difficulty+0.5", 1, {0, 2, 0, 0, 0, 0, 0, 0}, true},
+        {"t@difficulty+0.1,e@difficulty+0.3,w@difficulty+0.5,r@difficulty+0.7,s@difficulty+0.9", 1,
+         {0, 0, 0, 0, 0, 2, 1, 0}, true},
+        // Option 4's own key "r" leaves its choices unchanged; its "t" is choice 1.
+        {"r@difficulty+0.1,r@difficulty+0.3,q@difficulty+0.5", 1, zero, false},
+        {"r@difficulty+0.1,t@difficulty+0.3,q@difficulty+0.5", 1, {0, 0, 0, 0, 1, 0, 0, 0}, false},
+        // A key of no choice changes nothing and stays in the choice mode.
+        {"a@difficulty+0.1,x@difficulty+0.3,a@difficulty+0.5,q@difficulty+0.7", 1, zero, false},
+        // Alt-X in the choice mode only ends it; a second one quits.
+        {"a@difficulty+0.1,AltX@difficulty+0.3,q@difficulty+0.5", 1, zero, false},
+        {"a@difficulty+0.1,AltX@difficulty+0.3,AltX@difficulty+0.5", 0, zero, false},
+        // Enter on the focused button ("q") acts after its release.
+        {"Enter@difficulty+0.1", 1, zero, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::filesystem::remove(file());
+        EXPECT_EQ(run(zero, c.keys), c.answer);
+        EXPECT_EQ(g::difficulty().values, c.after);
+        ASSERT_EQ(std::filesystem::exists(file()), c.written);
+        if (c.written) {
+            EXPECT_EQ(fx::readAll(file()), fx::difficultyFile(c.after));
+        }
+    }
+}
+
+TEST_F(DifficultyScreen, StoredValuesMarkTheirChoice) {
+    const auto choice = fx::difficultyChoiceButtons;
+    struct Case {
+        const char* what;
+        Values values;
+        int pushed;        // a button expected pushed in, -1 none
+        int raised;        // a button expected raised, -1 none
+    } cases[] = {
+        {"each option's value", {1, 2, 0, 1, 1, 2, 0, 1}, choice(1)[2], choice(1)[0]},
+        {"the value past the last choice reads the closing 0: button 0", {3, 0, 0, 0, 0, 0, 0, 0}, 0, choice(0)[0]},
+        // A value beyond the option's four words reads nothing (no other
+        // option's word, nothing beyond the map).
+        {"a stored 7", {0, 0, 7, 0, 0, 0, 0, 0}, choice(0)[0], choice(2)[0]},
+        {"a stored 7 marks no other option's button", {1, 1, 1, 7, 1, 1, 1, 1}, -1, 0},
+        {"a negative value", {0, -1, 0, 0, 0, 0, 0, 0}, choice(0)[0], choice(1)[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f::difficultyReset();  // fresh flags from the table
+        EXPECT_EQ(run(c.values, "q@difficulty+0.2"), 1);
+        if (c.pushed >= 0) {
+            EXPECT_EQ(difficultyFace(c.pushed), kPushed);
+        }
+        if (c.raised >= 0) {
+            EXPECT_EQ(difficultyFace(c.raised), kRaised);
+        }
+    }
+}
+
+TEST_F(DifficultyScreen, AMapWordBeyondTheListMarksNothing) {
+    exe_.put16s(fx::kDifficultyOptionMap, 0, {99, 11, 0, 0});
+    installExe();
+    EXPECT_EQ(run(Values{}, "a@difficulty+0.1,u@difficulty+0.3,q@difficulty+0.5"), 1);
+    EXPECT_EQ(g::difficulty().values[0], 0);
+    EXPECT_EQ(difficultyFace(fx::difficultyChoiceButtons(0)[1]), kRaised);
+}
+
+TEST_F(DifficultyScreen, AShortButtonTableStops) {
+    auto buttons = fx::difficultyButtons();
+    buttons.resize(8);
+    fx::putButtonTable(exe_, fx::kDifficultyButtonSegment, 0, buttons);
+    installExe();
+    f::difficultyReset();
+    EXPECT_EQ(screentest::fatalOf([] { f::difficultyScreen(); }), "button table 52c4 missing from mt.exe");
+}
+
+}  // namespace

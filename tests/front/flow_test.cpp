@@ -1,0 +1,263 @@
+// The main loop's flows with every screen, the mission and the campaign
+// operations scripted: each case is the whole run of calls the flow makes,
+// with the answer of each screen, in order.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/campaign_rig.h"
+#include "campaign/game_state.h"
+#include "front/main_loop.h"
+#include "platform/rng.h"
+
+namespace {
+
+namespace g = mt::game;
+using g::GameMode;
+
+struct FlowScriptEnd : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The expected calls: "name" or "name:answer". The menu's answers are the
+// entry chosen (c, s, p) or 0; the mission's are ended, quit or failed (the
+// simulation did not start).
+class FlowScript {
+   public:
+    explicit FlowScript(const std::string& calls) {
+        std::istringstream in(calls);
+        for (std::string t; in >> t;) calls_.push_back(t);
+    }
+
+    g::FlowTable table() {
+        g::FlowTable t;
+        t.title = [this] { return answer("title", "1") != "0"; };
+        t.menu = [this] {
+            const std::string a = answer("menu", "0");
+            if (a == "c") g::g().mode = GameMode::ContinueCampaign;
+            if (a == "s") g::g().mode = GameMode::NewCampaign;
+            if (a == "p") g::g().mode = GameMode::Practice;
+            return a == "0" ? 0 : 1;
+        };
+        t.recruit = screen("recruit");
+        t.campaign = screen("campaign");
+        t.intel = screen("intel");
+        t.briefing = screen("briefing");
+        t.bulletin = screen("bulletin");
+        t.insertion = screen("insertion");
+        t.extraction = screen("extraction");
+        t.debrief = screen("debrief");
+        t.transition = step("transition");
+        t.pleaseWait = step("wait");
+        t.missionRun = [this] {
+            const std::string a = answer("run", "ended");
+            started_ = a != "failed";
+            return a == "quit";
+        };
+        t.missionStarted = [this] { return started_; };
+        t.missionUnload = step("unload");
+        t.buildTeam = step("build");
+        t.releaseTeam = step("release");
+        t.saveAutosave = step("autosave");
+        t.save = [this](int slot) { call("save" + std::to_string(slot)); };
+        t.missionLoad = step("missionLoad");
+        t.missionFreeMtm = step("freeMtm");
+        t.rosterNew = [this](int pool) { call("rosterNew" + std::to_string(pool)); };
+        t.rosterFree = step("rosterFree");
+        return t;
+    }
+
+    size_t left() const { return calls_.size() - next_; }
+
+   private:
+    std::vector<std::string> calls_;
+    size_t next_ = 0;
+    bool started_ = false;
+
+    std::string call(const std::string& name) {
+        if (next_ >= calls_.size()) {
+            ADD_FAILURE() << "unexpected call " << name << " after the script";
+            throw FlowScriptEnd(name);
+        }
+        const std::string& want = calls_[next_++];
+        const std::string wantName = want.substr(0, want.find(':'));
+        if (wantName != name) {
+            ADD_FAILURE() << "call " << next_ << ": " << name << ", expected " << want;
+            throw FlowScriptEnd(name);
+        }
+        return want.find(':') == std::string::npos ? std::string() : want.substr(want.find(':') + 1);
+    }
+    std::string answer(const std::string& name, const std::string& fallback) {
+        const std::string a = call(name);
+        return a.empty() ? fallback : a;
+    }
+    std::function<int()> screen(const std::string& name) {
+        return [this, name] { return std::stoi(answer(name, "2")); };
+    }
+    std::function<void()> step(const std::string& name) {
+        return [this, name] { call(name); };
+    }
+};
+
+// The step numbers of the flow's log lines, in order ("p" before a practice step).
+std::string loggedSteps(const std::string& out) {
+    std::string steps;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const auto c = line.find("main loop: campaign step ");
+        const auto p = line.find("main loop: practice step ");
+        if (c != std::string::npos) steps += line.substr(c + 25, line.find(' ', c + 25) - c - 25) + " ";
+        if (p != std::string::npos) steps += "p" + line.substr(p + 25, line.find(' ', p + 25) - p - 25) + " ";
+    }
+    return steps;
+}
+
+struct FlowCase {
+    const char* what;
+    GameMode mode;
+    const char* calls;
+    unsigned exitCode;
+    GameMode modeAfter;
+    const char* steps;  // nullptr: not checked
+};
+
+class MainLoopFlow : public campaigntest::CampaignTest {};
+
+TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
+    const FlowCase cases[] = {
+        {"a new campaign through a mission to the campaign screen", GameMode::NewCampaign,
+         "title menu:s recruit campaign intel build autosave briefing bulletin insertion transition wait run unload "
+         "extraction debrief rosterFree campaign:0",
+         0, GameMode::ContinueCampaign, "0 1 2 3 4 5 6 7 8 1 "},
+        {"quit on the title", GameMode::NewCampaign, "title:0", 0, GameMode::NewCampaign, ""},
+        {"quit in the menu", GameMode::NewCampaign, "title menu:0", 0, GameMode::NewCampaign, ""},
+        {"back from recruiting: the menu again", GameMode::NewCampaign,
+         "title menu:s recruit:1 rosterFree menu:s recruit:0", 0, GameMode::NewCampaign, "0 0 "},
+        {"back from the campaign screen of a continued campaign", GameMode::NewCampaign,
+         "title menu:c campaign:1 rosterFree menu:0", 0, GameMode::NewCampaign, "1 "},
+        {"back from intelligence: recruiting again in a new campaign", GameMode::NewCampaign,
+         "title menu:s recruit campaign intel:1 rosterFree recruit:0", 0, GameMode::NewCampaign, "0 1 2 0 "},
+        {"back from intelligence: the campaign screen in a continued one", GameMode::NewCampaign,
+         "title menu:c campaign intel:1 rosterFree campaign:0", 0, GameMode::ContinueCampaign, "1 2 1 "},
+        {"back from the briefing releases the team; forward builds and autosaves again", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing:1 release intel build autosave briefing:0", 0,
+         GameMode::ContinueCampaign, "1 2 3 2 3 "},
+        {"back from the bulletin: the briefing with the team built and autosaved again", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing bulletin:1 build autosave briefing:0", 0,
+         GameMode::ContinueCampaign, "1 2 3 4 3 "},
+        {"back from the insertion: the bulletin", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing bulletin insertion:1 bulletin:0", 0,
+         GameMode::ContinueCampaign, "1 2 3 4 5 4 "},
+        {"quit in the extraction", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run unload "
+         "extraction:0",
+         0, GameMode::ContinueCampaign, nullptr},
+        {"back from the extraction goes on to the debrief; back from the debrief goes on", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run unload "
+         "extraction:1 debrief:1 rosterFree campaign:0",
+         0, GameMode::ContinueCampaign, "1 2 3 4 5 6 7 8 1 "},
+        {"quit in the mission: no unload, no debrief", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:quit", 0,
+         GameMode::ContinueCampaign, "1 2 3 4 5 6 "},
+        {"a campaign mission that did not start: the briefing again", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:failed unload "
+         "build autosave briefing:0",
+         0, GameMode::ContinueCampaign, "1 2 3 4 5 6 3 "},
+        {"a mission from the command line: no title, no screen but the debrief", GameMode::CommandLineMission,
+         "missionLoad freeMtm build autosave transition wait run unload debrief", 0, GameMode::CommandLineMission,
+         "1 2 3 4 5 6 7 8 "},
+        {"a mission from the command line quit in the debrief", GameMode::CommandLineMission,
+         "missionLoad freeMtm build autosave transition wait run unload debrief:0", 0, GameMode::CommandLineMission,
+         nullptr},
+        {"a mission from the command line that did not start ends with 1", GameMode::CommandLineMission,
+         "missionLoad freeMtm build autosave transition wait run:failed unload", 1, GameMode::CommandLineMission,
+         "1 2 3 4 5 6 "},
+        {"practice to the end and back to the menu", GameMode::NewCampaign,
+         "title menu:p intel rosterNew0 build save8 briefing transition wait run unload debrief rosterFree menu:0", 0,
+         GameMode::NewCampaign, "p0 p1 p2 p3 "},
+        {"practice: back from intelligence is the menu", GameMode::NewCampaign, "title menu:p intel:1 menu:0", 0,
+         GameMode::NewCampaign, "p0 "},
+        {"practice: back from the briefing frees the roster", GameMode::NewCampaign,
+         "title menu:p intel rosterNew0 build save8 briefing:1 rosterFree intel:0", 0, GameMode::Practice,
+         "p0 p1 p0 "},
+        {"practice: a mission that did not start is intelligence again", GameMode::NewCampaign,
+         "title menu:p intel rosterNew0 build save8 briefing transition wait run:failed unload rosterFree intel:0", 0,
+         GameMode::Practice, "p0 p1 p2 p0 "},
+        {"practice: quit in the mission", GameMode::NewCampaign,
+         "title menu:p intel rosterNew0 build save8 briefing transition wait run:quit", 0, GameMode::Practice,
+         "p0 p1 p2 "},
+    };
+    for (const FlowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        campaigntest::resetCampaign();
+        g::g().mode = c.mode;
+        if (c.mode == GameMode::CommandLineMission) g::g().missionIndex = 4;
+        FlowScript script(c.calls);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        unsigned code = 99;
+        try {
+            code = g::mainLoop(script.table());
+        } catch (const FlowScriptEnd&) {
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_EQ(script.left(), 0u);
+        EXPECT_EQ(g::g().mode, c.modeAfter);
+        if (c.steps) {
+            EXPECT_EQ(loggedSteps(out), c.steps);
+        }
+        const bool failed = std::string(c.calls).find("run:failed") != std::string::npos;
+        EXPECT_EQ(err.find("did not start") != std::string::npos, failed) << err;
+    }
+}
+
+TEST_F(MainLoopFlow, AFinishedMissionMarksTheCampaignScreenAsAfterAMission) {
+    g::campaign::fromMission() = 0;
+    FlowScript script(
+        "title menu:s recruit campaign intel build autosave briefing bulletin insertion transition wait run unload "
+        "extraction debrief rosterFree campaign:1 rosterFree menu:0");
+    bool seenAfterMission = false;
+    g::FlowTable t = script.table();
+    const auto campaignScreen = t.campaign;
+    t.campaign = [&] {
+        if (g::campaign::fromMission()) seenAfterMission = true;
+        return campaignScreen();
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(g::mainLoop(t), 0u);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(seenAfterMission);
+    // Backing out of the campaign screen forgets it.
+    EXPECT_EQ(g::campaign::fromMission(), 0);
+}
+
+TEST_F(MainLoopFlow, ThePracticeLeaderAndPoolFollowTheYear) {
+    for (int year = 0; year < 4; ++year) {
+        SCOPED_TRACE(year);
+        campaigntest::resetCampaign();
+        const bool odd = (year & 1) != 0;
+        FlowScript script(std::string("title menu:p intel ") + (odd ? "rosterNew25" : "rosterNew0") +
+                          " build save8 briefing:0");
+        g::FlowTable t = script.table();
+        const auto intel = t.intel;
+        t.intel = [&] {
+            g::campaign::header().campaign = uint8_t(year);
+            return intel();
+        };
+        mt::engine::Rng draw = mt::engine::rng();
+        const int expected = draw.range(8) + (odd ? 34 : 10);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(g::mainLoop(t), 0u);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(g::campaign::header().leaderId, expected);
+        EXPECT_EQ(campaigntest::drawsSince(mt::engine::Rng(draw)), 0);
+    }
+}
+
+}  // namespace

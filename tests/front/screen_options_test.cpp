@@ -1,0 +1,178 @@
+// The screen commands' options and the campaign state they prepare.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/campaign_rig.h"
+#include "campaign/roster.h"
+#include "campaign/save_dir.h"
+#include "fixtures/save_files.h"
+#include "fixtures/temp_dir.h"
+#include "front/screen_options.h"
+
+namespace {
+
+namespace g = mt::game;
+namespace f = mt::game::front;
+using Args = std::vector<std::string>;
+
+TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
+    struct Case {
+        Args args;
+        size_t first;
+        f::Options want;
+    };
+    auto with = [](auto set) {
+        f::Options o;
+        set(o);
+        return o;
+    };
+    const Case cases[] = {
+        {{"intel", "--practice", "--mission", "25"}, 1, with([](f::Options& o) { o.practice = true, o.mission = 25; })},
+        {{"--sample", "--kia", "2", "--won", "0", "--score", "-40"}, 0,
+         with([](f::Options& o) { o.sample = true, o.kia = 2, o.won = 0, o.score = -40; })},
+        // A later option overrides an earlier one; words that are no option are skipped.
+        {{"--slot", "3", "word", "--slot", "1"}, 0, with([](f::Options& o) { o.slot = 1; })},
+        // Leading digits; none reads 0.
+        {{"--kind", "4x", "--mission", "abc"}, 0, with([](f::Options& o) { o.kind = 4, o.mission = 0; })},
+        // Too long a number stops at the limits instead of overflowing.
+        {{"--mission", "99999999999999999999", "--score", "-99999999999999"}, 0,
+         with([](f::Options& o) { o.mission = INT_MAX, o.score = INT_MIN; })},
+        {{"--save-dir", "saves", "--keys", "Enter@1"}, 0, with([](f::Options& o) { o.saveDir = "saves", o.keys = "Enter@1"; })},
+        // An option missing its value is skipped alone.
+        {{"--practice", "--mission"}, 0, with([](f::Options& o) { o.practice = true; })},
+        // The first word is the screen's name, not an option.
+        {{"--kind", "--slot", "5"}, 1, with([](f::Options& o) { o.slot = 5; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const f::Options o = f::parseOptions(c.args, c.first);
+        EXPECT_EQ(o.slot, c.want.slot);
+        EXPECT_EQ(o.mission, c.want.mission);
+        EXPECT_EQ(o.practice, c.want.practice);
+        EXPECT_EQ(o.kind, c.want.kind);
+        EXPECT_EQ(o.won, c.want.won);
+        EXPECT_EQ(o.kia, c.want.kia);
+        EXPECT_EQ(o.score, c.want.score);
+        EXPECT_EQ(o.sample, c.want.sample);
+        EXPECT_EQ(o.saveDir, c.want.saveDir);
+        EXPECT_EQ(o.keys, c.want.keys);
+    }
+}
+
+TEST(ScreenOptions, ValuesNoScreenTakesAreUsageErrors) {
+    struct Case {
+        Args args;
+        bool usable;
+    } cases[] = {
+        {{}, true},
+        {{"--mission", "0"}, true},
+        {{"--mission", "79"}, true},
+        {{"--mission", "80"}, false},
+        {{"--mission", "-2"}, false},
+        {{"--mission", "99999999999"}, false},
+        {{"--kind", "5"}, true},
+        {{"--kind", "6"}, false},
+        {{"--kind", "-1"}, false},
+        {{"--slot", "8"}, true},
+        {{"--slot", "9"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "none" : c.args.front() + " " + c.args.back());
+        EXPECT_EQ(f::optionsError(f::parseOptions(c.args, 0)).empty(), c.usable);
+    }
+}
+
+class PrepareState : public campaigntest::CampaignTest {
+   protected:
+    void SetUp() override {
+        CampaignTest::SetUp();
+        saves_.write("c0.cmp", fx::campaignFile(campaign(0, 3, 7)));
+        g::setSaveDir(saves_.str());
+    }
+    static fx::CampaignFixture campaign(uint8_t slot, uint8_t year, uint8_t mission) {
+        fx::CampaignFixture c = fx::campaignFixture(slot, 18);
+        c.campaign = year;
+        c.mission = mission;
+        c.leaderId = 4;
+        return c;
+    }
+    fx::TempDir saves_;
+};
+
+TEST_F(PrepareState, PracticeInAnOddYear) {
+    f::prepareState(f::parseOptions({"--practice", "--mission", "25"}, 0));
+    EXPECT_EQ(g::g().mode, g::GameMode::Practice);
+    EXPECT_EQ(h().campaign, 1);
+    EXPECT_EQ(h().mission, 5);
+    EXPECT_EQ(g::g().missionIndex, 25u);
+    EXPECT_EQ(h().leaderId, 34);
+    // The second soldier pool.
+    ASSERT_FALSE(g::campaign::roster().empty());
+    EXPECT_EQ(g::campaign::roster().front()->soldierId, 24);
+}
+
+TEST_F(PrepareState, PracticeWithoutAMissionIsTheFirst) {
+    f::prepareState(f::parseOptions({"--practice"}, 0));
+    EXPECT_EQ(h().campaign, 0);
+    EXPECT_EQ(g::g().missionIndex, 0u);
+    EXPECT_EQ(h().leaderId, 10);
+    ASSERT_FALSE(g::campaign::roster().empty());
+    EXPECT_EQ(g::campaign::roster().front()->soldierId, 0);
+}
+
+TEST_F(PrepareState, ASlotWithTheMissionAndOutcomeOverridden) {
+    f::prepareState(f::parseOptions({"--slot", "0", "--mission", "45", "--sample", "--kia", "2"}, 0));
+    EXPECT_EQ(g::g().mode, g::GameMode::ContinueCampaign);
+    EXPECT_EQ(h().leaderId, 4);
+    EXPECT_EQ(h().campaign, 2);
+    EXPECT_EQ(h().mission, 5);
+    EXPECT_EQ(g::g().missionIndex, 45u);
+    const auto& r = g::campaign::result();
+    EXPECT_EQ(r.objective1Done, 1);
+    EXPECT_EQ(r.objective2Done, 1);
+    EXPECT_EQ(r.enemyKilled, 7);
+    EXPECT_EQ(r.squadKilled, 2);
+    EXPECT_EQ(r.squadWounded, 1);
+    EXPECT_EQ(r.missionMinutes, 97);
+    EXPECT_EQ(r.extractionKind, 1);
+    EXPECT_EQ(r.searchScore, 3);
+    EXPECT_EQ(r.searchCount, 0);
+    EXPECT_EQ(r.prisoners, 1);
+    const auto& s = g::campaign::stats();
+    EXPECT_EQ(s.roundsFired, 412);
+    EXPECT_EQ(s.hits, 38);
+    EXPECT_EQ(s.shotsAtTargets, 4);
+    EXPECT_EQ(s.woundingHits, 2);
+    EXPECT_EQ(s.points, 1234);
+    EXPECT_TRUE(g::campaign::missionWon(s.points));
+}
+
+TEST_F(PrepareState, SingleOverridesAndTheSlotsMission) {
+    f::prepareState(f::parseOptions({"--won", "0", "--score", "99999"}, 0));
+    EXPECT_EQ(h().campaign, 3);
+    EXPECT_EQ(h().mission, 7);
+    EXPECT_EQ(g::g().missionIndex, 67u);
+    EXPECT_EQ(g::campaign::result().objective1Done, 0);
+    EXPECT_EQ(g::campaign::stats().points, 32767);  // stops at the field's limit
+}
+
+TEST_F(PrepareState, AnEndedCampaignCountsFromItsYear) {
+    saves_.write("c0.cmp", fx::campaignFile(campaign(0, 2, g::kCampaignOver)));
+    f::prepareState(f::Options{});
+    EXPECT_EQ(g::g().missionIndex, 40u);
+}
+
+TEST_F(PrepareState, AMissingSlotWarnsAndKeepsTheResetState) {
+    testing::internal::CaptureStderr();
+    f::prepareState(f::parseOptions({"--slot", "3"}, 0));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[warn] c3.cmp not found\n"), std::string::npos) << err;
+    EXPECT_EQ(h().slot, 3);
+    EXPECT_TRUE(g::campaign::roster().empty());
+}
+
+}  // namespace
