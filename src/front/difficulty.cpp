@@ -35,14 +35,14 @@ constexpr uint16_t kDifficultyTitleText = 20134;
 constexpr int kDifficultyPicture = 0;
 
 constexpr int kOptions = 8;
-constexpr size_t kFocusButton = 8;     // focused on entry
+constexpr size_t kFocusButton = 8;        // focused on entry
 constexpr size_t kDifficultyButtons = 9;  // options 0..7 and button 8, named by number
-constexpr size_t kLockedButtons = 10;  // buttons 0..9 greyed in choice mode, as far as they exist
+constexpr size_t kLockedButtons = 10;     // buttons 0..9 greyed in choice mode, as far as they exist
 
 constexpr uint8_t kFlagsActive = Button::kActive;
 constexpr uint8_t kFlagsGreyed = Button::kDisabled;
-constexpr uint8_t kFlagsChosen = Button::kActive | Button::kDown;     // 17
-constexpr uint8_t kFlagsSet = Button::kDisabled | Button::kDown;      // 18
+constexpr uint8_t kFlagsChosen = Button::kActive | Button::kDown;  // 17
+constexpr uint8_t kFlagsSet = Button::kDisabled | Button::kDown;   // 18
 
 constexpr int kNoChoice = -1;
 // Per option: its key, then the keys of choices 0..2.

@@ -171,7 +171,8 @@ std::optional<unsigned> practiceFlow(const FlowTable& t) {
             case 1: {
                 CampaignHeader& h = campaign::header();
                 const bool oddYear = (h.campaign & 1) != 0;
-                h.leaderId = int16_t(engine::rng().range(kPracticeLeaders) + (oddYear ? kOddYearLeader : kEvenYearLeader));
+                h.leaderId =
+                    int16_t(engine::rng().range(kPracticeLeaders) + (oddYear ? kOddYearLeader : kEvenYearLeader));
                 t.rosterNew(oddYear ? kOddYearPool : kEvenYearPool);
                 t.buildTeam();
                 t.save(kAutosaveSlot);

@@ -35,7 +35,8 @@ int32_t optionNumber(const std::string& s) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     int64_t v = 0;
     constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) v = std::min(kLimit, v * 10 + (s[i] - '0'));
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+        v = std::min(kLimit, v * 10 + (s[i] - '0'));
     if (negative) return int32_t(-v);
     return int32_t(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
 }
@@ -64,8 +65,10 @@ Options parseOptions(const std::vector<std::string>& args, size_t first) {
         std::string* text = a == "--save-dir" ? &o.saveDir : a == "--keys" ? &o.keys : nullptr;
         if ((!number && !text) || i + 1 >= args.size()) continue;
         const std::string& value = args[++i];
-        if (number) *number = optionNumber(value);
-        else *text = value;
+        if (number)
+            *number = optionNumber(value);
+        else
+            *text = value;
     }
     return o;
 }

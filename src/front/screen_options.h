@@ -10,16 +10,16 @@ namespace mt::game::front {
 struct Options {
     static constexpr int32_t kNoScore = -9999;
 
-    int32_t slot = 0;       // campaign save slot to load
-    int32_t mission = -1;   // 0..79 (campaign * 20 + mission), -1 none
-    bool practice = false;  // a practice campaign instead of a slot
-    int32_t kind = 0;       // speech kind 0..5
-    int32_t won = -1;       // objective 1 of the mission result, -1 none
-    int32_t kia = -1;       // squad members killed, -1 none
+    int32_t slot = 0;          // campaign save slot to load
+    int32_t mission = -1;      // 0..79 (campaign * 20 + mission), -1 none
+    bool practice = false;     // a practice campaign instead of a slot
+    int32_t kind = 0;          // speech kind 0..5
+    int32_t won = -1;          // objective 1 of the mission result, -1 none
+    int32_t kia = -1;          // squad members killed, -1 none
     int32_t score = kNoScore;  // the mission's points, kNoScore none
-    bool sample = false;    // a sample mission outcome
+    bool sample = false;       // a sample mission outcome
     std::string saveDir;
-    std::string keys;       // key script
+    std::string keys;  // key script
 };
 
 // The arguments from `first` on: "--practice" and "--sample" alone, the other

@@ -23,17 +23,17 @@ constexpr int kLogoDrawnPasses = 2;   // both pages hold the logo
 
 constexpr int kTitlePicture = 1;
 constexpr int kTitlePalette = 3;
-constexpr int kTitleMusic = 4;       // music file 5
+constexpr int kTitleMusic = 4;  // music file 5
 constexpr int32_t kTitleMusicDelay = 768;
 constexpr int32_t kTitleTicks = 21503;  // the title leaves by itself after this
 
 // The scroll band and the pairs of lines rising through it.
 constexpr int kBandY = 150, kBandH = 40;
 constexpr int kLineBytes = 80;
-constexpr int kPairs = 10;     // pair 9 is a blank pause
+constexpr int kPairs = 10;  // pair 9 is a blank pause
 constexpr int kLastDrawnPair = 8;
 constexpr int kFirstLineY = 190, kSecondLineY = 202;
-constexpr int kPairSteps = 50;  // steps 1..49, one pixel each
+constexpr int kPairSteps = 50;      // steps 1..49, one pixel each
 constexpr int32_t kStepTicks = 15;  // a step every 16 ticks
 
 void drawCentredShadowed(const std::string& line, int y) {

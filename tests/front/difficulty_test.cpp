@@ -16,7 +16,7 @@ namespace {
 
 namespace g = mt::game;
 namespace f = mt::game::front;
-using Values = std::array<int16_t, 8>;
+using DifficultyValues = std::array<int16_t, 8>;
 
 // The face of difficulty button i on the displayed page: pushed in (0x16) or raised (0x14).
 uint8_t difficultyFace(int i) {
@@ -28,7 +28,7 @@ constexpr uint8_t kPushed = 0x16, kRaised = 0x14;
 
 class DifficultyScreen : public flowscreens::FlowScreenTest {
    protected:
-    int run(const Values& before, const std::string& keys) {
+    int run(const DifficultyValues& before, const std::string& keys) {
         g::difficulty().values = before;
         f::setKeyScript(keys);
         return f::difficultyScreen();
@@ -37,19 +37,21 @@ class DifficultyScreen : public flowscreens::FlowScreenTest {
 };
 
 TEST_F(DifficultyScreen, OptionsChoicesAndLeaving) {
-    const Values zero{};
+    const DifficultyValues zero{};
     struct Case {
         const char* keys;
         int answer;
-        Values after;
+        DifficultyValues after;
         bool written;
     } cases[] = {
         // "q" keeps the change for this run without writing it.
         {"a@difficulty+0.1,r@difficulty+0.3,q@difficulty+0.5", 1, {1, 0, 0, 0, 0, 0, 0, 0}, false},
         // "s" writes all eight.
         {"e@difficulty+0.1,r@difficulty+0.3,s@difficulty+0.5", 1, {0, 2, 0, 0, 0, 0, 0, 0}, true},
-        {"t@difficulty+0.1,e@difficulty+0.3,w@difficulty+0.5,r@difficulty+0.7,s@difficulty+0.9", 1,
-         {0, 0, 0, 0, 0, 2, 1, 0}, true},
+        {"t@difficulty+0.1,e@difficulty+0.3,w@difficulty+0.5,r@difficulty+0.7,s@difficulty+0.9",
+         1,
+         {0, 0, 0, 0, 0, 2, 1, 0},
+         true},
         // Option 4's own key "r" leaves its choices unchanged; its "t" is choice 1.
         {"r@difficulty+0.1,r@difficulty+0.3,q@difficulty+0.5", 1, zero, false},
         {"r@difficulty+0.1,t@difficulty+0.3,q@difficulty+0.5", 1, {0, 0, 0, 0, 1, 0, 0, 0}, false},
@@ -77,9 +79,9 @@ TEST_F(DifficultyScreen, StoredValuesMarkTheirChoice) {
     const auto choice = fx::difficultyChoiceButtons;
     struct Case {
         const char* what;
-        Values values;
-        int pushed;        // a button expected pushed in, -1 none
-        int raised;        // a button expected raised, -1 none
+        DifficultyValues values;
+        int pushed;  // a button expected pushed in, -1 none
+        int raised;  // a button expected raised, -1 none
     } cases[] = {
         {"each option's value", {1, 2, 0, 1, 1, 2, 0, 1}, choice(1)[2], choice(1)[0]},
         {"the value past the last choice reads the closing 0: button 0", {3, 0, 0, 0, 0, 0, 0, 0}, 0, choice(0)[0]},
@@ -105,7 +107,7 @@ TEST_F(DifficultyScreen, StoredValuesMarkTheirChoice) {
 TEST_F(DifficultyScreen, AMapWordBeyondTheListMarksNothing) {
     exe_.put16s(fx::kDifficultyOptionMap, 0, {99, 11, 0, 0});
     installExe();
-    EXPECT_EQ(run(Values{}, "a@difficulty+0.1,u@difficulty+0.3,q@difficulty+0.5"), 1);
+    EXPECT_EQ(run(DifficultyValues{}, "a@difficulty+0.1,u@difficulty+0.3,q@difficulty+0.5"), 1);
     EXPECT_EQ(g::difficulty().values[0], 0);
     EXPECT_EQ(difficultyFace(fx::difficultyChoiceButtons(0)[1]), kRaised);
 }

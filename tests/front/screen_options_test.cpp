@@ -32,16 +32,20 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
     };
     const Case cases[] = {
         {{"intel", "--practice", "--mission", "25"}, 1, with([](f::Options& o) { o.practice = true, o.mission = 25; })},
-        {{"--sample", "--kia", "2", "--won", "0", "--score", "-40"}, 0,
-         with([](f::Options& o) { o.sample = true, o.kia = 2, o.won = 0, o.score = -40; })},
+        {{"--sample", "--kia", "2", "--won", "0", "--score", "-40"}, 0, with([](f::Options& o) {
+             o.sample = true, o.kia = 2, o.won = 0, o.score = -40;
+         })},
         // A later option overrides an earlier one; words that are no option are skipped.
         {{"--slot", "3", "word", "--slot", "1"}, 0, with([](f::Options& o) { o.slot = 1; })},
         // Leading digits; none reads 0.
         {{"--kind", "4x", "--mission", "abc"}, 0, with([](f::Options& o) { o.kind = 4, o.mission = 0; })},
         // Too long a number stops at the limits instead of overflowing.
-        {{"--mission", "99999999999999999999", "--score", "-99999999999999"}, 0,
-         with([](f::Options& o) { o.mission = INT_MAX, o.score = INT_MIN; })},
-        {{"--save-dir", "saves", "--keys", "Enter@1"}, 0, with([](f::Options& o) { o.saveDir = "saves", o.keys = "Enter@1"; })},
+        {{"--mission", "99999999999999999999", "--score", "-99999999999999"}, 0, with([](f::Options& o) {
+             o.mission = INT_MAX, o.score = INT_MIN;
+         })},
+        {{"--save-dir", "saves", "--keys", "Enter@1"}, 0, with([](f::Options& o) {
+             o.saveDir = "saves", o.keys = "Enter@1";
+         })},
         // An option missing its value is skipped alone.
         {{"--practice", "--mission"}, 0, with([](f::Options& o) { o.practice = true; })},
         // The first word is the screen's name, not an option.

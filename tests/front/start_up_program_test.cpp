@@ -25,11 +25,16 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
+// The page as start-up leaves it, before any screen: F12's test command
+// shoots it beside a private copy of the program.
 TEST(StartUpProgram, TheScreenshotHoldsPaletteZero) {
     fx::TempDir cwd;
-    const auto r = runShot(fx::SyntheticGame(), cwd);
+    fx::SyntheticGame().writeTo(cwd.path() / "data");
+    const auto program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin");
+    const auto r = fx::runProgram(program.string(), {"--data", (cwd.path() / "data").string(), "--test-f12"},
+                                  cwd.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto bmp = fx::readAll(cwd.path() / "shot.bmp");
+    const auto bmp = fx::readAll(program.parent_path() / "zuveride-shot-test.bmp");
     ASSERT_GE(bmp.size(), 54u + 1024u);
     const size_t table = 14 + le32(bmp, 14);
     ASSERT_GE(bmp.size(), table + 1024);

@@ -25,14 +25,14 @@ TEST(InputToggleKeys, DetailMusicAndEffects) {
         bool musicAfter;
         uint8_t sfxAfter;
     } cases[] = {
-        {0x2000, true, 5, 0, 1256, true, 1},    // Alt-D wraps 5 to 0 and shows it for 256 ticks
-        {0x2000, true, 0, 1, 1256, true, 1},    // 0 to 1
-        {0x3200, true, 3, 3, -1, false, 1},     // Alt-M: music off
-        {0x3200, true, 3, 3, -1, true, 1},      // and on again
-        {0x1F00, true, 3, 3, -1, true, 0},      // Alt-S: effects off
-        {0x1F00, true, 3, 3, -1, true, 1},      // and on again
-        {'d', false, 3, 3, -1, true, 1},        // the plain letters are not the switches
-        {0x2D00, false, 3, 3, -1, true, 1},     // nor is Alt-X
+        {0x2000, true, 5, 0, 1256, true, 1},  // Alt-D wraps 5 to 0 and shows it for 256 ticks
+        {0x2000, true, 0, 1, 1256, true, 1},  // 0 to 1
+        {0x3200, true, 3, 3, -1, false, 1},   // Alt-M: music off
+        {0x3200, true, 3, 3, -1, true, 1},    // and on again
+        {0x1F00, true, 3, 3, -1, true, 0},    // Alt-S: effects off
+        {0x1F00, true, 3, 3, -1, true, 1},    // and on again
+        {'d', false, 3, 3, -1, true, 1},      // the plain letters are not the switches
+        {0x2D00, false, 3, 3, -1, true, 1},   // nor is Alt-X
         {0, false, 3, 3, -1, true, 1},
     };
     sound.musicEnabled = true;

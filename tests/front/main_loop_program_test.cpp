@@ -1,0 +1,189 @@
+// The title, the menu, the difficulty screen and the screen commands run by
+// a private copy of the real program on the synthetic Game folder:
+// screenshots checked by palette index, usage errors and exit codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/bmp_reader.h"
+#include "fixtures/button_tables.h"
+#include "fixtures/front_flow.h"
+#include "fixtures/run_program.h"
+#include "fixtures/screen_files.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+constexpr uint8_t kFlowWhite = 15;
+constexpr uint8_t kGreyColour = 0x14;
+
+// Whether the 0x5A dither pattern sets pixel (x, y) of a filled span.
+bool greyDither(int x, int y) {
+    const unsigned nibble = (y & 1) ? 0x5 : 0xA;
+    return (nibble >> (3 - (x & 3))) & 1;
+}
+
+class MainLoopProgram : public testing::Test {
+   protected:
+    void SetUp() override {
+        // No saved campaign: continue is greyed.
+        game.files().erase("s.cnf");
+        game.writeTo(cwd.path() / "Game");
+        program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string();
+    }
+
+    fx::ProgramRun run(std::vector<std::string> args, double* seconds = nullptr) {
+        args.insert(args.begin(), {"--data", (cwd.path() / "Game").string()});
+        const auto start = std::chrono::steady_clock::now();
+        fx::ProgramRun r = fx::runProgram(program, args, cwd.path(), 180);
+        if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return r;
+    }
+    std::optional<fx::IndexedBmp> shotAt(double seconds, std::vector<std::string> command) {
+        std::filesystem::remove(cwd.path() / "shot.bmp");
+        command.insert(command.begin(), {"--shot", "shot.bmp", "--shot-after", std::to_string(seconds)});
+        const fx::ProgramRun r = run(command);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return fx::readIndexedBmp(cwd.path() / "shot.bmp");
+    }
+    // The program's time to reach a point a key script leaves at once.
+    double timeTo(const std::string& keys) {
+        double seconds = 0;
+        const fx::ProgramRun r = run({"--main-loop", "--keys", keys}, &seconds);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return seconds;
+    }
+
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    std::string program;
+};
+
+// Picture n drawn at the top-left corner of the shot.
+bool showsPicture(const fx::IndexedBmp& b, int n) {
+    for (int y = 0; y < fx::pictureHeight(n); ++y)
+        for (int x = 0; x < fx::pictureWidth(n); ++x)
+            if (b.at(x, y) != fx::picturePixel(n, x, y)) return false;
+    return true;
+}
+
+TEST_F(MainLoopProgram, TitleMenuDifficultyAndQuit) {
+    double seconds = 0;
+    const fx::ProgramRun r =
+        run({"--main-loop", "--keys", "Enter@title+0.5,F10@menu+0.5,q@difficulty+0.5,AltX@menu+0.5"}, &seconds);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    // The logo's five seconds and the title's three before its keys.
+    EXPECT_GT(seconds, 8.0);
+}
+
+TEST_F(MainLoopProgram, ShotsOfLogoTitleAndMenu) {
+    // The logo, whatever is pressed.
+    auto logo = shotAt(3.0, {"--main-loop", "--keys", "Enter@0.5,Esc@1"});
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(showsPicture(*logo, 20));
+
+    // The title 1.2 seconds in: its picture and the first pair of lines
+    // rising through the band, nothing of the text outside it.
+    const double title = timeTo("AltX@title+0");
+    bool titleSeen = false;
+    for (int attempt = 0; attempt < 2 && !titleSeen; ++attempt) {
+        auto shot = shotAt(title + 1.2 + attempt * 0.5, {"--main-loop"});
+        ASSERT_TRUE(shot);
+        if (!showsPicture(*shot, 1)) continue;  // a slower start: once more, later
+        titleSeen = true;
+        const int w = fx::pictureWidth(1), h = fx::pictureHeight(1);
+        int inBand = 0, outside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if ((x < w && y < h) || shot->at(x, y) != kFlowWhite) continue;
+                (y >= 150 && y < 190 && x >= 120 && x < 200 ? inBand : outside) += 1;
+            }
+        EXPECT_GT(inBand, 20);
+        EXPECT_EQ(outside, 0);
+    }
+    EXPECT_TRUE(titleSeen);
+
+    // The menu: its picture, continue greyed under 0x5A14, the others not.
+    const double menu = timeTo("Enter@title+0.2,AltX@menu+0");
+    auto shot = shotAt(menu + 1.0, {"--main-loop", "--keys", "Enter@title+0.2"});
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(showsPicture(*shot, 4));
+    const auto buttons = fx::menuButtons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        const fx::ButtonRecord& b = buttons[i];
+        bool allGrey = true;
+        int label = 0;
+        for (int y = b.y + 2; y < b.y + b.h - 2; ++y)
+            for (int x = b.x + 2; x < b.x + b.w - 2; ++x) {
+                if (greyDither(x, y) && shot->at(x, y) != kGreyColour) allGrey = false;
+                label += shot->at(x, y) == 0 || shot->at(x, y) == kFlowWhite;
+            }
+        EXPECT_EQ(allGrey, i == 0);
+        EXPECT_GT(label, 0);  // the label shows between the dither's dots
+    }
+}
+
+TEST_F(MainLoopProgram, ScreenCommandUsage) {
+    const std::string names =
+        "screens: difficulty recruit campaign intel briefing patrol marching bull insertion extraction debrief "
+        "report historic speech\n";
+    const std::string notADir = (cwd.path() / "Game" / "mt.exe").string();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* out;  // in standard output
+        const char* err;  // in standard error
+    } cases[] = {
+        {{"--screen"}, 1, names.c_str(), ""},
+        {{"--screen", "nosuch"}, 1, "unknown screen nosuch\n", ""},
+        {{"--screen", "intel", "--mission", "80"}, 1, "", "[error] --mission 80: missions are 0..79\n"},
+        {{"--screen", "speech", "--kind", "6"}, 1, "", "[error] --kind 6: speech kinds are 0..5\n"},
+        {{"--main-loop", "--mission", "99999999999999"}, 1, "", "missions are 0..79\n"},
+        {{"--screen", "intel", "--save-dir", notADir + "/saves"}, 1, "", "cannot create the save directory"},
+        {{"--screen", "recruit"}, 0, "[info] screen recruit returned 1\n", "recruit screen: not built yet"},
+        {{"--screen", "difficulty", "--keys", "q@difficulty+0.3"}, 0, "[info] screen difficulty returned 1\n", ""},
+        {{"--screen", "difficulty", "--keys", "AltX@difficulty+0.3"}, 0, "[info] screen difficulty returned 0\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const fx::ProgramRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(MainLoopProgram, DifficultySavesIntoTheSaveDirectory) {
+    const auto saves = cwd.path() / "my saves" / "deep";
+    const fx::ProgramRun r = run({"--screen", "difficulty", "--save-dir", saves.string(), "--keys",
+                                  "a@difficulty+0.2,r@difficulty+0.4,s@difficulty+0.6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto values = fx::SyntheticGame::kDifficulty;
+    values[0] = 1;
+    EXPECT_EQ(fx::readAll(saves / "mt1.dfr"), fx::difficultyFile(values));
+    // The Game folder's file is not touched.
+    EXPECT_EQ(fx::readAll(cwd.path() / "Game" / "mt1.dfr"), fx::difficultyFile(fx::SyntheticGame::kDifficulty));
+}
+
+TEST_F(MainLoopProgram, F12TestWritesBesideTheProgram) {
+    const auto file = std::filesystem::path(program).parent_path() / "zuveride-shot-test.bmp";
+    fx::ProgramRun r = run({"--test-f12"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    auto bmp = fx::readIndexedBmp(file);
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->count(0, 0, 320, 200, 0), 320 * 200);  // the cleared start-up page
+    // Nothing written: 1.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    r = run({"--test-f12"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("zuveride-shot-test.bmp"), std::string::npos) << r.err;
+}
+
+}  // namespace
