@@ -24,23 +24,27 @@ using engine::PadAction;
 using engine::PadInput;
 
 constexpr PadAction kBasicsActions[] = {
-    PadAction::Move,        PadAction::Camera,     PadAction::Select,    PadAction::Fire,     PadAction::Cancel,
-    PadAction::Button2,     PadAction::Grenade,    PadAction::NextWeapon, PadAction::PostureDown,
-    PadAction::PostureUp,   PadAction::NextTarget, PadAction::Map,       PadAction::Pause,    PadAction::Shift,
+    PadAction::Move,       PadAction::Camera,  PadAction::Select,     PadAction::Fire,        PadAction::Cancel,
+    PadAction::Button2,    PadAction::Grenade, PadAction::NextWeapon, PadAction::PostureDown, PadAction::PostureUp,
+    PadAction::NextTarget, PadAction::Map,     PadAction::Pause,      PadAction::Shift,
 };
 constexpr PadAction kFieldActions[] = {
-    PadAction::Orders,   PadAction::CycleTool, PadAction::UseTool,         PadAction::NextGrenade, PadAction::RateOfFire,
-    PadAction::Up,       PadAction::Down,      PadAction::Left,            PadAction::Right,       PadAction::TimeCompression,
-    PadAction::AutoTarget, PadAction::TeamInfo, PadAction::ExposeTrap,     PadAction::Dive,
+    PadAction::Orders,     PadAction::CycleTool,
+    PadAction::UseTool,    PadAction::NextGrenade,
+    PadAction::RateOfFire, PadAction::Up,
+    PadAction::Down,       PadAction::Left,
+    PadAction::Right,      PadAction::TimeCompression,
+    PadAction::AutoTarget, PadAction::TeamInfo,
+    PadAction::ExposeTrap, PadAction::Dive,
 };
 constexpr PadAction kViewsActions[] = {
-    PadAction::ViewPointMan, PadAction::ViewTeam,   PadAction::ViewSupport1, PadAction::ViewSupport2,
-    PadAction::ViewSupport3, PadAction::ViewSupport4, PadAction::ViewSplitA, PadAction::ViewSplitB,
+    PadAction::ViewPointMan, PadAction::ViewTeam,       PadAction::ViewSupport1, PadAction::ViewSupport2,
+    PadAction::ViewSupport3, PadAction::ViewSupport4,   PadAction::ViewSplitA,   PadAction::ViewSplitB,
     PadAction::ViewTarget,   PadAction::RecentreCamera, PadAction::Quit,
 };
 constexpr PadAction kOrdersActions[] = {
-    PadAction::OrderFieldOfFire, PadAction::OrderAtTarget, PadAction::OrderAtWill, PadAction::OrderCeaseFire,
-    PadAction::OrderHalt,        PadAction::OrderSearch,   PadAction::OrderSplit,  PadAction::OrderJoin,
+    PadAction::OrderFieldOfFire, PadAction::OrderAtTarget, PadAction::OrderAtWill,  PadAction::OrderCeaseFire,
+    PadAction::OrderHalt,        PadAction::OrderSearch,   PadAction::OrderSplit,   PadAction::OrderJoin,
     PadAction::OrderColumn,      PadAction::OrderInLine,   PadAction::OrderDiamond, PadAction::OrderVee,
 };
 
@@ -132,7 +136,8 @@ int64_t saturatedNumber(const std::string& text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = std::min<int64_t>(n * 10 + (text[i] - '0'), INT_MAX);
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = std::min<int64_t>(n * 10 + (text[i] - '0'), INT_MAX);
     return negative ? -n : n;
 }
 
@@ -157,9 +162,10 @@ void ControllerPage::rebuild() {
                                     kPadButtonW, uint16_t(kKeyAction + i), label));
     }
     if (page == kOptionsPage) {
-        buttons.push_back(padButton(4, 22, kPadButtonW, kKeyPadSwitch,
-                                    std::string("Controller: ") + (s.pad_enabled ? "On" : "Off")));
-        buttons.push_back(padButton(4, 40, kPadButtonW, kKeyDeadZone, percentLabel("Dead zone: %d%%", s.pad_dead_zone)));
+        buttons.push_back(
+            padButton(4, 22, kPadButtonW, kKeyPadSwitch, std::string("Controller: ") + (s.pad_enabled ? "On" : "Off")));
+        buttons.push_back(
+            padButton(4, 40, kPadButtonW, kKeyDeadZone, percentLabel("Dead zone: %d%%", s.pad_dead_zone)));
         buttons.push_back(
             padButton(4, 58, kPadButtonW, kKeySpeed, percentLabel("Stick speed: %d%%", s.pad_sensitivity)));
     }

@@ -85,7 +85,8 @@ const std::array<SetupOption, 14> kSetupOptions = {{
      [](const Settings& s) { return formatLabel("3D resolution: %s", renderScaleName(s.render_scale)); },
      [](Settings& s) { s.render_scale = nextInCycle(s.render_scale, kRenderScaleCycle, 0); },
      "Enhanced game only: 3D view at the window's pixels or a fixed size."},
-    {'k', kSetupRightX, 45, [](const Settings& s) { return std::string("Wide view: ") + (s.wide_view ? "Fill" : "4:3"); },
+    {'k', kSetupRightX, 45,
+     [](const Settings& s) { return std::string("Wide view: ") + (s.wide_view ? "Fill" : "4:3"); },
      [](Settings& s) { s.wide_view = !s.wide_view; }, "Native 3D resolution: fill a wide window or keep the 4:3 view."},
     {'g', kSetupRightX, 62,
      [](const Settings& s) { return formatLabel("Draw distance: %s", drawDistanceName(s.draw_distance)); },
@@ -100,9 +101,7 @@ const std::array<SetupOption, 14> kSetupOptions = {{
     {'i', kSetupRightX, 96, [](const Settings& s) { return formatLabel("Music volume: %d%%", s.music_volume); },
      [](Settings& s) { s.music_volume = nextMusicVolume(s.music_volume); }, "Music volume."},
     {'j', kSetupRightX, 113,
-     [](const Settings& s) {
-         return formatLabel("Effects: %s %d%%", s.digital_sfx ? "Digital" : "FM", s.sfx_volume);
-     },
+     [](const Settings& s) { return formatLabel("Effects: %s %d%%", s.digital_sfx ? "Digital" : "FM", s.sfx_volume); },
      nextEffects, "Digital (Sound Blaster) or FM sound effects."},
 }};
 

@@ -82,15 +82,14 @@ TEST_F(PadPageTest, PrevAndNextWrapAndTheFocusFollowsThePointer) {
 TEST_F(PadPageTest, WithoutAPadOnlyTheOptionsChange) {
     mt::settings().pad_dead_zone = 40;
     mt::settings().pad_sensitivity = 200;
-    EXPECT_FALSE(runPage(0, {[] { pointAt(actionButton(0)); }, launchertest::typeEnter,
-                             [] { pointAt(kPrevButton); }, launchertest::typeEnter,
-                             [] { pointAt(kDeadZoneButton); }, launchertest::typeEnter,
-                             [] { pointAt(kSpeedButton); }, launchertest::typeEnter,
-                             [] { pointAt(kPadSwitchButton); }, launchertest::typeEnter, launchertest::typeAltX}));
-    EXPECT_EQ(messages, (std::vector<std::string>{"Click an action, then press the button for it.",
-                                                  "Connect a controller to change bindings.",
-                                                  "Stick travel ignored around the centre.",
-                                                  "Turn and pointer speed of the sticks."}));
+    EXPECT_FALSE(runPage(0, {[] { pointAt(actionButton(0)); }, launchertest::typeEnter, [] { pointAt(kPrevButton); },
+                             launchertest::typeEnter, [] { pointAt(kDeadZoneButton); }, launchertest::typeEnter,
+                             [] { pointAt(kSpeedButton); }, launchertest::typeEnter, [] { pointAt(kPadSwitchButton); },
+                             launchertest::typeEnter, launchertest::typeAltX}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Click an action, then press the button for it.", "Connect a controller to change bindings.",
+                  "Stick travel ignored around the centre.", "Turn and pointer speed of the sticks."}));
     EXPECT_TRUE(page.quitRequested);
     EXPECT_FALSE(page.capturing);
     const mt::Settings& s = mt::settings();
@@ -106,9 +105,9 @@ TEST_F(PadPageTest, AStickActionTakesAWholeStickOnly) {
     mt::sys().pad.synthetic = true;
     bool savedWhileOpen = false;
     EXPECT_TRUE(runPage(
-        0, {[] { pointAt(actionButton(0)); }, launchertest::typeEnter,
-            [] { padPress(SDL_CONTROLLER_BUTTON_A); }, [] { padPress(SDL_CONTROLLER_BUTTON_A, false); },
-            [] { padAxisTo(SDL_CONTROLLER_AXIS_RIGHTX, 32767); }, [] { padAxisTo(SDL_CONTROLLER_AXIS_RIGHTX, 0); },
+        0, {[] { pointAt(actionButton(0)); }, launchertest::typeEnter, [] { padPress(SDL_CONTROLLER_BUTTON_A); },
+            [] { padPress(SDL_CONTROLLER_BUTTON_A, false); }, [] { padAxisTo(SDL_CONTROLLER_AXIS_RIGHTX, 32767); },
+            [] { padAxisTo(SDL_CONTROLLER_AXIS_RIGHTX, 0); },
             [&] { savedWhileOpen = cfgHas("bind_move = right_stick") && bindLines(cfgText()) == e::kActionCount; },
             [] { pointAt(kDefaultsButton); }, launchertest::typeEnter, launchertest::typeEsc}));
     EXPECT_EQ(messages, (std::vector<std::string>{"Click an action, then press the button for it.",
@@ -151,13 +150,14 @@ TEST_F(PadPageTest, AModifierIsBoundAloneAndDelOrEscEndACapture) {
 
 TEST_F(PadPageTest, AButtonCapturedWithAModifierHeldIsAChord) {
     mt::sys().pad.synthetic = true;
-    EXPECT_TRUE(runPage(0, {[] { pointAt(actionButton(2)); }, launchertest::typeEnter,  // Select / fire
-                            [] { padPress(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); }, [] { padPress(SDL_CONTROLLER_BUTTON_B); },
-                            [] {
-                                padPress(SDL_CONTROLLER_BUTTON_B, false);
-                                padPress(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
-                            },
-                            launchertest::typeEsc}));
+    EXPECT_TRUE(
+        runPage(0, {[] { pointAt(actionButton(2)); }, launchertest::typeEnter,  // Select / fire
+                    [] { padPress(SDL_CONTROLLER_BUTTON_LEFTSHOULDER); }, [] { padPress(SDL_CONTROLLER_BUTTON_B); },
+                    [] {
+                        padPress(SDL_CONTROLLER_BUTTON_B, false);
+                        padPress(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+                    },
+                    launchertest::typeEsc}));
     EXPECT_EQ(messages.at(1),
               "Press a button for 'Select / fire' (hold Shift/Orders for a chord). Esc cancels, Del clears.");
     EXPECT_EQ(messages.back(), "Select / fire = LB+B");
@@ -207,9 +207,18 @@ TEST(ControllerScreenArgs, ThePageIsClampedAndNeverOverflows) {
         std::vector<std::string> args;
         int page;
     } cases[] = {
-        {{}, 0},     {{"1"}, 0},  {{"2"}, 1},   {{"5"}, 4}, {{"9"}, 4}, {{"0"}, 0},
-        {{"x"}, 0},  {{"-3"}, 0}, {{"3x"}, 2},  {{"99999999999999999999999"}, 4},
-        {{"-99999999999999999999999"}, 0},       {{"4", "1"}, 3},
+        {{}, 0},
+        {{"1"}, 0},
+        {{"2"}, 1},
+        {{"5"}, 4},
+        {{"9"}, 4},
+        {{"0"}, 0},
+        {{"x"}, 0},
+        {{"-3"}, 0},
+        {{"3x"}, 2},
+        {{"99999999999999999999999"}, 4},
+        {{"-99999999999999999999999"}, 0},
+        {{"4", "1"}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);

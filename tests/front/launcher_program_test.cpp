@@ -124,7 +124,7 @@ TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
     for (int x : {4, 162})
         for (int row = 0; row < 7; ++row) {
             SCOPED_TRACE(testing::Message() << x << ", row " << row);
-            EXPECT_EQ(basics->at(x, 22 + 18 * row), 0x10);  // the button's lit top edge
+            EXPECT_EQ(basics->at(x, 22 + 18 * row), 0x10);             // the button's lit top edge
             EXPECT_EQ(basics->at(x + 153, 22 + 18 * row + 15), 0x18);  // (the pointer stands at 160, 100)
         }
     EXPECT_NE(options->at(162, 22), 0x10);
