@@ -4,13 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdio>
 
-#include "campaign/screens/screens.h"
 #include "front/launcher_frame.h"
 #include "platform/base/devtools.h"
 #include "platform/base/settings.h"
-#include "platform/gfx/gfx.h"
 #include "platform/input/input_layer.h"
 #include "platform/system.h"
 
@@ -22,88 +19,6 @@ using engine::Binding;
 using engine::Controller;
 using engine::PadAction;
 using engine::PadInput;
-
-constexpr PadAction kBasicsActions[] = {
-    PadAction::Move,       PadAction::Camera,  PadAction::Select,     PadAction::Fire,        PadAction::Cancel,
-    PadAction::Button2,    PadAction::Grenade, PadAction::NextWeapon, PadAction::PostureDown, PadAction::PostureUp,
-    PadAction::NextTarget, PadAction::Map,     PadAction::Pause,      PadAction::Shift,
-};
-constexpr PadAction kFieldActions[] = {
-    PadAction::Orders,     PadAction::CycleTool,
-    PadAction::UseTool,    PadAction::NextGrenade,
-    PadAction::RateOfFire, PadAction::Up,
-    PadAction::Down,       PadAction::Left,
-    PadAction::Right,      PadAction::TimeCompression,
-    PadAction::AutoTarget, PadAction::TeamInfo,
-    PadAction::ExposeTrap, PadAction::Dive,
-};
-constexpr PadAction kViewsActions[] = {
-    PadAction::ViewPointMan, PadAction::ViewTeam,       PadAction::ViewSupport1, PadAction::ViewSupport2,
-    PadAction::ViewSupport3, PadAction::ViewSupport4,   PadAction::ViewSplitA,   PadAction::ViewSplitB,
-    PadAction::ViewTarget,   PadAction::RecentreCamera, PadAction::Quit,
-};
-constexpr PadAction kOrdersActions[] = {
-    PadAction::OrderFieldOfFire, PadAction::OrderAtTarget, PadAction::OrderAtWill,  PadAction::OrderCeaseFire,
-    PadAction::OrderHalt,        PadAction::OrderSearch,   PadAction::OrderSplit,   PadAction::OrderJoin,
-    PadAction::OrderColumn,      PadAction::OrderInLine,   PadAction::OrderDiamond, PadAction::OrderVee,
-};
-
-constexpr int kPadPageCount = 5;
-constexpr int kOptionsPage = 4;
-constexpr int kActionsPerColumn = 7;
-constexpr int16_t kPadButtonW = 154;
-constexpr int16_t kPadButtonH = 16;
-constexpr int kPadLabelMax = 148;  // pixels of a label in a button, font 1
-
-// The info box of the options page: three nested fills, dark to light.
-constexpr uint16_t kInfoBoxOuter = 0xFF18;
-constexpr uint16_t kInfoBoxMiddle = 0xFF16;
-constexpr uint16_t kInfoBoxInner = 0xFF14;
-constexpr uint8_t kInfoShadow = 15;
-constexpr uint8_t kInfoColour = 0;
-
-Button padButton(int16_t x, int16_t y, int16_t w, uint16_t key, std::string label) {
-    Button b;
-    b.x = x;
-    b.y = y;
-    b.w = w;
-    b.h = kPadButtonH;
-    b.key = key;
-    b.hotKey = Button::kNoHotKey;
-    b.flags = Button::kActive;
-    b.label = std::move(label);
-    return b;
-}
-
-// "Label: binding", shortened to fit a button: first the blank goes, then
-// the label loses characters (never below three) and ends in ".".
-std::string padActionLabel(std::string label, const std::string& binding) {
-    fontSelect(FontId::PropBold);
-    std::string text = label + ": " + binding;
-    if (textWidth(text) <= kPadLabelMax) return text;
-    text = label + ":" + binding;
-    while (textWidth(text) > kPadLabelMax && label.size() >= 4) {
-        label.pop_back();
-        text = label + ".:" + binding;
-    }
-    return text;
-}
-
-std::string percentLabel(const char* format, int value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// A pad to capture from: an opened one, or the synthetic one of scripted
-// keys and the pad test (whether controller support is on or not).
-bool padAttached() { return sys().pad.isOpen() || sys().pad.synthetic; }
-
-std::string padStatus() {
-    if (!settings().pad_enabled) return "Controller support is switched off.";
-    if (padAttached()) return "Connected: " + sys().pad.name();
-    return "No controller connected (plug one in any time).";
-}
 
 // The whole stick a stick action takes from a press of one of its directions.
 bool stickOf(PadInput pressed, PadInput& stick) {
@@ -142,57 +57,6 @@ int64_t saturatedNumber(const std::string& text) {
 }
 
 }  // namespace
-
-const std::array<ControllerPage::Page, 5> ControllerPage::kPages = {{
-    {"Basics", kBasicsActions},
-    {"Field", kFieldActions},
-    {"Views", kViewsActions},
-    {"Orders", kOrdersActions},
-    {"Options", {}},
-}};
-
-void ControllerPage::rebuild() {
-    buttons.clear();
-    const Settings& s = settings();
-    const std::span<const PadAction> actions = kPages[size_t(page)].actions;
-    for (size_t i = 0; i < actions.size(); ++i) {
-        const engine::ActionInfo& info = Controller::info(actions[i]);
-        const std::string label = padActionLabel(info.label, Controller::bindingText(controller.binding(actions[i])));
-        buttons.push_back(padButton(kColX[i / kActionsPerColumn], int16_t(22 + 18 * (i % kActionsPerColumn)),
-                                    kPadButtonW, uint16_t(kKeyAction + i), label));
-    }
-    if (page == kOptionsPage) {
-        buttons.push_back(
-            padButton(4, 22, kPadButtonW, kKeyPadSwitch, std::string("Controller: ") + (s.pad_enabled ? "On" : "Off")));
-        buttons.push_back(
-            padButton(4, 40, kPadButtonW, kKeyDeadZone, percentLabel("Dead zone: %d%%", s.pad_dead_zone)));
-        buttons.push_back(
-            padButton(4, 58, kPadButtonW, kKeySpeed, percentLabel("Stick speed: %d%%", s.pad_sensitivity)));
-    }
-    buttons.push_back(padButton(4, 150, 44, kKeyPrev, "< Prev"));
-    buttons.push_back(padButton(52, 150, 44, kKeyNext, "Next >"));
-    buttons.push_back(padButton(104, 150, 100, kKeyDefaults, "Xbox defaults"));
-    buttons.push_back(padButton(260, 150, 56, launcher::kEsc, "Back"));
-}
-
-void ControllerPage::drawFrame() const {
-    launcherFrameBegin();
-    char title[64];
-    std::snprintf(title, sizeof title, " Controller: %s (%d/%d) ", kPages[size_t(page)].name, page + 1, kPadPageCount);
-    fontSelect(FontId::PropBold);
-    uiDrawTitleTab(title, 160 - textWidth(title) / 2, 4);
-    fontSelect(FontId::Prop);
-    if (page == kOptionsPage) {
-        Gfx& g = gfx();
-        g.fillRect(4, 91, 312, 32, kInfoBoxOuter);
-        g.fillRect(5, 92, 310, 30, kInfoBoxMiddle);
-        g.fillRect(6, 93, 308, 28, kInfoBoxInner);
-        drawTextShadow(12, 96, padStatus(), kInfoShadow, kInfoColour);
-        drawTextShadow(12, 108, "Bindings are saved in zuveride.cfg (bind_* lines).", kInfoShadow, kInfoColour);
-    }
-    drawHelp(message);
-    launcherFrameEnd(buttons);
-}
 
 void ControllerPage::storeAndSave() {
     controller.storeToSettings();
@@ -265,7 +129,7 @@ int ControllerPage::handle(int key) {
     switch (key) {
         case kKeyPrev:
         case kKeyNext:
-            page = (page + (key == kKeyPrev ? kPadPageCount - 1 : 1)) % kPadPageCount;
+            page = (page + (key == kKeyPrev ? kPageCount - 1 : 1)) % kPageCount;
             rebuild();
             // Another page's buttons stand elsewhere: the focus follows the
             // pointer, not the index of the button that was pressed.
@@ -306,7 +170,7 @@ int ControllerPage::handle(int key) {
 
 bool ControllerPage::run(int start) {
     launcherInputReset();
-    page = std::clamp(start, 0, kPadPageCount - 1);
+    page = std::clamp(start, 0, kPageCount - 1);
     rebuild();
     message = "Click an action, then press the button for it.";
     ui().focus = -1;
@@ -338,7 +202,7 @@ bool runControllerPage() {
 
 int controllerScreenPage(const std::vector<std::string>& args) {
     if (args.empty()) return 0;
-    return int(std::clamp<int64_t>(saturatedNumber(args[0]) - 1, 0, kPadPageCount - 1));
+    return int(std::clamp<int64_t>(saturatedNumber(args[0]) - 1, 0, ControllerPage::kPageCount - 1));
 }
 
 namespace {

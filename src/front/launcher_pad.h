@@ -23,7 +23,9 @@ class ControllerPage {
         const char* name;
         std::span<const engine::PadAction> actions;  // none on the options page
     };
-    static const std::array<Page, 5> kPages;
+    static constexpr int kPageCount = 5;
+    static constexpr int kOptionsPage = 4;  // the options: no actions
+    static const std::array<Page, kPageCount> kPages;
     // The two button columns of an action page, seven actions each.
     static constexpr std::array<int16_t, 2> kColX = {4, 162};
 
@@ -37,6 +39,10 @@ class ControllerPage {
     static constexpr uint16_t kKeySpeed = 0xE202;
 
     explicit ControllerPage(engine::Controller& c) : controller(c) {}
+
+    // A pad to capture from: an opened one, or the synthetic one of scripted
+    // keys and the pad test (whether controller support is on or not).
+    static bool padAttached();
 
     // The page loop from page `start` (clamped to 0..4): true when left with
     // Esc or "Back", false on Alt-X. The bindings are stored and the file

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The pages stand still: any moment after the first frame shows them, and
+// a loaded machine may take a while to get there.
+const char* const kLauncherShotAfter = "2";
+
 // The synthetic game's fonts as the program measures them.
 int launcherTextWidth(int k, const std::string& text) {
     mt::Font font;
@@ -55,7 +59,7 @@ class LauncherProgram : public ::testing::Test {
 
 TEST_F(LauncherProgram, TheStartMenuOpensOnTheFilesPreset) {
     copy_.write("zuveride.cfg", "preset = enhanced\n");
-    const auto r = run({"--launcher", "--shot", "shot.bmp", "--shot-after", "0.5"});
+    const auto r = run({"--launcher", "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("preset:"), std::string::npos) << r.out;  // the game did not start
     const auto s = shot();
@@ -95,7 +99,7 @@ TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
     std::optional<fx::IndexedBmp> options;
     for (const char* page : {"5", "9"}) {
         SCOPED_TRACE(page);
-        const auto r = run({"--controller-screen", page, "--shot", "shot.bmp", "--shot-after", "0.5"});
+        const auto r = run({"--controller-screen", page, "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto s = shot();
         ASSERT_TRUE(s);
@@ -111,13 +115,13 @@ TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
     }
 
     copy_.write("zuveride.cfg", "pad_enabled = 0\n");
-    auto r = run({"--controller-screen", "5", "--shot", "shot.bmp", "--shot-after", "0.5"});
+    auto r = run({"--controller-screen", "5", "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const int off = launcherTextWidth(2, "Controller support is switched off.");
     EXPECT_EQ(blackColumns(*shot(), 96, 104, 6, 314), std::make_pair(12, 12 + off - 1));
 
     // No page: page 1's two columns of action buttons, seven rows each.
-    r = run({"--controller-screen", "--shot", "shot.bmp", "--shot-after", "0.5"});
+    r = run({"--controller-screen", "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto basics = shot();
     ASSERT_TRUE(basics);
