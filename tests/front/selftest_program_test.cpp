@@ -9,6 +9,7 @@
 #include "fixtures/front_flow.h"
 #include "fixtures/run_program.h"
 #include "fixtures/screen_files.h"
+#include "fixtures/sprite_sets.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
 
@@ -72,19 +73,21 @@ TEST_F(SelfTestProgram, PrimitivesFontsPointersAndSprites) {
                 if (fx::pointerMaskBit(arrow, x, y)) {
                     EXPECT_EQ(b.at(200 + 18 * k + x, 4 + y), arrow.pixels[size_t(y * arrow.width + x)]) << k;
                 }
-    // The sprite at its size, half and double (sprite colours 200..207).
-    EXPECT_EQ(b.at(270 + 5, 120 + 5), 200 + 10 % 8);
-    EXPECT_GT(b.count(270, 120, 282, 136, 200, 207), 100);
-    EXPECT_GT(b.count(290, 120, 296, 128, 200, 207), 20);
-    EXPECT_GT(b.count(300, 150, 320, 182, 200, 207), 400);
+    // The renderer's first soldier frame, a solid 12 x 24, at its size,
+    // half and double (clipped at the page's edge).
+    const uint8_t soldier = fx::spriteColour("us", 0);
+    EXPECT_EQ(b.count(270, 120, 282, 144, soldier), 12 * 24);
+    EXPECT_EQ(b.count(290, 120, 296, 132, soldier), 6 * 12);
+    EXPECT_EQ(b.count(300, 150, 320, 198, soldier), 20 * 48);
 }
 
 TEST_F(SelfTestProgram, WithoutTheSpriteEverythingElse) {
-    game.archive(fx::SyntheticGame::kScreenArchive).remove("USF1R1.RLE");
+    ASSERT_TRUE(game.archive(fx::SyntheticGame::kRenderArchive).remove("usf1r1.rle"));
     const fx::IndexedBmp b = shot();
     EXPECT_EQ(b.at(245, 105), 0x0C);
-    EXPECT_EQ(b.count(270, 120, 282, 136, 200, 207), 0);
-    EXPECT_EQ(b.count(300, 150, 320, 182, 200, 207), 0);
+    const uint8_t soldier = fx::spriteColour("us", 0);
+    EXPECT_EQ(b.count(270, 120, 282, 144, soldier), 0);
+    EXPECT_EQ(b.count(300, 150, 320, 198, soldier), 0);
 }
 
 TEST_F(SelfTestProgram, MissingDataStops) {
