@@ -1,4 +1,5 @@
 #include "front/game.h"
+#include "front/launcher.h"
 
 #include <cctype>
 #include <cstdio>
@@ -135,6 +136,12 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
     return a;
 }
 
+bool startMenuWanted(const GameArgs& args, const Settings& s) {
+    if (args.devMode) return false;
+    if (args.launcher) return true;
+    return !args.preset && !s.skip_launcher && !s.screenshot_run;
+}
+
 int run(const std::vector<std::string>& argsIn) {
     const std::vector<std::string> args = argsIn.empty() ? std::vector<std::string>{"mt"} : argsIn;
     const bool devMode = hasDevCommand(args);
@@ -172,8 +179,13 @@ int run(const std::vector<std::string>& argsIn) {
         runDevCommand(args, exitCode);
         return exitCode;
     }
+    // The start menu runs before the sound service exists; quitting it ends
+    // the program without starting the game.
+    if (startMenuWanted(a, settings()) && !runLauncher()) {
+        soundShutdown();
+        return 0;
+    }
 
-    // The start menu is not built yet: the game starts as if it was skipped.
     logInfo("preset: %s", enhancedPreset() ? "Enhanced" : "Original");
     SoundScope sound;
     return int(mainLoop());

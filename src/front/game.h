@@ -27,4 +27,9 @@ struct GameArgs {
 };
 GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode);
 
+// Whether the start menu comes before the game: always with "--launcher";
+// otherwise not when a preset was named, the settings skip it or a
+// screenshot run was asked for; never in developer mode.
+bool startMenuWanted(const GameArgs& args, const Settings& s);
+
 }  // namespace mt::game

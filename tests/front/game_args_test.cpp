@@ -58,4 +58,31 @@ TEST(GameArgs, OriginalSwitchesAndMissionNumbers) {
     }
 }
 
+TEST(GameArgs, TheStartMenuComesFirstUnlessSkipped) {
+    const struct {
+        std::vector<std::string> args;
+        bool devMode, skipLauncher, screenshotRun, shown;
+    } cases[] = {
+        {{"mt"}, false, false, false, true},
+        {{"mt", "5"}, false, false, false, true},
+        {{"mt", "--enhanced"}, false, false, false, false},
+        {{"mt", "--original"}, false, false, false, false},
+        {{"mt", "--enhanced", "--launcher"}, false, false, false, true},
+        {{"mt"}, false, true, false, false},
+        {{"mt", "--launcher"}, false, true, false, true},
+        {{"mt"}, false, false, true, false},
+        {{"mt", "--launcher"}, false, false, true, true},
+        {{"mt", "--launcher", "--screen", "title"}, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name + (c.skipLauncher ? "(skip_launcher)" : "") + (c.screenshotRun ? "(--shot)" : ""));
+        mt::Settings s;
+        s.skip_launcher = c.skipLauncher;
+        s.screenshot_run = c.screenshotRun;
+        EXPECT_EQ(mt::game::startMenuWanted(mt::game::scanGameArgs(c.args, c.devMode), s), c.shown);
+    }
+}
+
 }  // namespace

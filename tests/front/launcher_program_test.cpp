@@ -1,0 +1,137 @@
+// The real program's start menu and its pages, each run on a private copy of
+// the program (whose "zuveride.cfg" stands beside it) and a synthetic Game
+// folder, seen through screenshots and the settings file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/bmp_reader.h"
+#include "fixtures/run_program.h"
+#include "fixtures/screen_files.h"
+#include "fixtures/synthetic_game.h"
+#include "platform/gfx/font.h"
+
+namespace {
+
+// The pages stand still: any moment after the first frame shows them, and
+// a loaded machine may take a while to get there.
+const char* const kLauncherShotAfter = "2";
+
+// The synthetic game's fonts as the program measures them.
+int launcherTextWidth(int k, const std::string& text) {
+    mt::Font font;
+    EXPECT_TRUE(font.parse(fx::screenFontFile(k), fx::kFontFiles[size_t(k)]));
+    return font.textWidth(text);
+}
+
+// The first and last column holding black (the texts' colour) in rows
+// [y0, y1) between x0 and x1; (-1, -1) when none does.
+std::pair<int, int> blackColumns(const fx::IndexedBmp& shot, int y0, int y1, int x0, int x1) {
+    int first = -1, last = -1;
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y)
+            if (shot.at(x, y) == 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    return {first, last};
+}
+
+class LauncherProgram : public ::testing::Test {
+   protected:
+    LauncherProgram() : copy_(ZV_BINARY) { fx::SyntheticGame().writeTo(copy_.folder() / "Game"); }
+
+    fx::ProgramRun run(const std::vector<std::string>& args) { return copy_.run(args); }
+    std::optional<fx::IndexedBmp> shot() const { return fx::readIndexedBmp(copy_.folder() / "shot.bmp"); }
+    std::string cfg() const {
+        std::ifstream in(copy_.folder() / "zuveride.cfg", std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+    }
+    bool cfgHas(const std::string& line) const { return cfg().find(line + "\n") != std::string::npos; }
+
+    fx::ProgramCopy copy_;
+};
+
+TEST_F(LauncherProgram, TheStartMenuOpensOnTheFilesPreset) {
+    copy_.write("zuveride.cfg", "preset = enhanced\n");
+    const auto r = run({"--launcher", "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("preset:"), std::string::npos) << r.out;  // the game did not start
+    const auto s = shot();
+    ASSERT_TRUE(s);
+    // The help line of the focused "Enhanced Game", centred on row 172.
+    const std::string help = "Higher 3D resolution and longer draw distance.";
+    const int w = launcherTextWidth(2, help);
+    ASSERT_NE(w, launcherTextWidth(2, "Plays exactly like the 1993 DOS original."));
+    EXPECT_EQ(blackColumns(*s, 172, 173, 18, 302).first, 160 - w / 2);
+    EXPECT_EQ(s->at(17, 168), 0x16);  // the help box's middle bevel
+    // The title tab at (124, 4), its line reaching 48 pixels to the left.
+    EXPECT_EQ(s->at(124, 4), 0x14);
+    EXPECT_EQ(s->at(125, 5), 0x16);
+    EXPECT_EQ(s->at(76, 10), 0x16);
+    EXPECT_EQ(cfg(), "preset = enhanced\n");  // a screenshot run chose nothing
+}
+
+TEST_F(LauncherProgram, TheSetupPageWritesItsValues) {
+    // Values off the cycles, as a hand-edited file may hold them.
+    copy_.write("zuveride.cfg",
+                "window_scale = 7\nmusic_volume = 95\ndraw_distance = 1600\nsfx_volume = 60\nskip_launcher = 1\n");
+    const auto r = run({"--setup-screen", "--keys", "a,f,g,h,i,j,Esc"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(cfgHas("window_scale = 2")) << cfg();
+    EXPECT_TRUE(cfgHas("render_scale = 1")) << cfg();
+    EXPECT_TRUE(cfgHas("draw_distance = max")) << cfg();
+    EXPECT_TRUE(cfgHas("music_device = opl3")) << cfg();
+    EXPECT_TRUE(cfgHas("music_volume = 100")) << cfg();
+    EXPECT_TRUE(cfgHas("sfx_volume = 35")) << cfg();
+    EXPECT_TRUE(cfgHas("digital_sfx = 1")) << cfg();
+    EXPECT_TRUE(cfgHas("skip_launcher = 1")) << cfg();
+}
+
+TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
+    const std::string status = "No controller connected (plug one in any time).";
+    const int w = launcherTextWidth(2, status);
+    std::optional<fx::IndexedBmp> options;
+    for (const char* page : {"5", "9"}) {
+        SCOPED_TRACE(page);
+        const auto r = run({"--controller-screen", page, "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto s = shot();
+        ASSERT_TRUE(s);
+        // The info box and its status line.
+        EXPECT_EQ(s->at(4, 91), 0x18);
+        EXPECT_EQ(s->at(5, 92), 0x16);
+        EXPECT_EQ(s->at(6, 93), 0x14);
+        EXPECT_EQ(blackColumns(*s, 96, 104, 6, 314), std::make_pair(12, 12 + w - 1));
+        if (options) {
+            EXPECT_EQ(s->pixels, options->pixels);
+        }
+        options = s;
+    }
+
+    copy_.write("zuveride.cfg", "pad_enabled = 0\n");
+    auto r = run({"--controller-screen", "5", "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const int off = launcherTextWidth(2, "Controller support is switched off.");
+    EXPECT_EQ(blackColumns(*shot(), 96, 104, 6, 314), std::make_pair(12, 12 + off - 1));
+
+    // No page: page 1's two columns of action buttons, seven rows each.
+    r = run({"--controller-screen", "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto basics = shot();
+    ASSERT_TRUE(basics);
+    for (int x : {4, 162})
+        for (int row = 0; row < 7; ++row) {
+            SCOPED_TRACE(testing::Message() << x << ", row " << row);
+            EXPECT_EQ(basics->at(x, 22 + 18 * row), 0x10);             // the button's lit top edge
+            EXPECT_EQ(basics->at(x + 153, 22 + 18 * row + 15), 0x18);  // (the pointer stands at 160, 100)
+        }
+    EXPECT_NE(options->at(162, 22), 0x10);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The start menu and its Setup page in process, frame by frame, driven by
+// key scripts as the player's keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "front/launcher.h"
+#include "launcher_rig.h"
+#include "platform/input/key_script.h"
+
+namespace {
+
+namespace g = mt::game;
+namespace f = mt::game::front;
+using launchertest::LauncherTest;
+using launchertest::StepClock;
+using mt::Preset;
+
+struct StartMenuCase {
+    const char* script;
+    Preset before;
+    bool answer;
+    const char* presetLine;  // the file's preset line; null: no file
+};
+
+TEST_F(LauncherTest, StartMenuKeysAnswerAndWrite) {
+    const StartMenuCase cases[] = {
+        {"Esc", Preset::Original, false, nullptr},
+        {"q", Preset::Enhanced, false, nullptr},
+        {"AltX", Preset::Original, false, nullptr},
+        {"o", Preset::Enhanced, true, "preset = original"},
+        {"e", Preset::Original, true, "preset = enhanced"},
+        {"z,h,Space,e", Preset::Original, true, "preset = enhanced"},
+        // Enter presses the focused button, which fires as its key; the menu
+        // opens with the settings' preset focused.
+        {"Enter", Preset::Original, true, "preset = original"},
+        {"Enter", Preset::Enhanced, true, "preset = enhanced"},
+        // Back from the Setup page "Setup" is focused: Enter opens it again,
+        // and Alt-X there ends the start menu. The page wrote the file.
+        {"s,Esc,Enter,AltX", Preset::Enhanced, false, "preset = enhanced"},
+        // The arrows move the pointer 5 pixels a press onto the next button.
+        {"Down,Down,Down,Down,Enter", Preset::Original, true, "preset = enhanced"},
+        {"Up,Up,Up,Up,Up,Enter", Preset::Enhanced, true, "preset = original"},
+    };
+    for (const StartMenuCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove(cfg_.path() / "zuveride.cfg");
+        mt::settings() = mt::Settings{};
+        mt::settings().preset = c.before;
+        g::ui() = g::UiState{};
+        f::setKeyScript(c.script);
+        EXPECT_EQ(g::runLauncher(), c.answer);
+        EXPECT_EQ(f::keyScriptPos(), f::keyScript().size());
+        if (!c.presetLine) {
+            EXPECT_FALSE(cfgWritten());
+            continue;
+        }
+        EXPECT_TRUE(cfgHas(c.presetLine)) << cfgText();
+    }
+}
+
+TEST_F(LauncherTest, BackFromTheControllerPageItsButtonIsFocused) {
+    // The Controller page reads the keyboard, not the script: Esc leaves it,
+    // the scripted Enter (due meanwhile) opens it again, Alt-X there quits.
+    f::setKeyScript("c,Enter");
+    // Each key goes in 60 steps after the page opened (the input layer drops
+    // a key typed within 80 ticks of the last one read).
+    int visits = 0, opened = -1;
+    StepClock::onStep = [&](int step) {
+        if (visits >= 2 || f::keyScriptPos() != size_t(visits + 1)) return;
+        if (opened < 0) opened = step;
+        if (step - opened < 60) return;
+        ++visits;
+        opened = -1;
+        if (visits == 1)
+            launchertest::typeEsc();
+        else
+            launchertest::typeAltX();
+    };
+    EXPECT_FALSE(g::runLauncher());
+    EXPECT_EQ(visits, 2);
+    EXPECT_TRUE(cfgHas("preset = original"));  // the page saves on leaving
+}
+
+TEST_F(LauncherTest, SetupSwitchesFullscreenOnlyOnLeaving) {
+    f::setKeyScript("s,b,Esc,q");
+    bool windowWhileOnPage = true;
+    StepClock::onStep = [&](int) {
+        if (f::keyScriptPos() == 2) windowWhileOnPage = mt::sys().video.fullscreen;
+    };
+    EXPECT_FALSE(g::runLauncher());
+    EXPECT_FALSE(windowWhileOnPage);
+    EXPECT_TRUE(mt::sys().video.fullscreen);
+    EXPECT_TRUE(mt::settings().fullscreen);
+    EXPECT_TRUE(cfgHas("fullscreen = 1"));
+}
+
+TEST_F(LauncherTest, SetupWritesTheFileWhateverChanged) {
+    // Values off the cycles, as a hand-edited file holds them.
+    mt::settings().music_volume = 95;
+    mt::settings().draw_distance = 350;
+    f::setKeyScript("s,i,g,AltX");
+    EXPECT_FALSE(g::runLauncher());
+    EXPECT_TRUE(cfgHas("music_volume = 100")) << cfgText();
+    EXPECT_TRUE(cfgHas("draw_distance = 100")) << cfgText();
+
+    std::filesystem::remove(cfg_.path() / "zuveride.cfg");
+    f::setKeyScript("s,Esc,Esc");
+    EXPECT_FALSE(g::runLauncher());
+    EXPECT_TRUE(cfgHas("music_volume = 100")) << cfgText();
+}
+
+TEST_F(LauncherTest, AFailedWriteIsLoggedWithTheFilesName) {
+    // The settings folder is a file: nothing can be written inside it.
+    const std::string folder = cfg_.write("not-a-folder", "x").string();
+    mt::setSettingsDir(folder);
+    f::setKeyScript("e");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(g::runLauncher());  // the game starts all the same
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[error] could not save " + folder + "/zuveride.cfg\n"), std::string::npos) << err;
+    EXPECT_EQ(mt::settings().preset, Preset::Enhanced);
+}
+
+}  // namespace
