@@ -16,18 +16,12 @@ using mt::game::TeamType;
 using mt::game::Unit;
 using mt::game::Vec3;
 
-constexpr int kCraftW = 2000;
-constexpr int kCraftN = 400;
-constexpr int kCraftK = 100;
+constexpr int kCraftW = fx::kCraftFar;
+constexpr int kCraftN = fx::kCraftNear;
+constexpr int kCraftK = fx::kCraftClose;
 
 class CraftTest : public CombatTest {
    protected:
-    void SetUp() override {
-        CombatTest::SetUp();
-        w->exe.dg16s(m::kCraftWithdrawDistance, {uint16_t(kCraftW), uint16_t(kCraftN), uint16_t(kCraftK)});
-        w->exe.dgText(m::kCraftOutOfAmmoText, "OUT OF AMMO");
-        w->exe.install();
-    }
     // A craft team in the slot, its leader at `at` with its destination d east of it.
     Team* craft(int slot, TeamType kind, int16_t state, Vec3 at, int d) {
         Team* t = team(slot, kind, 1, at);
@@ -87,6 +81,7 @@ TEST_F(CraftTest, AnAttackingCraftWithdrawsOnlyWhenBothWeaponsAreSpent) {
     m::evtUpdateSupportCraft();
     EXPECT_EQ(t->order, m::kCraftWithdraw);
     EXPECT_EQ(shown.size(), before + 1);
+    EXPECT_EQ(shown.back(), fx::ordnanceText(m::kCraftOutOfAmmoText));
 }
 
 TEST_F(CraftTest, TheWithdrawalEndsInHoldingBeyondW) {
