@@ -176,7 +176,9 @@ Projectile* prjFindByEffect(const Obj3D* o) {
 
 bool unitProjectileIdle(const ShotRec* shot) {
     const Projectile* p = shot ? shot->projectile : nullptr;
-    return !p || (p->state & 7) || (p->control & Projectile::kLanded);
+    // A projectile already put away counts as finished too: its cleared
+    // flags would otherwise hold the shot's slot for the rest of the mission.
+    return !p || !(p->control & Projectile::kActive) || (p->state & 7) || (p->control & Projectile::kLanded);
 }
 
 void unitProjectileStop(ShotRec* shot) {
