@@ -77,8 +77,11 @@ TEST_F(SimCombat, WalkingOntoTheMineTheGrenadiersBlastKillsThePointMan) {
     // The called craft comes for the squad, the squad halts and falls back.
     EXPECT_EQ(stamped("team 1 Helo: "),
               std::vector<std::string>{at + " team 1 Helo: order 3 fire 2 formation 3 ai order 0 behaviour 0x00"});
-    EXPECT_EQ(stamped("team 0 MORV: "),
-              std::vector<std::string>{at + " team 0 MORV: order 0 fire 2 formation 0 ai order 0 behaviour 0x00"});
+    const std::vector<std::string> squadLines = stamped("team 0 MORV: ");
+    ASSERT_EQ(squadLines.size(), 2u);
+    EXPECT_EQ(squadLines[0], at + " team 0 MORV: order 0 fire 2 formation 0 ai order 0 behaviour 0x00");
+    // Later the helicopter takes the squad aboard.
+    EXPECT_EQ(squadLines[1].substr(18), "team 0 MORV: order -1 fire 2 formation 0 ai order 0 behaviour 0x00");
     EXPECT_TRUE(has("summary: MORV wounds by shooter: MORV 0 Boat 0 Helo 0 Aircraft 0 VC 1 NVA 0; MORV KIA by last "
                     "shooter: MORV 0 Boat 0 Helo 0 Aircraft 0 VC 1 NVA 0 none 0"));
     EXPECT_NE(first("end: ").find("MORVs alive 3"), std::string::npos) << first("end: ");
