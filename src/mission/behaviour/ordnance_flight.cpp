@@ -118,7 +118,7 @@ void strikeUnit(Projectile& p, FlightRec& f, Unit& u) {
     if (u.mover) u.mover->firingHeading = int16_t(p.body->heading / 8);
 }
 
-void contact(Projectile& p, FlightRec& f, int dt) {
+void projectileContact(Projectile& p, FlightRec& f, int dt) {
     Obj3D* touched = geoProbeAt(p.body);
     Unit* u = unitOfBody(touched);
     if (u && u == p.target && u != p.shooter && !(p.modeSet & 0x18) && u->body) {
@@ -223,7 +223,7 @@ void evtUpdateOrdnance(Projectile* p) {
     if (f.speed < 13) f.speed = f.vspeed = 0;
 
     landingRules(*p, f, dt);
-    if (p->body->y >= 0) contact(*p, f, dt);
+    if (p->body->y >= 0) projectileContact(*p, f, dt);
     if (p->body->y < 0 && !belowGround(*p, f)) return;
     putAway(*p);
 }
