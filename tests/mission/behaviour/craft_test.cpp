@@ -200,4 +200,20 @@ TEST_F(CraftTest, TheFastFlyerDrawsItsSinkNumber) {
     EXPECT_EQ(f.roll, 0);
 }
 
+TEST_F(CraftTest, AStrandedBoatTurnsInPlaceThenRuns) {
+    team(0, TeamType::Squad, 1, {5000, 0, 5000});
+    for (int desired : {0, 45}) {
+        // Withdrawing and beyond W: the withdrawal ends, the stranded rule's mode stays.
+        Team* t = craft(1, TeamType::Boat, m::kCraftWithdraw, {1000, 0, 1000}, kCraftW + 10);
+        Unit* u = t->members[0];
+        u->mover->heading = 0;
+        u->mover->desiredHeading = int16_t(desired);
+        m::evtUpdateSupportCraft();
+        EXPECT_EQ(t->order, m::kCraftHold);
+        EXPECT_EQ(u->mover->posture, 2);
+        EXPECT_EQ(u->mover->moveMode, desired == 0 ? 2 : 0) << desired;
+        EXPECT_FALSE(u->mover->flags & mt::game::kMoverWet);
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ using mt::game::Vec3;
 constexpr uint16_t kFormationWords = 1992;
 constexpr uint16_t kScaleBytes = 2782;
 constexpr uint16_t kPrisonerPair = 2152;
+constexpr uint16_t kCarriedPair = 2164;
 
 class FormationTest : public CombatTest {
    protected:
@@ -82,6 +83,27 @@ TEST_F(FormationTest, APrisonerWalksAfterThePlayerAndIsPutBehindAnotherGuard) {
             const bool walks = playerGuards && away > 11;
             EXPECT_EQ(pos(prisoner) == test::du(1000, 0, 1000 - 12), !walks) << playerGuards << " " << away;
         }
+    }
+}
+
+TEST_F(FormationTest, ACarriedBodyFarFromItsPlaceCallsItsBearerBack) {
+    w->exe.dgI16s(kCarriedPair, std::vector<int16_t>{0, -2});  // 6 behind the bearer
+    w->exe.install();
+    for (int away : {24, 25}) {
+        m::resetMission();
+        Team* squad = team(0, TeamType::Squad, 2, {1000, 0, 1000});
+        Unit* bearer = squad->members[0];
+        Unit* body = squad->members[1];
+        body->status->wounds |= mt::game::kWoundDead;
+        body->partner = bearer;
+        bearer->partner = body;
+        bearer->mover->flags |= mt::game::kMoverCarrying;
+        place(body, {1000, 0, 1000 - 6 - away});
+        EXPECT_TRUE(m::evtFollowBuddy(bearer, body)) << away;
+        const bool callsBack = away > 24;
+        EXPECT_EQ(bool(bearer->mover->moreFlags & mt::game::kMoreFollowsBuddy), callsBack) << away;
+        EXPECT_EQ(pos(body) == test::du(1000, 0, 1000 - 6), !callsBack) << away;
+        EXPECT_EQ(bearer->mover->posture, callsBack ? 0 : 1) << "a standing bearer kneels";
     }
 }
 
