@@ -1,4 +1,5 @@
-// The headless simulation with the support craft flying, on mission 3: the
+// The headless simulation with the support craft flying and the squad in
+// formation, on mission 3: the followers taking up the point man's run, the
 // engine sounds every game minute, and the called helicopter fetching the
 // squad after the mine.
 #include <gtest/gtest.h>
@@ -68,6 +69,20 @@ TEST_F(SimCraft, TheCalledHelicopterFetchesTheSquadAfterTheMine) {
     const std::string end = first("end: ");
     EXPECT_EQ(end.rfind("end: mission done 1, extraction end " + std::to_string(stampOf(aboard[0]) + 7424) + ",", 0), 0u)
         << end;
+}
+
+TEST_F(SimCraft, TheFollowersTakeUpThePointMansRun) {
+    ASSERT_EQ(run({"--script", "walk", "--ticks", "5000"}, fx::kCombatMission + 1), 0);
+    const std::vector<std::string> runs = stamped("T0.0 posture 0 mode 2 ");
+    ASSERT_FALSE(runs.empty());
+    const int start = stampOf(runs[0]);
+    // The squad's formation step comes every 512 ticks.
+    for (const char* follower : {"T0.1", "T0.2"}) {
+        const std::vector<std::string> lines = stamped(std::string(follower) + " posture 0 mode 2 ");
+        ASSERT_FALSE(lines.empty()) << follower;
+        EXPECT_GT(stampOf(lines[0]), start) << follower;
+        EXPECT_LE(stampOf(lines[0]), start + 1024) << follower;
+    }
 }
 
 TEST_F(SimCraft, EngineSoundsPlayEveryGameMinute) {
