@@ -16,6 +16,7 @@ using mt::game::Team;
 using mt::game::TeamType;
 using mt::game::Unit;
 using mt::game::WeaponNode;
+using mt::game::WorldObject;
 
 class Ordnance : public CombatTest {
    protected:
@@ -223,6 +224,53 @@ TEST_F(Ordnance, MarkersStandBeforeTheirUnits) {
     EXPECT_TRUE(marker->flags & mt::game::kObjShown);
     EXPECT_EQ(marker->z, (300 + 12) * 256);
     for (int bad : {-1, 4, 9}) m::fxPlaceUnitMarker(foe, bad);  // outside the pool: nothing
+}
+
+TEST_F(Ordnance, ASolidObjectStopsTheFlightWithTheParticlesOfItsKind) {
+    struct Case {
+        uint16_t type;
+        uint8_t particles;
+    };
+    // The fixture's boxes are all named "HUT": none of the named kinds.
+    const Case cases[] = {{0, 3}, {15, 4}, {3, 5}, {6, 5}, {17, 5}, {14, 3}, {16, 3}, {1, 1}};
+    for (const Case& c : cases) {
+        m::prjResetAll();
+        WorldObject* o = m::worldObjects()[0];
+        o->type = c.type;
+        o->solidity = 127;
+        Projectile& p = bare(1);
+        p.control = Projectile::kActive;
+        p.stepTime = s().clock;
+        p.duration = 100000;
+        p.flight->speed = 0;
+        p.body->x = o->body->x - 512;
+        p.body->y = 128;
+        p.body->z = o->body->z - 512;
+        m::evtUpdateOrdnance(&p);
+        EXPECT_EQ(p.state & 2, 2) << c.type;
+        EXPECT_EQ(p.particleKind, c.particles) << c.type;
+        EXPECT_EQ(p.hit, o) << c.type;
+    }
+    // A bouncing one turns about and halves its speed instead.
+    m::prjResetAll();
+    WorldObject* o = m::worldObjects()[0];
+    Projectile& p = bare(11, 16, 11);
+    m::evtProjectileInitMotion(&p, 0);
+    p.control = Projectile::kActive;
+    p.stepTime = s().clock;
+    p.endTime = s().clock + 100000;  // its fuse far off
+    p.flight->speed = 40;
+    p.flight->vspeed = 0;
+    p.flight->gravity = 0;
+    p.body->heading = 0;
+    p.body->pitch = 0;
+    p.body->x = o->body->x - 512;
+    p.body->y = 128;
+    p.body->z = o->body->z - 512;
+    m::evtUpdateOrdnance(&p);
+    EXPECT_EQ(p.state & 2, 0);
+    EXPECT_EQ(p.body->heading, 1440);
+    EXPECT_EQ(p.flight->speed, 20);
 }
 
 }  // namespace
