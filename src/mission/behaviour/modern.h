@@ -8,6 +8,8 @@
 namespace mt::game::mission {
 
 bool modernGameplayOn();
+// Whether the unit is walking round an obstacle.
+bool modernDetourActive(const Unit* unit);
 // True: the longest-range choice leaves this weapon out.
 bool modernSkipThrownForLongest(const WeaponNode* weapon);
 // A satchel's blast centred where the charge lies.

@@ -15,6 +15,7 @@ std::function<void(const std::string&)>& standinPhantomObserver() {
 }  // namespace
 
 bool modernGameplayOn() { return false; }
+bool modernDetourActive(const Unit*) { return false; }
 bool modernSkipThrownForLongest(const WeaponNode*) { return false; }
 void modernSatchelBlastAtCharge(ShotRec&) {}
 void modernPhantomUpdate() {}

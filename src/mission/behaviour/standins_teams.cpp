@@ -8,10 +8,11 @@ namespace mt::game::mission {
 void evtExecuteAiCommands() {}
 void evtSplitTeamsUpdate() {}
 void evtAnnounceMedicAssignments() {}
-void evtTeamFormationUpdate(int) {}
 void evtSearchEndReport() {}
 bool evtTakePrisonerPhk() { return false; }
 bool evtSearchBegin(Team*) { return false; }
 int evtFindNearestSearchable(Unit*, bool) { return 300; }
+// The searchers keep their destination.
+void evtSearchMemberStep(Team*, Unit*, Unit*, bool, int) {}
 
 }  // namespace mt::game::mission

@@ -14,9 +14,6 @@ constexpr int16_t kEngagedWithdrawing = 6;
 // The team command executor keeps everything in the mission state.
 void teamsReset() {}
 
-// Stands in until the formations exist: members stay where they were spawned.
-void evtTeamSnapFormation(int) {}
-
 bool evtTeamIsEngaged(int team) {
     if (team < 0 || team >= kTeamSlots) return false;
     const Team* t = ms()->teams[size_t(team)];

@@ -9,6 +9,12 @@ void evtExecuteAiCommands();         // every frame
 void evtSplitTeamsUpdate();          // every 1024 ticks
 void evtAnnounceMedicAssignments();  // every frame
 void evtTeamFormationUpdate(int teamSlot);
+// Whether the unit's place is its buddy's business this frame.
+bool evtFollowBuddy(Unit* partner, Unit* unit);
+// Degrees a halted follower watches along, given the leader's heading in degrees.
+int evtMemberWatchHeading(int leaderHeading, int member, const Team* team);
+// A searcher's next destination (flag: the search's 1024-tick step).
+void evtSearchMemberStep(Team* team, Unit* member, Unit* leader, bool step, int index);
 // Ends a search, adds its counters to the mission's totals and reports them.
 void evtSearchEndReport();
 // The player's speed keys: up (> 0), down (< 0) or stop (0).

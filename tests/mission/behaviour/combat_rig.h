@@ -20,6 +20,7 @@
 #include "fixtures/combat_data.h"
 #include "fixtures/ds_texts.h"
 #include "fixtures/message_texts.h"
+#include "fixtures/ordnance_data.h"
 #include "fixtures/rng_draws.h"
 #include "fixtures/sound_fixtures.h"
 #include "mission/behaviour/combat.h"
@@ -73,6 +74,8 @@ class CombatTest : public test::MissionWorldTest {
         savedFade_ = mt::engine::paletteFade();
         savedTicker_ = mt::engine::ticker();
         fx::putWreckModels(*w);
+        fx::putEffectModels(*w);
+        fx::putOrdnanceData(w->exe);
         fx::putCombatTexts(w->exe, helperOrder());
         fx::putMessageTexts(w->exe);
         fx::putSfxTable(w->exe, fx::sfxTable());
@@ -196,8 +199,12 @@ class CombatTest : public test::MissionWorldTest {
     static std::string role(int k) { return fx::dsTextOf(uint16_t(fx::kRoleTable + 2 * k)); }
     static std::string text(uint16_t offset) { return fx::combatText(offset); }
 
-    // Resolves every finished shot (none flies yet: each finishes at once).
-    static void resolve() { m::shotUpdateAll(64); }
+    // Lands every projectile in flight, then resolves every finished shot.
+    static void resolve() {
+        for (mt::game::Projectile* p : m::ms()->projectiles)
+            if (p && (p->control & mt::game::Projectile::kActive)) p->control |= mt::game::Projectile::kLanded;
+        m::shotUpdateAll(64);
+    }
 
     std::vector<int> effectIds() const {
         std::vector<int> ids;

@@ -204,7 +204,9 @@ TEST_F(Damage, AHutGoesUpWithTheGrenadiersTwoExplosions) {
     hut->cover = 100;
     hut->strength = 10;
     s().target = {{}, nullptr, hut, 1, 30, 0};
-    fx::seedDraws({kFires, kFires});
+    // Each launch draws its fuse: type 33 the 256-tick steps (0..3), type
+    // 26 (class 12) its duration (0..59) first.
+    fx::seedDraws({kFires, 0, kFires, 0, 0});
     m::dmgApplyObject(hut, 200);
     EXPECT_EQ(m::modelOffset(hut->model), 30826);
     EXPECT_EQ(s().target.kind, -1);

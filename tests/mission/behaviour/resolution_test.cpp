@@ -88,7 +88,8 @@ TEST_F(Resolution, ANearMissOnlySoundsAndASuppressionPinsDown) {
     s().difficulty[1] = 1;
     directShot(me, foe, fx::kWpnRifle, 1, 50, {60});  // 60 + 15 = 75: a near miss
     EXPECT_EQ(foe->status->wounds, 0);
-    EXPECT_EQ(effectIds(), std::vector<int>{12});
+    // The launch sound of the rifle's single shot, then the near miss.
+    EXPECT_EQ(effectIds(), (std::vector<int>{fx::launchSound(1) + 1, 12}));
     EXPECT_FALSE(foe->mind->flags & mt::game::Brain::kSuppressed);
 
     effects().clear();

@@ -6,6 +6,7 @@
 
 #include "combat_rig.h"
 #include "mission/behaviour/combat.h"
+#include "mission/behaviour/ordnance.h"
 
 namespace combattest {
 
@@ -41,7 +42,12 @@ TEST_F(Shots, MisfiresAtTheReliabilityThresholdOfAtLeastOne) {
         WeaponNode* w = arm(me, fx::kWpnRifle, 5, 0, 1);
         fx::seedDraws({c.roll});
         m::shotFire(me, foe, pos(foe), 0, w, 50, 0);
-        EXPECT_EQ(w->jam, c.misfire ? 1 : 0) << c.reliability << " " << c.roll;
+        // The misfire jams the rifle; its launch reports the jam to the point
+        // man and clears it.
+        EXPECT_EQ(w->jam, 0) << c.reliability << " " << c.roll;
+        const bool reported = !shown.empty() && shown.back() == fx::ordnanceText(m::kJamText);
+        EXPECT_EQ(reported, c.misfire) << c.reliability << " " << c.roll;
+        shown.clear();
         EXPECT_EQ(w->rounds, 4);
         EXPECT_EQ(m::shotFindFree(), c.misfire ? 0 : 1) << "a misfire takes no slot";
         EXPECT_EQ(s().counters.roundsFired, c.misfire ? 0 : 1) << "a misfire counts nothing";

@@ -57,13 +57,14 @@ TEST_F(SimCombat, WalkingOntoTheMineTheGrenadiersBlastKillsThePointMan) {
     EXPECT_GT(z, fx::kCombatStartZ);
     EXPECT_LT(z, fx::kCombatMineZ);
     EXPECT_NE(fires[0].find(") range 0 (target -)"), std::string::npos) << fires[0];
-    // Resolved at the next 64-tick job: row 51 at the blast's centre kills without a roll.
+    // Resolved at the first 64-tick job after the grenade's fuse (1024 ticks)
+    // has burst it: row 51 at the blast's centre kills without a roll.
     const std::vector<std::string> hit = stamped("hit: ");
     ASSERT_EQ(hit.size(), 1u);
     EXPECT_EQ(hit[0].substr(18), "hit: T2.0 VC wounds T0.0 MORV with WEAPON14, bits 0x4000 KILLED");
     const int fired = std::stoi(fires[0].substr(1, 6)), resolved = std::stoi(hit[0].substr(1, 6));
-    EXPECT_GT(resolved, fired);
-    EXPECT_LE(resolved - fired, 64);
+    EXPECT_GE(resolved - fired, 1024);
+    EXPECT_LE(resolved - fired, 1024 + 64);
     const std::string at = hit[0].substr(0, 17);
     const std::vector<std::string> expected = {
         at + " message: \"" + fx::combatText(2256) + fx::dsTextOf(fx::kRoleTable) + fx::combatText(2264) + "\"",
@@ -76,18 +77,21 @@ TEST_F(SimCombat, WalkingOntoTheMineTheGrenadiersBlastKillsThePointMan) {
     // The called craft comes for the squad, the squad halts and falls back.
     EXPECT_EQ(stamped("team 1 Helo: "),
               std::vector<std::string>{at + " team 1 Helo: order 3 fire 2 formation 3 ai order 0 behaviour 0x00"});
-    EXPECT_EQ(stamped("team 0 MORV: "),
-              std::vector<std::string>{at + " team 0 MORV: order 0 fire 2 formation 0 ai order 0 behaviour 0x00"});
+    const std::vector<std::string> squadLines = stamped("team 0 MORV: ");
+    ASSERT_EQ(squadLines.size(), 2u);
+    EXPECT_EQ(squadLines[0], at + " team 0 MORV: order 0 fire 2 formation 0 ai order 0 behaviour 0x00");
+    // Later the helicopter takes the squad aboard.
+    EXPECT_EQ(squadLines[1].substr(18), "team 0 MORV: order -1 fire 2 formation 0 ai order 0 behaviour 0x00");
     EXPECT_TRUE(has("summary: MORV wounds by shooter: MORV 0 Boat 0 Helo 0 Aircraft 0 VC 1 NVA 0; MORV KIA by last "
                     "shooter: MORV 0 Boat 0 Helo 0 Aircraft 0 VC 1 NVA 0 none 0"));
     EXPECT_NE(first("end: ").find("MORVs alive 3"), std::string::npos) << first("end: ");
 }
 
 TEST_F(SimCombat, TheDemoChargeBlowsUpTheHutAtTheAimPoint) {
-    ASSERT_EQ(runMission3({"--script", "demo-back", "--ticks", "8192", "--quiet-snapshots"}), 0);
-    // Placed 60 short of the objective's point; the charge flies nowhere yet
-    // and is resolved as a shot without projectile, its blast at the aim
-    // point 150 ahead of him: on the hut.
+    ASSERT_EQ(runMission3({"--script", "demo-back", "--ticks", "24576", "--quiet-snapshots"}), 0);
+    // Placed 60 short of the objective's point; the charge lies where it was
+    // placed until its minute's fuse has run, and the shot is resolved then,
+    // its blast at the aim point 150 ahead of him: on the hut.
     const std::string placed = first("script: satchel placed ");
     EXPECT_EQ(placed.rfind("script: satchel placed 60 units from objective 1 at (3000,0,", 0), 0u) << placed;
     EXPECT_NE(placed.find("; shot fired, blast centre (3000,0,"), std::string::npos) << placed;
@@ -97,6 +101,9 @@ TEST_F(SimCombat, TheDemoChargeBlowsUpTheHutAtTheAimPoint) {
     const std::string hut = "sfx 17 (0x100 ticks) at (3000,0," + std::to_string(fx::kCombatHutZ) + ") ch ";
     const std::vector<std::string> blast = stamped(hut);
     ASSERT_EQ(blast.size(), 1u) << "the hut's wreck";
+    const int placedAt = std::stoi(fires[0].substr(1, 6)), blownAt = std::stoi(blast[0].substr(1, 6));
+    EXPECT_GE(blownAt - placedAt, 15360) << "the fuse's minute";
+    EXPECT_LE(blownAt - placedAt, 15360 + 64);
     const std::vector<std::string> done = stamped("objective 1 complete");
     ASSERT_EQ(done.size(), 1u);
     EXPECT_LT(blast[0], done[0]) << "stamped earlier";

@@ -1,0 +1,276 @@
+// Ordnance: effect models, flight set-up, jams and duds, fuses, the falling
+// bullet, the full pool, and the markers.
+#include <gtest/gtest.h>
+
+#include "combat_rig.h"
+#include "mission/behaviour/ordnance.h"
+#include "mission/world/world.h"
+
+namespace {
+
+namespace m = mt::game::mission;
+using combattest::CombatTest;
+using combattest::kFires;
+using mt::game::Projectile;
+using mt::game::Team;
+using mt::game::TeamType;
+using mt::game::Unit;
+using mt::game::WeaponNode;
+using mt::game::WorldObject;
+
+class Ordnance : public CombatTest {
+   protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        squad = team(0, TeamType::Squad, 2, {100, 0, 100});
+        me = squad->members[0];
+        foe = team(1, TeamType::VC, 1, {100, 0, 300}, true)->members[0];
+        s().frameDelta = 16;
+    }
+    // A parked projectile dressed for a class, ready for a motion set-up.
+    Projectile& bare(int cls, uint8_t modeSet = 1, int type = 1) {
+        Projectile& p = *s().projectiles[0];
+        p.weaponClass = int16_t(cls);
+        p.weaponType = int16_t(type);
+        p.modeSet = modeSet;
+        p.weapon = nullptr;
+        p.duration = 0;
+        p.body->y = 0;
+        *p.flight = {};
+        return p;
+    }
+    // Frames of 16 ticks until the projectile is put away (or `limit` ticks).
+    int flyOut(Projectile* p, int limit) {
+        const int start = s().clock;
+        while ((p->control & Projectile::kActive) && s().clock - start < limit) {
+            s().clock += 16;
+            m::evtUpdateOrdnance(p);
+        }
+        return s().clock - start;
+    }
+    Team* squad = nullptr;
+    Unit* me = nullptr;
+    Unit* foe = nullptr;
+};
+
+TEST_F(Ordnance, TheEffectModelFollowsClassAndMode) {
+    struct Case {
+        int cls;
+        int mode;
+        uint16_t model;
+    };
+    const Case cases[] = {
+        {1, 1, 27082},  {1, 4, 26610},  {1, 2, 26118},  {0, 1, 26856},  {19, 4, 26362}, {5, 1, 26742},
+        {5, 8, 33582},  {4, 2, 33582},  {22, 1, 26118}, {7, 2, 26002},  {9, 4, 48516},  {12, 1, 33294},
+        {12, 8, 47038}, {20, 1, 37432}, {15, 8, 46632}, {16, 1, 46418},
+        {-3, 1, 26856},  // no row names a negative class: class 0's
+    };
+    for (const Case& c : cases) {
+        const int slot = m::prjAlloc(c.cls, c.mode);
+        ASSERT_EQ(slot, 0);
+        EXPECT_EQ(m::modelOffset(s().projectiles[0]->model), c.model) << c.cls << " mode " << c.mode;
+        EXPECT_EQ(s().projectiles[0]->body->model, s().projectiles[0]->model);
+    }
+}
+
+TEST_F(Ordnance, AllThirtyTwoActiveLaunchNothing) {
+    for (Projectile* p : s().projectiles) p->control = Projectile::kActive;
+    EXPECT_EQ(m::prjAlloc(1, 1), 32);
+    WeaponNode* rifle = arm(me, fx::kWpnRifle, 20, 1, 1);
+    fx::seedDraws({kFires, 0, 99});
+    m::shotFire(me, foe, pos(foe), 0, rifle, 200, 0);
+    EXPECT_EQ(s().shots[0].projectile, nullptr);
+    EXPECT_TRUE(m::unitProjectileIdle(&s().shots[0])) << "resolved at once";
+}
+
+TEST_F(Ordnance, FlightSetUpAndVerticalSpeed) {
+    struct Case {
+        const char* what;
+        int cls;
+        uint8_t modeSet;
+        int type;
+        int distance;
+        int speed;
+        int vspeed;
+        int duration;
+    };
+    const Case cases[] = {
+        {"a rifle at 100", 1, 1, 1, 100, 360, -4, 160},
+        {"a rifle at 480 flies faster", 1, 1, 1, 480, 375, -21, 736},
+        {"a rifle at 240", 1, 1, 1, 240, 360, -11, 384},
+        {"a rifle at 1: e is 0", 1, 1, 1, 1, 360, 0, 0},
+        {"a rifle without distance", 1, 1, 1, 0, 360, 0, 8},
+        {"a grenade thrown short of its speed", 11, 16, 11, 50, 50, -17, 296},
+        {"a grenade thrown without distance", 11, 16, 11, 0, 6, -19, 340},
+        {"a launcher grenade", 20, 8, 20, 0, 60, -1, 34},
+        {"the satchel charge", 10, 16, 12, 0, 12, 21, 0},
+        {"above class 21: no vertical speed", 22, 1, 1, 300, 360, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Projectile& p = bare(c.cls, c.modeSet, c.type);
+        m::evtProjectileInitMotion(&p, c.distance);
+        EXPECT_EQ(p.flight->speed, c.speed) << c.what;
+        EXPECT_EQ(p.flight->vspeed, c.vspeed) << c.what;
+        EXPECT_EQ(p.duration, c.duration) << c.what;
+    }
+    Projectile& p = bare(16);
+    m::evtProjectileInitMotion(&p, 0);
+    EXPECT_EQ(p.flight->heightBonus, 6);
+    EXPECT_EQ(p.flight->gravity, 1);
+    EXPECT_EQ(p.flight->bounce, 0);
+    m::evtProjectileInitMotion(&bare(22), 0);
+    EXPECT_EQ(s().projectiles[0]->flight->gravity, 0);
+}
+
+TEST_F(Ordnance, AJammedRifleLaunchesNothingAndADudGrenadeNeverBursts) {
+    WeaponNode* rifle = arm(me, fx::kWpnRifle, 20, 1, 1);
+    rifle->jam = 1;
+    EXPECT_EQ(m::prjFire(me, rifle, pos(foe), foe, -1, 200), nullptr);
+    EXPECT_EQ(rifle->jam, 0);
+    EXPECT_EQ(shown, std::vector<std::string>{fx::ordnanceText(m::kJamText)});
+    EXPECT_EQ(effectIds(), std::vector<int>{28});
+
+    shown.clear();
+    effects().clear();
+    WeaponNode* grenade = arm(me, fx::kWpnGrenade, 1, 0, 16);
+    grenade->jam = 1;
+    Projectile* p = m::prjFire(me, grenade, pos(foe), foe, -1, 40);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->control & Projectile::kDud);
+    EXPECT_EQ(grenade->jam, 0);
+    EXPECT_EQ(p->holdTicks, 0);
+    EXPECT_EQ(p->endTime, p->launchTime + 1792);
+    flyOut(p, 20000);
+    EXPECT_FALSE(p->control & Projectile::kActive);
+    const std::vector<int> ids = effectIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 15), 0) << "no burst";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), fx::ordnanceText(m::kDudText)), 1);
+}
+
+TEST_F(Ordnance, TimedGrenadesDrawTheirFuses) {
+    struct Case {
+        int type;
+        std::vector<uint16_t> draws;
+        int duration;
+        int endAfter;
+    };
+    const Case cases[] = {
+        {fx::kWpnGrenadeB, {kFires, 7, 3}, 61440 + 7 * 256, 1024 - 3 * 256},  // class 12: length, then steps
+        {fx::kWpnGrenadeA, {kFires, 2}, 1536, 1024 - 2 * 256},                // class 11: steps only
+        {fx::kWpnGrenadierGrenade, {kFires}, 15360, 1024},                     // class 12, untimed
+    };
+    for (const Case& c : cases) {
+        m::prjResetAll();
+        m::combatReset();
+        WeaponNode* g = arm(me, c.type, 1, 0, 16);
+        fx::seedDraws(std::span<const uint16_t>(c.draws));
+        const auto before = mt::engine::rng();
+        m::shotFire(me, foe, pos(foe), 0, g, 0, 0);
+        Projectile* p = s().shots[0].projectile;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(fx::drawsSince(before), int(c.draws.size())) << c.type;
+        EXPECT_EQ(p->duration, c.duration) << c.type;
+        EXPECT_EQ(p->endTime - p->launchTime, c.endAfter) << c.type;
+        const bool hidden = !(p->body->flags & mt::game::kObjShown);
+        EXPECT_EQ(hidden, c.type == 26 || c.type == 33) << c.type;
+    }
+}
+
+TEST_F(Ordnance, AFallingBulletAbove38400LandsAtOnce) {
+    for (int y : {38400, 38401}) {
+        m::prjResetAll();
+        Projectile& p = bare(1);
+        p.control = Projectile::kActive;
+        p.stepTime = s().clock;
+        p.duration = 100000;
+        p.flight->vspeed = 10;
+        p.flight->gravity = 1;
+        p.body->y = y + 10 * 16;  // one frame's fall above
+        m::evtUpdateOrdnance(&p);
+        EXPECT_EQ(bool(p.control & Projectile::kLanded), y > 38400) << y;
+    }
+}
+
+TEST_F(Ordnance, TheShotResolvesWhenItsFlightEnds) {
+    WeaponNode* rifle = arm(me, fx::kWpnRifle, 20, 1, 1);
+    fx::seedDraws({kFires, 0, 99, 99, 99, 99});
+    m::shotFire(me, foe, pos(foe), 0, rifle, 200, 0);
+    Projectile* p = s().shots[0].projectile;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->holdTicks, 64);
+    EXPECT_FALSE(m::unitProjectileIdle(&s().shots[0]));
+    int ticks = 0;
+    while (!m::unitProjectileIdle(&s().shots[0]) && ticks < 20000) {
+        s().clock += 16;
+        ticks += 16;
+        m::evtUpdateOrdnance(p);
+    }
+    EXPECT_TRUE(p->control & Projectile::kActive) << "idle while still shown: the 64-tick job resolves it";
+    EXPECT_LT(flyOut(p, 20000), 20000) << "put away";
+    EXPECT_TRUE(m::unitProjectileIdle(&s().shots[0])) << "and idle after it";
+}
+
+TEST_F(Ordnance, MarkersStandBeforeTheirUnits) {
+    m::fxPlaceAimMarker(0, 40);
+    const mt::game::Obj3D* aim = m::fxPools().aimMarker;
+    EXPECT_TRUE(aim->flags & mt::game::kObjShown);
+    EXPECT_EQ(aim->z, (100 + 40) * 256);
+    EXPECT_EQ(aim->y, -512);
+    m::fxPlaceAimMarker(0, -1);
+    EXPECT_FALSE(aim->flags & mt::game::kObjShown);
+
+    m::fxPlaceUnitMarker(foe, 2);
+    const mt::game::Obj3D* marker = m::fxPools().unitMarkers[2];
+    EXPECT_TRUE(marker->flags & mt::game::kObjShown);
+    EXPECT_EQ(marker->z, (300 + 12) * 256);
+    for (int bad : {-1, 4, 9}) m::fxPlaceUnitMarker(foe, bad);  // outside the pool: nothing
+}
+
+TEST_F(Ordnance, ASolidObjectStopsTheFlightWithTheParticlesOfItsKind) {
+    struct Case {
+        uint16_t type;
+        uint8_t particles;
+    };
+    // The fixture's boxes are all named "HUT": none of the named kinds.
+    const Case cases[] = {{0, 3}, {15, 4}, {3, 5}, {6, 5}, {17, 5}, {14, 3}, {16, 3}, {1, 1}};
+    for (const Case& c : cases) {
+        m::prjResetAll();
+        WorldObject* o = m::worldObjects()[0];
+        o->type = c.type;
+        o->solidity = 127;
+        Projectile& p = bare(1);
+        p.control = Projectile::kActive;
+        p.stepTime = s().clock;
+        p.duration = 100000;
+        p.flight->speed = 0;
+        p.body->x = o->body->x - 512;
+        p.body->y = 128;
+        p.body->z = o->body->z - 512;
+        m::evtUpdateOrdnance(&p);
+        EXPECT_EQ(p.state & 2, 2) << c.type;
+        EXPECT_EQ(p.particleKind, c.particles) << c.type;
+        EXPECT_EQ(p.hit, o) << c.type;
+    }
+    // A bouncing one turns about and halves its speed instead.
+    m::prjResetAll();
+    WorldObject* o = m::worldObjects()[0];
+    Projectile& p = bare(11, 16, 11);
+    m::evtProjectileInitMotion(&p, 0);
+    p.control = Projectile::kActive;
+    p.stepTime = s().clock;
+    p.endTime = s().clock + 100000;  // its fuse far off
+    p.flight->speed = 40;
+    p.flight->vspeed = 0;
+    p.flight->gravity = 0;
+    p.body->heading = 0;
+    p.body->pitch = 0;
+    p.body->x = o->body->x - 512;
+    p.body->y = 128;
+    p.body->z = o->body->z - 512;
+    m::evtUpdateOrdnance(&p);
+    EXPECT_EQ(p.state & 2, 0);
+    EXPECT_EQ(p.body->heading, 1440);
+    EXPECT_EQ(p.flight->speed, 20);
+}
+
+}  // namespace
