@@ -18,5 +18,8 @@ void unitProjectileStop(ShotRec* shot);
 // The grenade's aim marker at (side, distance) distance units before the
 // point man; a negative distance hides it.
 void fxPlaceAimMarker(int side, int distance);
+// Unit marker i (0..3, within the pool) shown 12 distance units ahead of the
+// unit at height -512 with its heading; nothing past the pool.
+void fxPlaceUnitMarker(const Unit* unit, int i);
 
 }  // namespace mt::game::mission

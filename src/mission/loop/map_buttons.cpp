@@ -1,10 +1,12 @@
 // The map screen's button table, its initialisation at mission start and
 // the transforms between the page and the world.
-#include <array>
+#include <algorithm>
+#include <climits>
 
 #include "campaign/screens/screens.h"
 #include "campaign/ui/buttons.h"
-#include "mission/loop/map.h"
+#include "campaign/common/common.h"
+#include "mission/loop/map_state.h"
 #include "mission/loop/view.h"
 #include "mission/world/state.h"
 #include "platform/base/error.h"
@@ -19,22 +21,12 @@ namespace {
 
 constexpr int kMapButtonBytes = 16;
 
-struct MapButtons {
-    std::array<MapButton, kMapButtons> buttons{};
-    bool loaded = false;
-};
-
-MapButtons& mapButtons() {
-    static MapButtons state;
-    return state;
-}
-
 int16_t wordAt(std::span<const uint8_t> b, size_t o) { return int16_t(b[o] | (b[o + 1] << 8)); }
 
 }  // namespace
 
 void loadButtons() {
-    MapButtons& s = mapButtons();
+    MapState& s = mapState();
     // Read whole and checked: a cut table is a missing one.
     const auto table = mt::exe().dgTable(kMapButtonTable, size_t(kMapButtons) * kMapButtonBytes);
     if (table.empty()) mt::fatal("map: button table missing from mt.exe");
@@ -46,12 +38,38 @@ void loadButtons() {
 }
 
 const MapButton* mapButtonRect(int i) {
-    MapButtons& s = mapButtons();
+    MapState& s = mapState();
     if (!s.loaded) loadButtons();
     return &s.buttons[i >= 0 && i < kMapButtons ? size_t(i) : 0];
 }
 
-void mapReset() { mapButtons() = {}; }
+MapState& mapState() {
+    static MapState state;
+    return state;
+}
+
+void mapReset() { mapState() = {}; }
+
+void mapText(int row, int column, const std::string& s) { front::text4x6(row, column, s, mapState().textColour); }
+
+namespace {
+// s = 16000 / (y >> 8), only for a positive divisor.
+int mapSizeScale() {
+    const int32_t k = ls().mapCamera.y >> 8;
+    return k > 0 ? 16000 / k : -1;
+}
+}  // namespace
+
+int mapTriangleSize() {
+    const int s = mapSizeScale();
+    return s < 0 ? 2 : std::max(2, (s >> 3) << 2);
+}
+
+int mapDotRadius() {
+    const int s = mapSizeScale();
+    const int w = s < 0 ? 0 : 2 * (s >> 4);
+    return w <= 0 ? 1 : w;
+}
 
 void mapInit() {
     loadButtons();

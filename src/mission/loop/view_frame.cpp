@@ -6,6 +6,7 @@
 #include "campaign/screens/screens.h"
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
+#include "mission/loop/hud.h"
 #include "mission/loop/map.h"
 #include "mission/loop/view.h"
 #include "mission/loop/view_glue.h"
@@ -63,8 +64,7 @@ bool hudOverScene() {
 }
 
 void hudText4x6Centered(int y, const std::string& text) {
-    const Camera* cam = ls().current;
-    const int centre = cam ? cam->viewX + cam->viewW / 2 : 160;
+    const int centre = mt::gfx().clipCX;
     const int x = (centre - 2 * int(text.size()) + 1) & ~3;
     front::text4x6(y, x, text, 15);
 }
@@ -88,6 +88,8 @@ void viewRenderFrame() {
         if (map) {
             picBlitToScreen();
             uiDrawTextPanel(nullptr, 9, 10, 202, 155);
+            mapDrawTeamList();
+            mapDrawOrdersMenu();
             blackStrip();
             mt::render::viewClearMapGround(cam);
             blackStrip();
@@ -119,7 +121,13 @@ void viewRenderFrame() {
     reportShortFrame(r);
 
     if (map) {
+        const Camera& mc = s.mapCamera;
+        gx.setClip(mc.viewX, mc.viewY, mc.viewW, mc.viewH);
+        mapDrawRoutes();
+        mapDrawMarkers();
         gx.setClip(0, 0, 320, 200);
+        mapDrawInfoPanel();
+        msgDrawQueue();
         listenTo(viewPointMan());
         mt::engine::sound().updateSfx();
         if (m.difficulty[7] == 0) mt::engine::ticker().frameLimitWait();
@@ -131,9 +139,18 @@ void viewRenderFrame() {
         drawFlyTitle(v, cam);
         gx.setClip(cam.viewX, cam.viewY, cam.viewW, cam.viewH);
     }
+    hudDrawTextLines();
+    msgDrawQueue();
     const Team* followed = viewTeamAt(s.followedTeam);
     listenTo(followed ? followed->members[0] : nullptr);
     mt::engine::sound().updateSfx();
+    if (v == 0) {
+        hudDrawTargetInfo();
+        hudDrawCompass();
+        hudDrawObjectiveMarker();
+    } else if (v == 2) {
+        hudDrawObjectiveMarker();
+    }
 }
 
 }  // namespace mt::game::mission::loop

@@ -29,6 +29,7 @@ class ViewRig : public testing::Test {
     void SetUp() override {
         savedRng_ = mt::engine::rng();
         savedSettings_ = mt::settings();
+        moreExe();
         ASSERT_TRUE(w.install());
         m::resetMission();
         lp::ls() = {};
@@ -45,6 +46,8 @@ class ViewRig : public testing::Test {
         mt::settings() = savedSettings_;
         mt::engine::rng() = savedRng_;
     }
+    // Further tables or texts of the executable, before it is installed.
+    virtual void moreExe() {}
     m::MissionState& s() { return *m::ms(); }
     // A team of `members` units in `slot` with statuses, movers and bodies at `at`.
     Team* addTeam(int slot, TeamType kind, int members, Vec3 at = {}) {

@@ -1,0 +1,21 @@
+// The unit markers of the map: shown ahead of the squad's living members.
+#include "mission/behaviour/ordnance.h"
+#include "mission/world/geo.h"
+#include "mission/world/world.h"
+
+namespace mt::game::mission {
+
+void fxPlaceUnitMarker(const Unit* unit, int i) {
+    const auto& pool = fxPools().unitMarkers;
+    if (!unit || !unit->body || i < 0 || size_t(i) >= pool.size() || !pool[size_t(i)]) return;
+    Obj3D* marker = pool[size_t(i)];
+    Vec3 at{unit->body->x, 0, unit->body->z};
+    posMovePolar(12 * 256, 0, unit->body->heading, at);
+    marker->x = at.x;
+    marker->y = -512;
+    marker->z = at.z;
+    marker->heading = unit->body->heading;
+    marker->flags |= kObjShown;
+}
+
+}  // namespace mt::game::mission
