@@ -18,6 +18,9 @@ void unitProjectileStop(ShotRec* shot);
 // The grenade's aim marker at (side, distance) distance units before the
 // point man; a negative distance hides it.
 void fxPlaceAimMarker(int side, int distance);
+// The active projectile one of whose effect objects (muzzle flash, burst,
+// second burst, impact) is `object`, or null.
+Projectile* prjFindByEffect(const Obj3D* object);
 // Unit marker i (0..3, within the pool) shown 12 distance units ahead of the
 // unit at height -512 with its heading; nothing past the pool.
 void fxPlaceUnitMarker(const Unit* unit, int i);

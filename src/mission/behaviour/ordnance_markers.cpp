@@ -1,6 +1,8 @@
-// The unit markers of the map: shown ahead of the squad's living members.
+// The unit markers of the map, shown ahead of the squad's living members,
+// and the look-up of a projectile by its effect objects for the renderer.
 #include "mission/behaviour/ordnance.h"
 #include "mission/world/geo.h"
+#include "mission/world/state.h"
 #include "mission/world/world.h"
 
 namespace mt::game::mission {
@@ -16,6 +18,15 @@ void fxPlaceUnitMarker(const Unit* unit, int i) {
     marker->z = at.z;
     marker->heading = unit->body->heading;
     marker->flags |= kObjShown;
+}
+
+Projectile* prjFindByEffect(const Obj3D* object) {
+    if (!object) return nullptr;
+    for (Projectile* p : ms()->projectiles) {
+        if (!p || !(p->control & Projectile::kActive)) continue;
+        if (p->muzzleFlash == object || p->burst == object || p->burst2 == object || p->impact == object) return p;
+    }
+    return nullptr;
 }
 
 }  // namespace mt::game::mission

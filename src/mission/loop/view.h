@@ -35,6 +35,9 @@ void viewVegReset();
 void hudResetMission();
 bool hudOverScene();
 void hudText4x6Centered(int y, const std::string& text);
+// The renderer's effect painter: projectile objects drawn as sprites; true
+// when the object was the painter's (drawn or not).
+bool viewPaintEffect(Obj3D* object, int x, int y, int size, int rotation);
 // The vegetation scatter's blocker probe: a kind-5 object at (x, 0, z).
 bool viewBlockerProbe(int x, int z);
 

@@ -50,6 +50,7 @@ bool viewEnsureRenderer() {
 
 void viewInstallRenderHooks() {
     mt::render::setUnitLookup(glueUnitLookup);
+    mt::render::setEffectPainter(viewPaintEffect);
     mt::render::setAnimUpdate(sprUpdateAnim);
     mt::render::setUnitMark(nullptr);  // no snatch targets without the enhanced rules' service
     mt::render::setBlockerProbe(viewBlockerProbe);
