@@ -22,7 +22,7 @@ constexpr uint16_t kMapOrdersTitle = 4055, kMapTeamSep = 4045, kMapPageSep = 404
                    kMapSplitOther = 4052;
 constexpr int kPhantomButton = 25;
 
-bool craftKind(TeamType k) { return k == TeamType::Boat || k == TeamType::Helo || k == TeamType::Aircraft; }
+bool mapIsCraft(TeamType k) { return k == TeamType::Boat || k == TeamType::Helo || k == TeamType::Aircraft; }
 
 void triangleAt(int r, int colourSlot) {
     const int16_t xy[] = {216, int16_t(r + 1), 220, int16_t(r + 1), 218, int16_t(r + 3)};
@@ -46,7 +46,7 @@ void teamRow(int b, int c, char digit, bool page) {
     if (page && t->kind == TeamType::Squad)
         name += dsText(m.splitCount == 2 && m.teamCount - c == 1 ? kMapSplitLast : kMapSplitOther);
     mapText(r, x + 12, name);
-    if (page && craftKind(t->kind) && t->order != 6) triangleAt(r, c);
+    if (page && mapIsCraft(t->kind) && t->order != 6) triangleAt(r, c);
 }
 
 void litButton(int b, bool lit) {
