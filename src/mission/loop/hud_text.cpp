@@ -37,9 +37,11 @@ void drawHands(int image, int slot, int x, int y, int w, int h) {
 
 void drawSignalMessage(const Message& head, int r, int q) {
     const MissionState& m = *ms();
-    const int signal = head.signal;
-    const auto words = mt::exe().dgTable(uint16_t(kHandSignalFirst + 2 * signal), 4);
-    if (signal >= 0 && !words.empty()) {
+    // The signal number picks two words of the picture table; one whose words
+    // lie past the data segment shows no pictures.
+    const int pictureWordAt = kHandSignalFirst + 2 * int(head.signal);
+    const auto words = pictureWordAt + 4 <= 0x10000 ? mt::exe().dgTable(uint16_t(pictureWordAt), 4) : std::span<const uint8_t>{};
+    if (!words.empty()) {
         const int a = int16_t(words[0] | (words[1] << 8));
         const int e = int16_t(words[2] | (words[3] << 8));
         int64_t p = 0;
@@ -78,7 +80,7 @@ void drawPropMessage(const Message& head, const Message& next, bool preview) {
             return;
         }
         const int y = 196 - 2 * fh + dy;
-        const int x = 160 - textWidth(msg.text) / 2;
+        const int x = mt::gfx().clipCX - textWidth(msg.text) / 2;
         if (over) textProp(x, y, msg.text);
         else drawText(x, y, msg.text, 15);
     };
@@ -189,7 +191,7 @@ void msgDraw() {
         msgTextCentred(r, head.text);
         return;
     }
-    if (head.signal != 0) drawSignalMessage(head, r, q);
+    if (head.signal >= 0) drawSignalMessage(head, r, q);  // -1: no signal of its own
     else text(r - 60, 34 - 2 * int(head.text.size()), head.text);
     if (preview && next.kind != -1) {
         if (next.kind == 3) text(r - 17, 34 - 2 * int(next.text.size()), next.text);

@@ -46,7 +46,8 @@ void teamRow(int b, int c, char digit, bool page) {
     if (page && t->kind == TeamType::Squad)
         name += dsText(m.splitCount == 2 && m.teamCount - c == 1 ? kMapSplitLast : kMapSplitOther);
     mapText(r, x + 12, name);
-    if (page && mapIsCraft(t->kind) && t->order != 6) triangleAt(r, c);
+    const bool marked = page ? mapIsCraft(t->kind) : (c == 1 || c == 2);
+    if (marked && t->order != 6) triangleAt(r, c);
 }
 
 void litButton(int b, bool lit) {
@@ -120,22 +121,15 @@ void mapDrawTeamList() {
         for (int slot = 3; slot < kTeamSlots && j < 3; ++slot) {
             const Team* u = viewTeamAt(slot);
             if (!u) break;
-            if (int(u->kind) <= 3) teamRow(5 + j, slot, char('4' + j), true), ++j;
+            if (int(u->kind) > 3) continue;
+            teamRow(5 + j, slot, char('4' + j), true);
+            ++j;
         }
         return;
     }
     for (int i = 0; i < 3; ++i) {
-        drawButton(i + 2);
-        const Team* t = viewTeamAt(i);
-        if (!t) continue;
-        const MapButton& b = *mapButtonRect(i + 2);
-        const int o = ui().focus == i + 2 ? ui().held : 0;
-        const int r = b.y + o, x = b.x + o;
-        mapState().textColour = i == sel ? 1 : 9;
-        mapText(r, x + 4, std::string(1, char('1' + i)));
-        mapText(r, x + 8, dsText(kMapTeamSep));
-        mapText(r, x + 12, front::tableString(kMapTeamKindNames, int(t->kind)));
-        if (i >= 1 && t->order != 6) triangleAt(r, i);
+        if (viewTeamAt(i)) teamRow(i + 2, i, char('1' + i), false);
+        else drawButton(i + 2);
     }
 }
 

@@ -204,6 +204,24 @@ TEST_F(HudTest, MessageRowsPerViewAndHandSignalBehindText) {
     EXPECT_EQ(ring.head, 0);
 }
 
+TEST_F(HudTest, HandSignalsWithoutPicturesShowTheirText) {
+    addTeam(0, TeamType::Squad, 1, kHudSquadAt);
+    s().clock = 5000;
+    s().viewMode = 0;
+    m::MessageRing& ring = m::messages();
+    // -1 follows the line before it; 32767 points past the picture table.
+    for (int16_t signal : {int16_t(-1), int16_t(32767), int16_t(-32768)}) {
+        SCOPED_TRACE(signal);
+        ring.slots[0] = {.kind = 3, .hold = 0, .duration = 0, .expiry = 6000, .channel = 3, .text = "HALT",
+                         .signal = signal};
+        ring.head = 0;
+        ring.count = 1;
+        clearPage(0);
+        lp::msgDrawQueue();
+        EXPECT_EQ(read(24, 90), "HALT");
+    }
+}
+
 }  // namespace
 
 }  // namespace viewtest

@@ -165,6 +165,21 @@ TEST_F(MapTest, MapFramePanelsOnTwoFramesThenGroundAndMarkers) {
     EXPECT_EQ(lp::ls().fullRepaint, 0);
 }
 
+TEST_F(MapTest, ClockShadowStartsOneColumnRight) {
+    s().hour = 12;
+    s().minute = 5;
+    s().second = 30;
+    clearPage(0x11);
+    mt::gfx().textColor = 15;
+    lp::mapDrawClock(9, 3, true);
+    EXPECT_EQ(read(8, 3, 15), "12:05:30");
+    EXPECT_EQ(px(9, 4), 0);  // the shadow's first glyph mark: column 9 (8 + 1), a row lower
+    clearPage(0x11);
+    lp::mapDrawClock(9, 3, false);
+    EXPECT_EQ(read(8, 3, 15), "12:05:30");
+    EXPECT_EQ(px(9, 4), 0x11);
+}
+
 }  // namespace
 
 }  // namespace viewtest
