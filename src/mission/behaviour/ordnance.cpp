@@ -201,7 +201,7 @@ void fxPlaceAimMarker(int side, int distance) {
     ordnance::moveTo(*marker, at);
 }
 
-void fxPlaceUnitMarker(Unit* unit, int i) {
+void fxPlaceUnitMarker(const Unit* unit, int i) {
     const auto& pool = fxPools().unitMarkers;
     if (!unit || !unit->body || i < 0 || i > 3 || size_t(i) >= pool.size() || !pool[size_t(i)]) return;
     Obj3D& marker = *pool[size_t(i)];

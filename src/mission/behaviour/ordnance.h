@@ -50,6 +50,6 @@ void fxRelease(Obj3D* object);
 // point man; a negative distance hides it.
 void fxPlaceAimMarker(int side, int distance);
 // Map marker i (0..3) ahead of the unit; a marker outside the pool does nothing.
-void fxPlaceUnitMarker(Unit* unit, int marker);
+void fxPlaceUnitMarker(const Unit* unit, int marker);
 
 }  // namespace mt::game::mission

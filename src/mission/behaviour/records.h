@@ -135,8 +135,15 @@ struct Projectile {
     Obj3D* burst = nullptr;
     Obj3D* burst2 = nullptr;
     Obj3D* impact = nullptr;
-    uint8_t particleKind = 0;
+    uint8_t particleKind = 0;  // the impact surface (mt::game::ImpactSurface)
     uint8_t puffDone = 0;
+    // What the effect painter reads of a burst: when it burst, its smoke and
+    // which impact puff it shows.
+    static constexpr uint8_t kLargeSmoke = 0x01;
+    static constexpr uint8_t kNoSmoke = 0x02;
+    int32_t burstTime = 0;  // clock value
+    uint8_t smokeFlags = 0;
+    uint8_t impactPuff = 0;  // 0..7
     bool operator==(const Projectile&) const = default;
 };
 
