@@ -30,7 +30,7 @@ void broadcast(Team& team, CommandKind kind, int arg, int heading = 0) {
 
 void releaseCaptives(Team& team, const Vec3& pos) {
     const Unit* p = player();
-    const bool squadGone = !p || grpCountAlive(ms()->teams[0]) <= 0;
+    const bool squadGone = !p || grpCountAlive(p->team) <= 0;
     if (!squadGone && geoDistance(ai::where(*p), pos) <= kCaptiveReach) return;
     ai::forEachMember(team, [](Unit& u) {
         if (u.mind && !ai::unableToAct(u)) u.mind->captive = 0;
