@@ -1,8 +1,9 @@
 // Fuzz entry point for a mission's files and its population: a ".mci" and
 // ".mtm" pair and one ".se" file (read by every mission character) are
-// loaded and populated on a fixed synthetic world; then units move for some
-// frames, the squad splits, a craft is called and landed, the objectives
-// are checked and the mission is tallied.
+// loaded and populated on a fixed synthetic world; the simulation starts on
+// it as a mission start does after building and runs 400 frames of 5 ticks;
+// then units move for some frames, the squad splits, a craft is called and
+// landed, the objectives are checked and the mission is tallied.
 //
 // Input (fx::missionFilesFuzzInput): the ".mci" length (16 bits), the file,
 // the ".mtm" length, the file, the ".se" file. A mission that runs out of
@@ -18,6 +19,8 @@
 #include "fixtures/mission_files.h"
 #include "fixtures/mission_units.h"
 #include "fixtures/sky_files.h"
+#include "mission/behaviour/sim.h"
+#include "mission/behaviour/sim_internal.h"
 #include "mission/world/build.h"
 #include "mission/world/entity.h"
 #include "mission/world/movement.h"
@@ -35,6 +38,8 @@ namespace {
 
 constexpr int kFuzzMission = 45;
 constexpr int kFrames = 24;
+constexpr int kSimFrames = 400;
+constexpr int kSimFrameTicks = 5;
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
@@ -74,6 +79,20 @@ void play() {
     m::mapInitMarkers();
     m::msgQueueReset();
     checkTable();
+
+    // The simulation on the built world: what the frames run of the behaviour
+    // runs under the fuzzed files.
+    m::simStartBuilt();
+    for (int f = 1; f <= kSimFrames && !s.done; ++f) {
+        m::simFrameClock(f * kSimFrameTicks);
+        m::simFrameAnimate();
+        if (s.viewMode == m::kViewInsertion && s.prologueEnd < s.clock) m::misInsertionClear();
+        const int fade = m::simFrameUpdate();
+        check(fade == -1 || fade == 0 || fade == m::kFadeToBlack);
+        m::simMsgTick();
+    }
+    checkTable();
+    s.clock = 0;
 
     const int split = m::entGroupSplit(0);
     check(split == -1 || (split > 0 && split < m::kTeamSlots));
@@ -151,6 +170,8 @@ void run(std::span<const uint8_t> mci, std::span<const uint8_t> mtm, std::span<c
     }
     m::resetMission();
     m::setRosterLookup({});
+    m::setSimHooks({});
+    m::setTimeCompressionHooks({});
     m::messages() = {};
 }
 

@@ -80,12 +80,7 @@ bool missionLoad() {
         logError("mission: %s has %zu bytes, more than %zu", mtmName.c_str(), bytes.size(), kMtmFileMaxSize);
         outOfMemory();
     }
-    // A trailing part shorter than a record is ignored.
-    std::vector<MtmTeam>& teams = mtm();
-    teams.clear();
-    const std::span<const uint8_t> all(bytes);
-    for (size_t at = 0; at + MtmTeam::kFileSize <= all.size(); at += MtmTeam::kFileSize)
-        teams.push_back(decodeMtmTeam(all.subspan(at, MtmTeam::kFileSize), mtmName));
+    mtm() = decodeMtmFile(bytes, mtmName);
     return true;
 }
 

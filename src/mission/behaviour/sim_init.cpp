@@ -85,6 +85,12 @@ bool simInit(const MissionSetup& setup) {
     snd.loadSfxBank();
 
     buildWorld(s);
+    simStartBuilt();
+    return true;
+}
+
+void simStartBuilt() {
+    MissionState& s = *ms();
     todSet(s.startHour, s.startMinute);
     mapInitMarkers();
     if (Unit* p = player()) entUnitFaceObjective(p);
@@ -117,7 +123,6 @@ bool simInit(const MissionSetup& setup) {
     simVegetation(true);
     evtPlayCraftEngineSounds();
     tgtClear();
-    return true;
 }
 
 void simShutdown() {

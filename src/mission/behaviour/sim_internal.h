@@ -28,6 +28,10 @@ constexpr int kTrackPointManDead = 9;
 constexpr int kTrackUnderFire = 10;
 int simClosingTrack();
 
+// A mission start's steps after its world is built (the time of day on):
+// simInit runs them; a fuzz entry point that builds a world its own way too.
+void simStartBuilt();
+
 // The ticks from a stamp to the clock as the 16-bit job-elapsed value,
 // saturated rather than wrapped.
 int16_t simElapsedSince(int32_t stamp);

@@ -3,7 +3,8 @@
 // log (sim_log.h). A run repeats for a given mission, option set and
 // generator position. The command changes no setting: the enhanced rules
 // act only when the settings already select them.
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>

@@ -12,7 +12,7 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr uint32_t kCraftFlags = kWithStatus | kWithMover | kWithMind | 0x10;
+constexpr uint32_t kCraftFlags = kWithStatus | kWithMover | kWithMind | build::kSpawnedFlag;
 constexpr int kCraftFormation = 3;
 constexpr int kCraftFire = 2;
 constexpr int kCraftOrder = 4;

@@ -12,6 +12,9 @@ inline Vec3 where(const Obj3D& o) { return {o.x, o.y, o.z}; }
 // A 32-bit sum that wraps as the original's did instead of overflowing.
 inline int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
+// Set with the record flags by the original's spawners; no allocation reads it.
+constexpr uint32_t kSpawnedFlag = 0x10;
+
 // The team in a slot, null for an empty slot or an index outside 0..24.
 inline Team* teamAt(int slot) { return slot >= 0 && slot < kTeamSlots ? ms()->teams[size_t(slot)] : nullptr; }
 

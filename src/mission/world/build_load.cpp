@@ -69,11 +69,7 @@ bool msnLoad(int mission) {
     }
 
     storeMci(*s, decodeMciFile(mci, mciName));
-    // A trailing part shorter than a record is ignored.
-    s->mtmTeams.clear();
-    const std::span<const uint8_t> all(mtm);
-    for (size_t at = 0; at + MtmTeam::kFileSize <= all.size(); at += MtmTeam::kFileSize)
-        s->mtmTeams.push_back(decodeMtmTeam(all.subspan(at, MtmTeam::kFileSize), mtmName));
+    s->mtmTeams = decodeMtmFile(mtm, mtmName);
     return true;
 }
 

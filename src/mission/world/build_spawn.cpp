@@ -15,7 +15,7 @@ namespace mt::game::mission {
 
 namespace {
 
-constexpr uint32_t kLeaderFlags = kWithStatus | kWithMover | kWithAnim | 0x10;  // the player's unit: no mind
+constexpr uint32_t kLeaderFlags = kWithStatus | kWithMover | kWithAnim | build::kSpawnedFlag;  // the player's unit: no mind
 constexpr uint32_t kSoldierFlags = kLeaderFlags | kWithMind;
 constexpr int kSquadFire = 2;
 constexpr int kNoEntry = -1;

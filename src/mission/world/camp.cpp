@@ -9,6 +9,7 @@
 #include "mission/world/world.h"
 #include "platform/base/log.h"
 #include "platform/files/exeimage.h"
+#include "render/world_file.h"
 
 namespace mt::game::mission {
 
@@ -45,8 +46,9 @@ void campBuildSquad() {
     Team* squad = entGroupCreate(TeamType::Squad, 0, 1, -1, 8);
     int x = 0;
     int z = 0;
+    // The file's objects count, not the hidden spares behind them.
     const auto& objects = worldObjects();
-    if (!objects.empty() && objects[0] && objects[0]->body) {
+    if (render::worldFileObjectCount() > 0 && objects[0] && objects[0]->body) {
         x = objects[0]->body->x >> 8;
         z = (objects[0]->body->z >> 8) + kCampSquadFromFirstObject;
     }

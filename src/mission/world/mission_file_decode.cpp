@@ -86,6 +86,13 @@ MtmTeam decodeMtmTeam(std::span<const uint8_t> bytes, std::string_view name) {
     return t;
 }
 
+std::vector<MtmTeam> decodeMtmFile(std::span<const uint8_t> bytes, std::string_view name) {
+    std::vector<MtmTeam> teams;
+    for (size_t at = 0; at + MtmTeam::kFileSize <= bytes.size(); at += MtmTeam::kFileSize)
+        teams.push_back(decodeMtmTeam(bytes.subspan(at, MtmTeam::kFileSize), name));
+    return teams;
+}
+
 std::string mciText(const std::array<char, kMciTextSize>& field) {
     const auto end = std::find(field.begin(), field.end(), '\0');
     return std::string(field.begin(), end);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mission/world/records.h"
 
@@ -51,6 +52,9 @@ void decodeMciObjective(std::span<const uint8_t> bytes, MciObjective& out, bool 
 // One 102-byte team record, field by field. Throws mt::ReadError naming
 // `name` when `bytes` is shorter.
 MtmTeam decodeMtmTeam(std::span<const uint8_t> bytes, std::string_view name = "mission teams");
+// Every complete record of a ".mtm" file in file order; a trailing part
+// shorter than a record is ignored. The caller checks the file's size.
+std::vector<MtmTeam> decodeMtmFile(std::span<const uint8_t> bytes, std::string_view name = "mission teams");
 
 // An objective's text field up to its first NUL: a text that fills all 40
 // bytes has none, so it is read to the field's width and no further.

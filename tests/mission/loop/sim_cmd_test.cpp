@@ -44,6 +44,14 @@ TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
     EXPECT_EQ(m::simlog::simMissionCommand({"46", "--log", logPath() + "/no/such/folder.log"}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + logPath() + "/no/such/folder.log\n");
 
+    // A log that cannot be put in place whole: its name is a folder.
+    const std::string folder = logPath() + ".d";
+    std::filesystem::create_directory(folder);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m::simlog::simMissionCommand({"46", "--ticks", "10", "--log", folder}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + folder + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+
     EXPECT_EQ(run({}, 47), 1);  // no files for mission 47
     EXPECT_FALSE(std::filesystem::exists(logPath()));  // a run that did not finish leaves no log
 

@@ -10,6 +10,8 @@
 #include "mission/world/build.h"
 #include "mission/world/entity.h"
 #include "mission/world/geo.h"
+#include "mission/world/world.h"
+#include "mission/world/wquery.h"
 #include "mission_build_support.h"
 
 namespace m = mt::game::mission;
@@ -226,6 +228,47 @@ TEST_F(Population, ABoatBothWaysWaitsAtTheExtractionPoint) {
     const Team* boat = s().teams[1];
     ASSERT_EQ(m::teamMemberCount(boat), 1);
     EXPECT_EQ(boat->members[0]->mover->dest, test::du(4000, 0, 3000));
+    EXPECT_EQ(s().supportBoatTeam, 1);
+}
+
+TEST_F(Population, InsertionCraftPlacement) {
+    fx::MciFixture mci = mission();
+    mci.extractionMethod = 1;
+    populate(mci);
+    // The inserting helicopter: low, its destination pushed away from objective 1 on both axes.
+    const Unit* heli = s().teams[1]->members[0];
+    EXPECT_EQ(heli->body->y, 1536);
+    EXPECT_EQ(heli->mover->height, 6);
+    EXPECT_EQ(heli->mover->dest.x, 3000 * 256 - 691200);
+    EXPECT_EQ(heli->mover->dest.z, 3000 * 256 - 691200);
+    EXPECT_EQ(weapons(heli), (Pairs{{6, 20}, {32, 20}})) << "era 0's craft magazines";
+    // The extraction boat: set on its water, then launched along heading 0.
+    const Unit* boat = s().teams[2]->members[0];
+    const mt::game::WorldObject* water = m::worldObjects()[size_t(m::wldNearestObject(test::du(5350, 0, 3000), 7))];
+    EXPECT_EQ(pos(boat).x, water->body->x);
+    EXPECT_EQ(pos(boat).z, water->body->z + 46080);
+    EXPECT_EQ(boat->mover->dest.x, water->body->x);
+    EXPECT_EQ(boat->mover->heading, 0);
+    EXPECT_EQ(boat->model, m::model(m::kBoatModel));
+    EXPECT_EQ(weapons(boat), (Pairs{{6, 20}, {9, 20}}));
+}
+
+TEST_F(Population, TheInsertionBoatHeadsForItsWater) {
+    fx::MciFixture mci = mission();
+    mci.insertionMethod = 2;
+    mci.extractionMethod = 8;
+    populate(mci);
+    const Unit* boat = s().teams[1]->members[0];
+    Vec3 start = test::du(3000, 0, 3000);
+    start.y = boat->body->y;
+    const int h = m::geoBearing(&start, &boat->mover->dest);
+    EXPECT_EQ(boat->mover->heading, h);
+    EXPECT_EQ(boat->mover->desiredHeading, h);
+    EXPECT_EQ(boat->body->heading, h * 8);
+    m::posMovePolar(46080, 0, h * 8, start);
+    EXPECT_EQ(pos(boat), start);
+    EXPECT_EQ(boat->model, m::model(m::kBoatVariantModel));
+    EXPECT_EQ(s().pickupTeam, 2) << "the helicopter out";
     EXPECT_EQ(s().supportBoatTeam, 1);
 }
 
