@@ -60,6 +60,27 @@ TEST_F(AiPass, CiviliansWhoSeeTheEnemyFlee) {
     (void)vc;
 }
 
+TEST_F(AiPass, CaptivesAreLetGoBeyond224OfThePlayersSoldierButFriendliesStayCaptive) {
+    Team* squad = squadTeam(2, {1000, 0, 1000});
+    Team* vc = idleVc(1, 2, {5000, 0, 1000});
+    Team* friends = aiTeam(2, TeamType::Friendly, 1, {5000, 0, 1200});
+    vc->members[1]->mover->flags = mt::game::kMoverDisabled;
+    struct Case {
+        int32_t x;  // of the VC team
+        bool squadDead;
+        bool released;
+    } const cases[] = {{1224, false, false}, {1225, false, true}, {1100, true, true}};
+    for (const Case& c : cases) {
+        place(vc->members[0], {c.x, 0, 1000});
+        squad->members[0]->status->wounds = squad->members[1]->status->wounds = c.squadDead ? mt::game::kWoundDead : 0;
+        mind(vc, 0).captive = mind(vc, 1).captive = mind(friends, 0).captive = 1;
+        m::aiUpdate(320);
+        EXPECT_EQ(mind(vc, 0).captive, c.released ? 0 : 1) << c.x;
+        EXPECT_EQ(mind(vc, 1).captive, 1) << "unable to act";
+        EXPECT_EQ(mind(friends, 0).captive, 1);
+    }
+}
+
 TEST_F(AiPass, ANoiseCloseByAlertsTheTeamWhichLooksThatWay) {
     squadTeam(2, {9000, 0, 9000});
     Team* vc = idleVc(1, 2, {1000, 0, 1000});
