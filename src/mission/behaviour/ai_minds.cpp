@@ -14,18 +14,18 @@ namespace {
 constexpr int kMedicSlotEmpty = -1;
 constexpr int16_t kScriptPause = 256;  // ticks between two steps of a built-in script
 
-struct ScriptStepSpec {
+struct ScriptStepDef {
     int16_t delay;
     Command cmd;
 };
 
-ScriptStep* buildScript(std::initializer_list<ScriptStepSpec> steps) {
+ScriptStep* buildScript(std::initializer_list<ScriptStepDef> steps) {
     ScriptStep* head = nullptr;
     ScriptStep** tail = &head;
-    for (const ScriptStepSpec& spec : steps) {
+    for (const ScriptStepDef& def : steps) {
         ScriptStep* step = poolAlloc(ms()->scriptStepPool);
-        step->cmd = spec.cmd;
-        step->delay = spec.delay;
+        step->cmd = def.cmd;
+        step->delay = def.delay;
         *tail = step;
         tail = &step->next;
     }
