@@ -1,7 +1,11 @@
-// Team AI: the orders a team starts a mission with, and the minds of the
-// units the computer steers.
+// Team AI: the orders a team starts a mission with, minds joining their
+// teams, destinations and the walk along a route.
+#include "mission/behaviour/ai.h"
+#include "mission/behaviour/ai_internal.h"
 #include "mission/behaviour/services.h"
-#include "mission/world/entity.h"
+#include "mission/world/geo.h"
+#include "mission/world/movement.h"
+#include "mission/world/wquery.h"
 #include "platform/rng.h"
 
 namespace mt::game::mission {
@@ -13,6 +17,14 @@ constexpr int kScanStep = 384;
 constexpr int kScanFirst = 256;
 constexpr int kScanPhases = 6;
 constexpr int kSecond = 256;  // ticks
+
+constexpr int kArrivedRunning = 150;
+constexpr int kArrivedWalking = 30;
+constexpr int kGuardReach = 49;  // the structure counts as the team's post this close
+constexpr int kGuardOffset = 50;
+constexpr int kWanderMin = 600, kWanderMax = 900;
+constexpr int kSearchSquareStep = 300;  // the search square's side is a multiple of it
+constexpr int kSearchSizes = 6;
 
 // A waiting team's start delay in seconds for its delay code: a base and a
 // random spread.
@@ -32,6 +44,35 @@ int32_t startDelay(uint16_t code) {
         return int16_t(uint16_t(seconds * kSecond));
     }
     return seconds * kSecond;
+}
+
+Vec3 shifted(const Vec3& p, int dx, int dz) { return {p.x + dx * 256, p.y, p.z + dz * 256}; }
+
+// The search square round a live mission point: its corner, then round it.
+void searchAround(Team& team, const WorldObject& object) {
+    TeamAi& ai = *team.ai;
+    const int s = kSearchSquareStep * engine::rng().range(kSearchSizes);
+    const Vec3 p = shifted(ai::where(object.body), s, s);
+    ai.orderKind = TeamAi::kOrderPatrol;
+    ai.dest = p;
+    entClearWaypoints(&team);
+    for (const Vec3& corner : {p, shifted(p, 0, -s), shifted(p, -s, -s), shifted(p, -s, 0), p})
+        entAddWaypoint(&team, corner);
+    ai.patrolForward = 1;
+}
+
+// The next node along the route, turning at its ends. A route of one node,
+// or a node without the neighbour wanted, keeps the team on its node.
+void walkRoute(TeamAi& ai) {
+    WaypointNode* at = ai.waypoint;
+    if (!at) return;
+    WaypointNode* next = ai.patrolForward ? at->next : at->prev;
+    if (!next) {
+        next = ai.patrolForward ? at->prev : at->next;
+        if (next) ai.patrolForward = ai.patrolForward ? 0 : 1;
+    }
+    if (next) ai.waypoint = next;
+    ai.dest = ai.waypoint->pos;
 }
 
 }  // namespace
@@ -67,21 +108,10 @@ void aiGroupOrdersFromMission(Team* team, const MtmTeam* record, int slot, int f
 
 void aiMindAttach(Unit* unit, Team* team) {
     if (!unit || !unit->mind) return;
-    Brain& b = *unit->mind;
-    for (Command& c : b.ring) {
-        c.arg = 0;
-        c.kind = CommandKind::None;
-    }
-    b.ringWrite = 0;
-    b.pending = 0;
-    b.captive = 0;
-    b.scriptTimer = 0;
-    b.script = nullptr;
-    b.suppressTimer = 0;
-    for (Contact& c : b.contacts) c.inUse = 0;
-    b.team = team;
+    aiMindReset(unit->mind);
+    unit->mind->team = team;
     const bool waiting = team && team->ai && team->ai->orderKind == TeamAi::kOrderWaiting;
-    b.flags = waiting ? 0 : Brain::kActive;
+    unit->mind->flags = waiting ? 0 : Brain::kActive;
 }
 
 bool aiMindHasContacts(const Brain* mind) {
@@ -89,6 +119,60 @@ bool aiMindHasContacts(const Brain* mind) {
     for (const Contact& c : mind->contacts)
         if (c.inUse) return true;
     return false;
+}
+
+void aiGroupSetDestination(Team* team, const Vec3& point) {
+    if (team && team->ai) team->ai->dest = point;
+}
+
+bool aiGroupAtDestination(const Team* team) {
+    if (!team || !team->ai || !team->members[0]) return false;
+    const Unit& leader = *team->members[0];
+    const int radius = leader.mover && leader.mover->moveMode == kMoveRun ? kArrivedRunning : kArrivedWalking;
+    return geoDistance(ai::where(leader), team->ai->dest) <= radius;
+}
+
+bool aiGroupHasMoveOrders(const Team* team) {
+    if (!team || !team->ai) return false;
+    const TeamAi& ai = *team->ai;
+    if (ai.orderKind == TeamAi::kOrderPatrol || ai.orderKind == TeamAi::kOrderWaiting) return true;
+    const Unit* leader = team->members[0];
+    return leader && ai::hasFlag(leader->mind, Brain::kAlerted) && ai.orderFlags != ai::kOrderGuard;
+}
+
+void aiGroupNextDestination(Team* team) {
+    if (!team || !team->ai || !team->members[0]) return;
+    TeamAi& ai = *team->ai;
+    Unit& leader = *team->members[0];
+    const Brain* mind = leader.mind;
+    if (!ai::hasFlag(mind, Brain::kAlerted)) {
+        walkRoute(ai);
+        return;
+    }
+    if (aiMindHasContacts(mind)) {
+        if (mind->flags & Brain::kEngaged) return;
+        const int best = aiMindBestContact(mind);
+        if (best < 0) return;
+        const Contact& c = mind->contacts[size_t(best)];
+        geoMidpoint(ai::where(leader), c.live ? ai::where(c.live) : c.seenAt, ai.dest);
+        return;
+    }
+    aiGroupClearAlert(team);
+    WorldObject* object = nullptr;
+    if (ai.orderFlags == ai::kOrderGuard && wldFindMissionPoint(&leader, object) && object &&
+        geoDistance(ai::where(object->body), ai::where(leader)) <= kGuardReach) {
+        ai.dest = shifted(ai::where(object->body), kGuardOffset, kGuardOffset);
+        return;
+    }
+    // Without a live mission point the query answers the object nearest the
+    // player's soldier, and the team searches round that one.
+    object = nullptr;
+    wldFindLiveMissionPoint(&leader, object);
+    if (!object) {
+        geoRandomOffsetDry(ai.dest, kWanderMin, kWanderMax);
+        return;
+    }
+    searchAround(*team, *object);
 }
 
 }  // namespace mt::game::mission

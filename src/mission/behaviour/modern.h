@@ -10,6 +10,8 @@ namespace mt::game::mission {
 bool modernGameplayOn();
 // Whether the unit is walking round an obstacle.
 bool modernDetourActive(const Unit* unit);
+// True: a craft holds a commanded shot at the point (squad or friendly soldiers near the line).
+bool modernCraftHoldsFire(const Unit* craft, const Vec3& aim, const WeaponNode* weapon);
 // True: the longest-range choice leaves this weapon out.
 bool modernSkipThrownForLongest(const WeaponNode* weapon);
 // A satchel's blast centred where the charge lies.

@@ -16,6 +16,7 @@ std::function<void(const std::string&)>& standinPhantomObserver() {
 
 bool modernGameplayOn() { return false; }
 bool modernDetourActive(const Unit*) { return false; }
+bool modernCraftHoldsFire(const Unit*, const Vec3&, const WeaponNode*) { return false; }
 bool modernSkipThrownForLongest(const WeaponNode*) { return false; }
 void modernSatchelBlastAtCharge(ShotRec&) {}
 void modernPhantomUpdate() {}

@@ -1,11 +1,9 @@
-// Stands in until the command executor, split teams, search and formations
-// exist: no command is carried out, followers stay where they are, nobody
-// searches. The file goes whole when the real bodies come.
+// Stands in until split teams, search and formations exist: followers stay
+// where they are, nobody searches. The file goes whole when the real bodies come.
 #include "mission/behaviour/teams.h"
 
 namespace mt::game::mission {
 
-void evtExecuteAiCommands() {}
 void evtSplitTeamsUpdate() {}
 void evtAnnounceMedicAssignments() {}
 void evtSearchEndReport() {}
