@@ -24,6 +24,7 @@
 #include "fixtures/rng_draws.h"
 #include "fixtures/sound_fixtures.h"
 #include "mission/behaviour/combat.h"
+#include "mission/behaviour/services.h"
 #include "mission/world/entity.h"
 #include "mission/world/mission_world_support.h"
 #include "mission/world/msg.h"
