@@ -18,6 +18,5 @@ int pendingScreen(const char* name) {
 int briefingScreen() { return pendingScreen("briefing"); }
 int insertionScreen() { return pendingScreen("insertion"); }
 int extractionScreen() { return pendingScreen("extraction"); }
-int debriefScreen(bool) { return pendingScreen("debrief"); }
 
 }  // namespace mt::game::front
