@@ -6,6 +6,7 @@
 
 #include "combat_rig.h"
 #include "mission/behaviour/combat.h"
+#include "mission/behaviour/services.h"
 
 namespace combattest {
 

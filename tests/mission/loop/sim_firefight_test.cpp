@@ -67,9 +67,11 @@ TEST_F(SimFirefight, IdleTheStandingTeamSightsTheSquadCiviliansFleeThePatrolWalk
     EXPECT_FALSE(containing("team 0 MORV: order -1 fire 2 formation 0 ai order 0 behaviour 0x10").empty());
     // The standing team, facing the squad, sights it when its own scan comes round.
     EXPECT_FALSE(containing("team 3 VC: order 0 fire 2 formation 0 ai order 0 behaviour 0x10").empty());
+    const std::string standing =
+        "-> 0x8D at (" + std::to_string(fx::kCombatStartX) + ",0," + std::to_string(fx::kFirefightStandZ) + ")";
     bool sighted = false;
     for (const std::string& line : containing("T3.0 ai flags "))
-        sighted = sighted || line.find("-> 0x8D at (3000,0,3300)") != std::string::npos;
+        sighted = sighted || line.find(standing) != std::string::npos;
     EXPECT_TRUE(sighted);
     // The civilians 80 off flee: the script, fled, alerted, engaged, a contact; the leader screams as he runs.
     EXPECT_FALSE(containing("T5.0 ai flags 0x80 -> 0xED").empty());
@@ -100,7 +102,13 @@ TEST_F(SimFirefight, DemoTheChargesNoiseSendsThePatrolTowardThePointMan) {
     EXPECT_EQ(track.front().first, fx::kFirefightPatrolX);
     EXPECT_LT(track.back().first, fx::kCombatStartX);
     for (size_t k = 2; k < track.size(); ++k) EXPECT_LT(track[k].first, track[k - 1].first);
-    EXPECT_EQ(containing(" fires ").size(), 1u) << "no enemy fires yet: the charge is the only shot";
+    // No enemy fires yet: the charge is the squad's only shot. When its fuse
+    // has run, the hut it wrecks goes up in the hidden grenadier's (team 7)
+    // two blasts, which the log shows as his shots; they are the world's, not
+    // a team's fire.
+    EXPECT_EQ(containing(" fires ").size(), containing(": T7.0 fires ").size() + 1) << "only the charge and the hut";
+    for (const char* enemy : {": T2.", ": T3.", ": T4."})
+        for (const std::string& line : containing(" fires ")) EXPECT_EQ(line.find(enemy), std::string::npos) << line;
 }
 
 }  // namespace
