@@ -1,5 +1,6 @@
 // The Controller page and the developer command that opens it alone.
 #include "front/launcher_pad.h"
+#include "platform/base/leading_number.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,19 +42,6 @@ int nextStickSpeed(int v) {
     for (size_t i = 0; i + 1 < std::size(kSpeeds); ++i)
         if (kSpeeds[i] == v) return kSpeeds[i + 1];
     return 50;
-}
-
-// The leading number of a text as the standard conversion reads it, but
-// held at the ends of int instead of overflowing.
-int64_t saturatedNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = std::min<int64_t>(n * 10 + (text[i] - '0'), INT_MAX);
-    return negative ? -n : n;
 }
 
 }  // namespace
@@ -202,7 +190,7 @@ bool runControllerPage() {
 
 int controllerScreenPage(const std::vector<std::string>& args) {
     if (args.empty()) return 0;
-    return int(std::clamp<int64_t>(saturatedNumber(args[0]) - 1, 0, ControllerPage::kPageCount - 1));
+    return int(std::clamp<int64_t>(int64_t(mt::leadingNumber(args[0])) - 1, 0, ControllerPage::kPageCount - 1));
 }
 
 namespace {

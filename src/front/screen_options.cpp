@@ -1,5 +1,6 @@
 // Options of the screen commands and the campaign state they prepare.
 #include "front/screen_options.h"
+#include "platform/base/leading_number.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,21 +27,6 @@ constexpr int kLastSpeechKind = 5;
 constexpr int16_t kOddYearPracticeLeader = 34, kEvenYearPracticeLeader = 10;
 constexpr int kOddYearPracticePool = 25, kEvenYearPracticePool = 0;
 
-// atoi's reading (blanks, a sign, leading digits; 0 for none) without its
-// overflow: a number too long stops at the 32-bit limits.
-int32_t optionNumber(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    int64_t v = 0;
-    constexpr int64_t kLimit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
-        v = std::min(kLimit, v * 10 + (s[i] - '0'));
-    if (negative) return int32_t(-v);
-    return int32_t(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
-}
-
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args, size_t first) {
@@ -66,7 +52,7 @@ Options parseOptions(const std::vector<std::string>& args, size_t first) {
         if ((!number && !text) || i + 1 >= args.size()) continue;
         const std::string& value = args[++i];
         if (number)
-            *number = optionNumber(value);
+            *number = mt::leadingNumber(value);
         else
             *text = value;
     }

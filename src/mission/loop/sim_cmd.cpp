@@ -23,6 +23,7 @@
 #include "mission/world/entity.h"
 #include "mission/world/exedata.h"
 #include "platform/base/devtools.h"
+#include "platform/base/leading_number.h"
 #include "platform/base/log.h"
 #include "platform/rng.h"
 
@@ -69,22 +70,6 @@ SimRoster& simRoster() {
     return roster;
 }
 
-// atoi's reading (spaces, a sign, the digits up to the first other
-// character, 0 for none) without its overflow: saturated to int.
-int parseNumber(const std::string& word) {
-    size_t i = 0;
-    while (i < word.size() && (word[i] == ' ' || (word[i] >= '\t' && word[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-    int64_t v = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
-        v = v * 10 + (word[i] - '0');
-        if (v > int64_t(INT_MAX) + 1) v = int64_t(INT_MAX) + 1;
-    }
-    if (negative) v = -v;
-    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
 Script scriptOf(const std::string& word) {
     if (word == "walk") return Script::Walk;
     if (word == "hold") return Script::Hold;
@@ -105,11 +90,11 @@ RunOptions readOptions(const std::vector<std::string>& args) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& w = args[i];
         if (w == "--ticks") {
-            o.ticks = parseNumber(value(i));
+            o.ticks = mt::leadingNumber(value(i));
         } else if (w == "--seed-skip") {
-            o.seedSkip = parseNumber(value(i));
+            o.seedSkip = mt::leadingNumber(value(i));
         } else if (w == "--dt") {
-            o.dt = std::max(1, parseNumber(value(i)));
+            o.dt = std::max(1, mt::leadingNumber(value(i)));
         } else if (w == "--script") {
             o.script.script = scriptOf(value(i));
         } else if (w == "--craft") {
@@ -120,7 +105,7 @@ RunOptions readOptions(const std::vector<std::string>& args) {
             o.logFile = value(i);
             o.logToFile = !o.logFile.empty();
         } else if (w == "--demo-run") {
-            o.script.demoRun = std::max(1, parseNumber(value(i)));
+            o.script.demoRun = std::max(1, mt::leadingNumber(value(i)));
         } else if (w == "--quiet-snapshots") {
             o.quietSnapshots = true;
         }
@@ -342,7 +327,7 @@ int simMissionCommand(const std::vector<std::string>& args) {
         std::fflush(stdout);
         return 2;
     }
-    const int64_t mission = int64_t(parseNumber(args[0])) - 1;
+    const int64_t mission = int64_t(mt::leadingNumber(args[0])) - 1;
     if (mission < 0 || mission > 79) {
         std::fputs("mission must be 1..80\n", stdout);
         std::fflush(stdout);

@@ -1,0 +1,21 @@
+#include "platform/base/leading_number.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+
+namespace mt {
+
+int leadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr int64_t kLimit = int64_t(INT_MAX) + 1;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min(kLimit, v * 10 + (text[i] - '0'));
+    return int(std::clamp<int64_t>(negative ? -v : v, INT_MIN, INT_MAX));
+}
+
+}  // namespace mt
