@@ -14,6 +14,9 @@ bool modernDetourActive(const Unit* unit);
 bool modernCraftHoldsFire(const Unit* craft, const Vec3& aim, const WeaponNode* weapon);
 // True: the longest-range choice leaves this weapon out.
 bool modernSkipThrownForLongest(const WeaponNode* weapon);
+// False: the AI unit must not throw the weapon now (the enhanced grenade
+// limits); exempt throws are the second-weapon rolls of group combat.
+bool modernGrenadeAllowed(Unit* unit, const WeaponNode* weapon, int distance, bool exempt);
 // A satchel's blast centred where the charge lies.
 void modernSatchelBlastAtCharge(ShotRec& shot);
 void modernPhantomUpdate();  // every frame

@@ -15,6 +15,8 @@ bool evtFollowBuddy(Unit* partner, Unit* unit);
 int evtMemberWatchHeading(int leaderHeading, int member, const Team* team);
 // A searcher's next destination (flag: the search's 1024-tick step).
 void evtSearchMemberStep(Team* team, Unit* member, Unit* leader, bool step, int index);
+// Searches the current search record's person.
+void evtSearchBody();
 // Ends a search, adds its counters to the mission's totals and reports them.
 void evtSearchEndReport();
 // The player's speed keys: up (> 0), down (< 0) or stop (0).

@@ -31,6 +31,7 @@ class AiPass : public AiTest {
 TEST_F(AiPass, AWaitingTeamIsSkipped) {
     squadTeam(2, {1000, 0, 1000});
     Team* vc = idleVc(1, 2, {1000, 0, 1100});  // in plain view
+    vc->ai->startTimer = 100000;
     for (uint8_t special : {0, 1}) {
         s().specialModel = special;
         mind(vc, 0).flags = mind(vc, 1).flags = 0;
@@ -86,6 +87,7 @@ TEST_F(AiPass, ANoiseCloseByAlertsTheTeamWhichLooksThatWay) {
     Team* vc = idleVc(1, 2, {1000, 0, 1000});
     Team* friends = aiTeam(2, TeamType::Friendly, 1, {1008, 0, 1000});  // east, 8 away
     mind(friends, 0).flags = 0;  // not seen: an inactive mind
+    friends->ai->startTimer = 100000;  // and waiting, not deployed
     s().difficulty[2] = 2;
     s().noise[0] = {.kind = 8, .loudness = 100, .source = friends, .pos = {}, .free = 0};
     m::aiUpdate(320);
@@ -108,6 +110,7 @@ TEST_F(AiPass, ANoiseFurtherOffBecomesAMovingTeamsDestinationWhenNearer) {
     vc->ai->dest = {1000 * 256, 0, 1800 * 256};
     Team* friends = aiTeam(2, TeamType::Friendly, 1, {1300, 0, 1000});
     mind(friends, 0).flags = 0;
+    friends->ai->startTimer = 100000;  // waiting, not deployed
     s().difficulty[2] = 2;
     s().noise[0] = {.kind = 8, .loudness = 1000, .source = friends, .pos = {}, .free = 0};
     m::aiUpdate(320);

@@ -22,7 +22,8 @@ class SimFirefight : public SimCommandTest {
     void SetUp() override {
         SimCommandTest::SetUp();
         w.setWorld(0, fx::firefightWorldRecords(w), "Clearing");
-        ASSERT_TRUE(fx::installSimMission(w, fx::kFirefightMission, fx::firefightMission(), fx::firefightTeams()));
+        ASSERT_TRUE(fx::installSimMission(w, fx::kFirefightMission, fx::firefightMission(), fx::firefightTeams(), {},
+                                            fx::firefightCharacters()));
         fx::applyCombatRows(m::gd());
         fx::seedGenerator(38);
         sound_.emplace(true);
@@ -61,7 +62,7 @@ TEST_F(SimFirefight, IdleTheStandingTeamSightsTheSquadCiviliansFleeThePatrolWalk
     // (3), the waiting NVA (4), the civilians (5), the friendlies (6), the
     // hidden grenadier (7).
     ASSERT_EQ(first("world objects "),
-              "world objects 1, teams 8 (first MTM team 2, insertion 1, extraction 1, emergency 1, fire support 1)");
+              "world objects 2, teams 8 (first MTM team 2, insertion 1, extraction 1, emergency 1, fire support 1)");
     // The squad's soldiers see the standing team 300 off: alerted, engaged, holding a contact.
     EXPECT_FALSE(containing("T0.1 ai flags 0x80 -> 0x8D").empty());
     EXPECT_FALSE(containing("team 0 MORV: order -1 fire 2 formation 0 ai order 0 behaviour 0x10").empty());
