@@ -27,7 +27,7 @@ constexpr int kTurnFirst = 15;  // degrees off the target a member turns before 
 constexpr int16_t kCombatFireAtWill = 1;  // the squad's standing order: fire only at the player's target
 
 // Where a member stands in the decision of this pass.
-enum class Step { Next, EndTeam, Ammunition, Unarmed, OutOfRounds };
+enum class CombatStep { Next, EndTeam, Ammunition, Unarmed, OutOfRounds };
 
 Vec3 combatPlayerPos() {
     const Unit* p = player();
@@ -49,9 +49,9 @@ bool combatStanding(const Unit& u) {
     return !u.mover || (u.mover->posture != kCrouching && u.mover->posture != kProne);
 }
 
-// Steps 4 of an enemy: within 179 of the player's soldier it may give up or
-// run; a standing one goes down first. Next when its turn ended.
-Step combatCloseQuarters(const Team& team, Unit& u, int d) {
+// An enemy within 179 of the player's soldier may give up or run; a
+// standing one goes down first. Next when its turn ended.
+CombatStep combatCloseQuarters(const Team& team, Unit& u, int d) {
     Brain& b = *u.mind;
     if (d <= kSurrenderReach) {
         int chance = d < kSurrenderNear ? 30 : 20;
@@ -66,50 +66,50 @@ Step combatCloseQuarters(const Team& team, Unit& u, int d) {
             const int roll = engine::rng().range(100);
             if (roll < kSurrenderRoll) {
                 aicombat::surrender(u);
-                return Step::Next;
+                return CombatStep::Next;
             }
             if (roll < kFleeRoll) {
                 aicombat::flee(u);
-                return Step::Next;
+                return CombatStep::Next;
             }
         }
     }
     if (combatStanding(u) && !(b.flags & Brain::kFled)) {
         aiMemberStartScript(&u, engine::rng().range(100) <= 49 ? kScriptCrouch : kScriptProne);
-        return Step::Next;
+        return CombatStep::Next;
     }
-    return Step::Ammunition;
+    return CombatStep::Ammunition;
 }
 
-// Step 9: reload or go on; Ammunition means fire.
-Step combatAmmunition(Unit& u, const aicombat::Rounds& r, int inRange) {
+// Reload, or go on: Ammunition means fire.
+CombatStep combatAmmunition(Unit& u, const aicombat::Rounds& r, int inRange) {
     Brain& b = *u.mind;
     bool reload = false;
     if (r.m == 0 && r.t == 0) {
-        if (r.u == 0 && r.v == 0) return Step::Unarmed;
+        if (r.u == 0 && r.v == 0) return CombatStep::Unarmed;
         reload = true;
     } else if (r.m == 0 && inRange == 1) {
-        if (r.u == 0) return Step::OutOfRounds;
+        if (r.u == 0) return CombatStep::OutOfRounds;
         reload = true;
     } else if (r.t == 0 && inRange == 2) {
         if (r.v == 0) {
             aiMemberStartScript(&u, kScriptProne);
-            return Step::Next;
+            return CombatStep::Next;
         }
         reload = true;
     }
-    if (!reload) return Step::Ammunition;
+    if (!reload) return CombatStep::Ammunition;
     wpnReloadBoth(&u);
     combatPush(b, CommandKind::Reload);
-    return Step::Next;
+    return CombatStep::Next;
 }
 
-// Step 12: the only weapon in range is empty.
+// The only weapon in range is empty.
 void combatOutOfRounds(Unit& u) {
     if (!wpnSelectLongest(&u)) aicombat::flee(u);
 }
 
-// Step 11: nothing to fire and nothing to load.
+// Nothing to fire and nothing to load.
 void combatUnarmed(Unit& u, int inRange, int toPlayer) {
     if (!wpnSelectLongest(&u)) {
         if (toPlayer <= kUnarmedSurrender)
@@ -126,32 +126,33 @@ void combatUnarmed(Unit& u, int inRange, int toPlayer) {
 }
 
 // One member's decision; EndTeam when the team's pass stops here.
-Step combatMember(Team& team, Unit& u, bool squad) {
+CombatStep combatMember(Team& team, Unit& u, bool squad) {
     Brain& b = *u.mind;
     if (team.kind == TeamType::Civilian) {
         aiMemberStartScript(&u, kScriptFlee);
-        return Step::Next;
+        return CombatStep::Next;
     }
-    if (!aicombat::able(u)) return Step::Next;
+    if (!aicombat::able(u)) return CombatStep::Next;
     if (!(b.flags & Brain::kSuppressed)) {
         const Command last = aiMemberLastCommand(&u);
         if (last.kind == CommandKind::Reload && last.arg == 0 && engine::rng().range(100) <= 49) {
             aiMemberStartScript(&u, kScriptProne);
-            return Step::Next;
+            return CombatStep::Next;
         }
     }
     const Vec3 pos = ai::where(u);
     const int toPlayer = geoDistance(pos, combatPlayerPos());
-    if (!squad && ai::isEnemyTeam(&team) && combatCloseQuarters(team, u, toPlayer) == Step::Next) return Step::Next;
+    if (!squad && ai::isEnemyTeam(&team) && combatCloseQuarters(team, u, toPlayer) == CombatStep::Next)
+        return CombatStep::Next;
 
     Contact* target = aicombat::target(u);
     if (!target) {
         aiGroupClearAlert(&team);
-        return Step::EndTeam;
+        return CombatStep::EndTeam;
     }
     if (squad && team.fireOrder == kCombatFireAtWill) {
         const TargetRec& mine = ms()->target;
-        if (target->unit != mine.target) return Step::Next;
+        if (target->unit != mine.target) return CombatStep::Next;
     }
     const Vec3 at = aicombat::targetPoint(*target);
     if (!squad) {
@@ -161,7 +162,7 @@ Step combatMember(Team& team, Unit& u, bool squad) {
         // member facing 355 with its target at 5 turns although it nearly faces it.
         if (bearing - facing > kTurnFirst || facing - bearing > kTurnFirst) {
             combatPush(b, CommandKind::Heading, 0, bearing);
-            return Step::Next;
+            return CombatStep::Next;
         }
     }
     const int distance = geoDistance(pos, at);
@@ -169,23 +170,23 @@ Step combatMember(Team& team, Unit& u, bool squad) {
     if (inRange == 0) {
         if (!wpnHasRange(&u, distance)) {
             aiMemberStartScript(&u, kScriptProne);
-            return Step::Next;
+            return CombatStep::Next;
         }
         wpnSelectForRange(&u, distance);
     }
     aicombat::clearJams(u);
     const aicombat::Rounds rounds = aicombat::roundsOf(u);
     switch (combatAmmunition(u, rounds, inRange)) {
-        case Step::Unarmed: combatUnarmed(u, inRange, toPlayer); return Step::Next;
-        case Step::OutOfRounds: combatOutOfRounds(u); return Step::Next;
-        case Step::Ammunition: break;
-        default: return Step::Next;
+        case CombatStep::Unarmed: combatUnarmed(u, inRange, toPlayer); return CombatStep::Next;
+        case CombatStep::OutOfRounds: combatOutOfRounds(u); return CombatStep::Next;
+        case CombatStep::Ammunition: break;
+        default: return CombatStep::Next;
     }
     const aicombat::Choice choice = aicombat::chooseWeapon(u, *target, rounds, inRange, aicombat::kSecondChanceSoldier);
-    if (!choice.weapon) return Step::Next;
-    if (!modernGrenadeAllowed(&u, choice.weapon, distance, choice.arg == aicombat::kArgSecond)) return Step::Next;
+    if (!choice.weapon) return CombatStep::Next;
+    if (!modernGrenadeAllowed(&u, choice.weapon, distance, choice.arg == aicombat::kArgSecond)) return CombatStep::Next;
     aicombat::orderFire(u, *target, at, choice);
-    return Step::Next;
+    return CombatStep::Next;
 }
 
 }  // namespace
@@ -266,7 +267,7 @@ void aiGroupCombat(Team* team) {
     for (Unit* u : team->members) {
         if (!u) break;
         if (u == p || !u->mind) continue;
-        if (combatMember(*team, *u, squad) == Step::EndTeam) return;
+        if (combatMember(*team, *u, squad) == CombatStep::EndTeam) return;
     }
 }
 
