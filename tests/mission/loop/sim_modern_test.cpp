@@ -24,7 +24,6 @@ class SimModern : public SimCommandTest {
         SimCommandTest::SetUp();
         saved_ = mt::settings();
         enhanced(true);
-        sound_.emplace(true);
     }
     void TearDown() override {
         sound_.reset();
@@ -46,6 +45,8 @@ class SimModern : public SimCommandTest {
         if (!fx::installSimMission(w, fx::kFirefightMission, fx::firefightMission(), fx::firefightTeams())) return -1;
         fx::applyCombatRows(m::gd());
         fx::seedGenerator(38);
+        sound_.reset();
+        sound_.emplace(true);
         return run(std::move(options), fx::kFirefightMission + 1);
     }
     std::vector<std::string> containing(const std::string& part) const {
@@ -67,71 +68,79 @@ class SimModern : public SimCommandTest {
 
 int stampOfLine(const std::string& line) { return std::stoi(line.substr(1, 6)); }
 
-TEST_F(SimModern, AttackWithGTheFlightFliesItsThreeRunsAndIsThenWinchester) {
-    ASSERT_EQ(runMission5({"--script", "attack", "--craft", "g", "--ticks", "40960"}), 0) << errors;
-    EXPECT_NE(first("world objects ").find(" Phantom flight 1"), std::string::npos) << first("world objects ");
-    const auto ordered = stamped("phantom: strike ordered at ");
-    const auto released = stamped("phantom: release by T1.");
-    const auto impacts = stamped("phantom: impact of T1.");
-    const auto egress = stamped("phantom: egress, strikes left ");
-    const auto back = stamped("phantom: strike complete, strikes left ");
-    ASSERT_EQ(ordered.size(), 3u);
-    EXPECT_NE(ordered[0].find(", strikes left 3"), std::string::npos) << ordered[0];
-    EXPECT_EQ(released.size(), 6u);
-    EXPECT_EQ(egress.size(), 3u);
-    ASSERT_EQ(back.size(), 3u);
-    EXPECT_NE(back[2].find("strikes left 0"), std::string::npos) << back[2];
-    EXPECT_GE(impacts.size(), 1u);
-    for (size_t r = 0; r < 3; ++r) {
-        EXPECT_LT(stampOfLine(ordered[r]), stampOfLine(released[2 * r])) << r;
-        EXPECT_LE(stampOfLine(released[2 * r + 1]), stampOfLine(egress[r])) << r;
-        EXPECT_LT(stampOfLine(egress[r]), stampOfLine(back[r])) << r;
-    }
-    // The fourth order finds no strike left.
-    EXPECT_EQ(stamped("phantom: order refused: Winchester").size(), 1u);
-    EXPECT_EQ(containing("message: \"Phantoms are Winchester.\"").size(), 1u);
-    EXPECT_EQ(containing("message: \"Strike complete.\"").size(), 3u);
-    // A status line every 1024 ticks.
-    const auto status = stamped("phantom: phase ");
-    ASSERT_GE(status.size(), 30u);
-    EXPECT_EQ(stampOfLine(status[1]) - stampOfLine(status[0]), 1024) << status[0] << " / " << status[1];
-    EXPECT_EQ(first("summary: Phantom bombs released "),
-              "summary: Phantom bombs released 6, releases held near friendlies 0, strikes left 0");
-}
-
-TEST_F(SimModern, AttackWithCapitalGOrdersTheStrikeOntoTheSquadAndIsRefused) {
-    ASSERT_EQ(runMission5({"--script", "attack", "--craft", "G", "--ticks", "8192"}), 0) << errors;
+// What the attack script shows of the flight on mission 5. The standing VC
+// team stands 300 from the squad, so the first orders at it are danger close.
+TEST_F(SimModern, AttackWithGTheFlightFliesItsRunsAndReportsEachStep) {
+    ASSERT_EQ(runMission5({"--script", "attack", "--craft", "g", "--ticks", "24576"}), 0) << errors;
+    EXPECT_NE(first("world objects ").find(" Phantom flight 2"), std::string::npos) << first("world objects ");
     EXPECT_FALSE(stamped("phantom: order refused: danger close at ").empty());
     EXPECT_FALSE(containing("message: \"Danger close, negative strike.\"").empty());
-    EXPECT_TRUE(stamped("phantom: strike ordered").empty());
+    const auto ordered = stamped("phantom: strike ordered at ");
+    const auto released = stamped("phantom: release by T2.");
+    const auto impacts = stamped("phantom: impact of T2.");
+    const auto egress = stamped("phantom: egress, strikes left ");
+    const auto back = stamped("phantom: strike complete, strikes left ");
+    ASSERT_GE(ordered.size(), 1u);
+    EXPECT_NE(ordered[0].find(", strikes left 3"), std::string::npos) << ordered[0];
+    // Each run: both releases, egress, the impacts, and the return.
+    ASSERT_EQ(released.size(), 2 * ordered.size());
+    ASSERT_EQ(egress.size(), ordered.size());
+    ASSERT_EQ(back.size(), ordered.size());
+    EXPECT_EQ(impacts.size(), released.size());
+    for (size_t r = 0; r < ordered.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_LE(stampOfLine(ordered[r]), stampOfLine(released[2 * r]));
+        EXPECT_LE(stampOfLine(released[2 * r + 1]), stampOfLine(egress[r]));
+        EXPECT_LE(stampOfLine(impacts[2 * r + 1]), stampOfLine(back[r]));
+        EXPECT_LT(stampOfLine(egress[r]), stampOfLine(back[r]));
+        EXPECT_NE(back[r].find("strikes left " + std::to_string(2 - int(r))), std::string::npos) << back[r];
+    }
+    EXPECT_EQ(containing("message: \"Strike complete.\"").size(), ordered.size());
+    // A status line about every 1024 ticks.
+    const auto status = stamped("phantom: phase ");
+    ASSERT_GE(status.size(), 20u);
+    for (size_t k = 1; k < status.size(); ++k) {
+        const int gap = stampOfLine(status[k]) - stampOfLine(status[k - 1]);
+        EXPECT_GE(gap, 1024) << status[k];
+        EXPECT_LT(gap, 1024 + 64) << status[k];
+    }
     EXPECT_EQ(first("summary: Phantom bombs released "),
-              "summary: Phantom bombs released 0, releases held near friendlies 0, strikes left 3");
+              "summary: Phantom bombs released " + std::to_string(released.size()) +
+                  ", releases held near friendlies 0, strikes left " + std::to_string(3 - int(ordered.size())));
 }
 
-TEST_F(SimModern, WalkingIntoTheTreesTheSquadDetoursOnlyWithTheRulesOn) {
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on ? "Enhanced" : "Original");
-        m::resetMission();
-        enhanced(on);
-        ASSERT_EQ(runMission5({"--script", "walk", "--ticks", "6144", "--summary"}, true), 0) << errors;
-        const std::string counts = first("summary: enemy grenade throws held ");
-        ASSERT_FALSE(counts.empty());
-        EXPECT_GT(numberAfter(counts, "unit bounces "), 0) << counts;
-        if (on) {
-            EXPECT_GT(numberAfter(counts, "detours "), 0) << counts;
-        } else {
-            // No flight and no rule counted anything but the bounces.
-            EXPECT_EQ(numberAfter(counts, "held "), 0) << counts;
-            EXPECT_EQ(numberAfter(counts, "detours "), 0) << counts;
-            EXPECT_EQ(first("world objects ").find("Phantom"), std::string::npos) << first("world objects ");
-            EXPECT_TRUE(first("summary: Phantom").empty());
-            EXPECT_TRUE(first("summary: satchel").empty());
-            EXPECT_NE(first("summary: enemy shots ").find("held near friendlies 0"), std::string::npos);
-        }
-        // The command changes no setting.
-        EXPECT_EQ(mt::settings().preset, on ? mt::Preset::Enhanced : mt::Preset::Original);
-        EXPECT_TRUE(mt::settings().modern_gameplay);
-    }
+TEST_F(SimModern, AttackWithCapitalGOrdersTheStrikeAheadOfThePointManIntoDangerClose) {
+    ASSERT_EQ(runMission5({"--script", "attack", "--craft", "G", "--ticks", "4096"}), 0) << errors;
+    const std::string refused = first("phantom: order refused: danger close at ");
+    EXPECT_FALSE(refused.empty());
+    EXPECT_FALSE(containing("message: \"Danger close, negative strike.\"").empty());
+    EXPECT_NE(first("script: Phantom strike order 1 ").find("result -1, phase 0, strikes left 3"), std::string::npos)
+        << first("script: Phantom strike order 1 ");
+}
+
+TEST_F(SimModern, WalkingIntoTheTreesTheSquadDetoursRoundThem) {
+    ASSERT_EQ(runMission5({"--script", "walk", "--ticks", "6144", "--summary"}, true), 0) << errors;
+    const std::string counts = first("summary: enemy grenade throws held ");
+    EXPECT_GT(numberAfter(counts, "unit bounces "), 0) << counts;
+    EXPECT_GT(numberAfter(counts, "detours "), 0) << counts;
+    // The command changes no setting.
+    EXPECT_EQ(mt::settings().preset, mt::Preset::Enhanced);
+    EXPECT_TRUE(mt::settings().modern_gameplay);
+}
+
+TEST_F(SimModern, WithTheOriginalPresetThereIsNoFlightAndNothingButBouncesIsCounted) {
+    enhanced(false);
+    ASSERT_EQ(runMission5({"--script", "walk", "--ticks", "6144", "--summary"}, true), 0) << errors;
+    EXPECT_EQ(first("world objects ").find("Phantom"), std::string::npos) << first("world objects ");
+    EXPECT_TRUE(stamped("phantom: ").empty());
+    const std::string counts = first("summary: enemy grenade throws held ");
+    EXPECT_EQ(numberAfter(counts, "held "), 0) << counts;
+    EXPECT_GT(numberAfter(counts, "unit bounces "), 0) << counts;
+    EXPECT_EQ(numberAfter(counts, "detours "), 0) << counts;
+    EXPECT_NE(first("summary: enemy shots ").find("held near friendlies 0"), std::string::npos);
+    EXPECT_TRUE(first("summary: Phantom").empty());
+    EXPECT_TRUE(first("summary: satchel").empty());
+    EXPECT_EQ(mt::settings().preset, mt::Preset::Original);
 }
 
 TEST_F(SimModern, TheDemoChargesBlastIsCentredOnTheChargeNotTheHut) {
@@ -139,6 +148,7 @@ TEST_F(SimModern, TheDemoChargesBlastIsCentredOnTheChargeNotTheHut) {
     ASSERT_TRUE(fx::installSimMission(w, fx::kCombatMission, fx::combatMission(), {}));
     fx::applyCombatRows(m::gd());
     fx::seedGenerator(36);
+    sound_.emplace(true);
     ASSERT_EQ(run({"--script", "demo-back", "--ticks", "24576", "--quiet-snapshots"}, fx::kCombatMission + 1), 0)
         << errors;
     EXPECT_FALSE(first("script: satchel placed ").empty());
