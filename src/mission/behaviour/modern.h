@@ -19,10 +19,17 @@ bool modernSkipThrownForLongest(const WeaponNode* weapon);
 bool modernGrenadeAllowed(Unit* unit, const WeaponNode* weapon, int distance, bool exempt);
 // A satchel's blast centred where the charge lies.
 void modernSatchelBlastAtCharge(ShotRec& shot);
+// The leader of a team a snatch objective names (the cache is built once the
+// mission file's teams exist).
+bool modernIsSnatchTarget(const Unit* unit);
+// False: the AI unit does not throw the weapon at a target `distance` away.
+// An exempt throw is always allowed and restarts the wait.
+bool modernGrenadeAllowed(Unit* unit, const WeaponNode* weapon, int distance, bool exempt);
 void modernPhantomUpdate();  // every frame
 bool modernPhantomAvailable();
 int modernPhantomPhase();  // 0 idle, 1 attack run, 2 egress
 int modernPhantomStrikesLeft();
+bool modernIsPhantomTeam(const Team* team);
 // Called with every air-strike event line; the previous observer is destroyed.
 void setPhantomObserver(std::function<void(const std::string&)> observer);
 

@@ -2,6 +2,7 @@
 // through, the per-frame context, the vegetation scatter's pools and
 // blocker probe, and the HUD reset at mission start.
 #include "campaign/game_state.h"
+#include "mission/behaviour/modern.h"
 #include "mission/behaviour/sim.h"
 #include "mission/loop/map.h"
 #include "mission/loop/view.h"
@@ -24,6 +25,8 @@ namespace mt::game::mission::loop {
 namespace {
 
 Unit* glueUnitLookup(Obj3D* body) { return unitFromBody(body); }
+// The renderer marks the enhanced rules' snatch targets.
+bool glueSnatchMark(Unit* unit) { return modernIsSnatchTarget(unit); }
 
 // Hands the mission's pools over again only when a new mission built new ones.
 void handOverVegPools() {
@@ -52,7 +55,7 @@ void viewInstallRenderHooks() {
     mt::render::setUnitLookup(glueUnitLookup);
     mt::render::setEffectPainter(viewPaintEffect);
     mt::render::setAnimUpdate(sprUpdateAnim);
-    mt::render::setUnitMark(nullptr);  // no snatch targets without the enhanced rules' service
+    mt::render::setUnitMark(glueSnatchMark);
     mt::render::setBlockerProbe(viewBlockerProbe);
     viewGlue().vegPoolMark = nullptr;
     mt::render::impactFxReset();
