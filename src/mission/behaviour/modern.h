@@ -14,16 +14,14 @@ bool modernDetourActive(const Unit* unit);
 bool modernCraftHoldsFire(const Unit* craft, const Vec3& aim, const WeaponNode* weapon);
 // True: the longest-range choice leaves this weapon out.
 bool modernSkipThrownForLongest(const WeaponNode* weapon);
-// False: the AI unit must not throw the weapon now (the enhanced grenade
-// limits); exempt throws are the second-weapon rolls of group combat.
-bool modernGrenadeAllowed(Unit* unit, const WeaponNode* weapon, int distance, bool exempt);
 // A satchel's blast centred where the charge lies.
 void modernSatchelBlastAtCharge(ShotRec& shot);
 // The leader of a team a snatch objective names (the cache is built once the
 // mission file's teams exist).
 bool modernIsSnatchTarget(const Unit* unit);
 // False: the AI unit does not throw the weapon at a target `distance` away.
-// An exempt throw is always allowed and restarts the wait.
+// An exempt throw (group combat's second-weapon roll) is always allowed and
+// restarts the wait.
 bool modernGrenadeAllowed(Unit* unit, const WeaponNode* weapon, int distance, bool exempt);
 void modernPhantomUpdate();  // every frame
 bool modernPhantomAvailable();
