@@ -47,6 +47,9 @@ class KeysRig : public HudRig {
     void SetUp() override {
         HudRig::SetUp();
         ASSERT_TRUE(sdl_.ok());
+        // The system object installs its idle hook when first touched; the
+        // view tests after these run without one, so it goes again.
+        savedHooks_ = mt::engine::tickerHooks();
         savedSleep_ = mt::sys().sleepMs;
         mt::sys().sleepMs = KeysClock::sleep;
         KeysClock::now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
@@ -69,6 +72,7 @@ class KeysRig : public HudRig {
         mt::sys().sleepMs = savedSleep_;
         mt::engine::input() = mt::engine::InputLayer{};
         mt::engine::ticker().resetClock();
+        mt::engine::tickerHooks() = savedHooks_;
         HudRig::TearDown();
     }
     // Answers for the next dialogs, 0.1 s apart from now on.
@@ -94,6 +98,7 @@ class KeysRig : public HudRig {
    private:
     fx::EventSession sdl_;
     void (*savedSleep_)(unsigned) = nullptr;
+    mt::engine::TickerHooks savedHooks_;
 };
 
 }  // namespace viewtest
