@@ -144,8 +144,15 @@ TEST_F(SimPickup, EachCraftSentToAttackClosesOnTheEnemy) {
     }
 }
 
-TEST_F(SimPickup, EveryCraftEngineSoundsOnceAGameMinute) {
+TEST_F(SimPickup, AStandingSquadHasAQuietMinuteAndEveryEngineSoundsOnceAMinute) {
     ASSERT_EQ(run({"--ticks", "46080", "--quiet-snapshots"}, kPickupCommandMission), 0);
+    // Nobody fires and nobody is hit in the first game minute.
+    for (const std::string& line : log(true)) {
+        const size_t text = line.find("] ");
+        if (text == std::string::npos || pickupStamp(line) > 15360) continue;
+        EXPECT_NE(line.compare(text + 2, 5, "shot "), 0) << line;
+        EXPECT_EQ(line.find(" hit mask "), std::string::npos) << line;
+    }
     for (const char* engine : {"sfx 23 (0x3C00 ticks) at ", "sfx 22 (0x3C00 ticks) at "}) {
         std::vector<int> at;
         for (const std::string& line : stamped(engine)) at.push_back(pickupStamp(line));
