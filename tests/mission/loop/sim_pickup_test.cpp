@@ -83,6 +83,28 @@ TEST_F(SimPickup, TheMineKillsThePointManAndTheCalledHelicopterTakesTheSquadAboa
     ASSERT_EQ(aboard.size(), 1u);
     const int boarded = pickupStamp(aboard[0]);
     EXPECT_GT(boarded, pickupStamp(called[0]));
+    const std::vector<std::string> fallen = stamped("T0.0 posture 2 ");
+    ASSERT_FALSE(fallen.empty());
+    const PickupPoint pointMan = pickupPointAt(fallen.back(), fallen.back().find(" at ("));
+    std::vector<int> approach;
+    int lastX = 0;
+    bool fliesOff = true;
+    for (const std::string& line : stamped("  pos team 1 Helo leader ")) {
+        const PickupPoint at = pickupPointAt(line, line.find("leader"));
+        if (pickupStamp(line) > pickupStamp(called[0]) && pickupStamp(line) < boarded)
+            approach.push_back(pickupGround(at, pointMan));
+        if (pickupStamp(line) > boarded) {
+            // Off along increasing x with the squad.
+            if (lastX) fliesOff = fliesOff && at.x > lastX;
+            lastX = at.x;
+        }
+    }
+    ASSERT_GE(approach.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(approach.rbegin(), approach.rend())) << "closing in";
+    EXPECT_GT(approach.front(), 1000);
+    EXPECT_LT(approach.back(), 100);
+    EXPECT_TRUE(fliesOff);
+    EXPECT_NE(lastX, 0);
     for (const char* member : {"T0.0", "T0.1", "T0.2", "T0.3"}) {
         const std::vector<std::string> flags = stamped(std::string(member) + " mover flags ");
         bool flagged = false;
