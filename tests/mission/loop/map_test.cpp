@@ -1,9 +1,17 @@
 // The map screen: its button table, transforms, sizes by height, the team
 // list and orders menu, the information panel and the frame order of the
 // map views.
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <deque>
 
+#include "campaign/campaign.h"
 #include "campaign/panels/panels.h"
+#include "mission/world/exedata.h"
+#include "mission/world/file_records.h"
+#include "platform/base/error.h"
+#include "platform/files/exeimage.h"
 #include "mission/loop/hud_rig.h"
 #include "mission/loop/map_state.h"
 #include "render/project.h"
@@ -163,6 +171,150 @@ TEST_F(MapTest, MapFramePanelsOnTwoFramesThenGroundAndMarkers) {
         EXPECT_EQ(px(100, 195), 0);                            // the black strip
     }
     EXPECT_EQ(lp::ls().fullRepaint, 0);
+}
+
+TEST_F(MapTest, ACutButtonTableStopsTheGame) {
+    const mt::ExeImage saved = mt::exe();
+    mt::exe() = mt::ExeImage{};
+    for (int i : {0, 17, -3}) {
+        lp::mapReset();
+        std::string message;
+        try {
+            (void)lp::mapButtonRect(i);
+        } catch (const mt::FatalError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "map: button table missing from mt.exe") << i;
+    }
+    mt::exe() = saved;
+    lp::mapReset();
+    EXPECT_EQ(lp::mapButtonRect(17)->x, fx::loopButtons()[17].x);  // read again once it is there
+}
+
+TEST_F(MapTest, ObjectiveTrianglesByTypeAndHeight) {
+    addTeam(0, TeamType::Squad, 1, kMapSquadAt);
+    s().selectedTeam = 0;
+    const uint8_t colours[3] = {4, 12, 14};
+    const int screenX[3] = {60, 110, 160};
+    const struct {
+        int32_t height;
+        int half;
+        std::array<int, 3> kinds;
+    } cases[] = {
+        {256000, 8, {3, 0, 1}},  // objective 2 of type 0: no triangle
+        {512000, 4, {0, 2, 5}},
+        {4096000, 2, {1, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        m::resetMission();
+        addTeam(0, TeamType::Squad, 1, kMapSquadAt);
+        lp::viewInitCameras();
+        s().viewMode = 2;
+        s().teams[0]->cameraHeight = c.height;
+        lp::viewEnterMap();
+        ASSERT_EQ(lp::ls().mapCamera.y, c.height);
+        // One page pixel spans y >> 8 world units: tips on the row 40.
+        const int32_t k = c.height >> 8;
+        for (int i = 0; i < 3; ++i) {
+            s().objectives[size_t(i)].kind = uint8_t(c.kinds[size_t(i)]);
+            s().objectives[size_t(i)].pos = {kMapSquadAt.x + (screenX[i] - 110) * k, 0, kMapSquadAt.z + (87 - 40) * k};
+        }
+        lp::viewUpdateCamera(1);  // over the selected team
+        // No world is built here, so the frame's render leaves the projection
+        // alone: set it as the map camera's frame sets it.
+        mt::render::projSetView(110, 87, 8);
+        for (int frame = 0; frame < 3; ++frame) lp::viewRenderFrame();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            // The triangle's column under its tip: d or d + 1 rows, by the fill's edges.
+            int rows = 0, top = 200;
+            for (int y = 20; y < 70; ++y)
+                if (px(screenX[i], y) == colours[i]) {
+                    ++rows;
+                    top = std::min(top, y);
+                }
+            if (c.kinds[size_t(i)] == 0) {
+                EXPECT_EQ(rows, 0);
+                continue;
+            }
+            EXPECT_GE(rows, c.half);
+            EXPECT_LE(rows, c.half + 1);
+            EXPECT_NEAR(top, 40, 3);  // far heights lose a little in the projection
+        }
+        // The panel lines follow the same types.
+        clearPage(0x11);
+        lp::mapDrawInfoPanel();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(read(280, 10 + 6 * i, 0), c.kinds[size_t(i)] ? mapTable(7538, c.kinds[size_t(i)]) : "") << i;
+    }
+}
+
+TEST_F(MapTest, TeamNamesShowRanksLastNamesAndTheSecondWeapon) {
+    Team* squad = addTeam(0, TeamType::Squad, 4, kMapSquadAt);
+    s().selectedTeam = 0;
+    lp::ls().mapCamera.y = 256000;
+    mt::game::WeaponNode* current = m::poolAlloc(s().weaponPool);
+    mt::game::WeaponNode* second = m::poolAlloc(s().weaponPool);
+    current->type = 3;
+    current->rounds = 17;
+    second->type = 5;
+    second->rounds = 2;
+    Unit* pm = squad->members[0];
+    pm->loadout = m::poolAlloc(s().loadoutPool);
+    pm->loadout->current = current;
+    pm->loadout->second = second;
+    // Rank texts: q is record byte 94, r the roster's rank.
+    std::deque<mt::game::SeRecord> records;
+    std::deque<mt::game::RosterEntry> roster;
+    const struct {
+        int q, r;
+        bool record;
+        std::string rank;
+    } ranks[] = {
+        {0, 0, false, mapTable(7108, 0) + mapTable(9502, 0)},  // no record, no roster entry
+        {3, 0, true, mapTable(7108, 3)},
+        {3, 5, true, mapTable(7108, 3) + mapTable(9502, 5)},
+        {2, 9, true, m::dsText(7108) + mapTable(9502, 9)},  // above 7: the string at the table's base
+    };
+    for (int i = 0; i < 4; ++i) {
+        Unit* u = squad->members[size_t(i)];
+        if (!ranks[i].record) continue;
+        mt::game::SeRecord& rec = records.emplace_back();
+        rec.rankLine = uint8_t(ranks[i].q);
+        // Only the short rank text leaves room for the name at 248.
+        if (i == 1) std::copy_n("MILLER", 6, rec.lastName.begin());
+        u->record = &rec;
+        mt::game::RosterEntry& entry = roster.emplace_back();
+        entry.rank = uint8_t(ranks[i].r);
+        u->roster = &entry;
+    }
+    const int row = lp::mapButtonRect(4)->y + 16;
+    for (const bool names : {false, true}) {
+        SCOPED_TRACE(names);
+        lp::ls().teamNamesOn = names;
+        clearPage(0x11);
+        lp::mapDrawInfoPanel();
+        // The fixture's names are long: the count's first digit lands on the
+        // name's seventh character, and glyphs drawn over each other merge
+        // their bit codes.
+        std::string weapon = m::weaponRow(names ? 5 : 3).name.substr(0, 7);
+        ASSERT_EQ(weapon.size(), 7u);
+        weapon[6] = char(weapon[6] | (names ? '2' : '1'));
+        EXPECT_EQ(read(292, row, 0), weapon);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const int y = row + 6 * i;
+            if (names) {
+                const std::string want = mapTx(4220) + ranks[i].rank;
+                EXPECT_EQ(read(220, y, 1), want.substr(0, (320 - 220) / 4));  // as much as the page holds
+                EXPECT_EQ(read(248, y, 1), i == 1 ? "MILLER" : want.substr(7, 18));
+            } else {
+                EXPECT_EQ(read(220, y, 1), mapTable(7316, i));
+                EXPECT_EQ(read(276, y, 1), "0");  // the heading
+            }
+        }
+    }
 }
 
 TEST_F(MapTest, ClockShadowStartsOneColumnRight) {

@@ -7,6 +7,7 @@
 #include "fixtures/sprite_sets.h"
 #include "mission/behaviour/records.h"
 #include "mission/loop/hud_rig.h"
+#include "platform/rng.h"
 #include "render/sprites.h"
 
 namespace viewtest {
@@ -124,6 +125,30 @@ TEST_F(EffectTest, SmokeSlotsFollowTheTriangleWave) {
     const Painted none = paint(p->burst2, 128);
     EXPECT_TRUE(none.claimed);
     EXPECT_EQ(none.pixels, 0);
+}
+
+TEST_F(EffectTest, LargeSmokeDrawsAnExplosionSlotFirstAndGrowsByHalf) {
+    // Older than twice the billboard size: the scale is 256, and 384 with large smoke.
+    p->smokeFlags = mt::game::Projectile::kLargeSmoke;
+    p->launchTime = 20000;
+    p->burstTime = 20000;
+    for (int k = 0; k < 32; ++k) mt::engine::rng().words[size_t(k)] = uint16_t(0x2468 * (k + 3));
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        s().clock = 20000 + 1000 + 3000 * frame;  // well inside the 46080 ticks after launch
+        mt::engine::Rng expected = mt::engine::rng();
+        const int slot = 4 + expected.range(4);
+        const Painted smoke = paint(p->burst2, 128);
+        EXPECT_EQ(smoke.width, fx::spriteSize("exsm", slot).w * 3 / 2);
+        EXPECT_EQ(mt::engine::rng().i, expected.i);  // one draw a frame
+        EXPECT_EQ(mt::engine::rng().words, expected.words);
+    }
+    // Afterwards the smoke's own triangle wave, still half as large again, without a draw.
+    s().clock = 20000 + 46080 + 448;
+    p->burstTime = 20000 + 46080;
+    const mt::engine::Rng before = mt::engine::rng();
+    EXPECT_EQ(paint(p->burst2, 128).width, fx::spriteSize("fxsm", 0).w * 3 / 2);
+    EXPECT_EQ(mt::engine::rng().words, before.words);
 }
 
 TEST_F(EffectTest, MissingSpritesAreReportedDrawn) {
