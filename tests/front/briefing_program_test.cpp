@@ -32,15 +32,22 @@ BriefingRun briefingShot(const std::vector<std::string>& screenArgs, const char*
 }
 
 TEST(BriefingProgram, NarrationShowsTheMapViewAndReadout) {
-    const auto r = briefingShot({"--screen", "briefing", "--slot", "0", "--keys", "b@briefing+0.5"}, "4");
+    // Mission 0 is the Game folder's whole mission: its world is built.
+    const auto r =
+        briefingShot({"--screen", "briefing", "--slot", "0", "--mission", "0", "--keys", "b@briefing+0.5"}, "8");
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
-    // The view (76, 28, 128, 112) is rendered: not the idle page's colour 18.
-    int blank = 0;
-    for (int y = 28; y < 140; y += 4)
-        for (int x = 76; x < 204; x += 4) blank += s.at(x, y) == 18;
+    // The view (76, 28, 128, 112) is rendered: neither the idle page's
+    // colour 18 nor the black of a view without a world.
+    int blank = 0, black = 0, samples = 0;
+    for (int y = 30; y < 130; y += 4)
+        for (int x = 80; x < 200; x += 4, ++samples) {
+            blank += s.at(x, y) == 18;
+            black += s.at(x, y) == 0;
+        }
     EXPECT_EQ(blank, 0);
+    EXPECT_LT(black, samples / 4);
     // The readout in colour 15 at row 132 from x 116.
     int ink = 0;
     for (int y = 132; y < 138; ++y)
@@ -55,7 +62,7 @@ TEST(BriefingProgram, PatrolAndMarchingOrders) {
                                                "Space@briefing+1.4"}) {
         SCOPED_TRACE(keys);
         const std::string screen = keys[0] == 'p' ? "patrol" : "marching";
-        const auto r = briefingShot({"--screen", screen, "--slot", "0", "--keys", keys}, "6");
+        const auto r = briefingShot({"--screen", screen, "--slot", "0", "--keys", keys}, "8");
         ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
         ASSERT_TRUE(r.shot);
         const fx::IndexedBmp& s = *r.shot;

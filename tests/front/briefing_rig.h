@@ -17,6 +17,8 @@
 #include "front/briefing_state.h"
 #include "front/hooks.h"
 #include "narrated_rig.h"
+#include "render/model_store.h"
+#include "render/sky.h"
 
 namespace briefingtest {
 
@@ -39,6 +41,9 @@ class BriefingTest : public narratedtest::NarratedTest {
     void TearDown() override {
         f::briefingReset();
         f::brfcam::attach(nullptr);
+        // The renderer's data was looked for in this test's archive only.
+        mt::render::modelStore() = mt::render::ModelStore{};
+        mt::render::skyReset();
         NarratedTest::TearDown();
     }
 
