@@ -15,7 +15,6 @@ int pendingScreen(const char* name) {
 
 }  // namespace
 
-int briefingScreen() { return pendingScreen("briefing"); }
 int insertionScreen() { return pendingScreen("insertion"); }
 int extractionScreen() { return pendingScreen("extraction"); }
 

@@ -1,0 +1,190 @@
+// The world hooks on the synthetic Game folder's mission, opened the way the
+// game opens it: the briefing's and the debrief's world is built, placed
+// for the map view, drawn into its rectangle only, and freed by its leave
+// hook; without the renderer's data nothing is built and the views are black.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "campaign/campaign.h"
+#include "campaign/game_state.h"
+#include "campaign/loadout.h"
+#include "campaign/roster.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "front/hooks.h"
+#include "mission/loop/loop_state.h"
+#include "mission/loop/view.h"
+#include "mission/world/build.h"
+#include "mission/world/entity.h"
+#include "mission/world/exedata.h"
+#include "mission/world/msg.h"
+#include "mission/world/state.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/gamefs.h"
+#include "platform/files/krlib.h"
+#include "platform/gfx/gfx.h"
+#include "platform/rng.h"
+#include "render/model_store.h"
+#include "render/sky.h"
+
+namespace {
+
+namespace g = mt::game;
+namespace h = mt::game::front::hooks;
+namespace m = mt::game::mission;
+namespace lp = mt::game::mission::loop;
+
+class FrontHooks : public testing::Test {
+   protected:
+    void SetUp() override {
+        savedRng_ = mt::engine::rng();
+        fx::SyntheticGame().writeTo(dir_.path());
+        savedRoot_ = mt::gameFS().root();
+        mt::gameFS().setRoot(dir_.str());
+        ASSERT_TRUE(mt::exe().load("mt.exe"));
+        mt::resources().clear();
+        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k) {
+            const auto record = mt::exe().table(fx::SyntheticGame::kLibrarySegment,
+                                                uint16_t(k * fx::SyntheticGame::kLibraryRecord), 10);
+            ASSERT_FALSE(record.empty());
+            const std::string name(record.begin(), std::find(record.begin(), record.end(), uint8_t(0)));
+            ASSERT_TRUE(mt::resources().openLib(name)) << name;
+        }
+        m::gd() = {};
+        m::msgQueueReset();
+        mt::gfx().init();
+        g::campaign::campaignState() = g::campaign::CampaignState{};
+        g::g() = {};
+        g::g().mode = g::GameMode::ContinueCampaign;
+        g::CampaignHeader& hd = g::campaign::header();
+        hd.campaign = 0;
+        hd.mission = uint8_t(fx::SyntheticGame::kMission);
+        hd.leaderId = 1;
+        for (int id = 1; id <= 4; ++id) g::campaign::rosterAdd(id);
+        g::campaign::loadoutBuildTeam();
+        h::resetForTests();
+        forgetRenderer();
+    }
+    // Models and sky are read once a process: each test reads its own.
+    static void forgetRenderer() {
+        mt::render::modelStore() = mt::render::ModelStore{};
+        mt::render::skyReset();
+    }
+    void TearDown() override {
+        h::briefingWorldLeave();
+        m::resetMission();
+        forgetRenderer();
+        m::setRosterLookup({});
+        m::messages() = {};
+        g::campaign::campaignState() = g::campaign::CampaignState{};
+        mt::resources().clear();
+        mt::gameFS().setRoot(savedRoot_);
+        m::gd() = {};
+        mt::engine::rng() = savedRng_;
+    }
+
+    static h::View mapView() {
+        h::View v;
+        v.y = 256000;
+        v.pitch = -720;
+        v.clipX = 76;
+        v.clipY = 28;
+        v.clipW = 128;
+        v.clipH = 112;
+        return v;
+    }
+    // Pixels of the draw page inside and outside the view that are not `c`.
+    static std::pair<int, int> changed(const h::View& v, uint8_t c) {
+        int in = 0, out = 0;
+        mt::Gfx& gx = mt::gfx();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool inside = x >= v.clipX && x < v.clipX + v.clipW && y >= v.clipY && y < v.clipY + v.clipH;
+                if (gx.pages[gx.drawPage].row(y)[x] != c) (inside ? in : out)++;
+            }
+        return {in, out};
+    }
+
+    fx::TempDir dir_;
+    std::string savedRoot_;
+    mt::engine::Rng savedRng_;
+};
+
+TEST_F(FrontHooks, BriefingWorldIsBuiltDrawnInItsViewAndFreed) {
+    h::briefingWorldEnter();
+    ASSERT_TRUE(h::worldLoaded());
+    const g::Unit* leader = lp::viewPointMan();
+    ASSERT_TRUE(leader && leader->body);
+    EXPECT_EQ(leader->body->x, -768000);  // off the map
+    EXPECT_EQ(lp::ls().flyDistance, 192);
+    EXPECT_EQ(lp::ls().flyHeading, 1680);
+    EXPECT_EQ(mt::render::skyState().skyLevel, 0);
+    EXPECT_EQ(mt::render::skyState().groundLevel, 0);
+
+    const h::View v = mapView();
+    mt::gfx().clear(18);
+    h::drawBriefingView(v);
+    const auto [in, out] = changed(v, 18);
+    EXPECT_GT(in, v.clipW * v.clipH / 2);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(lp::ls().current, &lp::ls().mapCamera);
+    EXPECT_EQ(lp::ls().mapCamera.zoom, 8);
+
+    h::briefingWorldLeave();
+    EXPECT_FALSE(h::worldLoaded());
+    h::briefingWorldLeave();  // a second leave does nothing
+    // Without a world the view is black.
+    mt::gfx().clear(18);
+    h::drawBriefingView(v);
+    EXPECT_EQ(changed(v, 0).first, 0);
+    EXPECT_EQ(changed(v, 18).second, 0);
+}
+
+TEST_F(FrontHooks, DebriefWorldCentresOnTheLeaderAndHidesHim) {
+    h::View v = mapView();
+    g::Vec3 leaderPos{1, 2, 3};
+    h::debriefWorldEnter(7, v, leaderPos);
+    ASSERT_TRUE(h::worldLoaded());
+    const g::Unit* leader = lp::viewPointMan();
+    ASSERT_TRUE(leader && leader->body);
+    EXPECT_NE(leaderPos, (g::Vec3{1, 2, 3}));
+    EXPECT_EQ(leader->body->x, -768000);
+    EXPECT_EQ(leader->body->z, 307200);
+    EXPECT_EQ(v.x, lp::ls().mapCamera.x);
+    EXPECT_EQ(v.z, lp::ls().mapCamera.z);
+    EXPECT_EQ(lp::viewTeamAt(0)->cameraHeight, 256000);
+    mt::gfx().clear(18);
+    h::drawDebriefView(v);
+    EXPECT_EQ(changed(v, 18).second, 0);
+    h::debriefWorldLeave();
+    EXPECT_FALSE(h::worldLoaded());
+}
+
+TEST_F(FrontHooks, WithoutRendererDataNothingIsBuilt) {
+    mt::resources().clear();  // no models, no sky
+    h::View v = mapView();
+    g::Vec3 leaderPos{1, 2, 3};
+    h::briefingWorldEnter();
+    EXPECT_FALSE(h::worldLoaded());
+    h::debriefWorldEnter(0, v, leaderPos);
+    EXPECT_FALSE(h::worldLoaded());
+    EXPECT_EQ(leaderPos, (g::Vec3{1, 2, 3}));
+    EXPECT_EQ(v.x, 0);
+    h::campSceneLoad(3);
+    EXPECT_FALSE(h::worldLoaded());
+    EXPECT_EQ(lp::ls().sceneRepaintFrames, 0);
+    h::campScenePlace(false);
+    EXPECT_EQ(lp::ls().sceneRepaintFrames, 0);
+    EXPECT_EQ(h::campSceneTick(1234, 192), 1234);
+    mt::gfx().clear(18);
+    h::drawCampView(v, 1234, 192);
+    h::drawDebriefView(v);
+    EXPECT_EQ(changed(v, 0).first, 0);
+    EXPECT_EQ(changed(v, 18).second, 0);
+    h::campSceneLeave();
+    EXPECT_FALSE(h::worldLoaded());
+}
+
+}  // namespace
