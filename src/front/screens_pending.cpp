@@ -16,7 +16,5 @@ int pendingScreen(const char* name) {
 }  // namespace
 
 int briefingScreen() { return pendingScreen("briefing"); }
-int insertionScreen() { return pendingScreen("insertion"); }
-int extractionScreen() { return pendingScreen("extraction"); }
 
 }  // namespace mt::game::front

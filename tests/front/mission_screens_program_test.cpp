@@ -1,0 +1,131 @@
+// The screens around a mission in the real program on the synthetic Game
+// folder: the insertion scene, the debrief's replay, the post-mission
+// report and the historic page, each by the screen command with a shot.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixtures/bmp_reader.h"
+#include "fixtures/camp_scenes.h"
+#include "fixtures/debrief_screen.h"
+#include "fixtures/run_program.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+struct MissionScreenRun {
+    fx::ProgramRun run;
+    std::optional<fx::IndexedBmp> shot;
+};
+
+MissionScreenRun missionScreenShot(const fx::SyntheticGame& game, const std::vector<std::string>& screenArgs,
+                                   const char* after = "3") {
+    fx::TempDir cwd;
+    game.writeTo(cwd.path() / "data");
+    std::vector<std::string> args = {"--data", (cwd.path() / "data").string()};
+    args.insert(args.end(), screenArgs.begin(), screenArgs.end());
+    for (const char* a : {"--shot", "shot.bmp", "--shot-after", after}) args.push_back(a);
+    MissionScreenRun r;
+    r.run = fx::runProgram(fx::privateProgram(ZV_BINARY, cwd.path()).string(), args, cwd.path());
+    r.shot = fx::readIndexedBmp(cwd.path() / "shot.bmp");
+    return r;
+}
+
+// The synthetic 4x6 font sets pixel (x, y) of glyph c when (x + y + c) is
+// even: a text in it is read back cell by cell, by each character's parity.
+bool shows4x6(const fx::IndexedBmp& s, int x, int y, std::string_view text, uint8_t ink) {
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int gy = 0; gy < 6; ++gy)
+            for (int gx = 0; gx < 4; ++gx) {
+                const bool set = (gx + gy + uint8_t(text[i])) % 2 == 0;
+                if ((s.at(x + 4 * int(i) + gx, y + gy) == ink) != set) return false;
+            }
+    return true;
+}
+
+// Changes of colour along a row inside [x0, x1): how many runs it has.
+int runsAlong(const fx::IndexedBmp& s, int y, int x0, int x1) {
+    int runs = 1;
+    for (int x = x0 + 1; x < x1; ++x)
+        if (s.at(x, y) != s.at(x - 1, y)) ++runs;
+    return runs;
+}
+
+TEST(MissionScreensProgram, InsertionSceneShowsItsCaptionUnderTheCamp) {
+    const auto r = missionScreenShot(fx::SyntheticGame(), {"--screen", "insertion", "--slot", "0"});
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    ASSERT_TRUE(r.shot);
+    const fx::IndexedBmp& s = *r.shot;
+    // The caption band: black with the two lines' runs in it.
+    EXPECT_EQ(s.at(2, 177), 0);
+    EXPECT_EQ(s.at(317, 198), 0);
+    int textRows = 0;
+    for (int y = 176; y < 200; ++y)
+        if (runsAlong(s, y, 0, 320) > 2) ++textRows;
+    EXPECT_GT(textRows, 4);
+    // The camp world under the sky: more than black in the view.
+    EXPECT_GT(s.count(0, 24, 320, 163, 1, 255), 320 * 20);
+    // Above the view nothing is drawn.
+    EXPECT_EQ(s.count(0, 0, 320, 24, 1, 255), 0);
+}
+
+TEST(MissionScreensProgram, InsertionWithoutSkyFilesShowsABlackViewAndItsCaption) {
+    fx::SyntheticGame game;
+    fx::KrlibWriter& lib = game.archive(fx::SyntheticGame::kRenderArchive);
+    for (const char* name : {"SKY.DAT", "sky.dat"}) lib.remove(name);
+    const auto r = missionScreenShot(game, {"--screen", "insertion", "--slot", "0"});
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    ASSERT_TRUE(r.shot);
+    const fx::IndexedBmp& s = *r.shot;
+    int textRows = 0;
+    for (int y = 176; y < 200; ++y)
+        if (runsAlong(s, y, 0, 320) > 2) ++textRows;
+    EXPECT_GT(textRows, 4);
+}
+
+TEST(MissionScreensProgram, DebriefReplayShowsTheStripAndTheHeight) {
+    const auto r = missionScreenShot(fx::SyntheticGame(),
+                                     {"--screen", "debrief", "--slot", "0", "--sample", "--kia", "2", "--keys", "d@1"});
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    ASSERT_TRUE(r.shot);
+    const fx::IndexedBmp& s = *r.shot;
+    // The message strip, black with the officer's words in it.
+    EXPECT_EQ(s.at(1, 176), 0);
+    int textRows = 0;
+    for (int y = 175; y < 200; ++y)
+        if (runsAlong(s, y, 0, 320) > 2) ++textRows;
+    EXPECT_GT(textRows, 4);
+    // The camera's height, 6000 world units, shown as 2000 and its unit.
+    EXPECT_TRUE(shows4x6(s, 156, 132, "2000", 15));
+    EXPECT_TRUE(shows4x6(s, 180, 132, fx::debriefText(17139), 15));
+}
+
+TEST(MissionScreensProgram, ReportOfTheSampleOutcome) {
+    const auto r = missionScreenShot(fx::SyntheticGame(), {"--screen", "report", "--slot", "0", "--sample"}, "6");
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    ASSERT_TRUE(r.shot);
+    const fx::IndexedBmp& s = *r.shot;
+    EXPECT_TRUE(shows4x6(s, 196, 30, fx::reportText(17209), 30));
+    // Row 24: the area's name, as many cells as it has characters.
+    EXPECT_EQ(s.at(36, 24) == 30, true);
+    // Objective 2's sentence, the enemy, the search and the squad's rows
+    // from 84: the squad's on row 102, the points 18 rows under it.
+    EXPECT_TRUE(shows4x6(s, 36, 102, fx::reportText(17628), 30));
+    EXPECT_GT(s.count(76, 120, 110, 130, 28), 0);
+}
+
+TEST(MissionScreensProgram, HistoricPageOfMissionTwo) {
+    const auto r =
+        missionScreenShot(fx::SyntheticGame(), {"--screen", "historic", "--slot", "0", "--mission", "1"}, "6");
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
+    ASSERT_TRUE(r.shot);
+    const fx::IndexedBmp& s = *r.shot;
+    EXPECT_TRUE(shows4x6(s, 40, 24, fx::debriefHistoricLine(0), 30));
+    EXPECT_TRUE(shows4x6(s, 40, 30, fx::debriefHistoricLine(1), 30));
+}
+
+}  // namespace
