@@ -15,6 +15,7 @@
 #include "campaign/mission_data.h"
 #include "campaign/panels/panels.h"
 #include "campaign/screens/screens.h"
+#include "campaign/tables.h"
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"

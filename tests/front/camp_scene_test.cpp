@@ -11,7 +11,9 @@
 #include "campaign/common/common.h"
 #include "campaign/mission_data.h"
 #include "campaign/tables.h"
+#include "fixtures/button_tables.h"
 #include "fixtures/camp_scenes.h"
+#include "fixtures/campaign_tables.h"
 #include "fixtures/ds_texts.h"
 #include "fixtures/rng_draws.h"
 #include "front/cutscene_state.h"
@@ -106,7 +108,10 @@ TEST_F(CampScene, EndsByTimeOrAfterItsMusic) {
         SCOPED_TRACE(c.name);
         withInsertionMusic(c.musicFile);
         mt::engine::sound().musicEnabled = c.musicOn;
+        // Music that makes no sound ends as soon as it starts.
+        mt::engine::sound().suppressed = true;
         const Run r = run(c.extraction);
+        mt::engine::sound().suppressed = false;
         EXPECT_EQ(r.result, 2);
         ASSERT_GE(r.start, 0);
         // Frames are 16 ticks apart; the end test passes on the first frame beyond the length.
@@ -115,7 +120,6 @@ TEST_F(CampScene, EndsByTimeOrAfterItsMusic) {
             EXPECT_GE(endTime(r) - r.start, c.ticks);
             EXPECT_LT(endTime(r) - r.start, c.ticks + 16);
         } else {
-            // No output device: the music counts as ended as soon as it was asked for.
             ASSERT_GE(r.musicFrame, 0);
             const int heard = r.times[size_t(r.musicFrame)];
             EXPECT_LT(heard - r.start, 1024);
@@ -233,11 +237,16 @@ TEST_F(CampScene, QuitButtonQuits) {
 
 TEST_F(CampScene, CaptionOfCampaignTwoMissionFive) {
     sceneAt(2 * 20 + 4);
+    // The mission's flow word 1 names month 5 (the month table has 13 words).
+    exe_.put16(fx::kFlowSegment - 0x1000 + 0x1000, uint16_t(280 * 2 + 14 * 4 + 2), 5);
+    installExe();
+    g::campaign::tablesReset();
     f::tod::set(6, 5);
     const std::string date = f::sceneDateLine();
-    const int month = g::campaign::flow(2, 4).word[g::campaign::FlowRecord::kText];
-    EXPECT_EQ(date, "0605" + fx::sceneText(17792) + "5" + fx::sceneText(17806) +
-                        fx::dsTextOf(uint16_t(7056 + 2 * month)).substr(0, 3) + fx::sceneText(17808) + "1968");
+    const std::string month = fx::dsTextOf(uint16_t(7056 + 2 * 5));
+    ASSERT_GT(month.size(), 3u);
+    EXPECT_EQ(date, "0605" + fx::sceneText(17792) + "5" + fx::sceneText(17806) + month.substr(0, 3) +
+                        fx::sceneText(17808) + "1968");
     EXPECT_EQ(fx::sceneText(17806).size(), 1u);
 
     // The place: camp frames 0..6 name words 28..34 of the place table.

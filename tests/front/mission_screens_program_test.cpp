@@ -11,6 +11,8 @@
 #include "fixtures/bmp_reader.h"
 #include "fixtures/camp_scenes.h"
 #include "fixtures/debrief_screen.h"
+#include "fixtures/narrated_screens.h"
+#include "fixtures/render_world.h"
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
@@ -35,16 +37,25 @@ MissionScreenRun missionScreenShot(const fx::SyntheticGame& game, const std::vec
     return r;
 }
 
-// The synthetic 4x6 font sets pixel (x, y) of glyph c when (x + y + c) is
-// even: a text in it is read back cell by cell, by each character's parity.
+// The synthetic Game folder's 4x6 font draws every character but the space
+// as one hollow box: a text is read back as its pattern of boxes and gaps.
+std::string boxesOf(std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == ' ' ? ' ' : '#';
+    return out;
+}
+std::string boxesAt(const fx::IndexedBmp& s, int x, int y, size_t cells, uint8_t ink) {
+    std::string out;
+    for (size_t i = 0; i < cells; ++i) {
+        const int cx = x + 4 * int(i);
+        const bool box = s.at(cx, y) == ink && s.at(cx + 2, y + 4) == ink && s.at(cx + 1, y + 2) != ink;
+        out += box ? '#' : ' ';
+    }
+    return out;
+}
+// The text at (x, y) and nothing in the cell after it.
 bool shows4x6(const fx::IndexedBmp& s, int x, int y, std::string_view text, uint8_t ink) {
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int gy = 0; gy < 6; ++gy)
-            for (int gx = 0; gx < 4; ++gx) {
-                const bool set = (gx + gy + uint8_t(text[i])) % 2 == 0;
-                if ((s.at(x + 4 * int(i) + gx, y + gy) == ink) != set) return false;
-            }
-    return true;
+    return boxesAt(s, x, y, text.size() + 1, ink) == boxesOf(text) + " ";
 }
 
 // Changes of colour along a row inside [x0, x1): how many runs it has.
@@ -55,8 +66,20 @@ int runsAlong(const fx::IndexedBmp& s, int y, int x0, int x1) {
     return runs;
 }
 
+// Slot 0's mission (campaign 1, mission 8) lies in area narratedWorld(27);
+// its camp frame 0 makes the camp world W28, written here.
+fx::SyntheticGame gameWithCampWorld() {
+    fx::SyntheticGame game;
+    const int area = fx::narratedWorld(27);
+    game.exe().dg16(uint16_t(12664 + 2 * area), 0);
+    fx::KrlibWriter& lib = game.archive(fx::SyntheticGame::kRenderArchive);
+    lib.add(fx::worldFileName("W28"), fx::worldFile({}));
+    lib.add(fx::companionFileName("W28"), fx::companionFile(1, "Camp"));
+    return game;
+}
+
 TEST(MissionScreensProgram, InsertionSceneShowsItsCaptionUnderTheCamp) {
-    const auto r = missionScreenShot(fx::SyntheticGame(), {"--screen", "insertion", "--slot", "0"});
+    const auto r = missionScreenShot(gameWithCampWorld(), {"--screen", "insertion", "--slot", "0"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
@@ -74,9 +97,9 @@ TEST(MissionScreensProgram, InsertionSceneShowsItsCaptionUnderTheCamp) {
 }
 
 TEST(MissionScreensProgram, InsertionWithoutSkyFilesShowsABlackViewAndItsCaption) {
-    fx::SyntheticGame game;
+    fx::SyntheticGame game = gameWithCampWorld();
     fx::KrlibWriter& lib = game.archive(fx::SyntheticGame::kRenderArchive);
-    for (const char* name : {"SKY.DAT", "sky.dat"}) lib.remove(name);
+    for (const char* name : {"gradsky1.bin", "gradgrn1.bin"}) lib.remove(name);
     const auto r = missionScreenShot(game, {"--screen", "insertion", "--slot", "0"});
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
@@ -85,11 +108,12 @@ TEST(MissionScreensProgram, InsertionWithoutSkyFilesShowsABlackViewAndItsCaption
     for (int y = 176; y < 200; ++y)
         if (runsAlong(s, y, 0, 320) > 2) ++textRows;
     EXPECT_GT(textRows, 4);
+    EXPECT_EQ(s.count(0, 24, 320, 163, 0), 320 * 139);
 }
 
 TEST(MissionScreensProgram, DebriefReplayShowsTheStripAndTheHeight) {
     const auto r = missionScreenShot(fx::SyntheticGame(),
-                                     {"--screen", "debrief", "--slot", "0", "--sample", "--kia", "2", "--keys", "d@1"});
+                                     {"--screen", "debrief", "--slot", "0", "--mission", "1", "--sample", "--kia", "2", "--keys", "d@1"}, "6");
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
@@ -105,22 +129,22 @@ TEST(MissionScreensProgram, DebriefReplayShowsTheStripAndTheHeight) {
 }
 
 TEST(MissionScreensProgram, ReportOfTheSampleOutcome) {
-    const auto r = missionScreenShot(fx::SyntheticGame(), {"--screen", "report", "--slot", "0", "--sample"}, "6");
+    const auto r = missionScreenShot(fx::SyntheticGame(), {"--screen", "report", "--slot", "0", "--sample"}, "9");
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
     EXPECT_TRUE(shows4x6(s, 196, 30, fx::reportText(17209), 30));
-    // Row 24: the area's name, as many cells as it has characters.
-    EXPECT_EQ(s.at(36, 24) == 30, true);
-    // Objective 2's sentence, the enemy, the search and the squad's rows
-    // from 84: the squad's on row 102, the points 18 rows under it.
-    EXPECT_TRUE(shows4x6(s, 36, 102, fx::reportText(17628), 30));
+    // Row 24: the name of slot 0's area.
+    EXPECT_TRUE(shows4x6(s, 36, 24, "Area " + std::to_string(fx::narratedWorld(27)), 30));
+    // Objective 2's sentence, the enemy's, the search's, then the squad's
+    // (one wounded) on row 102 and the points 18 rows under it.
+    EXPECT_TRUE(shows4x6(s, 36, 102, fx::reportText(17628) + "1" + fx::reportText(17666), 30));
     EXPECT_GT(s.count(76, 120, 110, 130, 28), 0);
 }
 
 TEST(MissionScreensProgram, HistoricPageOfMissionTwo) {
     const auto r =
-        missionScreenShot(fx::SyntheticGame(), {"--screen", "historic", "--slot", "0", "--mission", "1"}, "6");
+        missionScreenShot(fx::SyntheticGame(), {"--screen", "historic", "--slot", "0", "--mission", "1"}, "9");
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
