@@ -319,7 +319,6 @@ int debriefScreen(bool fromMission) {
     }
     s.text.clear();
     if (fromMission) hooks::debriefWorldLeave();
-    brfcam::attach(nullptr);
     campaign::missionFreeMtm();
 
     if (g().mode == GameMode::Practice || debriefCommandLine()) return result;
