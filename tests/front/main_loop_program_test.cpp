@@ -12,6 +12,7 @@
 #include "fixtures/button_tables.h"
 #include "fixtures/front_flow.h"
 #include "fixtures/run_program.h"
+#include "fixtures/save_files.h"
 #include "fixtures/screen_files.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
