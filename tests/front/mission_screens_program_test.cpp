@@ -24,8 +24,11 @@ struct MissionScreenRun {
     std::optional<fx::IndexedBmp> shot;
 };
 
+// The screen command with a screenshot `after` seconds in: late enough for
+// the entry's world build and fades on a busy machine, before the scene or
+// the opening lines are over.
 MissionScreenRun missionScreenShot(const fx::SyntheticGame& game, const std::vector<std::string>& screenArgs,
-                                   const char* after = "3") {
+                                   const char* after = "10") {
     fx::TempDir cwd;
     game.writeTo(cwd.path() / "data");
     std::vector<std::string> args = {"--data", (cwd.path() / "data").string()};
@@ -67,9 +70,12 @@ int runsAlong(const fx::IndexedBmp& s, int y, int x0, int x1) {
 }
 
 // Slot 0's mission (campaign 1, mission 8) lies in area narratedWorld(27);
-// its camp frame 0 makes the camp world W28, written here.
+// its camp frame 0 makes the camp world W28, written here. The scene's music
+// is left out: without an output device it would end at once and the scene
+// two seconds later, so the scene runs its full time.
 fx::SyntheticGame gameWithCampWorld() {
     fx::SyntheticGame game;
+    game.archive(fx::SyntheticGame::kScreenArchive).remove("msc11.xmi");
     const int area = fx::narratedWorld(27);
     game.exe().dg16(uint16_t(12664 + 2 * area), 0);
     fx::KrlibWriter& lib = game.archive(fx::SyntheticGame::kRenderArchive);
@@ -113,7 +119,7 @@ TEST(MissionScreensProgram, InsertionWithoutSkyFilesShowsABlackViewAndItsCaption
 
 TEST(MissionScreensProgram, DebriefReplayShowsTheStripAndTheHeight) {
     const auto r = missionScreenShot(fx::SyntheticGame(),
-                                     {"--screen", "debrief", "--slot", "0", "--mission", "1", "--sample", "--kia", "2", "--keys", "d@1"}, "6");
+                                     {"--screen", "debrief", "--slot", "0", "--mission", "1", "--sample", "--kia", "2", "--keys", "d@1"}, "8");
     ASSERT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.shot);
     const fx::IndexedBmp& s = *r.shot;
