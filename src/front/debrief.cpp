@@ -21,8 +21,11 @@
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"
+#include "front/brfcam.h"
 #include "front/debrief_state.h"
+#include "front/hooks.h"
 #include "front/key_codes.h"
+#include "front/please_wait.h"
 #include "front/post_mission_report.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
@@ -56,11 +59,15 @@ constexpr int kDebriefReportPicture = 3;
 constexpr int kDebriefReportPalette = 10;
 constexpr int kDebriefMusic = 13;  // music file 14
 constexpr int32_t kDebriefStartHeight = 256000;
+constexpr int kDebriefCameraHeight = 6000;  // world units
+constexpr int16_t kDebriefPitch = -720;     // straight down
 constexpr int32_t kDebriefLineTicks = 2048;
 constexpr int32_t kDebriefIdleTicks = 16384;
 constexpr int kDebriefOpeningTicks = 1024;
 constexpr int kDebriefHistoricWidth = 80;
 constexpr int kDebriefMissions = 20;
+constexpr uint16_t kPleaseWaitText = 1641;
+constexpr int32_t kPleaseWaitDelay = 384;
 
 DebriefState g_debrief;
 
@@ -162,6 +169,7 @@ int debriefHandleInput(int key, int dx, int dy) {
                 debriefNextLine();
                 s.timer = now();
                 msg::skip();
+                brfcam::skip();
             }
             return 1;
         case keys::kEnter:
@@ -198,6 +206,15 @@ int debriefHandleInput(int key, int dx, int dy) {
 
 }  // namespace
 
+void showPleaseWait() {
+    engine::Ticker& clock = engine::ticker();
+    engine::paletteFade().request(0, clock.elapsed);
+    clock.wait(kPleaseWaitDelay);
+    const std::string text = debriefText(kPleaseWaitText);
+    uiDrawTextPanel(text.c_str(), 100, 90, 104, 16);
+    present();
+}
+
 DebriefState& debriefState() { return g_debrief; }
 
 void debriefReset() {
@@ -212,6 +229,11 @@ int debriefScreen(bool fromMission) {
     s.score = debriefPoints();
 
     screenTransition(0, true);
+    // The mission's files and its rebuilt world are the header's mission,
+    // whichever road led here (the screen command's campaign slot included).
+    const CampaignHeader& header = campaign::header();
+    if (header.mission < kDebriefMissions)
+        g().missionIndex = uint32_t(header.campaign * kDebriefMissions + header.mission);
     campaign::missionLoad();
     const campaign::MissionInfo& info = campaign::mci();
     engine::Ticker& clock = engine::ticker();
@@ -222,10 +244,18 @@ int debriefScreen(bool fromMission) {
     tod::add(minutes / 60, minutes % 60);
 
     msg::reset();
-    s.viewHeight = kDebriefStartHeight;
-    // The map view needs the mission's world rebuilt and the scene camera;
-    // until they exist the view stays black (as without renderer data).
-    (void)fromMission;
+    brfcam::attach(&s.view);
+    brfcam::reset(kDebriefCameraHeight);
+    s.view = hooks::View{};
+    s.view.y = kDebriefStartHeight;
+    s.view.pitch = kDebriefPitch;
+    s.view.clipX = kDebriefViewX;
+    s.view.clipY = kDebriefViewY;
+    s.view.clipW = kDebriefViewW;
+    s.view.clipH = kDebriefViewH;
+    s.leaderPos = Vec3{};
+    // The mission's world as it began, rebuilt for the map.
+    if (fromMission) hooks::debriefWorldEnter(info.area, s.view, s.leaderPos);
     s.camp.setName("camp");
 
     picLoad(kDebriefPicture);
@@ -239,6 +269,7 @@ int debriefScreen(bool fromMission) {
     s.timer = now();
     msg::add(debriefText(kDebriefOpening), 1, kDebriefOpeningTicks, 0, 0);
     msg::add(debriefText(kDebriefOpeningMore), 1, 0, 0, 0);
+    brfcam::push(&s.leaderPos, kDebriefCameraHeight, kDebriefOpeningTicks, 0, 1);
 
     s.line = 0;
     ui().redrawFrames = 4;
@@ -287,6 +318,7 @@ int debriefScreen(bool fromMission) {
         s.historic.clear();
     }
     s.text.clear();
+    if (fromMission) hooks::debriefWorldLeave();
     campaign::missionFreeMtm();
 
     if (g().mode == GameMode::Practice || debriefCommandLine()) return result;

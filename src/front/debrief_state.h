@@ -9,8 +9,13 @@
 
 #include "campaign/common/sprite_set.h"
 #include "campaign/ui/buttons.h"
+#include "front/hooks.h"
+#include "mission/world/records.h"
 
 namespace mt::game::front {
+
+// The map view's rectangle on the page.
+constexpr int16_t kDebriefViewX = 116, kDebriefViewY = 28, kDebriefViewW = 128, kDebriefViewH = 112;
 
 enum class DebriefPage : uint8_t {
     Main = 0,
@@ -25,7 +30,8 @@ struct DebriefState {
     std::vector<std::string> text;       // the mission's text lines
     std::vector<std::string> historic;   // the historic text's lines
     std::vector<uint8_t> clipping;       // the historic clipping picture
-    int32_t viewHeight = 0;              // the map view's camera height, world units x 256
+    hooks::View view;                    // the map view's camera
+    Vec3 leaderPos;                      // the squad leader in the rebuilt world: the camera's target
     int score = 0;                       // the mission's points, 0 when negative
     int32_t timer = 0;                   // game time of the last replay line or return to the main page
     int line = 0;                        // next replay line 0..7

@@ -10,7 +10,9 @@
 #include "campaign/screens/screens.h"
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
+#include "front/brfcam.h"
 #include "front/debrief_state.h"
+#include "front/hooks.h"
 #include "front/post_mission_report.h"
 #include "front/subtitle_strip.h"
 #include "platform/files/exeimage.h"
@@ -25,7 +27,6 @@ constexpr uint16_t kDebriefTitleText = 17146;
 constexpr uint16_t kDebriefHistoricTitle = 17773;
 constexpr int kDebriefStripY = 175;
 constexpr int kDebriefStripH = 25;
-constexpr int kDebriefViewX = 116, kDebriefViewY = 28, kDebriefViewW = 128, kDebriefViewH = 112;
 constexpr uint16_t kDebriefViewBlank = 0xFF12;
 constexpr int kDebriefHistoricRows = 28;
 constexpr size_t kDebriefHistoricCut = 58;  // lines of 59 characters or more
@@ -34,9 +35,11 @@ constexpr uint8_t kDebriefReadoutInk = 15;
 
 void debriefStrip() { gfx().fillRect(0, kDebriefStripY, Gfx::kPageW, kDebriefStripH, kSubtitleStripColour); }
 
-// The map view: black until the mission's world can be rebuilt for it.
-void debriefMapView() {
-    gfx().fillRect(kDebriefViewX, kDebriefViewY, kDebriefViewW, kDebriefViewH, kSubtitleStripColour);
+// The rebuilt world's map under the camera, or black without a world.
+void debriefMapView(const DebriefState& s) {
+    gfx().setClip(kDebriefViewX, kDebriefViewY, kDebriefViewW, kDebriefViewH);
+    hooks::drawDebriefView(s.view);
+    gfx().setClip(0, 0, Gfx::kPageW, Gfx::kPageH);
 }
 
 void debriefBackground(DebriefState& s) {
@@ -48,7 +51,7 @@ void debriefBackground(DebriefState& s) {
         drawSprite(camp, Gfx::kPageW - spriteSize(camp).w, 0);
         if (s.hasHistoric && !s.clipping.empty()) drawSprite(s.clipping, 42, 102);
         if (s.page == DebriefPage::Replay)
-            debriefMapView();
+            debriefMapView(s);
         else
             gfx().fillRect(kDebriefViewX, kDebriefViewY, kDebriefViewW, kDebriefViewH, kDebriefViewBlank);
     } else if (s.page == DebriefPage::Report) {
@@ -77,15 +80,16 @@ void debriefDraw() {
         cursorErase();
     }
     if (s.page == DebriefPage::Main || s.page == DebriefPage::Replay) {
-        if (s.page == DebriefPage::Replay) debriefMapView();
+        if (s.page == DebriefPage::Replay) debriefMapView(s);
         debriefStrip();
         if (s.page == DebriefPage::Replay) {
-            const int units = int16_t(s.viewHeight >> 8) / 3;
+            const int units = int16_t(s.view.y >> 8) / 3;
             text4x6(132, 156, std::to_string(uint16_t(units)), kDebriefReadoutInk);
             text4x6(132, 180, exe().dgString(kDebriefHeightUnitText), kDebriefReadoutInk);
         }
         uiDrawTitleTab(exe().dgString(kDebriefTitleText), 108, 4);
         msg::draw();
+        brfcam::update();
         if (s.page == DebriefPage::Replay) return;
     }
     renderEnd();

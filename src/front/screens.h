@@ -2,8 +2,6 @@
 // Every screen of the front end the game flow and the developer commands
 // open. Screens answer 0 to quit the program, 1 to go back and any other
 // value to go on (the title and the main menu: 0 quit, nonzero go on).
-// Screens not built yet warn once a visit and answer 1, so every road of the
-// flow comes back to a screen that waits for the player, or ends.
 #include <cstdint>
 
 namespace mt::game {
