@@ -11,6 +11,7 @@
 #include "fixtures/bmp_reader.h"
 #include "fixtures/camp_scenes.h"
 #include "fixtures/debrief_screen.h"
+#include "fixtures/loop_screen.h"
 #include "fixtures/narrated_screens.h"
 #include "fixtures/render_world.h"
 #include "fixtures/run_program.h"
@@ -40,25 +41,10 @@ MissionScreenRun missionScreenShot(const fx::SyntheticGame& game, const std::vec
     return r;
 }
 
-// The synthetic Game folder's 4x6 font draws every character but the space
-// as one hollow box: a text is read back as its pattern of boxes and gaps.
-std::string boxesOf(std::string_view text) {
-    std::string out;
-    for (char c : text) out += c == ' ' ? ' ' : '#';
-    return out;
-}
-std::string boxesAt(const fx::IndexedBmp& s, int x, int y, size_t cells, uint8_t ink) {
-    std::string out;
-    for (size_t i = 0; i < cells; ++i) {
-        const int cx = x + 4 * int(i);
-        const bool box = s.at(cx, y) == ink && s.at(cx + 2, y + 4) == ink && s.at(cx + 1, y + 2) != ink;
-        out += box ? '#' : ' ';
-    }
-    return out;
-}
-// The text at (x, y) and nothing in the cell after it.
+// The text at (x, y) and nothing in the cell after it: the synthetic Game
+// folder's 4x6 font draws each character as its code, read back here.
 bool shows4x6(const fx::IndexedBmp& s, int x, int y, std::string_view text, uint8_t ink) {
-    return boxesAt(s, x, y, text.size() + 1, ink) == boxesOf(text) + " ";
+    return fx::read4x6(s, x, y, ink) == text;
 }
 
 // Changes of colour along a row inside [x0, x1): how many runs it has.
