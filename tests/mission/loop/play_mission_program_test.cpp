@@ -1,0 +1,133 @@
+// --play-mission in the real program on the synthetic Game folder: usage
+// and exit codes, the log of a mission played (the squad, its messages, the
+// performance line), and the ways a mission cannot start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/mission_files.h"
+#include "fixtures/render_world.h"
+#include "fixtures/run_program.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/viewer_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayMissionProgram : public testing::Test {
+   protected:
+    void SetUp() override { program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string(); }
+
+    // The command on a Game folder written from `game`, with further environment variables.
+    fx::ProgramRun play(std::vector<std::string> args, const std::vector<std::string>& environment = {}) {
+        if (!written) {
+            game.writeTo(cwd.path() / "Game");
+            written = true;
+        }
+        args.insert(args.begin(), {"--data", (cwd.path() / "Game").string()});
+        return fx::runProgram(program, args, cwd.path(), environment, 180);
+    }
+    // A run the scheduled screenshot ends `seconds` in.
+    fx::ProgramRun playFor(double seconds, std::vector<std::string> command,
+                           const std::vector<std::string>& environment = {}) {
+        command.insert(command.begin(), {"--shot", "shot.bmp", "--shot-after", std::to_string(seconds)});
+        return play(command, environment);
+    }
+
+    static int count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    std::string program;
+    bool written = false;
+};
+
+TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {{}, "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]\n"},
+        {{"0"}, "mission must be 1..80\n"},
+        {{"81"}, "mission must be 1..80\n"},
+        {{"word"}, "mission must be 1..80\n"},
+        // Past int's range: atoi's reading without its undefined overflow.
+        {{"99999999999999999999"}, "mission must be 1..80\n"},
+        {{"-4294967295"}, "mission must be 1..80\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--play-mission"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(args.size() > 1 ? args[1] : "no words");
+        const fx::ProgramRun r = play(args);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("play-mission: member"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(PlayMissionProgram, AMissionPlaysAndLogsItsSquadMessagesAndPerformance) {
+    // "--keys" as the last word has no value: no key script.
+    const fx::ProgramRun r = playFor(6.0, {"--play-mission", "1", "--keys"}, {"MT_PERFLOG=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NE(r.out.find("play-mission: member " + std::to_string(j) + " SE "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[info] mission loop: start (t="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[info] play-mission: message \"[560]\"\n"), std::string::npos) << r.out;
+    // About two seconds apart, and a frame count in each.
+    EXPECT_GE(count(r.out, "[info] perf: time "), 1) << r.out;
+    EXPECT_LE(count(r.out, "[info] perf: time "), 3) << r.out;
+    EXPECT_NE(r.out.find(" frames "), std::string::npos);
+    EXPECT_NE(r.out.find(" units "), std::string::npos);
+    // The screenshot ended the run inside the mission: no result line.
+    EXPECT_EQ(r.out.find("play-mission: done"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayMissionProgram, WithoutPerfLogNoPerformanceLine) {
+    const fx::ProgramRun r = playFor(4.5, {"--play-mission", "1"}, {"MT_PERFLOG"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("mission loop: start"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("perf:"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayMissionProgram, ASaveFolderThatCannotBeMadeStopsBeforeAnythingRuns) {
+    cwd.write("taken", "a file where the folder would go");
+    const std::string dir = (cwd.path() / "taken" / "saves").string();
+    const fx::ProgramRun r = play({"--play-mission", "1", "--save-dir", dir});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(dir), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("play-mission: member"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayMissionProgram, AMissingMissionFileNamesItAndFails) {
+    game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::missionStem(0) + ".MCI");
+    const fx::ProgramRun r = playFor(20.0, {"--play-mission", "1"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("c1m01.mci"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayMissionProgram, AMissionWhoseSimulationDoesNotStartIsNoResult) {
+    // The mission's world file is gone: the campaign reads the mission, the simulation cannot build it.
+    const std::vector<std::string> names = fx::viewerWorldNames();
+    ASSERT_TRUE(game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::worldFileName(names[size_t(fx::kFirstWorld)])));
+    const fx::ProgramRun r = playFor(20.0, {"--play-mission", "1"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("mission loop: start"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("mission loop: exit"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("play-mission: done"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("play-mission: mission 1 did not start"), std::string::npos) << r.err;
+}
+
+}  // namespace
