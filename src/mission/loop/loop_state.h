@@ -36,6 +36,7 @@ struct LoopState {
     uint8_t mapPointerMode = 0;
     int32_t clockBase = 0;
     int32_t savedClock = -1;
+    int32_t clockSaves = 0;  // nesting depth of clkSave
 };
 
 LoopState& ls();
