@@ -1,16 +1,7 @@
 #pragma once
-// The pieces of the mission frame the run loop is made of, apart so the
-// keys and the map can stop the clock and tests can drive one piece at a
-// time: the mission clock kept against the Ticker's tick count, the page
-// handling and the key read.
+// The page handling and the key read of the mission frame, apart so tests
+// and the frame's pieces use the same ones. The mission clock is clock.h's.
 namespace mt::game::mission::loop {
-
-// The mission clock: tick count - clockBase while time runs normally.
-void clkSave();
-void clkRestore();
-void clkResyncRaw();
-void clkReset();
-int clkRawTicks();
 
 // Presents the drawn page.
 void presentFrame();

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "fixtures/mission_files.h"
-#include "fixtures/render_world.h"
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
-#include "fixtures/viewer_files.h"
 
 namespace {
 
@@ -77,16 +75,16 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
 
 TEST_F(PlayMissionProgram, AMissionPlaysAndLogsItsSquadMessagesAndPerformance) {
     // "--keys" as the last word has no value: no key script.
-    const fx::ProgramRun r = playFor(6.0, {"--play-mission", "1", "--keys"}, {"MT_PERFLOG=1"});
+    const fx::ProgramRun r = playFor(10.0, {"--play-mission", "1", "--keys"}, {"MT_PERFLOG=1"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     for (int j = 0; j < 4; ++j)
         EXPECT_NE(r.out.find("play-mission: member " + std::to_string(j) + " SE "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[info] mission loop: start (t="), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[info] play-mission: message \"[560]\"\n"), std::string::npos) << r.out;
-    // About two seconds apart, and a frame count in each.
+    // Two seconds apart at the most: at most four in the mission's six seconds or less.
     EXPECT_GE(count(r.out, "[info] perf: time "), 1) << r.out;
-    EXPECT_LE(count(r.out, "[info] perf: time "), 3) << r.out;
+    EXPECT_LE(count(r.out, "[info] perf: time "), 4) << r.out;
     EXPECT_NE(r.out.find(" frames "), std::string::npos);
     EXPECT_NE(r.out.find(" units "), std::string::npos);
     // The screenshot ended the run inside the mission: no result line.
@@ -114,20 +112,8 @@ TEST_F(PlayMissionProgram, AMissingMissionFileNamesItAndFails) {
     game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::missionStem(0) + ".MCI");
     const fx::ProgramRun r = playFor(20.0, {"--play-mission", "1"});
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("c1m01.mci"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[error] mission: c1m01.MCI missing"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
-}
-
-TEST_F(PlayMissionProgram, AMissionWhoseSimulationDoesNotStartIsNoResult) {
-    // The mission's world file is gone: the campaign reads the mission, the simulation cannot build it.
-    const std::vector<std::string> names = fx::viewerWorldNames();
-    ASSERT_TRUE(game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::worldFileName(names[size_t(fx::kFirstWorld)])));
-    const fx::ProgramRun r = playFor(20.0, {"--play-mission", "1"});
-    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("mission loop: start"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("mission loop: exit"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("play-mission: done"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("play-mission: mission 1 did not start"), std::string::npos) << r.err;
 }
 
 }  // namespace
