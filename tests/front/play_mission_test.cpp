@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "campaign/save_dir.h"
 #include "campaign/ui/key_card.h"
 #include "fixtures/exe_builder.h"
+#include "fixtures/save_files.h"
 #include "fixtures/sdl_events.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
@@ -45,6 +47,7 @@ struct PlayPresent {
     int32_t fullRepaint = 0;
     int32_t clock = 0;
     int viewMode = 0;
+    int32_t shotStamp = 0;
 };
 
 class PlayMissionInProcess : public testing::Test {
@@ -81,18 +84,26 @@ class PlayMissionInProcess : public testing::Test {
     }
 
     // --play-mission 1 with `keys`; `until` (virtual seconds) ends the run
-    // when the mission has not ended by then. The exit code, -1 when ended.
+    // (of the clock, whose first three seconds go before the mission) when
+    // the mission has not ended by then. The exit code, -1 when ended.
     int play(const std::string& keys, double until) {
         game.writeTo(data_.path());
         mt::resources().clear();
         mt::gameFS().setRoot(data_.str());
         EXPECT_TRUE(mt::exe().load("mt.exe"));
         fx::VirtualClock clock;
-        mt::videoMemory().presentHook = [this](bool) { watchPresent(); };
-        clock.onSleep = [&](double s) {
+        auto step = [this, until](double s) {
             if (onSleep) onSleep(s);
             if (s >= until) throw mt::QuitRequested{};
         };
+        // Compressed frames never wait: each present of one costs 20 ms.
+        mt::videoMemory().presentHook = [this, step](bool) {
+            watchPresent();
+            if (!mt::sys().video.manualPresent || m::ms()->timeCompression == 0) return;
+            fx::VirtualClock::advanceMs(20);
+            step(fx::VirtualClock::seconds());
+        };
+        clock.onSleep = step;
         std::vector<std::string> args{"mt", "--play-mission", "1"};
         if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
         testing::internal::CaptureStdout();
@@ -119,7 +130,22 @@ class PlayMissionInProcess : public testing::Test {
         p.fullRepaint = m::loop::ls().fullRepaint;
         p.clock = m::ms()->clock;
         p.viewMode = m::ms()->viewMode;
+        p.shotStamp = m::ms()->shotStamp;
         presents.push_back(p);
+    }
+
+    // The first present at or after `seconds` of the mission (from its first frame), or null.
+    const PlayPresent* at(double seconds) const {
+        if (presents.empty()) return nullptr;
+        for (const PlayPresent& p : presents)
+            if (p.seconds >= presents.front().seconds + seconds) return &p;
+        return nullptr;
+    }
+    // The point man's posture now (0 standing, 1 crouching, 2 prone).
+    static int posture() {
+        const mt::game::Team* t = m::ms()->teams[0];
+        const mt::game::Unit* u = t ? t->members[0] : nullptr;
+        return u && u->mover ? u->mover->posture : -1;
     }
 
     fx::SyntheticGame game;
@@ -151,6 +177,103 @@ TEST_F(PlayMissionInProcess, FourBlackFramesThenTwoFullRepaints) {
     // Left by a throw: the front end presents by itself again, no overlay hook reaches the mission.
     EXPECT_FALSE(mt::sys().video.manualPresent);
     EXPECT_EQ(mt::engine::input().mode, mt::engine::InputMode::Menu);
+}
+
+// Esc ends the fly-in at once; the field view follows.
+constexpr const char* kLeaveInsertion = "Esc@mission+0.5";
+
+TEST_F(PlayMissionInProcess, TheKeyCardStopsTheMissionClock) {
+    EXPECT_EQ(play(std::string(kLeaveInsertion) + ",CtrlH@mission+2,x@mission+12", 20.0), -1);
+    // The card's own present is followed by the mission's ten seconds later.
+    size_t k = 0;
+    while (k + 1 < presents.size() && presents[k + 1].seconds - presents[k].seconds < 5.0) ++k;
+    ASSERT_GT(k, 0u);
+    ASSERT_LT(k + 1, presents.size());
+    EXPECT_GE(presents[k + 1].seconds - presents[k].seconds, 9.5);
+    // No mission time passed behind the card: two frames, not 2560 ticks.
+    EXPECT_LT(presents[k + 1].clock - presents[k - 1].clock, 32);
+    // The frame the card closed in presented nothing (it would have shown
+    // two repaints still to do); the next two redrew the whole page.
+    EXPECT_EQ(presents[k + 1].fullRepaint, 1);
+    ASSERT_LT(k + 2, presents.size());
+    EXPECT_EQ(presents[k + 2].fullRepaint, 0);
+    EXPECT_FALSE(presents[k + 1].black);
+}
+
+TEST_F(PlayMissionInProcess, UnderTimeCompressionViewKeysWaitAndTheClockGoesOn) {
+    // After the mission's opening messages, which would end compression.
+    bool pressedCompressed = false;
+    int compressedPosture = -1;
+    int32_t compressedClock = 0;
+    onSleep = [&](double s) {
+        if (presents.empty() || m::ms()->timeCompression != 1) return;
+        const double t = s - presents.front().seconds;
+        if (t > 11.3 && t < 11.55) {
+            pressedCompressed = true;
+            compressedPosture = posture();
+        }
+        compressedClock = std::max(compressedClock, m::ms()->clock);
+    };
+    const std::string keys =
+        std::string(kLeaveInsertion) + ",AltT@mission+11,1@mission+11.2,AltT@mission+11.6,1@mission+12";
+    EXPECT_EQ(play(keys, 17.0), -1);
+    // The prone key waited for the end of compression; Alt+T, an order key, ended it.
+    ASSERT_TRUE(pressedCompressed);
+    EXPECT_NE(compressedPosture, 2);
+    EXPECT_EQ(posture(), 2);
+    // Compression moved the clock on by far more than its time, and the
+    // clock went on from there, not from the raw tick count.
+    const PlayPresent* after = at(12.5);
+    ASSERT_TRUE(after);
+    EXPECT_GT(compressedClock, 12 * 256 + 1024);
+    EXPECT_GE(after->clock, compressedClock);
+    EXPECT_LT(after->clock, compressedClock + 512);
+    int32_t last = 0;
+    for (const PlayPresent& p : presents) {
+        EXPECT_GE(p.clock, last) << p.seconds;
+        last = p.clock;
+    }
+}
+
+TEST_F(PlayMissionInProcess, TheMapStandsStillUnlessDifficultyWordSevenLetsItRun) {
+    for (int16_t live : {0, 1}) {
+        SCOPED_TRACE(live);
+        presents.clear();
+        std::array<int16_t, 8> words = fx::SyntheticGame::kDifficulty;
+        words[7] = live;
+        game.files()["mt1.dfr"] = fx::difficultyFile(words);
+        EXPECT_EQ(play(std::string(kLeaveInsertion) + ",m@mission+2", 7.0), -1);
+        std::vector<const PlayPresent*> map;
+        for (const PlayPresent& p : presents)
+            if (p.viewMode == 1) map.push_back(&p);
+        ASSERT_GT(map.size(), 50u);
+        // The shot job runs every 64 ticks of an update.
+        const bool updated = map.back()->shotStamp != map.front()->shotStamp;
+        EXPECT_EQ(updated, live != 0);
+        mt::engine::sound().shutdown();
+        m::unload();
+    }
+}
+
+TEST_F(PlayMissionInProcess, QuitAndNormalEnd) {
+    struct Case {
+        const char* keys;
+        const char* result;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"AltX@mission+1,y@mission+1.5", "play-mission: quit, minutes 0,", "done 0 quit 1"},
+        {"Esc@mission+0.5,Esc@mission+1,y@mission+1.5", "play-mission: done, minutes 0,", "done 1 quit 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(play(c.keys, 30.0), 0);
+        EXPECT_NE(out.find(c.result), std::string::npos) << out;
+        EXPECT_NE(out.find(c.exit), std::string::npos) << out;
+        EXPECT_TRUE(m::lastRunStarted());
+        EXPECT_FALSE(mt::sys().video.manualPresent);
+        mt::engine::sound().shutdown();
+    }
 }
 
 }  // namespace
