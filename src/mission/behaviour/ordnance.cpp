@@ -42,6 +42,14 @@ Vec3 offsetBy(const Vec3& from, int side, int forward, int heading) {
     return {from.x + p * 256, from.y, from.z + q * 256};
 }
 
+// The impact puff the effect painter shows for what was struck: the
+// ground (16), a soldier (32), a world object (64) or a craft (128).
+uint8_t impactPuffOf(int bits) {
+    uint8_t puff = 0;
+    for (int b = (bits & 0xF0) >> 5; b; b >>= 1) ++puff;
+    return puff;
+}
+
 }  // namespace
 
 Obj3D* fxPoolAlloc(const std::vector<Obj3D*>& pool) {
@@ -76,6 +84,8 @@ void prjStartImpact(Projectile* p, int bits) {
     if (p->impact) return;
     p->impact = p->body;
     show(*p->body, model(kImpactEffectModel));
+    p->burstTime = ms()->clock;
+    p->impactPuff = impactPuffOf(bits);
     p->state |= uint8_t(bits);
     p->duration = 256;
     p->endTime = p->impactTime;
@@ -94,6 +104,7 @@ void prjStartBurst(Projectile* p, int n) {
     }
     if (!p->burst) {
         p->burst = p->body;
+        p->burstTime = ms()->clock;
         const Vec3 at = ordnance::bodyAt(*p->body);
         const bool heavy = p->weaponClass == 15 || p->weaponClass == 20;
         sfxPlay(heavy ? kSfxHeavyBurst : kSfxBurst, 256, &at, kSfxParameter, nullptr);
@@ -108,7 +119,10 @@ void prjShowBurst(Projectile* p, int n) {
         detach(*p, p->burst2);
         return;
     }
-    if (!p->burst2) p->burst2 = p->body;
+    if (!p->burst2) {
+        p->burst2 = p->body;
+        p->burstTime = ms()->clock;
+    }
     show(*p->burst2, model(kImpactEffectModel));
 }
 

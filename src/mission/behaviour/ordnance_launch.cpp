@@ -257,8 +257,10 @@ Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* ta
     playLaunchSound(p, *shooter);
     p.target = target;
     p.hit = nullptr;
-    p.launchTime = p.stepTime = s.clock;
+    p.launchTime = p.stepTime = p.burstTime = s.clock;
     p.impactTime = 0;
+    // The long-burning charges smoke heavily for their first three minutes.
+    p.smokeFlags = ordnance::isTimedType(p.weaponType) ? Projectile::kLargeSmoke : 0;
     p.muzzleFlash = p.burst = p.burst2 = p.impact = nullptr;
     if (shooter->mover) {
         shooter->mover->firedUntil = s.clock + 256;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat_rig.h"
+#include "fixtures/sim_missions.h"
 #include "mission/behaviour/craft.h"
 #include "mission/world/movement.h"
 
@@ -213,6 +214,89 @@ TEST_F(CraftTest, AStrandedBoatTurnsInPlaceThenRuns) {
         EXPECT_EQ(u->mover->posture, 2);
         EXPECT_EQ(u->mover->moveMode, desired == 0 ? 2 : 0) << desired;
         EXPECT_FALSE(u->mover->flags & mt::game::kMoverWet);
+    }
+}
+
+// Craft spawned into a world with a river, where the probes meet the
+// water and each other.
+class CraftSceneTest : public testing::Test {
+   protected:
+    CraftSceneTest() : scene_(fx::pickupWorldRecords) { scene_.team(TeamType::Squad, 1, 1000, 1000); }
+
+    Team* craft(TeamType kind, int16_t state, int32_t x, int32_t z) {
+        Team* t = scene_.team(kind, 1, x, z);
+        t->order = state;
+        mt::game::Mover& m = *t->members[0]->mover;
+        m.dest = {x * 256, 0, z * 256};
+        m.refHeight1 = 300;
+        m.refHeight2 = 40;
+        m.baseSpeed = 100;
+        return t;
+    }
+    void end() { scene_.end(); }
+    m::MissionState& s() { return *m::ms(); }
+
+   private:
+    fx::MissionScene scene_;
+};
+
+TEST_F(CraftSceneTest, AHoldingBoatOnTheWaterStopsWithin300OfItsCentre) {
+    // The river's segment centred 200 + 400 x 4 from its south end.
+    const int32_t centreX = (fx::kPickupRiverWest + fx::kPickupRiverEast) / 2;
+    const int32_t centreZ = fx::kPickupRiverSouth + 200 + 400 * 4;
+    Team* near = craft(TeamType::Boat, m::kCraftHold, centreX + 299, centreZ);
+    Team* far = craft(TeamType::Boat, m::kCraftHold, centreX - 300, centreZ);
+    end();
+    for (Team* t : {near, far}) {
+        t->members[0]->mover->flags |= mt::game::kMoverWet;
+        t->members[0]->mover->posture = 7;
+    }
+    m::evtUpdateSupportCraft();
+    for (Team* t : {near, far}) {
+        const mt::game::Mover& m = *t->members[0]->mover;
+        EXPECT_EQ(m.dest, test::du(centreX, 0, centreZ)) << "held at the water's centre";
+        EXPECT_TRUE(m.flags & mt::game::kMoverWet);
+    }
+    EXPECT_EQ(near->members[0]->mover->posture, 2);
+    EXPECT_EQ(near->members[0]->mover->moveMode, 0);
+    EXPECT_EQ(far->members[0]->mover->posture, 0);
+    EXPECT_EQ(far->members[0]->mover->moveMode, 2);
+}
+
+TEST_F(CraftSceneTest, TouchingHelicoptersPartVertically) {
+    struct Case {
+        int height;       // the first helicopter's
+        int otherHeight;  // the one it touches
+        int after;
+    };
+    // Frame delta 64: a step of 9. The lower one sinks only above 35; the
+    // higher, or either at equal heights, climbs.
+    const Case cases[] = {{40, 50, 31}, {35, 50, 35}, {36, 50, 27}, {50, 40, 59}, {40, 40, 49}};
+    std::vector<std::pair<Team*, Team*>> pairs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int32_t x = 20000 + 200 * int32_t(i);
+        Team* first = craft(TeamType::Helo, m::kCraftHold, x, 20000);
+        pairs.emplace_back(first, craft(TeamType::Helo, m::kCraftHold, x, 20000));
+    }
+    end();
+    s().frameDelta = 64;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Unit* a = pairs[i].first->members[0];
+        Unit* b = pairs[i].second->members[0];
+        // Its target height where the contact puts it: its own climb or
+        // descent (at least a step of 1) then leaves it there.
+        a->mover->height = int16_t(cases[i].height);
+        a->mover->targetHeight = int16_t(cases[i].after);
+        b->mover->height = b->mover->targetHeight = int16_t(cases[i].otherHeight);
+        // Both bodies where the first one flies, the other a little lower: they touch.
+        a->body->y = cases[i].height * 256 + 64;
+        b->body->y = cases[i].height * 256;
+    }
+    m::evtUpdateSupportCraft();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Unit* a = pairs[i].first->members[0];
+        EXPECT_EQ(a->mover->height, cases[i].after) << cases[i].height << " against " << cases[i].otherHeight;
+        EXPECT_EQ(a->body->y, cases[i].after * 256);
     }
 }
 

@@ -273,4 +273,61 @@ TEST_F(Ordnance, ASolidObjectStopsTheFlightWithTheParticlesOfItsKind) {
     EXPECT_EQ(p.flight->speed, 20);
 }
 
+TEST_F(Ordnance, BurstsSmokeAndImpactsAreStampedForTheEffectPainter) {
+    struct Case {
+        const char* what;
+        int type;
+        uint8_t mode;
+        mt::game::Obj3D* Projectile::*effect;  // the effect object that shows first
+        bool withImpactTime;                    // the painter's short blast: impact and burst at once
+        uint8_t smokeFlags;
+        uint8_t puff;
+    };
+    const Case cases[] = {
+        {"a grenade bursts in the air", fx::kWpnGrenade, 16, &Projectile::burst, false, 0, 0},
+        {"a smoke grenade smokes", fx::kWpnGrenadierGrenade, 16, &Projectile::burst2, false, 0, 0},
+        {"a burning charge smokes large", fx::kWpnGrenadeB, 16, &Projectile::burst2, false,
+         Projectile::kLargeSmoke, 0},
+        {"a launcher round bursts on the ground", fx::kWpnLauncher, 8, &Projectile::burst, true, 0, 0},
+        {"a bullet strikes the ground", fx::kWpnRifle, 1, &Projectile::impact, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m::prjResetAll();
+        WeaponNode* w = arm(me, c.type, 1, 0, c.mode);
+        s().clock += 1000;
+        // Aimed at nobody, 60 ahead over open ground.
+        Projectile* p = m::prjFire(me, w, test::du(100, 0, 160), nullptr, 3, 60);
+        ASSERT_NE(p, nullptr) << c.what;
+        EXPECT_EQ(p->smokeFlags, c.smokeFlags) << c.what;
+        int32_t shownAt = -1;
+        for (int ticks = 0; ticks < 100000 && (p->control & Projectile::kActive) && shownAt < 0; ticks += 16) {
+            s().clock += 16;
+            m::evtUpdateOrdnance(p);
+            if (p->*c.effect) shownAt = s().clock;
+        }
+        ASSERT_GE(shownAt, 0) << c.what;
+        EXPECT_EQ(p->burstTime, shownAt) << c.what;
+        EXPECT_EQ(p->impactTime == p->burstTime, c.withImpactTime) << c.what;
+        if (c.effect == &Projectile::impact) {
+            EXPECT_EQ(p->impactPuff, c.puff) << c.what;
+        }
+        m::prjDeactivate(p);
+    }
+    // The impact puff names what was struck: a world object.
+    m::prjResetAll();
+    WorldObject* o = m::worldObjects()[0];
+    o->solidity = 127;
+    Projectile& p = bare(1);
+    p.control = Projectile::kActive;
+    p.stepTime = s().clock;
+    p.duration = 100000;
+    p.body->x = o->body->x - 512;
+    p.body->y = 128;
+    p.body->z = o->body->z - 512;
+    m::evtUpdateOrdnance(&p);
+    ASSERT_NE(p.impact, nullptr);
+    EXPECT_EQ(p.impactPuff, 2);
+    EXPECT_EQ(p.burstTime, s().clock);
+}
+
 }  // namespace
