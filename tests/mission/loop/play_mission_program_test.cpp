@@ -91,6 +91,29 @@ TEST_F(PlayMissionProgram, AMissionPlaysAndLogsItsSquadMessagesAndPerformance) {
     EXPECT_EQ(r.out.find("play-mission: done"), std::string::npos) << r.out;
 }
 
+TEST_F(PlayMissionProgram, KeysEndTheMissionOrQuit) {
+    struct Case {
+        const char* keys;
+        std::vector<const char*> lines;
+    };
+    const std::vector<Case> cases = {
+        // Esc ends the fly-in, the second asks to end the mission, "y" answers.
+        {"Esc@mission+0.5,Esc@mission+1,y@mission+1.5",
+         {"[info] play-mission: message \"[560]\"\n", ", done 1 quit 0 view ",
+          "[info] play-mission: done, minutes 0, enemy KIA 0, MORV KIA 0 WIA 0, rounds 0/0, score 0\n"}},
+        {"AltX@mission+1,y@mission+1.5",
+         {", done 0 quit 1 view ", "[info] play-mission: quit, minutes 0, enemy KIA 0, MORV KIA 0 WIA 0, "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const fx::ProgramRun r = play({"--original", "--play-mission", "1", "--keys", c.keys});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(count(r.out, "play-mission: member "), 4) << r.out;
+        EXPECT_NE(r.out.find("[info] mission loop: exit at "), std::string::npos) << r.out;
+        for (const char* line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
 TEST_F(PlayMissionProgram, WithoutPerfLogNoPerformanceLine) {
     const fx::ProgramRun r = playFor(4.5, {"--play-mission", "1"}, {"MT_PERFLOG"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
