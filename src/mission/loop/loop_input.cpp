@@ -167,12 +167,8 @@ void inpFieldKey(Unit* p, int key) {
     const int q = inpPosture(p);
     const bool aiming = m.grenadeAim != 0;
     switch (key) {
-        case 9:
-            tgtAcquire(p, m.target, m.target.kind != -1);
-            break;
-        case kInpEnter:
-            playerFire();
-            break;
+        case 9: tgtAcquire(p, m.target, m.target.kind != -1); break;
+        case kInpEnter: playerFire(); break;
         case kInpSpace:
             if (v == 0 && !m.actionsLocked) inpMapEntry();
             break;
@@ -199,9 +195,7 @@ void inpFieldKey(Unit* p, int key) {
             itemCycleTool(p);
             m.hud.toolLineUntil = m.clock + kInpDisplayTicks;
             break;
-        case 'g':
-            playerThrowGrenade();
-            break;
+        case 'g': playerThrowGrenade(); break;
         case 'n':
             wpnSelectNextWeapon(p);
             tgtAcquire(p, m.target, false);
@@ -297,8 +291,7 @@ void inpFieldKey(Unit* p, int key) {
         case kInpCtrlPgUp:
             if (v > 1) inpZoom(-1);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -346,8 +339,7 @@ bool inputToggleKeys(int key) {
                 inpShowToggle(kInpSfxOffText);
             }
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -401,9 +393,7 @@ bool cmdOrderKeys(int key) {
                 uiResumeAfterOverlay();
             }
             return true;
-        case kInpRecentre:
-            viewRecentreCamera();
-            return true;
+        case kInpRecentre: viewRecentreCamera(); return true;
         case kInpEnter:
             if (m.viewMode == kInpInsertion) misInsertionClear();
             return false;
@@ -424,9 +414,7 @@ bool cmdOrderKeys(int key) {
             clkRestore();
             l.fullRepaint = 2;
             return true;
-        case kInpAltI:
-            l.teamNamesOn = !l.teamNamesOn;
-            return true;
+        case kInpAltI: l.teamNamesOn = !l.teamNamesOn; return true;
         case kInpAltP: {
             clkSave();
             std::string answer;
@@ -440,8 +428,7 @@ bool cmdOrderKeys(int key) {
             if (m.viewMode != kInpMap) cursorReset();
             ms()->quit = uiConfirmExitDos() ? 1 : 0;
             return true;
-        default:
-            return playerOrderKey(key) != 0;
+        default: return playerOrderKey(key) != 0;
     }
 }
 

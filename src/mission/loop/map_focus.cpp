@@ -68,23 +68,16 @@ int focusPhantomCraftButton(const FocusTeam& f) { return f.kind == 2 ? 24 : f.ki
 int focusBackward(int e, const FocusTeam& f) {
     const int x = f.extraction ? 29 : f.phantom ? focusPhantomCraftButton(f) : 28;
     switch (e) {
-        case 0:
-            return 40;
+        case 0: return 40;
         case 39:
             if (f.main || f.kind >= 4) return 22;
             return f.craft() ? x : 38;
-        case 30:
-            return x;
-        case 28:
-            return f.kind == 3 ? 26 : 27;
-        case 26:
-            return focusPhantomCraftButton(f);
-        case 25:
-            return f.kind == 3 ? 4 : 24;
-        case 11:
-            return f.kind == 4 ? 7 : 4;
-        default:
-            break;
+        case 30: return x;
+        case 28: return f.kind == 3 ? 26 : 27;
+        case 26: return focusPhantomCraftButton(f);
+        case 25: return f.kind == 3 ? 4 : 24;
+        case 11: return f.kind == 4 ? 7 : 4;
+        default: break;
     }
     if (e == 31 && f.kind == 0) return 14;
     if (e == 29 && f.phantom) return focusPhantomCraftButton(f);
@@ -156,8 +149,7 @@ int mapMovePointer(int dx, int dy) {
             mapFocusButton(focusIndex() == ui().focus ? ui().focus : 0);
             answer = ui().focus;
             break;
-        default:
-            return l.mapPointerMode;
+        default: return l.mapPointerMode;
     }
     if (answer == 0) l.mapPointerMode = 1;
     return answer;

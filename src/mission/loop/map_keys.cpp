@@ -204,27 +204,14 @@ void pressButton(int k) {
 bool mapZoomKeys(int key) {
     switch (key) {
         case '+':
-        case 'x':
-            mkZoomStep(true);
-            return true;
+        case 'x': mkZoomStep(true); return true;
         case '-':
-        case 'z':
-            mkZoomStep(false);
-            return true;
-        case kMkUp:
-            mapMovePointer(0, -5);
-            return true;
-        case kMkLeft:
-            mapMovePointer(-8, 0);
-            return true;
-        case kMkRight:
-            mapMovePointer(8, 0);
-            return true;
-        case kMkDown:
-            mapMovePointer(0, 5);
-            return true;
-        default:
-            return false;
+        case 'z': mkZoomStep(false); return true;
+        case kMkUp: mapMovePointer(0, -5); return true;
+        case kMkLeft: mapMovePointer(-8, 0); return true;
+        case kMkRight: mapMovePointer(8, 0); return true;
+        case kMkDown: mapMovePointer(0, 5); return true;
+        default: return false;
     }
 }
 
@@ -277,17 +264,13 @@ void mapScreenKeys(int key, int dx, int dy) {
             }
             break;
         case kMkSpace:
-        case 'm':
-            mkLeaveMap();
-            break;
+        case 'm': mkLeaveMap(); break;
         case '1':
         case '2':
         case '3':
         case '4':
         case '5':
-        case '6':
-            mkSelectByKey(key);
-            break;
+        case '6': mkSelectByKey(key); break;
         case 'a':
         case 'b':
         case 'e':
@@ -295,46 +278,21 @@ void mapScreenKeys(int key, int dx, int dy) {
         case 'k':
         case 'o':
         case 'u':
-        case 'y':
-            mkOrderKey(key);
-            break;
-        case 'c':
-            pressButton(14);
-            break;
-        case 'd':
-            pressButton(21);
-            break;
+        case 'y': mkOrderKey(key); break;
+        case 'c': pressButton(14); break;
+        case 'd': pressButton(21); break;
         case 'f':
         case 't':
-        case 'w':
-            pressButton(mapOrderKey(key));
-            break;
-        case 'h':
-            pressButton(15);
-            break;
-        case 'i':
-            pressButton(20);
-            break;
-        case 'j':
-            pressButton(18);
-            break;
-        case 'l':
-            pressButton(19);
-            break;
-        case 'p':
-            pressButton(17);
-            break;
-        case 's':
-            pressButton(16);
-            break;
-        case 'v':
-            pressButton(22);
-            break;
-        case kMkAltT:
-            mkFocusHeld(1);
-            break;
-        default:
-            break;
+        case 'w': pressButton(mapOrderKey(key)); break;
+        case 'h': pressButton(15); break;
+        case 'i': pressButton(20); break;
+        case 'j': pressButton(18); break;
+        case 'l': pressButton(19); break;
+        case 'p': pressButton(17); break;
+        case 's': pressButton(16); break;
+        case 'v': pressButton(22); break;
+        case kMkAltT: mkFocusHeld(1); break;
+        default: break;
     }
 }
 
