@@ -3,10 +3,13 @@
 // performance line), and the ways a mission cannot start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fixtures/bmp_reader.h"
 #include "fixtures/mission_files.h"
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
@@ -137,6 +140,51 @@ TEST_F(PlayMissionProgram, AMissingMissionFileNamesItAndFails) {
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("[error] mission: c1m01.MCI missing"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
+}
+
+// The seconds of the program's clock at "mission loop: start (t=...)", or -1.
+double missionStart(const std::string& out) {
+    const std::string mark = "mission loop: start (t=";
+    const size_t at = out.find(mark);
+    return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + mark.size());
+}
+
+TEST_F(PlayMissionProgram, ShotsOfTheViews) {
+    // When the mission starts in this folder: a run that leaves at once.
+    const fx::ProgramRun quick = play({"--play-mission", "1", "--keys", "AltX@mission+0.2,y@mission+0.4"});
+    const double start = missionStart(quick.out);
+    ASSERT_GT(start, 0.0) << quick.out;
+
+    // The shot 1.5 s after the last key; a run whose mission started later
+    // is repeated once with the shot moved as much.
+    auto shot = [&](const std::string& keys, double lastKey) -> std::optional<fx::IndexedBmp> {
+        double at = start + lastKey + 1.5;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::filesystem::remove(cwd.path() / "shot.bmp");
+            const fx::ProgramRun r = playFor(at, {"--play-mission", "1", "--keys", keys});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            const double late = missionStart(r.out) - start;
+            if (late <= 0.3) break;
+            at += late;
+        }
+        return fx::readIndexedBmp(cwd.path() / "shot.bmp");
+    };
+    auto rowColours = [](const fx::IndexedBmp& b, int y0, int y1, uint8_t lo, uint8_t hi) {
+        return b.count(0, y0, 320, y1, lo, hi);
+    };
+
+    // Esc ends the fly-in: the chase view, the band above it black.
+    auto chase = shot("Esc@mission+0.5", 0.5);
+    ASSERT_TRUE(chase);
+    EXPECT_EQ(rowColours(*chase, 0, 24, 0, 0), 320 * 24);
+    // F1: first person, the sky reaches the top band.
+    auto firstPerson = shot("Esc@mission+0.5,F1@mission+1", 1.0);
+    ASSERT_TRUE(firstPerson);
+    EXPECT_LT(rowColours(*firstPerson, 12, 13, 0, 0), 320);
+    // "m": the map, its bottom strip drawn in black and white only.
+    auto map = shot("Esc@mission+0.5,m@mission+1", 1.0);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(rowColours(*map, 192, 200, 0, 0) + rowColours(*map, 192, 200, 15, 15), 320 * 8);
 }
 
 }  // namespace
