@@ -24,6 +24,7 @@
 #include "mission/world/state.h"
 #include "platform/base/settings.h"
 #include "platform/gfx/gfx.h"
+#include "platform/gfx/video_memory.h"
 #include "platform/ticker.h"
 #include "render/r3dhires.h"
 
