@@ -62,11 +62,15 @@ class PlayMissionInProcess : public testing::Test {
         savedFrameWait_ = mt::gfx().frameWait;
         savedPresent_ = mt::videoMemory().presentHook;
         mt::engine::sound().digitalSoundAllowed = nullptr;
+        // The frame limit's waits are where the virtual clock moves on.
+        savedFrameLimit_ = mt::engine::ticker().frameLimit;
+        mt::engine::ticker().frameLimit = true;
     }
     void TearDown() override {
         mt::engine::sound().shutdown();
         mt::engine::sound().digitalSoundAllowed = nullptr;
         mt::videoMemory().presentHook = savedPresent_;
+        mt::engine::ticker().frameLimit = savedFrameLimit_;
         mt::gfx().frameWait = savedFrameWait_;
         mt::sys().installTickService(0, nullptr);
         mt::sys().video.manualPresent = false;
@@ -163,6 +167,7 @@ class PlayMissionInProcess : public testing::Test {
     std::string savedSettingsDir_;
     std::function<void()> savedFrameWait_;
     std::function<void(bool)> savedPresent_;
+    bool savedFrameLimit_ = true;
 };
 
 TEST_F(PlayMissionInProcess, FourBlackFramesThenTwoFullRepaints) {
