@@ -11,6 +11,8 @@
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/key_card.h"
 #include "front/main_loop.h"
+#include "front/please_wait.h"
+#include "mission/loop/loop_cmd.h"
 #include "platform/base/devtools.h"
 #include "platform/base/error.h"
 #include "platform/files/exeimage.h"
@@ -71,6 +73,8 @@ void startInputLayer() { engine::input().init(); }
 void loadSlotConfig() { cfgLoadSCnf(slotConfig()); }
 // Ctrl+H on any screen shows the key reference card.
 void installKeyReference() { engine::input().keyRefHook = uiShowKeyReference; }
+// --play-mission shows the panel the main loop shows before a mission.
+void installPleaseWait() { mission::setPleaseWaitPanel(front::showPleaseWait); }
 void soundInit() {
     engine::Sound& service = engine::sound();
     service.digitalSoundAllowed = [] { return g().digitalSound != 0; };
@@ -172,6 +176,7 @@ int run(const std::vector<std::string>& argsIn) {
     startInputLayer();
     loadSlotConfig();
     installKeyReference();
+    installPleaseWait();
 
     if (devMode) {
         SoundScope sound;

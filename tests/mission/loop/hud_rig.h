@@ -10,6 +10,7 @@
 #include "mission/loop/map.h"
 #include "mission/loop/view_rig.h"
 #include "mission/world/msg.h"
+#include "platform/ticker.h"
 
 namespace viewtest {
 
@@ -28,8 +29,13 @@ class HudRig : public ViewRig {
         m::messages() = {};
         for (auto& slot : m::messages().slots) slot.kind = -1;
         s().difficulty[7] = 1;  // the map is not frozen: no frame-limit wait
+        // Nor in the sky's drawing: no tick service runs here, so a frame-limit
+        // wait would never end once a rig before loaded the sky's tables.
+        savedFrameLimit_ = mt::engine::ticker().frameLimit;
+        mt::engine::ticker().frameLimit = false;
     }
     void TearDown() override {
+        mt::engine::ticker().frameLimit = savedFrameLimit_;
         m::messages() = {};
         lp::mapReset();
         mt::game::screensReset();
@@ -48,6 +54,7 @@ class HudRig : public ViewRig {
 
    private:
     mt::game::UiState savedUi_;
+    bool savedFrameLimit_ = true;
 };
 
 }  // namespace viewtest

@@ -1,0 +1,284 @@
+// A mission played in process through the game entry's --play-mission, on
+// the synthetic Game folder and one virtual clock: every present is watched
+// (the page shown, the loop's repaint and present counts), the key script
+// runs on the same clock as the mission, and the test ends the run where it
+// wants by throwing as a closed window would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "campaign/game_state.h"
+#include "campaign/save_dir.h"
+#include "campaign/ui/key_card.h"
+#include "fixtures/exe_builder.h"
+#include "fixtures/save_files.h"
+#include "fixtures/sdl_events.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/virtual_clock.h"
+#include "front/game.h"
+#include "mission/loop/loop.h"
+#include "mission/loop/loop_state.h"
+#include "mission/world/state.h"
+#include "platform/base/error.h"
+#include "platform/base/settings.h"
+#include "platform/files/gamefs.h"
+#include "platform/files/krlib.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/video_memory.h"
+#include "platform/input/input_layer.h"
+#include "platform/input/key_script.h"
+#include "platform/system.h"
+#include "platform/ticker.h"
+
+namespace {
+
+namespace m = mt::game::mission;
+
+// What one present of the mission showed.
+struct PlayPresent {
+    double seconds = 0;
+    bool black = false;
+    int32_t fullRepaint = 0;
+    int32_t clock = 0;
+    int viewMode = 0;
+    int32_t shotStamp = 0;
+};
+
+class PlayMissionInProcess : public testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_TRUE(sdl_.ok());
+        savedRoot_ = mt::gameFS().root();
+        savedSettings_ = mt::settings();
+        const std::string path = mt::settingsPath();
+        savedSettingsDir_ = path.substr(0, path.size() - std::string("zuveride.cfg").size());
+        mt::setSettingsDir(cfg_.str());
+        savedFrameWait_ = mt::gfx().frameWait;
+        savedPresent_ = mt::videoMemory().presentHook;
+        mt::engine::sound().digitalSoundAllowed = nullptr;
+        // The frame limit's waits are where the virtual clock moves on.
+        savedFrameLimit_ = mt::engine::ticker().frameLimit;
+        mt::engine::ticker().frameLimit = true;
+    }
+    void TearDown() override {
+        mt::engine::sound().shutdown();
+        mt::engine::sound().digitalSoundAllowed = nullptr;
+        mt::videoMemory().presentHook = savedPresent_;
+        mt::engine::ticker().frameLimit = savedFrameLimit_;
+        mt::gfx().frameWait = savedFrameWait_;
+        mt::sys().installTickService(0, nullptr);
+        mt::sys().video.manualPresent = false;
+        mt::game::front::setKeyScript("");
+        mt::game::uiSetOverlayHooks({});
+        mt::engine::input() = mt::engine::InputLayer{};
+        mt::game::g() = {};
+        mt::game::setSaveDir("");
+        m::unload();
+        m::resetMission();
+        mt::resources().clear();
+        mt::gameFS().setRoot(savedRoot_);
+        mt::setSettingsDir(savedSettingsDir_);
+        mt::settings() = savedSettings_;
+    }
+
+    // --play-mission 1 with `keys`; `until` (virtual seconds) ends the run
+    // (of the clock, whose first three seconds go before the mission) when
+    // the mission has not ended by then. The exit code, -1 when ended.
+    int play(const std::string& keys, double until) {
+        game.writeTo(data_.path());
+        mt::resources().clear();
+        mt::gameFS().setRoot(data_.str());
+        EXPECT_TRUE(mt::exe().load("mt.exe"));
+        fx::VirtualClock clock;
+        auto step = [this, until](double s) {
+            if (onSleep) onSleep(s);
+            if (s >= until) throw mt::QuitRequested{};
+        };
+        // Compressed frames never wait: each present of one costs 20 ms.
+        mt::videoMemory().presentHook = [this, step](bool) {
+            watchPresent();
+            if (!mt::sys().video.manualPresent || m::ms()->timeCompression == 0) return;
+            fx::VirtualClock::advanceMs(20);
+            step(fx::VirtualClock::seconds());
+        };
+        clock.onSleep = step;
+        std::vector<std::string> args{"mt", "--play-mission", "1"};
+        if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
+        testing::internal::CaptureStdout();
+        int code = -1;
+        try {
+            code = mt::game::run(args);
+        } catch (const mt::QuitRequested&) {
+            code = -1;
+        }
+        out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+
+    // The presents while the mission loop ran (the manual-present flag set).
+    void watchPresent() {
+        if (!mt::sys().video.manualPresent) return;
+        const mt::Gfx& g = mt::gfx();
+        const mt::Bitmap& shown = g.pages[g.displayPage];
+        PlayPresent p;
+        p.seconds = fx::VirtualClock::seconds();
+        p.black = true;
+        for (int y = 0; y < mt::Gfx::kPageH && p.black; ++y)
+            p.black = std::all_of(shown.row(y), shown.row(y) + mt::Gfx::kPageW, [](uint8_t c) { return c == 0; });
+        p.fullRepaint = m::loop::ls().fullRepaint;
+        p.clock = m::ms()->clock;
+        p.viewMode = m::ms()->viewMode;
+        p.shotStamp = m::ms()->shotStamp;
+        presents.push_back(p);
+    }
+
+    // The first present at or after `seconds` of the mission (from its first frame), or null.
+    const PlayPresent* at(double seconds) const {
+        if (presents.empty()) return nullptr;
+        for (const PlayPresent& p : presents)
+            if (p.seconds >= presents.front().seconds + seconds) return &p;
+        return nullptr;
+    }
+    // The point man's posture now (0 standing, 1 crouching, 2 prone).
+    static int posture() {
+        const mt::game::Team* t = m::ms()->teams[0];
+        const mt::game::Unit* u = t ? t->members[0] : nullptr;
+        return u && u->mover ? u->mover->posture : -1;
+    }
+
+    fx::SyntheticGame game;
+    std::vector<PlayPresent> presents;
+    std::function<void(double)> onSleep;
+    std::string out;
+
+   private:
+    fx::EventSession sdl_;
+    fx::TempDir data_;
+    fx::TempDir cfg_;
+    fx::ScopedExe savedExe_;
+    std::string savedRoot_;
+    mt::Settings savedSettings_;
+    std::string savedSettingsDir_;
+    std::function<void()> savedFrameWait_;
+    std::function<void(bool)> savedPresent_;
+    bool savedFrameLimit_ = true;
+};
+
+TEST_F(PlayMissionInProcess, FourBlackFramesThenTwoFullRepaints) {
+    EXPECT_EQ(play("", 6.0), -1);
+    ASSERT_GE(presents.size(), 8u) << out;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(presents[size_t(i)].black) << i;
+    // The fifth frame drew the whole page and left one more to do; the sixth the other.
+    EXPECT_FALSE(presents[4].black);
+    EXPECT_EQ(presents[3].fullRepaint, 0);
+    EXPECT_EQ(presents[4].fullRepaint, 1);
+    EXPECT_EQ(presents[5].fullRepaint, 0);
+    // Left by a throw: the front end presents by itself again, no overlay hook reaches the mission.
+    EXPECT_FALSE(mt::sys().video.manualPresent);
+    EXPECT_EQ(mt::engine::input().mode, mt::engine::InputMode::Menu);
+}
+
+// Esc ends the fly-in at once; the field view follows.
+constexpr const char* kLeaveInsertion = "Esc@mission+0.5";
+
+TEST_F(PlayMissionInProcess, TheKeyCardStopsTheMissionClock) {
+    EXPECT_EQ(play(std::string(kLeaveInsertion) + ",CtrlH@mission+2,x@mission+12", 20.0), -1);
+    // The card's own present is followed by the mission's ten seconds later.
+    size_t k = 0;
+    while (k + 1 < presents.size() && presents[k + 1].seconds - presents[k].seconds < 5.0) ++k;
+    ASSERT_GT(k, 0u);
+    ASSERT_LT(k + 1, presents.size());
+    EXPECT_GE(presents[k + 1].seconds - presents[k].seconds, 9.5);
+    // No mission time passed behind the card: two frames, not 2560 ticks.
+    EXPECT_LT(presents[k + 1].clock - presents[k - 1].clock, 32);
+    // The frame the card closed in presented nothing (it would have shown
+    // two repaints still to do); the next two redrew the whole page.
+    EXPECT_EQ(presents[k + 1].fullRepaint, 1);
+    ASSERT_LT(k + 2, presents.size());
+    EXPECT_EQ(presents[k + 2].fullRepaint, 0);
+    EXPECT_FALSE(presents[k + 1].black);
+}
+
+TEST_F(PlayMissionInProcess, UnderTimeCompressionViewKeysWaitAndTheClockGoesOn) {
+    // After the mission's opening messages, which would end compression.
+    bool pressedCompressed = false;
+    int compressedPosture = -1;
+    int32_t compressedClock = 0;
+    onSleep = [&](double s) {
+        if (presents.empty() || m::ms()->timeCompression != 1) return;
+        const double t = s - presents.front().seconds;
+        if (t > 11.3 && t < 11.55) {
+            pressedCompressed = true;
+            compressedPosture = posture();
+        }
+        compressedClock = std::max(compressedClock, m::ms()->clock);
+    };
+    const std::string keys =
+        std::string(kLeaveInsertion) + ",AltT@mission+11,1@mission+11.2,AltT@mission+11.6,1@mission+12";
+    EXPECT_EQ(play(keys, 17.0), -1);
+    // The prone key waited for the end of compression; Alt+T, an order key, ended it.
+    ASSERT_TRUE(pressedCompressed);
+    EXPECT_NE(compressedPosture, 2);
+    EXPECT_EQ(posture(), 2);
+    // Compression moved the clock on by far more than its time, and the
+    // clock went on from there, not from the raw tick count.
+    const PlayPresent* after = at(12.5);
+    ASSERT_TRUE(after);
+    EXPECT_GT(compressedClock, 12 * 256 + 1024);
+    EXPECT_GE(after->clock, compressedClock);
+    EXPECT_LT(after->clock, compressedClock + 512);
+    int32_t last = 0;
+    for (const PlayPresent& p : presents) {
+        EXPECT_GE(p.clock, last) << p.seconds;
+        last = p.clock;
+    }
+}
+
+TEST_F(PlayMissionInProcess, TheMapStandsStillUnlessDifficultyWordSevenLetsItRun) {
+    for (int16_t live : {0, 1}) {
+        SCOPED_TRACE(live);
+        presents.clear();
+        std::array<int16_t, 8> words = fx::SyntheticGame::kDifficulty;
+        words[7] = live;
+        game.files()["mt1.dfr"] = fx::difficultyFile(words);
+        EXPECT_EQ(play(std::string(kLeaveInsertion) + ",m@mission+2", 7.0), -1);
+        std::vector<const PlayPresent*> map;
+        for (const PlayPresent& p : presents)
+            if (p.viewMode == 1) map.push_back(&p);
+        ASSERT_GT(map.size(), 50u);
+        // The shot job runs every 64 ticks of an update.
+        const bool updated = map.back()->shotStamp != map.front()->shotStamp;
+        EXPECT_EQ(updated, live != 0);
+        mt::engine::sound().shutdown();
+        m::unload();
+    }
+}
+
+TEST_F(PlayMissionInProcess, QuitAndNormalEnd) {
+    struct Case {
+        const char* keys;
+        const char* result;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"AltX@mission+1,y@mission+1.5", "play-mission: quit, minutes 0,", "done 0 quit 1"},
+        {"Esc@mission+0.5,Esc@mission+1,y@mission+1.5", "play-mission: done, minutes 0,", "done 1 quit 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(play(c.keys, 30.0), 0);
+        EXPECT_NE(out.find(c.result), std::string::npos) << out;
+        EXPECT_NE(out.find(c.exit), std::string::npos) << out;
+        EXPECT_TRUE(m::lastRunStarted());
+        EXPECT_FALSE(mt::sys().video.manualPresent);
+        mt::engine::sound().shutdown();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// --play-mission in the real program on the synthetic Game folder: usage
+// and exit codes, the log of a mission played (the squad, its messages, the
+// performance line), and the ways a mission cannot start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixtures/bmp_reader.h"
+#include "fixtures/mission_files.h"
+#include "fixtures/run_program.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayMissionProgram : public testing::Test {
+   protected:
+    void SetUp() override { program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string(); }
+
+    // The command on a Game folder written from `game`, with further environment variables.
+    fx::ProgramRun play(std::vector<std::string> args, const std::vector<std::string>& environment = {}) {
+        if (!written) {
+            game.writeTo(cwd.path() / "Game");
+            written = true;
+        }
+        args.insert(args.begin(), {"--data", (cwd.path() / "Game").string()});
+        return fx::runProgram(program, args, cwd.path(), environment, 180);
+    }
+    // A run the scheduled screenshot ends `seconds` in.
+    fx::ProgramRun playFor(double seconds, std::vector<std::string> command,
+                           const std::vector<std::string>& environment = {}) {
+        command.insert(command.begin(), {"--shot", "shot.bmp", "--shot-after", std::to_string(seconds)});
+        return play(command, environment);
+    }
+
+    static int count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    std::string program;
+    bool written = false;
+};
+
+TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {{}, "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]\n"},
+        {{"0"}, "mission must be 1..80\n"},
+        {{"81"}, "mission must be 1..80\n"},
+        {{"word"}, "mission must be 1..80\n"},
+        // Past int's range: atoi's reading without its undefined overflow.
+        {{"99999999999999999999"}, "mission must be 1..80\n"},
+        {{"-4294967295"}, "mission must be 1..80\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--play-mission"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(args.size() > 1 ? args[1] : "no words");
+        const fx::ProgramRun r = play(args);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("play-mission: member"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(PlayMissionProgram, AMissionPlaysAndLogsItsSquadMessagesAndPerformance) {
+    // "--keys" as the last word has no value: no key script.
+    const fx::ProgramRun r = playFor(10.0, {"--play-mission", "1", "--keys"}, {"MT_PERFLOG=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NE(r.out.find("play-mission: member " + std::to_string(j) + " SE "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[info] mission loop: start (t="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[info] play-mission: message \"[560]\"\n"), std::string::npos) << r.out;
+    // Two seconds apart at the most: at most four in the mission's six seconds or less.
+    EXPECT_GE(count(r.out, "[info] perf: time "), 1) << r.out;
+    EXPECT_LE(count(r.out, "[info] perf: time "), 4) << r.out;
+    EXPECT_NE(r.out.find(" frames "), std::string::npos);
+    EXPECT_NE(r.out.find(" units "), std::string::npos);
+    // The screenshot ended the run inside the mission: no result line.
+    EXPECT_EQ(r.out.find("play-mission: done"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayMissionProgram, KeysEndTheMissionOrQuit) {
+    struct Case {
+        const char* keys;
+        std::vector<const char*> lines;
+    };
+    const std::vector<Case> cases = {
+        // Esc ends the fly-in, the second asks to end the mission, "y" answers.
+        {"Esc@mission+0.5,Esc@mission+1,y@mission+1.5",
+         {"[info] play-mission: message \"[560]\"\n", ", done 1 quit 0 view ",
+          "[info] play-mission: done, minutes 0, enemy KIA 0, MORV KIA 0 WIA 0, rounds 0/0, score 0\n"}},
+        {"AltX@mission+1,y@mission+1.5",
+         {", done 0 quit 1 view ", "[info] play-mission: quit, minutes 0, enemy KIA 0, MORV KIA 0 WIA 0, "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const fx::ProgramRun r = play({"--original", "--play-mission", "1", "--keys", c.keys});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(count(r.out, "play-mission: member "), 4) << r.out;
+        EXPECT_NE(r.out.find("[info] mission loop: exit at "), std::string::npos) << r.out;
+        for (const char* line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
+TEST_F(PlayMissionProgram, WithoutPerfLogNoPerformanceLine) {
+    const fx::ProgramRun r = playFor(4.5, {"--play-mission", "1"}, {"MT_PERFLOG"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("mission loop: start"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("perf:"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayMissionProgram, ASaveFolderThatCannotBeMadeStopsBeforeAnythingRuns) {
+    cwd.write("taken", "a file where the folder would go");
+    const std::string dir = (cwd.path() / "taken" / "saves").string();
+    const fx::ProgramRun r = play({"--play-mission", "1", "--save-dir", dir});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(dir), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("play-mission: member"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayMissionProgram, AMissingMissionFileNamesItAndFails) {
+    game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::missionStem(0) + ".MCI");
+    const fx::ProgramRun r = playFor(20.0, {"--play-mission", "1"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("[error] mission: c1m01.MCI missing"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
+}
+
+// The seconds of the program's clock at "mission loop: start (t=...)", or -1.
+double missionStart(const std::string& out) {
+    const std::string mark = "mission loop: start (t=";
+    const size_t at = out.find(mark);
+    return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + mark.size());
+}
+
+TEST_F(PlayMissionProgram, ShotsOfTheViews) {
+    // When the mission starts in this folder: a run that leaves at once.
+    const fx::ProgramRun quick = play({"--play-mission", "1", "--keys", "AltX@mission+0.2,y@mission+0.4"});
+    const double start = missionStart(quick.out);
+    ASSERT_GT(start, 0.0) << quick.out;
+
+    // The shot 1.5 s after the last key; a run whose mission started later
+    // is repeated once with the shot moved as much.
+    auto shot = [&](const std::string& keys, double lastKey) -> std::optional<fx::IndexedBmp> {
+        double at = start + lastKey + 1.5;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::filesystem::remove(cwd.path() / "shot.bmp");
+            const fx::ProgramRun r = playFor(at, {"--play-mission", "1", "--keys", keys});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            const double late = missionStart(r.out) - start;
+            if (late <= 0.3) break;
+            at += late;
+        }
+        return fx::readIndexedBmp(cwd.path() / "shot.bmp");
+    };
+    auto rowColours = [](const fx::IndexedBmp& b, int y0, int y1, uint8_t lo, uint8_t hi) {
+        return b.count(0, y0, 320, y1, lo, hi);
+    };
+
+    // Esc ends the fly-in: the chase view, the band above it black.
+    auto chase = shot("Esc@mission+0.5", 0.5);
+    ASSERT_TRUE(chase);
+    EXPECT_EQ(rowColours(*chase, 0, 24, 0, 0), 320 * 24);
+    // F1: first person, the sky reaches the top band.
+    auto firstPerson = shot("Esc@mission+0.5,F1@mission+1", 1.0);
+    ASSERT_TRUE(firstPerson);
+    EXPECT_LT(rowColours(*firstPerson, 12, 13, 0, 0), 320);
+    // "m": the map, its bottom strip drawn in black and white only.
+    auto map = shot("Esc@mission+0.5,m@mission+1", 1.0);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(rowColours(*map, 192, 200, 0, 0) + rowColours(*map, 192, 200, 15, 15), 320 * 8);
+}
+
+}  // namespace
