@@ -65,12 +65,23 @@ class PlayMissionInProcess : public testing::Test {
         // The frame limit's waits are where the virtual clock moves on.
         savedFrameLimit_ = mt::engine::ticker().frameLimit;
         mt::engine::ticker().frameLimit = true;
+        // The system's own tick service and idle, whatever stepped clock a
+        // test before left: only the system's idle sleeps on the virtual clock.
+        savedHooks_ = mt::engine::tickerHooks();
+        mt::engine::tickerHooks() = {
+            [](unsigned divisor, std::function<void()> service) {
+                mt::sys().installTickService(divisor, std::move(service));
+            },
+            [] { mt::sys().idle(); },
+        };
+        mt::engine::ticker() = mt::engine::Ticker{};
     }
     void TearDown() override {
         mt::engine::sound().shutdown();
         mt::engine::sound().digitalSoundAllowed = nullptr;
         mt::videoMemory().presentHook = savedPresent_;
         mt::engine::ticker().frameLimit = savedFrameLimit_;
+        mt::engine::tickerHooks() = savedHooks_;
         mt::gfx().frameWait = savedFrameWait_;
         mt::sys().installTickService(0, nullptr);
         mt::sys().video.manualPresent = false;
@@ -168,6 +179,7 @@ class PlayMissionInProcess : public testing::Test {
     std::function<void()> savedFrameWait_;
     std::function<void(bool)> savedPresent_;
     bool savedFrameLimit_ = true;
+    mt::engine::TickerHooks savedHooks_;
 };
 
 TEST_F(PlayMissionInProcess, FourBlackFramesThenTwoFullRepaints) {
