@@ -35,6 +35,7 @@
 #include "platform/input/key_script.h"
 #include "platform/system.h"
 #include "platform/ticker.h"
+#include "render/model_store.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ class PlayMissionInProcess : public testing::Test {
         mt::resources().clear();
         mt::gameFS().setRoot(data_.str());
         EXPECT_TRUE(mt::exe().load("mt.exe"));
+        // The models are loaded once per process: a test before may have
+        // loaded another executable's. The run loads this one's.
+        mt::render::modelStore() = {};
         fx::VirtualClock clock;
         auto step = [this, until](double s) {
             if (onSleep) onSleep(s);
@@ -123,10 +127,16 @@ class PlayMissionInProcess : public testing::Test {
         if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
         testing::internal::CaptureStdout();
         int code = -1;
+        // Whatever leaves the run, stdout is released: a capture left open
+        // would swallow every later test's report.
         try {
             code = mt::game::run(args);
         } catch (const mt::QuitRequested&) {
             code = -1;
+        } catch (const std::exception& e) {
+            out = testing::internal::GetCapturedStdout();
+            ADD_FAILURE() << "run threw: " << e.what() << "\n" << out;
+            return -2;
         }
         out = testing::internal::GetCapturedStdout();
         return code;
