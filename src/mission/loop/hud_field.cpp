@@ -5,6 +5,7 @@
 #include "campaign/game_state.h"
 #include "campaign/panels/panels.h"
 #include "mission/behaviour/combat.h"
+#include "mission/behaviour/modern.h"
 #include "mission/loop/hud.h"
 #include "mission/loop/view.h"
 #include "mission/world/build.h"
@@ -181,6 +182,7 @@ void hudDrawTargetInfo() {
             const bool lastSplit = m.splitCount >= 2 && m.teamCount > 0 && unit->team == viewTeamAt(m.teamCount - 1);
             name += dsText(lastSplit ? kHudTextSplitB : kHudTextSquad);
         }
+        if (modernIsSnatchTarget(unit)) name += " (target)";
         const int column = tx - (unit->team->kind == TeamType::Squad ? 20 : 16);
         if (rowFits && cx < column && column < cx + cw - 48) text(ty + 16, column, name);
     } else {

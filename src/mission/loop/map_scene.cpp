@@ -1,5 +1,6 @@
 // What the map shows inside its area: the mission's route, the split
 // lines, objective and destination triangles, crosses and unit dots.
+#include "campaign/common/common.h"
 #include "mission/behaviour/modern.h"
 #include "mission/behaviour/ordnance.h"
 #include "mission/behaviour/services.h"
@@ -34,6 +35,23 @@ void triangle(int sx, int sy, int d, bool up, uint16_t colourWord) {
     const int16_t yBase = int16_t(up ? sy + d : sy - d);
     const int16_t xy[] = {int16_t(sx - d), yBase, int16_t(sx + d), yBase, int16_t(sx), int16_t(sy)};
     mt::gfx().fillPolygon(xy, 3, colourWord);
+}
+
+// A one-pixel ring by the midpoint algorithm, clipped like every pixel.
+void snatchRing(int cx, int cy, int r, uint16_t colourWord) {
+    int x = r, y = 0, err = 1 - r;
+    while (x >= y) {
+        const int px[] = {x, y, -y, -x, -x, -y, y, x};
+        const int py[] = {y, x, x, y, -y, -x, -x, -y};
+        for (size_t k = 0; k < 8; ++k) mt::gfx().pixel(cx + px[k], cy + py[k], colourWord);
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
 }
 
 }  // namespace
@@ -94,6 +112,10 @@ void mapDrawMarkers() {
             else if (t->kind == TeamType::Squad) colour = 1;
             if (colour < 0) continue;
             mt::gfx().fillCircle(sx, sy, w, uint16_t(0xFF00 | colour));
+            if (enemy && modernIsSnatchTarget(u)) {
+                snatchRing(sx, sy, w + 3, 0xFF0C);
+                front::text4x6(sy - 3, sx + w + 5, "!", 12);
+            }
             if (t->kind == TeamType::Squad && (!u->status || !(u->status->wounds & kWoundDead)))
                 fxPlaceUnitMarker(u, marker++);  // past the pool's four nothing is placed
         }

@@ -7,6 +7,7 @@
 #include "campaign/panels/panels.h"
 #include "mission/loop/hud_rig.h"
 #include "mission/world/exedata.h"
+#include "platform/base/settings.h"
 #include "render/frame.h"
 
 namespace viewtest {
@@ -149,6 +150,46 @@ TEST_F(HudTest, TargetOnTheTopRowHasLabelsButNoDiamond) {
     clearPage(0);
     lp::hudDrawTargetInfo();
     EXPECT_EQ(read(152, 70), "");
+}
+
+// The leader a snatch objective names carries " (target)" after his name,
+// only under the enhanced rules with modern gameplay on.
+TEST_F(HudTest, SnatchTargetsNameEndsInTargetUnderTheEnhancedRules) {
+    const struct {
+        mt::Preset preset;
+        bool modern;
+        int16_t objectiveKind;
+        bool marked;
+    } cases[] = {
+        {mt::Preset::Enhanced, true, 6, true},
+        {mt::Preset::Enhanced, false, 6, false},
+        {mt::Preset::Original, true, 6, false},
+        {mt::Preset::Enhanced, true, 2, false},  // a team to defeat is no snatch
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.objectiveKind) * 10 + int(c.modern) + 100 * int(c.preset));
+        m::resetMission();
+        mt::settings().preset = c.preset;
+        mt::settings().modern_gameplay = c.modern;
+        addTeam(0, TeamType::Squad, 1, kHudSquadAt);
+        Team* vc = addTeam(1, TeamType::VC, 2, {kHudSquadAt.x, 0, kHudSquadAt.z + 256 * 300});
+        s().firstMtmTeam = 1;
+        s().objectives[0].kind = c.objectiveKind;
+        s().objectives[0].targetTeam = 0;
+        s().target.kind = 0;
+        s().target.distance = 300;
+        auto& ctx = mt::render::renderContext();
+        ctx.targetX = 160;
+        ctx.targetY = 60;
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            s().target.target = vc->members[size_t(k)];
+            clearPage(0);
+            lp::hudDrawTargetInfo();
+            // Only the team's leader is the one to take.
+            EXPECT_EQ(read(144, 76), table(7292, 4) + (c.marked && k == 0 ? " (target)" : ""));
+        }
+    }
 }
 
 TEST_F(HudTest, ClockBoxUnderTheViewAndOnTheMap) {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "mission/loop/keys_rig.h"
+#include "platform/base/settings.h"
 
 namespace viewtest {
 
@@ -33,6 +34,23 @@ class MapKeysTest : public KeysRig {
         s().pickupTeam = 4;
         s().splitCount = 1;
         s().firstMtmTeam = 6;
+    }
+    // With the enhanced rules: 0 the main squad team, 1 helicopter, 2 the
+    // extraction craft's boat, 3 the Phantom flight, 4 a boat of the mission
+    // file, 5 VC.
+    void withPhantom() {
+        mt::settings().preset = mt::Preset::Enhanced;
+        mt::settings().modern_gameplay = true;
+        addTeam(0, TeamType::Squad, 2);
+        addTeam(1, TeamType::Helo, 1);
+        addTeam(2, TeamType::Boat, 1);
+        addTeam(3, TeamType::Aircraft, 2);
+        addTeam(4, TeamType::Boat, 1);
+        addTeam(5, TeamType::VC, 1);
+        s().mainSquadTeam = 0;
+        s().pickupTeam = 2;
+        s().airStrike.team = 3;
+        s().firstMtmTeam = 4;
     }
     int focus() { return mt::game::ui().focus; }
     int mode() { return lp::ls().mapPointerMode; }
@@ -213,6 +231,83 @@ TEST_F(MapKeysTest, TeamKeys) {
     s().firstMtmTeam = 2;
     lp::mapScreenKeys('5', 0, 0);
     EXPECT_EQ(s().selectedTeam, 5);
+    EXPECT_EQ(focus(), 6);
+}
+
+// The flight's focus rows: its craft button leads to raise, and back from
+// raise, stand-off or pick-up comes to the craft button; its button 26 is
+// not hit. Under the ordinary rules the same aircraft is only a craft.
+TEST_F(MapKeysTest, PhantomFlightsFocusRowsAndHitTest) {
+    withPhantom();
+    const struct Case {
+        const char* name;
+        bool enhanced;
+        int from, dir, want;
+    } cases[] = {
+        {"team list to the strike button", true, 4, 1, 25},
+        {"strike button to raise", true, 25, 1, 39},
+        {"aircraft: its button to leave", false, 25, 1, 26},
+        {"back from raise to the strike button", true, 39, -1, 25},
+        {"aircraft: back from raise to stand-off", false, 39, -1, 28},
+        {"back from the follow order", true, 30, -1, 25},
+        {"back from pick-up", true, 29, -1, 25},
+        {"aircraft: back from pick-up", false, 29, -1, 28},
+        {"back from the strike button to the team list", true, 25, -1, 4},
+    };
+    s().selectedTeam = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mt::settings().preset = c.enhanced ? mt::Preset::Enhanced : mt::Preset::Original;
+        mt::game::ui().focus = c.from;
+        lp::mapStepFocus(c.dir);
+        EXPECT_EQ(focus(), c.want);
+    }
+    for (bool enhanced : {true, false}) {
+        SCOPED_TRACE(enhanced);
+        mt::settings().preset = enhanced ? mt::Preset::Enhanced : mt::Preset::Original;
+        centreOf(26);
+        EXPECT_EQ(lp::mapHitTest(), enhanced ? -1 : 26);
+        centreOf(25);
+        EXPECT_EQ(lp::mapHitTest(), 25);
+    }
+}
+
+// With the flight the keys '4'..'6' take the entries of the team page:
+// here two (slots 3 and 4), so '6' does nothing. Tab focuses by page entry.
+TEST_F(MapKeysTest, PhantomTeamPageKeys) {
+    withPhantom();
+    mt::game::ui().focus = 12;
+    lp::mapScreenKeys('6', 0, 0);
+    EXPECT_EQ(s().selectedTeam, 0);
+    EXPECT_EQ(focus(), 12);
+    lp::mapScreenKeys('5', 0, 0);
+    EXPECT_EQ(s().selectedTeam, 4);
+    EXPECT_EQ(focus(), 6);
+    lp::mapScreenKeys('4', 0, 0);
+    EXPECT_EQ(s().selectedTeam, 3);
+    EXPECT_EQ(focus(), 5);
+    lp::mapScreenKeys('6', 0, 0);
+    EXPECT_EQ(s().selectedTeam, 3);
+    EXPECT_EQ(focus(), 5);
+    // Three more craft make the page scroll: from slot 7 it shows 5, 6, 7.
+    s().teams[5]->kind = TeamType::Boat;
+    addTeam(6, TeamType::Helo, 1);
+    addTeam(7, TeamType::Boat, 1);
+    s().selectedTeam = 6;
+    lp::mapScreenKeys(kMtTab, 0, 0);
+    EXPECT_EQ(s().selectedTeam, 7);
+    EXPECT_EQ(focus(), 7);
+    lp::mapScreenKeys('4', 0, 0);
+    EXPECT_EQ(s().selectedTeam, 5);
+    EXPECT_EQ(focus(), 5);
+    // Under the ordinary rules '4' counts from slot 3 and Tab to the last
+    // slot focuses by the slot's place among the file's teams.
+    mt::settings().preset = mt::Preset::Original;
+    lp::mapScreenKeys('4', 0, 0);
+    EXPECT_EQ(s().selectedTeam, 3);
+    s().selectedTeam = 6;
+    lp::mapScreenKeys(kMtTab, 0, 0);
+    EXPECT_EQ(s().selectedTeam, 7);
     EXPECT_EQ(focus(), 6);
 }
 

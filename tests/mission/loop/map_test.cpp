@@ -11,6 +11,7 @@
 #include "mission/world/exedata.h"
 #include "mission/world/file_records.h"
 #include "platform/base/error.h"
+#include "platform/base/settings.h"
 #include "platform/files/exeimage.h"
 #include "mission/loop/hud_rig.h"
 #include "mission/loop/map_state.h"
@@ -247,6 +248,65 @@ TEST_F(MapTest, ObjectiveTrianglesByTypeAndHeight) {
         lp::mapDrawInfoPanel();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(read(280, 10 + 6 * i, 0), c.kinds[size_t(i)] ? mapTable(7538, c.kinds[size_t(i)]) : "") << i;
+    }
+}
+
+// A snatch objective's leader gets a ring round his dot and a "!" beside it,
+// under the enhanced rules with modern gameplay on only; other members and
+// the ordinary rules show the dot alone.
+TEST_F(MapTest, SnatchTargetsDotGetsARingAndAMark) {
+    const struct {
+        mt::Preset preset;
+        bool modern;
+        int16_t objectiveKind;
+        int member;  // the targeted one, whose dot is drawn
+        bool marked;
+    } cases[] = {
+        {mt::Preset::Enhanced, true, 6, 0, true},
+        {mt::Preset::Enhanced, true, 6, 1, false},
+        {mt::Preset::Enhanced, false, 6, 0, false},
+        {mt::Preset::Original, true, 6, 0, false},
+        {mt::Preset::Enhanced, true, 2, 0, false},
+    };
+    constexpr int32_t kHeight = 256000, k = kHeight >> 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(100 * int(c.preset) + 10 * int(c.modern) + c.member + 1000 * c.objectiveKind);
+        m::resetMission();
+        mt::settings().preset = c.preset;
+        mt::settings().modern_gameplay = c.modern;
+        addTeam(0, TeamType::Squad, 1, kMapSquadAt);
+        Team* vc = addTeam(1, TeamType::VC, 2, {kMapSquadAt.x + 50 * k, 0, kMapSquadAt.z + 30 * k});
+        vc->members[1]->body->x -= 100 * k;
+        for (Unit* u : vc->members)
+            if (u) u->body->flags |= 1;
+        s().firstMtmTeam = 1;
+        s().objectives[0].kind = c.objectiveKind;
+        s().objectives[0].targetTeam = 0;
+        s().target.kind = 0;
+        s().target.target = vc->members[size_t(c.member)];
+        lp::viewInitCameras();
+        s().viewMode = 2;
+        s().teams[0]->cameraHeight = kHeight;
+        lp::viewEnterMap();
+        lp::viewUpdateCamera(1);
+        mt::render::projSetView(110, 87, 8);
+        Unit* u = vc->members[size_t(c.member)];
+        const int w = lp::mapDotRadius();
+        int sx = 0, sy = 0;
+        // The mark's column is rounded down to a multiple of 4: put it on one,
+        // so that the ring's pixels stay out of its glyph.
+        for (int step = 0; step < 8; ++step) {
+            ASSERT_TRUE(lp::mapWorldToScreen({u->body->x, 0, u->body->z}, sx, sy));
+            if ((sx + w + 5) % 4 == 0) break;
+            u->body->x += k;
+        }
+        ASSERT_EQ((sx + w + 5) % 4, 0);
+        for (int frame = 0; frame < 3; ++frame) lp::viewRenderFrame();
+        EXPECT_EQ(px(sx, sy), 4);  // the dot
+        EXPECT_EQ(px(sx + w + 3, sy) == 12, c.marked);
+        EXPECT_EQ(px(sx, sy - w - 3) == 12, c.marked);
+        EXPECT_EQ(px(sx - w - 3, sy) == 12, c.marked);
+        EXPECT_EQ(read(sx + w + 5, sy - 3, 12), c.marked ? "!" : "");
     }
 }
 

@@ -34,15 +34,22 @@ class SimModern : public SimCommandTest {
         mt::settings().preset = on ? mt::Preset::Enhanced : mt::Preset::Original;
         mt::settings().modern_gameplay = true;
     }
-    // Mission 5, with the trees on its walk route when asked.
-    int runMission5(std::vector<std::string> options, bool trees = false) {
+    // Mission 5, with the trees on its walk route when asked. `nvaStays`
+    // gives the waiting NVA team no delayed start, so it stands where the
+    // mission file puts it instead of deploying onto the squad's route.
+    int runMission5(std::vector<std::string> options, bool trees = false, bool nvaStays = false) {
         auto records = fx::firefightWorldRecords(w);
         if (trees) {
             const auto more = fx::firefightTrees(w);
             records.insert(records.end(), more.begin(), more.end());
         }
         w.setWorld(0, records, "Clearing");
-        if (!fx::installSimMission(w, fx::kFirefightMission, fx::firefightMission(), fx::firefightTeams())) return -1;
+        auto teams = fx::firefightTeams();
+        if (nvaStays) {
+            teams[2].order = 0;
+            teams[2].delay = 0;
+        }
+        if (!fx::installSimMission(w, fx::kFirefightMission, fx::firefightMission(), teams)) return -1;
         fx::applyCombatRows(m::gd());
         fx::seedGenerator(38);
         sound_.reset();
@@ -69,32 +76,44 @@ class SimModern : public SimCommandTest {
 int stampOfLine(const std::string& line) { return std::stoi(line.substr(1, 6)); }
 
 // What the attack script shows of the flight on mission 5. The standing VC
-// team stands 300 from the squad, so the first orders at it are danger close.
+// team stands 300 from the squad, so the first order at it is danger close.
+// The waiting NVA team stays far off: deployed, it would come within the
+// bombs' reach of the squad and every run there would be held.
 TEST_F(SimModern, AttackWithGTheFlightFliesItsRunsAndReportsEachStep) {
-    ASSERT_EQ(runMission5({"--script", "attack", "--craft", "g", "--ticks", "24576"}), 0) << errors;
+    ASSERT_EQ(runMission5({"--script", "attack", "--craft", "g", "--ticks", "24576"}, false, true), 0) << errors;
     EXPECT_NE(first("world objects ").find(" Phantom flight 2"), std::string::npos) << first("world objects ");
     EXPECT_FALSE(stamped("phantom: order refused: danger close at ").empty());
     EXPECT_FALSE(containing("message: \"Danger close, negative strike.\"").empty());
+    EXPECT_TRUE(stamped("phantom: release held by ").empty());
     const auto ordered = stamped("phantom: strike ordered at ");
     const auto released = stamped("phantom: release by T2.");
     const auto impacts = stamped("phantom: impact of T2.");
     const auto egress = stamped("phantom: egress, strikes left ");
     const auto back = stamped("phantom: strike complete, strikes left ");
-    ASSERT_GE(ordered.size(), 1u);
+    ASSERT_GE(ordered.size(), 2u);
     EXPECT_NE(ordered[0].find(", strikes left 3"), std::string::npos) << ordered[0];
-    // Each run: both releases, egress, the impacts, and the return.
+    // Each run: both releases, egress, the impacts of the bombs that left
+    // the aircraft (a misfire's release is a dud and has none), the return.
     ASSERT_EQ(released.size(), 2 * ordered.size());
     ASSERT_EQ(egress.size(), ordered.size());
     ASSERT_EQ(back.size(), ordered.size());
-    EXPECT_EQ(impacts.size(), released.size());
+    size_t bombs = 0;
     for (size_t r = 0; r < ordered.size(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_LE(stampOfLine(ordered[r]), stampOfLine(released[2 * r]));
         EXPECT_LE(stampOfLine(released[2 * r + 1]), stampOfLine(egress[r]));
-        EXPECT_LE(stampOfLine(impacts[2 * r + 1]), stampOfLine(back[r]));
         EXPECT_LT(stampOfLine(egress[r]), stampOfLine(back[r]));
         EXPECT_NE(back[r].find("strikes left " + std::to_string(2 - int(r))), std::string::npos) << back[r];
+        size_t dropped = 0, landed = 0;
+        for (size_t k = 2 * r; k < 2 * r + 2; ++k)
+            if (released[k].find(" (dud)") == std::string::npos) ++dropped;
+        for (const std::string& line : impacts)
+            if (stampOfLine(line) >= stampOfLine(released[2 * r]) && stampOfLine(line) <= stampOfLine(back[r])) ++landed;
+        EXPECT_EQ(landed, dropped);
+        bombs += dropped;
     }
+    EXPECT_GE(bombs, 2u);
+    EXPECT_EQ(impacts.size(), bombs);
     EXPECT_EQ(containing("message: \"Strike complete.\"").size(), ordered.size());
     // A status line about every 1024 ticks.
     const auto status = stamped("phantom: phase ");
