@@ -58,20 +58,19 @@ namespace {
 namespace g = mt::game;
 namespace f = mt::game::front;
 
-
 constexpr int kSheetsMission = 0;
 
 const std::vector<uint8_t>& briefingImage() {
     static const std::vector<uint8_t> image = [] {
-    fx::ExeBuilder exe;
-    fx::putGameData(exe);
-    fx::putCampaignTables(exe);
-    fx::putPanelTexts(exe);
-    fx::putMissionNames(exe);
-    fx::putSoldierNames(exe);
-    fx::putNarratedScreenTables(exe);
-    fx::putBriefingTables(exe);
-    return exe.image();
+        fx::ExeBuilder exe;
+        fx::putGameData(exe);
+        fx::putCampaignTables(exe);
+        fx::putPanelTexts(exe);
+        fx::putMissionNames(exe);
+        fx::putSoldierNames(exe);
+        fx::putNarratedScreenTables(exe);
+        fx::putBriefingTables(exe);
+        return exe.image();
     }();
     return image;
 }
@@ -96,7 +95,8 @@ void briefingSheets(const uint8_t* data, size_t size) {
     if (in.size() < fx::kSheetsName) in.resize(fx::kSheetsName, 0);
 
     fx::KrlibWriter lib = soldiers();
-    lib.add(fx::missionStem(kSheetsMission) + ".MCI", std::vector<uint8_t>(in.begin(), in.begin() + fx::kSheetsMciSize));
+    lib.add(fx::missionStem(kSheetsMission) + ".MCI",
+            std::vector<uint8_t>(in.begin(), in.begin() + fx::kSheetsMciSize));
     lib.add(fx::missionStem(kSheetsMission) + ".MTM", fx::mtmFile({fx::MtmTeamFixture{}}));
     fx::installArchive("SHEETS.LIB", lib);
 

@@ -45,7 +45,6 @@ fx::Seeds briefingSheetsSeeds() {
     };
 }
 
-
 // The values in the entry point's order; words little-endian.
 std::vector<uint8_t> sheetValues(uint8_t campaign, uint8_t mission, int16_t leader, std::array<uint8_t, 3> done,
                                  std::array<int16_t, 8> result, std::array<int16_t, 5> stats,
@@ -84,16 +83,17 @@ constexpr uint8_t kEnd = 0xFF;
 
 fx::Seeds missionSheetsSeeds() {
     const std::vector<uint8_t> sample =
-        sheetValues(1, 7, 3, {1, 1, 0}, {7, 0, 1, 97, 1, 3, 0, 1}, {412, 38, 4, 2, 1234}, {6, 30, 8, 8, 2, 0, 3, 2, 1, 6, 5},
-                    {3, 0, 7, 1, 9, 2, 11, 3});
+        sheetValues(1, 7, 3, {1, 1, 0}, {7, 0, 1, 97, 1, 3, 0, 1}, {412, 38, 4, 2, 1234},
+                    {6, 30, 8, 8, 2, 0, 3, 2, 1, 6, 5}, {3, 0, 7, 1, 9, 2, 11, 3});
     const std::vector<uint8_t> lost =
-        sheetValues(3, 19, 25, {0, 0, 1}, {0, 3, 2, 1439, -1, 0, 5, 0}, {-1, 0, 1, 0, -40}, {23, 59, 10, 1, 3, 4, 7, 0, 0, 23, 50},
-                    {25, 1, 49, 3, 48, 0, 26, 2});
+        sheetValues(3, 19, 25, {0, 0, 1}, {0, 3, 2, 1439, -1, 0, 5, 0}, {-1, 0, 1, 0, -40},
+                    {23, 59, 10, 1, 3, 4, 7, 0, 0, 23, 50}, {25, 1, 49, 3, 48, 0, 26, 2});
     return {
         {"sample", sample},
-        {"lost_with_losses", withTail(lost, {fz::patchRecord(kEnd, 0, {}),
-                                             textLines({"", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                                                        "won", "", "x", "", "", "lost one", "lost two", "", "", ""})})},
+        {"lost_with_losses",
+         withTail(lost, {fz::patchRecord(kEnd, 0, {}),
+                         textLines({"", "", "",    "", "",  "", "", "",         "",         "", "", "",
+                                    "", "", "won", "", "x", "", "", "lost one", "lost two", "", "", ""})})},
         // Word 1 of the flow record far past the month table; the caption's
         // first text without its end byte up to the next one.
         {"bent_tables", withTail(sample, {fz::patchRecord(0, 15450, {0xF0, 0xFF, 0x00, 0x10}),
