@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "platform/system.h"
 #include "platform/ticker.h"
 #include "render/model_store.h"
+#include "render/world.h"
 
 namespace {
 
@@ -99,9 +101,10 @@ class PlayMissionInProcess : public testing::Test {
         mt::settings() = savedSettings_;
     }
 
-    // --play-mission 1 with `keys`; `until` (virtual seconds) ends the run
-    // (of the clock, whose first three seconds go before the mission) when
-    // the mission has not ended by then. The exit code, -1 when ended.
+    // --play-mission of the folder's quiet mission with `keys`; `until`
+    // (virtual seconds) ends the run (of the clock, whose first three
+    // seconds go before the mission) when the mission has not ended by
+    // then. The exit code, -1 when ended.
     int play(const std::string& keys, double until) {
         game.writeTo(data_.path());
         mt::resources().clear();
@@ -123,7 +126,7 @@ class PlayMissionInProcess : public testing::Test {
             step(fx::VirtualClock::seconds());
         };
         clock.onSleep = step;
-        std::vector<std::string> args{"mt", "--play-mission", "1"};
+        std::vector<std::string> args{"mt", "--play-mission", std::to_string(fx::SyntheticGame::kQuietMission + 1)};
         if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
         testing::internal::CaptureStdout();
         int code = -1;
@@ -299,8 +302,34 @@ TEST_F(PlayMissionInProcess, QuitAndNormalEnd) {
         EXPECT_NE(out.find(c.exit), std::string::npos) << out;
         EXPECT_TRUE(m::lastRunStarted());
         EXPECT_FALSE(mt::sys().video.manualPresent);
+        // Either way the mission's world is gone once the command is done,
+        // and a further unload finds nothing to shut down.
+        EXPECT_FALSE(mt::render::world().open);
+        m::unload();
+        EXPECT_FALSE(mt::render::world().open);
         mt::engine::sound().shutdown();
     }
+}
+
+TEST_F(PlayMissionInProcess, PerformanceLinesEveryTwoSeconds) {
+    ::setenv("MT_PERFLOG", "1", 1);
+    const int code = play(kLeaveInsertion, 8.5);
+    ::unsetenv("MT_PERFLOG");
+    EXPECT_EQ(code, -1);
+    // The mission clock of each line: the first at the first frame two
+    // seconds on (512 ticks and one frame), the next two seconds later.
+    std::vector<int> times;
+    const std::string mark = "[info] perf: time ";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
+        times.push_back(std::atoi(out.c_str() + at + mark.size()));
+    ASSERT_GE(times.size(), 2u) << out;
+    EXPECT_GE(times[0], 512);
+    EXPECT_LT(times[0], 512 + 16);
+    EXPECT_GE(times[1] - times[0], 512);
+    EXPECT_LT(times[1] - times[0], 512 + 16);
+    // At the frame limit's 51.2 frames a second, the 103rd frame is the
+    // first to end two seconds on.
+    EXPECT_NE(out.find("  103 frames 51.2 fps  "), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// --play-mission in the real program on the synthetic Game folder: usage
-// and exit codes, the log of a mission played (the squad, its messages, the
-// performance line), and the ways a mission cannot start.
+// --play-mission in the real program on the synthetic Game folder's quiet
+// mission: usage and exit codes, the log of a mission played (the squad,
+// its messages, the performance line), the ways a mission cannot start, and
+// shots of the fly-in, the chase and first-person views and the map.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/bmp_reader.h"
+#include "fixtures/loop_screen.h"
 #include "fixtures/mission_files.h"
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
@@ -45,6 +47,9 @@ class PlayMissionProgram : public testing::Test {
         return n;
     }
 
+    // The folder's quiet mission: nothing fights, so every run ends the same way.
+    static inline const std::string kQuiet = std::to_string(fx::SyntheticGame::kQuietMission + 1);
+
     fx::TempDir cwd;
     fx::SyntheticGame game;
     std::string program;
@@ -78,7 +83,7 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
 
 TEST_F(PlayMissionProgram, AMissionPlaysAndLogsItsSquadMessagesAndPerformance) {
     // "--keys" as the last word has no value: no key script.
-    const fx::ProgramRun r = playFor(10.0, {"--play-mission", "1", "--keys"}, {"MT_PERFLOG=1"});
+    const fx::ProgramRun r = playFor(10.0, {"--play-mission", kQuiet, "--keys"}, {"MT_PERFLOG=1"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     for (int j = 0; j < 4; ++j)
@@ -102,14 +107,18 @@ TEST_F(PlayMissionProgram, KeysEndTheMissionOrQuit) {
     const std::vector<Case> cases = {
         // Esc ends the fly-in, the second asks to end the mission, "y" answers.
         {"Esc@mission+0.5,Esc@mission+1,y@mission+1.5",
-         {"[info] play-mission: message \"[560]\"\n", ", done 1 quit 0 view ",
+         {"[info] play-mission: message \"[560]\"\n", "[info] play-mission: message \"[571]\"\n",
+          ", done 1 quit 0 view ",
           "[info] play-mission: done, minutes 0, enemy KIA 0, MORV KIA 0 WIA 0, rounds 0/0, score 0\n"}},
         {"AltX@mission+1,y@mission+1.5",
          {", done 0 quit 1 view ", "[info] play-mission: quit, minutes 0, enemy KIA 0, MORV KIA 0 WIA 0, "}},
+        // Alt+S turns the sound effects off and says so.
+        {"Esc@mission+0.5,AltS@mission+1,AltX@mission+1.5,y@mission+2",
+         {"[info] play-mission: message \"[706]\"\n", ", done 0 quit 1 view "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        const fx::ProgramRun r = play({"--original", "--play-mission", "1", "--keys", c.keys});
+        const fx::ProgramRun r = play({"--original", "--play-mission", kQuiet, "--keys", c.keys});
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_EQ(count(r.out, "play-mission: member "), 4) << r.out;
         EXPECT_NE(r.out.find("[info] mission loop: exit at "), std::string::npos) << r.out;
@@ -118,7 +127,7 @@ TEST_F(PlayMissionProgram, KeysEndTheMissionOrQuit) {
 }
 
 TEST_F(PlayMissionProgram, WithoutPerfLogNoPerformanceLine) {
-    const fx::ProgramRun r = playFor(4.5, {"--play-mission", "1"}, {"MT_PERFLOG"});
+    const fx::ProgramRun r = playFor(4.5, {"--play-mission", kQuiet}, {"MT_PERFLOG"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("mission loop: start"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("perf:"), std::string::npos) << r.out;
@@ -135,10 +144,10 @@ TEST_F(PlayMissionProgram, ASaveFolderThatCannotBeMadeStopsBeforeAnythingRuns) {
 }
 
 TEST_F(PlayMissionProgram, AMissingMissionFileNamesItAndFails) {
-    game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::missionStem(0) + ".MCI");
-    const fx::ProgramRun r = playFor(20.0, {"--play-mission", "1"});
+    game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::missionStem(fx::SyntheticGame::kQuietMission) + ".MCI");
+    const fx::ProgramRun r = playFor(20.0, {"--play-mission", kQuiet});
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("[error] mission: c1m01.MCI missing"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[error] mission: c1m04.MCI missing"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
 }
 
@@ -149,9 +158,16 @@ double missionStart(const std::string& out) {
     return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + mark.size());
 }
 
+// The x at which `text` reads in the folder's code font on row y, or -1.
+int textAt(const fx::IndexedBmp& b, int y, const std::string& text, uint8_t colour) {
+    for (int x = 0; x < b.width; ++x)
+        if (fx::read4x6(b, x, y, colour) == text) return x;
+    return -1;
+}
+
 TEST_F(PlayMissionProgram, ShotsOfTheViews) {
     // When the mission starts in this folder: a run that leaves at once.
-    const fx::ProgramRun quick = play({"--play-mission", "1", "--keys", "AltX@mission+0.2,y@mission+0.4"});
+    const fx::ProgramRun quick = play({"--play-mission", kQuiet, "--keys", "AltX@mission+0.2,y@mission+0.4"});
     const double start = missionStart(quick.out);
     ASSERT_GT(start, 0.0) << quick.out;
 
@@ -161,7 +177,9 @@ TEST_F(PlayMissionProgram, ShotsOfTheViews) {
         double at = start + lastKey + 1.5;
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::filesystem::remove(cwd.path() / "shot.bmp");
-            const fx::ProgramRun r = playFor(at, {"--play-mission", "1", "--keys", keys});
+            std::vector<std::string> command{"--play-mission", kQuiet};
+            if (!keys.empty()) command.insert(command.end(), {"--keys", keys});
+            const fx::ProgramRun r = playFor(at, command);
             EXPECT_EQ(r.exitCode, 0) << r.err;
             const double late = missionStart(r.out) - start;
             if (late <= 0.3) break;
@@ -173,18 +191,50 @@ TEST_F(PlayMissionProgram, ShotsOfTheViews) {
         return b.count(0, y0, 320, y1, lo, hi);
     };
 
+    // The fly-in: its title tab, the mission's first message in the view,
+    // and under the view only the line of text 1553.
+    auto insertion = shot("", 0.0);
+    ASSERT_TRUE(insertion);
+    EXPECT_EQ(insertion->at(128, 4), 0x14);
+    EXPECT_EQ(insertion->at(100, 10), 0x16);
+    EXPECT_GE(textAt(*insertion, 132, "[560]", 15), 0);
+    const std::string caption = fx::loopText(1553);
+    const int captionX = textAt(*insertion, 170, caption, 15);
+    ASSERT_GE(captionX, 0);
+    EXPECT_EQ(rowColours(*insertion, 163, 200, 1, 255),
+              insertion->count(captionX, 170, captionX + 4 * int(caption.size()), 176, 1, 255));
+
     // Esc ends the fly-in: the chase view, the band above it black.
     auto chase = shot("Esc@mission+0.5", 0.5);
     ASSERT_TRUE(chase);
     EXPECT_EQ(rowColours(*chase, 0, 24, 0, 0), 320 * 24);
-    // F1: first person, the sky reaches the top band.
+
+    // F1: first person. The compass over the view: its baseline, the
+    // heading mark at the centre, north's label over it and the labels 30
+    // degrees either side; the waypoint, objective 1 due north, beyond 14
+    // units: its chevron under the mark. The sky reaches row 12.
     auto firstPerson = shot("Esc@mission+0.5,F1@mission+1", 1.0);
     ASSERT_TRUE(firstPerson);
-    EXPECT_LT(rowColours(*firstPerson, 12, 13, 0, 0), 320);
-    // "m": the map, its bottom strip drawn in black and white only.
+    const fx::IndexedBmp& fp = *firstPerson;
+    EXPECT_EQ(fp.count(69, 24, 250, 25, 15), 181);
+    EXPECT_EQ(fp.at(159, 25), 15);
+    EXPECT_EQ(fx::read4x6(fp, 152, 14, 15), "[7556]");
+    EXPECT_EQ(fx::read4x6(fp, 212, 14, 15), "[7558]");
+    EXPECT_EQ(fx::read4x6(fp, 92, 14, 15), "[7578]");
+    EXPECT_EQ(fp.at(159, 26), 15);
+    EXPECT_LT(rowColours(fp, 12, 13, 0, 0), 320);
+
+    // "m": the map on the squad. Its dot at the map's centre, the zoom
+    // line in the information box, the zoom buttons' outer frames and the
+    // bottom strip drawn in black and white only.
     auto map = shot("Esc@mission+0.5,m@mission+1", 1.0);
     ASSERT_TRUE(map);
-    EXPECT_EQ(rowColours(*map, 192, 200, 0, 0) + rowColours(*map, 192, 200, 15, 15), 320 * 8);
+    const fx::IndexedBmp& mp = *map;
+    EXPECT_EQ(mp.at(110, 87), 1);
+    EXPECT_EQ(fx::read4x6(mp, 96, 171, 0), fx::loopText(4104) + "250");
+    EXPECT_EQ(mp.count(136, 171, 144, 178, 0x11), 8 * 7);
+    for (int x : {214, 236, 240, 262}) EXPECT_EQ(mp.at(x, 182), 7) << x;
+    EXPECT_EQ(rowColours(mp, 192, 200, 0, 0) + rowColours(mp, 192, 200, 15, 15), 320 * 8);
 }
 
 }  // namespace
