@@ -147,9 +147,18 @@ class PlayMissionInProcess : public testing::Test {
 
     // The presents while the mission loop ran (the manual-present flag set).
     void watchPresent() {
-        if (!mt::sys().video.manualPresent) return;
         const mt::Gfx& g = mt::gfx();
         const mt::Bitmap& shown = g.pages[g.displayPage];
+        if (!mt::sys().video.manualPresent) {
+            // The last page the front end showed before the mission's first frame.
+            if (presents.empty()) {
+                beforeMission.assign(size_t(mt::Gfx::kPageW) * mt::Gfx::kPageH, 0);
+                for (int y = 0; y < mt::Gfx::kPageH; ++y)
+                    std::copy(shown.row(y), shown.row(y) + mt::Gfx::kPageW,
+                              beforeMission.begin() + ptrdiff_t(y) * mt::Gfx::kPageW);
+            }
+            return;
+        }
         PlayPresent p;
         p.seconds = fx::VirtualClock::seconds();
         p.black = true;
@@ -178,6 +187,7 @@ class PlayMissionInProcess : public testing::Test {
 
     fx::SyntheticGame game;
     std::vector<PlayPresent> presents;
+    std::vector<uint8_t> beforeMission;
     std::function<void(double)> onSleep;
     std::string out;
 
@@ -198,6 +208,17 @@ class PlayMissionInProcess : public testing::Test {
 TEST_F(PlayMissionInProcess, FourBlackFramesThenTwoFullRepaints) {
     EXPECT_EQ(play("", 6.0), -1);
     ASSERT_GE(presents.size(), 8u) << out;
+    // Before them the please-wait panel: its bevelled frame around (100, 90,
+    // 104, 16), filled, the text in it.
+    ASSERT_FALSE(beforeMission.empty());
+    auto front = [&](int x, int y) { return beforeMission[size_t(y) * mt::Gfx::kPageW + size_t(x)]; };
+    EXPECT_EQ(front(96, 87), 0x10);
+    EXPECT_EQ(front(96, 100), 0x18);
+    EXPECT_EQ(front(205, 104), 0x14);
+    int ink = 0;
+    for (int y = 94; y < 106; ++y)
+        for (int x = 106; x < 200; ++x) ink += front(x, y) == 15;
+    EXPECT_GT(ink, 0);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(presents[size_t(i)].black) << i;
     // The fifth frame drew the whole page and left one more to do; the sixth the other.
     EXPECT_FALSE(presents[4].black);
