@@ -51,6 +51,7 @@ struct PlayPresent {
     int32_t clock = 0;
     int viewMode = 0;
     int32_t shotStamp = 0;
+    int second = 0;  // of the time of day, which the animation step keeps
 };
 
 class PlayMissionInProcess : public testing::Test {
@@ -168,6 +169,7 @@ class PlayMissionInProcess : public testing::Test {
         p.clock = m::ms()->clock;
         p.viewMode = m::ms()->viewMode;
         p.shotStamp = m::ms()->shotStamp;
+        p.second = m::ms()->second;
         presents.push_back(p);
     }
 
@@ -301,6 +303,10 @@ TEST_F(PlayMissionInProcess, TheMapStandsStillUnlessDifficultyWordSevenLetsItRun
         // The shot job runs every 64 ticks of an update.
         const bool updated = map.back()->shotStamp != map.front()->shotStamp;
         EXPECT_EQ(updated, live != 0);
+        // The clock runs on either way; the time of day's seconds only with the animation.
+        EXPECT_GT(map.back()->clock - map.front()->clock, 256);
+        const bool animated = map.back()->second != map.front()->second;
+        EXPECT_EQ(animated, live != 0);
         mt::engine::sound().shutdown();
         m::unload();
     }
