@@ -3,11 +3,14 @@
 // screenshots checked by palette index, usage errors and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
+#include "campaign/campaign_file.h"
 #include "fixtures/bmp_reader.h"
 #include "fixtures/button_tables.h"
 #include "fixtures/front_flow.h"
@@ -80,6 +83,48 @@ TEST_F(MainLoopProgram, TitleMenuDifficultyAndQuit) {
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     // The logo's five seconds and the title's three before its keys.
     EXPECT_GT(seconds, 8.0);
+}
+
+// A new campaign through every screen and a mission ended by keys, back to
+// the campaign screen of the now continued campaign: the autosave holds the
+// mission as the debrief recorded it.
+TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
+    const std::string keys =
+        "s@menu+0.5,"
+        "n@recruit+0.5,s@recruit+1.0,N@recruit+1.5,a@recruit+1.7,m@recruit+1.9,e@recruit+2.1,Enter@recruit+2.4,"
+        "n@intel+1,n@briefing+1,n@bull+1,Esc@insertion+1,"
+        "Esc@mission+2,Esc@mission+4,y@mission+5,"  // the insertion view left, the mission ended
+        "Esc@extraction+1,n@debrief+1,"
+        "AltX@debrief+6";  // the campaign screen ignores keys until it reads them
+    const fx::ProgramRun r = run({"t", "--main-loop", "--keys", keys});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto at = [&](const std::string& line) { return r.out.find(line); };
+    size_t last = 0;
+    for (const char* step : {"step 0 (mode 2", "step 1 (mode 2", "step 2 (mode 2", "step 3 (mode 2",
+                             "step 4 (mode 2", "step 5 (mode 2", "step 6 (mode 2", "mission loop: start",
+                             "done 1 quit 0", "step 7 (mode 2", "step 8 (mode 2", "step 1 (mode 1"}) {
+        SCOPED_TRACE(step);
+        const size_t p = at(step);
+        ASSERT_NE(p, std::string::npos) << r.out;
+        EXPECT_GT(p, last);
+        last = p;
+    }
+    EXPECT_EQ(at("step 2 (mode 1"), std::string::npos) << r.out;  // Alt-X on the campaign screen
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+
+    const std::vector<uint8_t> bytes = fx::readAll(cwd.path() / "Game" / "c8.cmp");
+    mt::game::CampaignHeader h;
+    std::vector<mt::game::RosterEntry> entries;
+    ASSERT_TRUE(mt::game::parseCampaign(bytes.data(), bytes.size(), h, entries));
+    EXPECT_EQ(mt::game::campaignName(h), "Name");
+    const auto leader = std::find_if(entries.begin(), entries.end(),
+                                     [&](const mt::game::RosterEntry& e) { return e.soldierId == h.leaderId; });
+    ASSERT_NE(leader, entries.end());
+    EXPECT_EQ(leader->missions, 1);
+    EXPECT_EQ(h.missionLog[0].missionNumber, fx::SyntheticGame::kMission);
+    EXPECT_EQ(h.missionLog[0].won, 0);
+    EXPECT_EQ(h.campaign, 0);
+    EXPECT_EQ(h.mission, fx::SyntheticGame::kMissionAfterLoss);
 }
 
 TEST_F(MainLoopProgram, ShotsOfLogoTitleAndMenu) {
