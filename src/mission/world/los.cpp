@@ -113,7 +113,7 @@ Obj3D* walkTree(const los::Tree& t) {
 Obj3D* finish(Obj3D* met, bool ground, bool dynamic) {
     if (met) return met;
     if (dynamic)
-        if (Obj3D* o = los::testList(dynamicObjects())) return o;
+        if (Obj3D* o = los::testDynamic(dynamicObjects())) return o;
     return groundHit(ground);
 }
 

@@ -60,6 +60,18 @@ void buildTree(Tree& tree, uint16_t mask, const std::vector<Obj3D*>& objects);
 
 // The first object of the list met and not transparent to line of sight, or null.
 Obj3D* testList(std::span<Obj3D* const> objects);
+// testList over the objects at the given positions of the list, in that order.
+Obj3D* testListAt(std::span<Obj3D* const> objects, std::span<const uint32_t> at);
+
+// testList over the dynamic list, through its grid while one is in use.
+Obj3D* testDynamic(const std::vector<Obj3D*>& list);
+// The grid of the dynamic list is used from indexBegin (which files every
+// object where it stands) to indexEnd. In between, every object moved or
+// given another model must be announced with indexMoved before the next
+// trace; debug builds check each answer against the whole list.
+void indexBegin();
+void indexEnd();
+void indexMoved(const Obj3D* o);
 
 // losTrace with one walk over `objects` in place of the tree.
 Obj3D* traceAgainst(std::span<Obj3D* const> objects, const Obj3D* ignore, const Vec3& from, const Vec3& to,

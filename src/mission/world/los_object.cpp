@@ -232,7 +232,22 @@ bool metInFrame(const Obj3D* obj) {
     return true;
 }
 
+// True when the object is tested, met and not transparent.
+bool testOne(Obj3D* o) {
+    const Query& q = query();
+    if ((o->flags & q.mask) != q.mask || o == q.ignore) return false;
+    if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !metInFrame(o)) return false;
+    // A transparent object met has written its hit point; the walk goes on.
+    return !(o->flags & kObjLosTransparent);
+}
+
 }  // namespace
+
+Obj3D* testListAt(std::span<Obj3D* const> objects, std::span<const uint32_t> at) {
+    for (uint32_t i : at)
+        if (testOne(objects[i])) return objects[i];
+    return nullptr;
+}
 
 Obj3D* testList(std::span<Obj3D* const> objects) {
     const Query& q = query();
@@ -241,7 +256,6 @@ Obj3D* testList(std::span<Obj3D* const> objects) {
     for (Obj3D* o : objects) {
         if ((o->flags & mask) != mask || o == ignore) continue;
         if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !metInFrame(o)) continue;
-        // A transparent object met has written its hit point; the walk goes on.
         if (!(o->flags & kObjLosTransparent)) return o;
     }
     return nullptr;

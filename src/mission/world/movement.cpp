@@ -5,6 +5,7 @@
 #include "mission/behaviour/services.h"
 #include "mission/world/anim.h"
 #include "mission/world/geo.h"
+#include "mission/world/los_internal.h"
 #include "mission/world/movement_internal.h"
 #include "mission/world/msg.h"
 #include "mission/world/sfx.h"
@@ -72,9 +73,18 @@ int bearingTo(const Unit& u, const WorldObject& o) {
     return geoBearing(&from, &to);
 }
 
+// The probes' object grid is told of the objects a step moved: the body and
+// the effect objects the unit had before and has now.
+void announceMoved(const Unit& unit, const Obj3D* effectBefore) {
+    los::indexMoved(unit.body);
+    los::indexMoved(effectBefore);
+    los::indexMoved(unit.effect);
+}
+
 void npcStep(Unit* unit, const Frame& f) {
     Mover& m = *unit->mover;
     Obj3D& body = *unit->body;
+    const Obj3D* const effect = unit->effect;
     if (!(m.moreFlags & kMoreNoGroundFx)) groundEffect(unit);
     approachSpeed(m);
     evtApproachValue(m.height, m.targetHeight, m.heightRate);
@@ -86,6 +96,7 @@ void npcStep(Unit* unit, const Frame& f) {
     }
     body.heading = int16_t(m.heading * 8);
     moveBySpeed(body, m, body.heading);
+    announceMoved(*unit, effect);
     if (dead) return;
     if (f.slow) evtUpdateUnitFatigue(unit);
 
@@ -124,6 +135,7 @@ void npcStep(Unit* unit, const Frame& f) {
         evtSetMoveMode(unit, m.moveMode);
         if (!(m.flags & kMoverWet)) m.targetHeight = 0;
     }
+    announceMoved(*unit, effect);
 }
 
 // The player's own obstacles; true when the unit turns this frame.
@@ -223,6 +235,13 @@ void playerStep(Unit* unit, const Frame& f) {
 
 bool movable(const Unit* u) { return u && u->body && u->mover; }
 
+struct GridScope {
+    GridScope() { los::indexBegin(); }
+    ~GridScope() { los::indexEnd(); }
+    GridScope(const GridScope&) = delete;
+    GridScope& operator=(const GridScope&) = delete;
+};
+
 }  // namespace
 
 void peopleReset() {}
@@ -236,12 +255,17 @@ void evtUpdateUnitMovement() {
         f.slow = s.clock != 0;
     }
     Unit* me = player();
-    for (int slot = 0; slot < kTeamSlots && s.teams[size_t(slot)]; ++slot) {
-        Team& team = *s.teams[size_t(slot)];
-        if (team.kind != TeamType::Squad && int(team.kind) <= int(TeamType::Aircraft)) continue;
-        for (Unit* u : team.members) {
-            if (!u) break;
-            if (u != me && movable(u)) npcStep(u, f);
+    {
+        // The computer's units probe through the grid of the dynamic list;
+        // nothing in their steps moves an object but their own.
+        const GridScope grid;
+        for (int slot = 0; slot < kTeamSlots && s.teams[size_t(slot)]; ++slot) {
+            Team& team = *s.teams[size_t(slot)];
+            if (team.kind != TeamType::Squad && int(team.kind) <= int(TeamType::Aircraft)) continue;
+            for (Unit* u : team.members) {
+                if (!u) break;
+                if (u != me && movable(u)) npcStep(u, f);
+            }
         }
     }
     if (movable(me)) playerStep(me, f);
