@@ -50,6 +50,11 @@ struct Tree {
     uint16_t mask = 0;
     uint32_t memory = 0;  // bytes the original would have used
     bool overBudget = false;
+    // The block last looked up and its leaf: traces come in runs from the
+    // same block, and the descent is the same for every point of one.
+    bool memoValid = false;
+    uint32_t memoBlock = 0;
+    uint32_t memoLeaf = 0;
 };
 
 Tree& sightTree();

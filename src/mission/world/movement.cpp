@@ -78,7 +78,7 @@ int bearingTo(const Unit& u, const WorldObject& o) {
 void announceMoved(const Unit& unit, const Obj3D* effectBefore) {
     los::indexMoved(unit.body);
     los::indexMoved(effectBefore);
-    los::indexMoved(unit.effect);
+    if (unit.effect != effectBefore) los::indexMoved(unit.effect);
 }
 
 void npcStep(Unit* unit, const Frame& f) {
