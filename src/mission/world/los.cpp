@@ -99,19 +99,14 @@ uint32_t leafOf(los::Tree& t, int32_t x, int32_t z) {
     return n;
 }
 
-std::span<Obj3D* const> leafItems(const los::Tree& t, uint32_t n) {
-    const los::Node& node = t.nodes[n];
-    return std::span<Obj3D* const>(t.items).subspan(node.first, node.count);
-}
-
 // Only the leaves of the two ends are visited, never those between them.
 Obj3D* walkTree(los::Tree& t) {
     if (t.nodes.empty()) return nullptr;
     const los::Query& q = los::query();
     const uint32_t a = leafOf(t, q.start.x, q.start.z);
     const uint32_t b = leafOf(t, q.end.x, q.end.z);
-    if (Obj3D* o = los::testList(leafItems(t, a))) return o;
-    if (b != a) return los::testList(leafItems(t, b));
+    if (Obj3D* o = los::testLeaf(t, a)) return o;
+    if (b != a) return los::testLeaf(t, b);
     return nullptr;
 }
 

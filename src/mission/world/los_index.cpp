@@ -217,26 +217,52 @@ Obj3D* idxWalk(IdxState& s, std::span<Obj3D* const> list) {
     return at ? testListAt(list, *at) : testList(list);
 }
 
-#ifndef NDEBUG
-// The whole list walked first, then the grid's walk from the same output
-// point: both must answer alike.
-Obj3D* idxWalkChecked(IdxState& s, std::span<Obj3D* const> list) {
+// Debug builds walk the whole list first, then the quick way from the same
+// output point: both must answer alike.
+template <class F>
+Obj3D* idxChecked(std::span<Obj3D* const> list, F&& quick) {
+#ifdef NDEBUG
+    (void)list;
+    return quick();
+#else
     Vec3* out = query().out;
     const Vec3 before = out ? *out : Vec3{};
     Obj3D* whole = testList(list);
     const Vec3 wholeOut = out ? *out : Vec3{};
     if (out) *out = before;
-    Obj3D* grid = idxWalk(s, list);
-    if (grid != whole || (out && (out->x != wholeOut.x || out->y != wholeOut.y || out->z != wholeOut.z)))
+    Obj3D* fast = quick();
+    if (fast != whole || (out && (out->x != wholeOut.x || out->y != wholeOut.y || out->z != wholeOut.z)))
         fatal("los: the dynamic object grid answered unlike the list (an object moved unannounced)");
-    return grid;
-}
+    return fast;
 #endif
+}
+
+ItemBlocks idxItemBlocks(const Obj3D& o) {
+    ItemBlocks b;
+    if (!o.model) return b;
+    const int64_t r = o.model->boundRadius;
+    const int32_t pos[3] = {o.x, o.y, o.z};
+    for (int k = 0; k < 3; ++k) {
+        b.lo[k] = s16(s32(pos[k] - r) >> 16);
+        b.hi[k] = s16(s32(pos[k] + r) >> 16);
+    }
+    b.model = true;
+    return b;
+}
+
+// The quick reject of an item from its blocks.
+bool idxBeyond(const ItemBlocks& b, const Query& q) {
+    return !b.model || b.lo[0] > q.hiMax[0] || b.hi[0] < q.loMin[0] || b.lo[1] > q.hiMax[1] ||
+           b.hi[1] < q.loMin[1] || b.lo[2] > q.hiMax[2] || b.hi[2] < q.loMin[2];
+}
+
+uint32_t g_scopeSerial = 0;  // counts the scopes; a leaf's blocks are taken once in each
 
 }  // namespace
 
 void indexBegin() {
     IdxState& s = idx();
+    if (++g_scopeSerial == 0) g_scopeSerial = 1;  // 0 is never a leaf's
     idxBringUpToDate(s, dynamicObjects());
     s.armed = true;
 }
@@ -256,11 +282,29 @@ Obj3D* testDynamic(const std::vector<Obj3D*>& list) {
     // Objects added meanwhile renumber the list: file them all again.
     if (s.generation != wl().dynamicGeneration || s.entries.size() != list.size()) idxRebuild(s, list);
     if (!s.usable) return testList(list);
-#ifndef NDEBUG
-    return idxWalkChecked(s, list);
-#else
-    return idxWalk(s, list);
-#endif
+    return idxChecked(list, [&] { return idxWalk(s, list); });
+}
+
+Obj3D* testLeaf(Tree& t, uint32_t node) {
+    const Node& n = t.nodes[node];
+    const std::span<Obj3D* const> items = std::span<Obj3D* const>(t.items).subspan(n.first, n.count);
+    if (!idx().armed) return testList(items);
+    if (t.blocks.size() != t.items.size() || t.blocksScope.size() != t.nodes.size()) {
+        t.blocks.assign(t.items.size(), ItemBlocks{});
+        t.blocksScope.assign(t.nodes.size(), 0);
+    }
+    if (t.blocksScope[node] != g_scopeSerial) {
+        // Nothing in a scope moves a tree's objects: their blocks hold for it.
+        for (uint32_t i = 0; i < n.count; ++i) t.blocks[n.first + i] = idxItemBlocks(*items[i]);
+        t.blocksScope[node] = g_scopeSerial;
+    }
+    const Query& q = query();
+    const ItemBlocks* blocks = t.blocks.data() + n.first;
+    return idxChecked(items, [&]() -> Obj3D* {
+        for (uint32_t i = 0; i < n.count; ++i)
+            if (!idxBeyond(blocks[i], q) && testOne(items[i])) return items[i];
+        return nullptr;
+    });
 }
 
 }  // namespace mt::game::mission::los

@@ -232,6 +232,8 @@ bool metInFrame(const Obj3D* obj) {
     return true;
 }
 
+}  // namespace
+
 // True when the object is tested, met and not transparent.
 bool testOne(Obj3D* o) {
     const Query& q = query();
@@ -240,8 +242,6 @@ bool testOne(Obj3D* o) {
     // A transparent object met has written its hit point; the walk goes on.
     return !(o->flags & kObjLosTransparent);
 }
-
-}  // namespace
 
 Obj3D* testListAt(std::span<Obj3D* const> objects, std::span<const uint32_t> at) {
     for (uint32_t i : at)
