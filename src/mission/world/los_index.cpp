@@ -53,11 +53,11 @@ struct IdxState {
     uint64_t generation = ~uint64_t(0);  // of the dynamic list the grid was built for
     const Obj3D* firstNode = nullptr;    // of the render world's block of nodes
     std::vector<IdxEntry> entries;       // by list position
-    std::vector<std::vector<uint32_t>> cells;  // kIdxBlocks * kIdxBlocks, list positions in order
-    std::vector<uint32_t> always;              // list positions in order
-    std::vector<uint32_t> edge;                // list positions in order
-    std::vector<uint32_t> positions;           // list position by node, kIdxNoPosition for none
-    std::vector<uint32_t> gathered;
+    std::vector<std::vector<ObjRef>> cells;  // kIdxBlocks * kIdxBlocks, in list order
+    std::vector<ObjRef> always;              // in list order
+    std::vector<ObjRef> edge;                // in list order
+    std::vector<uint32_t> positions;         // list position by node, kIdxNoPosition for none
+    std::vector<ObjRef> gathered;
 };
 
 IdxState& idx() {
@@ -97,13 +97,17 @@ IdxEntry idxFiling(uint64_t extent) {
     return e;
 }
 
-std::vector<uint32_t>& idxCell(IdxState& s, int x, int z) { return s.cells[size_t(z) * kIdxBlocks + size_t(x)]; }
+std::vector<ObjRef>& idxCell(IdxState& s, int x, int z) { return s.cells[size_t(z) * kIdxBlocks + size_t(x)]; }
 
-void idxInsertSorted(std::vector<uint32_t>& v, uint32_t i) { v.insert(std::lower_bound(v.begin(), v.end(), i), i); }
+bool idxBefore(const ObjRef& a, const ObjRef& b) { return a.pos < b.pos; }
 
-void idxEraseSorted(std::vector<uint32_t>& v, uint32_t i) {
-    const auto it = std::lower_bound(v.begin(), v.end(), i);
-    if (it != v.end() && *it == i) v.erase(it);
+void idxInsertSorted(std::vector<ObjRef>& v, const ObjRef& r) {
+    v.insert(std::lower_bound(v.begin(), v.end(), r, idxBefore), r);
+}
+
+void idxEraseSorted(std::vector<ObjRef>& v, uint32_t i) {
+    const auto it = std::lower_bound(v.begin(), v.end(), ObjRef{i, nullptr}, idxBefore);
+    if (it != v.end() && it->pos == i) v.erase(it);
 }
 
 template <class F>
@@ -113,10 +117,11 @@ void idxEachCell(IdxState& s, const IdxEntry& e, F&& f) {
         for (int x = e.x0; x <= e.x1; ++x) f(idxCell(s, x, z));
 }
 
-void idxPut(IdxState& s, uint32_t i, const IdxEntry& e) {
-    if (e.filing == Filing::Always) idxInsertSorted(s.always, i);
-    if (e.filing == Filing::Beyond || e.edge) idxInsertSorted(s.edge, i);
-    idxEachCell(s, e, [i](std::vector<uint32_t>& c) { idxInsertSorted(c, i); });
+void idxPut(IdxState& s, uint32_t i, Obj3D* o, const IdxEntry& e) {
+    const ObjRef r{i, o};
+    if (e.filing == Filing::Always) idxInsertSorted(s.always, r);
+    if (e.filing == Filing::Beyond || e.edge) idxInsertSorted(s.edge, r);
+    idxEachCell(s, e, [&r](std::vector<ObjRef>& c) { idxInsertSorted(c, r); });
     s.entries[i] = e;
 }
 
@@ -124,15 +129,15 @@ void idxTake(IdxState& s, uint32_t i) {
     const IdxEntry& e = s.entries[i];
     if (e.filing == Filing::Always) idxEraseSorted(s.always, i);
     if (e.filing == Filing::Beyond || e.edge) idxEraseSorted(s.edge, i);
-    idxEachCell(s, e, [i](std::vector<uint32_t>& c) { idxEraseSorted(c, i); });
+    idxEachCell(s, e, [i](std::vector<ObjRef>& c) { idxEraseSorted(c, i); });
     s.entries[i] = IdxEntry{};
 }
 
-inline void idxRefile(IdxState& s, uint32_t i, const Obj3D& o) {
+inline void idxRefile(IdxState& s, uint32_t i, Obj3D& o) {
     const uint64_t extent = idxExtent(o);
     if (extent == s.entries[i].extent) return;
     idxTake(s, i);
-    idxPut(s, i, idxFiling(extent));
+    idxPut(s, i, &o, idxFiling(extent));
 }
 
 // The object's slot in the render world's block of nodes, or -1.
@@ -145,7 +150,7 @@ int idxNode(const IdxState& s, const Obj3D* o) {
 }
 
 void idxRebuild(IdxState& s, const std::vector<Obj3D*>& list) {
-    for (const IdxEntry& e : s.entries) idxEachCell(s, e, [](std::vector<uint32_t>& c) { c.clear(); });
+    for (const IdxEntry& e : s.entries) idxEachCell(s, e, [](std::vector<ObjRef>& c) { c.clear(); });
     s.entries.assign(list.size(), IdxEntry{});
     s.always.clear();
     s.edge.clear();
@@ -160,7 +165,7 @@ void idxRebuild(IdxState& s, const std::vector<Obj3D*>& list) {
             continue;
         }
         s.positions[size_t(n)] = i;
-        idxPut(s, i, idxFiling(idxExtent(*list[i])));
+        idxPut(s, i, list[i], idxFiling(idxExtent(*list[i])));
     }
     s.generation = wl().dynamicGeneration;
 }
@@ -176,7 +181,7 @@ void idxBringUpToDate(IdxState& s, const std::vector<Obj3D*>& list) {
 
 // The list positions that may pass the quick reject, in list order, or null
 // when the segment's blocks are not a small range of the map.
-const std::vector<uint32_t>* idxGather(IdxState& s, const Query& q) {
+const std::vector<ObjRef>* idxGather(IdxState& s, const Query& q) {
     int lo[2] = {q.loMin[0], q.loMin[2]}, hi[2] = {q.hiMax[0], q.hiMax[2]};
     bool beyond = false;
     for (int k = 0; k < 2; ++k) {
@@ -187,34 +192,35 @@ const std::vector<uint32_t>* idxGather(IdxState& s, const Query& q) {
         if (hi[k] - lo[k] >= kIdxMaxQueryAxis) return nullptr;
     }
     // Mostly one block and nothing else: its own list serves.
-    const std::vector<uint32_t>* only = nullptr;
+    const std::vector<ObjRef>* only = nullptr;
     int sources = 0;
-    const auto note = [&](const std::vector<uint32_t>& v) {
+    const auto note = [&](const std::vector<ObjRef>& v) {
         if (!v.empty()) only = &v, ++sources;
     };
     note(s.always);
     if (beyond) note(s.edge);
     for (int z = lo[1]; z <= hi[1]; ++z)
         for (int x = lo[0]; x <= hi[0]; ++x) note(idxCell(s, x, z));
-    static const std::vector<uint32_t> none;
+    static const std::vector<ObjRef> none;
     if (sources == 0) return &none;
     if (sources == 1) return only;
-    std::vector<uint32_t>& g = s.gathered;
+    std::vector<ObjRef>& g = s.gathered;
     g.assign(s.always.begin(), s.always.end());
     if (beyond) g.insert(g.end(), s.edge.begin(), s.edge.end());
     for (int z = lo[1]; z <= hi[1]; ++z)
         for (int x = lo[0]; x <= hi[0]; ++x) {
-            const std::vector<uint32_t>& c = idxCell(s, x, z);
+            const std::vector<ObjRef>& c = idxCell(s, x, z);
             g.insert(g.end(), c.begin(), c.end());
         }
-    std::sort(g.begin(), g.end());
-    g.erase(std::unique(g.begin(), g.end()), g.end());
+    std::sort(g.begin(), g.end(), idxBefore);
+    g.erase(std::unique(g.begin(), g.end(), [](const ObjRef& a, const ObjRef& b) { return a.pos == b.pos; }),
+            g.end());
     return &g;
 }
 
 Obj3D* idxWalk(IdxState& s, std::span<Obj3D* const> list) {
-    const std::vector<uint32_t>* at = idxGather(s, query());
-    return at ? testListAt(list, *at) : testList(list);
+    const std::vector<ObjRef>* at = idxGather(s, query());
+    return at ? testRefs(*at) : testList(list);
 }
 
 // Debug builds walk the whole list first, then the quick way from the same
@@ -273,7 +279,9 @@ void indexMoved(const Obj3D* o) {
     IdxState& s = idx();
     if (!s.armed || !s.usable || s.generation != wl().dynamicGeneration) return;
     const int n = idxNode(s, o);
-    if (n >= 0 && s.positions[size_t(n)] != kIdxNoPosition) idxRefile(s, s.positions[size_t(n)], *o);
+    if (n < 0 || s.positions[size_t(n)] == kIdxNoPosition) return;
+    const uint32_t i = s.positions[size_t(n)];
+    idxRefile(s, i, *wl().dynamicObjs[i]);
 }
 
 Obj3D* testDynamic(const std::vector<Obj3D*>& list) {

@@ -79,8 +79,13 @@ Obj3D* testList(std::span<Obj3D* const> objects);
 // True when the object is tested, met and not transparent (a transparent one
 // met has written its hit point).
 bool testOne(Obj3D* o);
-// testList over the objects at the given positions of the list, in that order.
-Obj3D* testListAt(std::span<Obj3D* const> objects, std::span<const uint32_t> at);
+// An object of the dynamic list with its position in the list.
+struct ObjRef {
+    uint32_t pos;
+    Obj3D* obj;
+};
+// testList over the objects referred to, in that order.
+Obj3D* testRefs(std::span<const ObjRef> refs);
 
 // testList over the dynamic list, through its grid while one is in use.
 Obj3D* testDynamic(const std::vector<Obj3D*>& list);

@@ -243,9 +243,9 @@ bool testOne(Obj3D* o) {
     return !(o->flags & kObjLosTransparent);
 }
 
-Obj3D* testListAt(std::span<Obj3D* const> objects, std::span<const uint32_t> at) {
-    for (uint32_t i : at)
-        if (testOne(objects[i])) return objects[i];
+Obj3D* testRefs(std::span<const ObjRef> refs) {
+    for (const ObjRef& r : refs)
+        if (testOne(r.obj)) return r.obj;
     return nullptr;
 }
 
