@@ -52,6 +52,8 @@ struct IdxState {
     bool usable = false;                 // false: an object outside the render world's block, or twice
     uint64_t generation = ~uint64_t(0);  // of the dynamic list the grid was built for
     const Obj3D* firstNode = nullptr;    // of the render world's block of nodes
+    Obj3D* const* list = nullptr;        // the dynamic list it was built for
+    const WorldLayer* layer = nullptr;
     std::vector<IdxEntry> entries;       // by list position
     std::vector<std::vector<ObjRef>> cells;  // kIdxBlocks * kIdxBlocks, in list order
     std::vector<ObjRef> always;              // in list order
@@ -168,6 +170,8 @@ void idxRebuild(IdxState& s, const std::vector<Obj3D*>& list) {
         idxPut(s, i, list[i], idxFiling(idxExtent(*list[i])));
     }
     s.generation = wl().dynamicGeneration;
+    s.list = list.data();
+    s.layer = &wl();
 }
 
 // Every object filed where it stands now.
@@ -243,17 +247,15 @@ Obj3D* idxChecked(std::span<Obj3D* const> list, F&& quick) {
 #endif
 }
 
-ItemBlocks idxItemBlocks(const Obj3D& o) {
-    ItemBlocks b;
-    if (!o.model) return b;
+void idxItemBlocks(ItemBlocks& b, const Obj3D& o) {
+    b.model = o.model ? 1 : 0;
+    if (!o.model) return;
     const int64_t r = o.model->boundRadius;
     const int32_t pos[3] = {o.x, o.y, o.z};
     for (int k = 0; k < 3; ++k) {
         b.lo[k] = s16(s32(pos[k] - r) >> 16);
         b.hi[k] = s16(s32(pos[k] + r) >> 16);
     }
-    b.model = true;
-    return b;
 }
 
 // The quick reject of an item from its blocks.
@@ -277,11 +279,11 @@ void indexEnd() { idx().armed = false; }
 
 void indexMoved(const Obj3D* o) {
     IdxState& s = idx();
-    if (!s.armed || !s.usable || s.generation != wl().dynamicGeneration) return;
+    if (!s.armed || !s.usable || s.generation != s.layer->dynamicGeneration) return;
     const int n = idxNode(s, o);
     if (n < 0 || s.positions[size_t(n)] == kIdxNoPosition) return;
     const uint32_t i = s.positions[size_t(n)];
-    idxRefile(s, i, *wl().dynamicObjs[i]);
+    idxRefile(s, i, *s.list[i]);
 }
 
 Obj3D* testDynamic(const std::vector<Obj3D*>& list) {
@@ -303,7 +305,7 @@ Obj3D* testLeaf(Tree& t, uint32_t node) {
     }
     if (t.blocksScope[node] != g_scopeSerial) {
         // Nothing in a scope moves a tree's objects: their blocks hold for it.
-        for (uint32_t i = 0; i < n.count; ++i) t.blocks[n.first + i] = idxItemBlocks(*items[i]);
+        for (uint32_t i = 0; i < n.count; ++i) idxItemBlocks(t.blocks[n.first + i], *items[i]);
         t.blocksScope[node] = g_scopeSerial;
     }
     const Query& q = query();

@@ -48,7 +48,8 @@ struct Node {
 // radius; `model` false for an object without a model (never tested).
 struct ItemBlocks {
     int16_t lo[3] = {}, hi[3] = {};
-    bool model = false;
+    int16_t model = 0;
+    int16_t unused = 0;  // 16 bytes: filled and read whole
 };
 
 struct Tree {
