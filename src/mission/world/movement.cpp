@@ -73,11 +73,12 @@ int bearingTo(const Unit& u, const WorldObject& o) {
     return geoBearing(&from, &to);
 }
 
-// The probes' object grid is told of the objects a step moved: the body and
-// the effect objects the unit had before and has now.
+// The probes' object grid is told of every object a step moves: here the
+// body and the effect objects the unit had before and has now, and below
+// what the bounce and the team marker move after the probe.
 void announceMoved(const Unit& unit, const Obj3D* effectBefore) {
     los::indexMoved(unit.body);
-    los::indexMoved(effectBefore);
+    if (effectBefore) los::indexMoved(effectBefore);
     if (unit.effect != effectBefore) los::indexMoved(unit.effect);
 }
 
@@ -110,6 +111,7 @@ void npcStep(Unit* unit, const Frame& f) {
         m.targetHeight = wadingHeight(o->type);
         if (carriesTeamMarker(*unit, m) && !(m.flags & kMoverDisabled)) {
             fxTeamMarker(unit, 0);
+            los::indexMoved(unit->effect);
             unit->team->formation = 0;
         }
         if (f.slow) evtSetMoveMode(unit, m.moveMode);
@@ -117,6 +119,7 @@ void npcStep(Unit* unit, const Frame& f) {
         m.obstacleBearing = int16_t(bearingTo(*unit, *o));
         m.flags = uint8_t((m.flags & ~(kMoverWet | kMoverDeepWater)) | kMoverBounced);
         evtUnitBounceOffObstacle(unit);
+        los::indexMoved(&body);
         ++ms()->enhanced.bounces;
         modernNoteBounce(unit, o);
         if (f.slow) {
@@ -135,7 +138,6 @@ void npcStep(Unit* unit, const Frame& f) {
         evtSetMoveMode(unit, m.moveMode);
         if (!(m.flags & kMoverWet)) m.targetHeight = 0;
     }
-    announceMoved(*unit, effect);
 }
 
 // The player's own obstacles; true when the unit turns this frame.
