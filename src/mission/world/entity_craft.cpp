@@ -71,12 +71,13 @@ void grpSetCraftStatus(int index, int state) {
 bool entGroupIsPassiveNpc(const Team* team) { return team && int(team->kind) >= int(TeamType::NVA) && team->fireOrder == 0; }
 
 bool entAnyCraftMoving() {
-    bool moving = false;
-    build::forEachTeam([&](int, const Team& t) {
+    const auto& teams = ms()->teams;
+    for (int slot = 0; slot < kTeamSlots && teams[size_t(slot)]; ++slot) {
+        const Team& t = *teams[size_t(slot)];
         const bool craft = t.kind == TeamType::Boat || t.kind == TeamType::Helo;
-        moving = moving || (craft && (t.order == 2 || t.order == kOrderPickup));
-    });
-    return moving;
+        if (craft && (t.order == 2 || t.order == kOrderPickup)) return true;
+    }
+    return false;
 }
 
 bool entGroupHasSecuredMember(int index) {

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kFullPrecision = 16384;  // longer moves lose their low 8 bits
 
-int64_t absDiff(int32_t a, int32_t b) { return std::llabs(int64_t(b) - a); }
-
 }  // namespace
 
 void posMovePolar(int dist, int pitch, int heading, Vec3& pos) {
@@ -33,15 +31,6 @@ void posMovePolar(int dist, int pitch, int heading, Vec3& pos) {
     const int sn = mathSin(heading), cs = mathCos(heading);
     pos.x = geo::wrap32(int64_t(pos.x) - int64_t(geo::roundQ14(int64_t(c) * sn)) * (1 << shift));
     pos.z = geo::wrap32(int64_t(pos.z) + int64_t(geo::roundQ14(int64_t(c) * cs)) * (1 << shift));
-}
-
-int geoDistance(const Vec3& a, const Vec3& b) {
-    // The differences in 64 bits and the answer capped at 32767: the
-    // original's 16-bit result read 32767 only up to 65535 and wrapped
-    // beyond, so far points looked near.
-    const int64_t dx = absDiff(a.x, b.x), dz = absDiff(a.z, b.z);
-    const int64_t d = (std::max(dx, dz) + ((3 * std::min(dx, dz)) >> 3)) >> 8;
-    return int(std::min<int64_t>(d, 32767));
 }
 
 int geoBearing(const Vec3* from, const Vec3* to) {

@@ -8,7 +8,9 @@
 // Angles: 2880 to a turn (eighths of a degree); heading 0 along +z, 720
 // along -x. Bearings and fields of view: whole degrees. Positions: world
 // units, 256 of them to a distance unit. Sines: 16384 is 1.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "mission/world/records.h"
 
@@ -34,8 +36,16 @@ int mathRotate2d(int16_t& p, int16_t& q, int16_t cp, int16_t cq, int a);
 // Moves pos by dist world units along heading and pitch (720 straight up,
 // 2160 straight down); beyond 16384 units the move loses its low 8 bits.
 void posMovePolar(int dist, int pitch, int heading, Vec3& pos);
-// Ground distance in distance units, height ignored, 0..32767.
-int geoDistance(const Vec3& a, const Vec3& b);
+// Ground distance in distance units, height ignored, 0..32767. Inline: the
+// formations and the support craft ask it for every member every frame.
+inline int geoDistance(const Vec3& a, const Vec3& b) {
+    // The differences in 64 bits and the answer capped at 32767: the
+    // original's 16-bit result read 32767 only up to 65535 and wrapped
+    // beyond, so far points looked near.
+    const int64_t dx = std::llabs(int64_t(b.x) - a.x), dz = std::llabs(int64_t(b.z) - a.z);
+    const int64_t d = (std::max(dx, dz) + ((3 * std::min(dx, dz)) >> 3)) >> 8;
+    return int(std::min<int64_t>(d, 32767));
+}
 // Bearing in degrees 0..359; 0 for the same point or a null one.
 int geoBearing(const Vec3* from, const Vec3* to);
 int geoPitch(const Vec3& from, const Vec3& to);  // degrees

@@ -84,36 +84,36 @@ los::Tree& treeFor(uint16_t mask) {
 }
 
 // The leaf holding a block, following the splits (block numbers compared unsigned).
-uint32_t leafOf(const los::Tree& t, int32_t x, int32_t z) {
+uint32_t leafOf(los::Tree& t, int32_t x, int32_t z) {
     const uint16_t bx = uint16_t(x >> 16), bz = uint16_t(z >> 16);
+    const uint32_t block = uint32_t(bx) | uint32_t(bz) << 16;
+    if (t.memoValid && t.memoBlock == block) return t.memoLeaf;
     uint32_t n = 0;
     for (size_t steps = 0; !t.nodes[n].leaf && steps < t.nodes.size(); ++steps) {
         const los::Node& node = t.nodes[n];
         n = node.child[(bx >= node.xSplit ? 1 : 0) + (bz >= node.zSplit ? 2 : 0)];
     }
+    t.memoValid = true;
+    t.memoBlock = block;
+    t.memoLeaf = n;
     return n;
 }
 
-std::span<Obj3D* const> leafItems(const los::Tree& t, uint32_t n) {
-    const los::Node& node = t.nodes[n];
-    return std::span<Obj3D* const>(t.items).subspan(node.first, node.count);
-}
-
 // Only the leaves of the two ends are visited, never those between them.
-Obj3D* walkTree(const los::Tree& t) {
+Obj3D* walkTree(los::Tree& t) {
     if (t.nodes.empty()) return nullptr;
     const los::Query& q = los::query();
     const uint32_t a = leafOf(t, q.start.x, q.start.z);
     const uint32_t b = leafOf(t, q.end.x, q.end.z);
-    if (Obj3D* o = los::testList(leafItems(t, a))) return o;
-    if (b != a) return los::testList(leafItems(t, b));
+    if (Obj3D* o = los::testLeaf(t, a)) return o;
+    if (b != a) return los::testLeaf(t, b);
     return nullptr;
 }
 
 Obj3D* finish(Obj3D* met, bool ground, bool dynamic) {
     if (met) return met;
     if (dynamic)
-        if (Obj3D* o = los::testList(dynamicObjects())) return o;
+        if (Obj3D* o = los::testDynamic(dynamicObjects())) return o;
     return groundHit(ground);
 }
 

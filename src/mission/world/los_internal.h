@@ -44,12 +44,29 @@ struct Node {
     uint32_t count = 0;
 };
 
+// An item's blocks as the quick reject computes them from its position and
+// radius; `model` false for an object without a model (never tested).
+struct ItemBlocks {
+    int16_t lo[3] = {}, hi[3] = {};
+    int16_t model = 0;
+    int16_t unused = 0;  // 16 bytes: filled and read whole
+};
+
 struct Tree {
     std::vector<Node> nodes;  // node 0 is the root
     std::vector<Obj3D*> items;
     uint16_t mask = 0;
     uint32_t memory = 0;  // bytes the original would have used
     bool overBudget = false;
+    // The block last looked up and its leaf: traces come in runs from the
+    // same block, and the descent is the same for every point of one.
+    bool memoValid = false;
+    uint32_t memoBlock = 0;
+    uint32_t memoLeaf = 0;
+    // While the dynamic objects' grid is in use: the items' blocks, taken
+    // anew for a leaf at its first visit of each scope (by node).
+    std::vector<ItemBlocks> blocks;
+    std::vector<uint32_t> blocksScope;
 };
 
 Tree& sightTree();
@@ -60,6 +77,29 @@ void buildTree(Tree& tree, uint16_t mask, const std::vector<Obj3D*>& objects);
 
 // The first object of the list met and not transparent to line of sight, or null.
 Obj3D* testList(std::span<Obj3D* const> objects);
+// True when the object is tested, met and not transparent (a transparent one
+// met has written its hit point).
+bool testOne(Obj3D* o);
+// An object of the dynamic list with its position in the list.
+struct ObjRef {
+    uint32_t pos;
+    Obj3D* obj;
+};
+// testList over the objects referred to, in that order.
+Obj3D* testRefs(std::span<const ObjRef> refs);
+
+// testList over the dynamic list, through its grid while one is in use.
+Obj3D* testDynamic(const std::vector<Obj3D*>& list);
+// testList over a leaf's items; while the grid is in use, items whose blocks
+// lie beyond the segment's are passed over without being read.
+Obj3D* testLeaf(Tree& tree, uint32_t node);
+// The grid of the dynamic list is used from indexBegin (which files every
+// object where it stands) to indexEnd. In between, every object moved or
+// given another model must be announced with indexMoved before the next
+// trace; debug builds check each answer against the whole list.
+void indexBegin();
+void indexEnd();
+void indexMoved(const Obj3D* o);
 
 // losTrace with one walk over `objects` in place of the tree.
 Obj3D* traceAgainst(std::span<Obj3D* const> objects, const Obj3D* ignore, const Vec3& from, const Vec3& to,

@@ -234,6 +234,21 @@ bool metInFrame(const Obj3D* obj) {
 
 }  // namespace
 
+// True when the object is tested, met and not transparent.
+bool testOne(Obj3D* o) {
+    const Query& q = query();
+    if ((o->flags & q.mask) != q.mask || o == q.ignore) return false;
+    if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !metInFrame(o)) return false;
+    // A transparent object met has written its hit point; the walk goes on.
+    return !(o->flags & kObjLosTransparent);
+}
+
+Obj3D* testRefs(std::span<const ObjRef> refs) {
+    for (const ObjRef& r : refs)
+        if (testOne(r.obj)) return r.obj;
+    return nullptr;
+}
+
 Obj3D* testList(std::span<Obj3D* const> objects) {
     const Query& q = query();
     const uint16_t mask = q.mask;
@@ -241,7 +256,6 @@ Obj3D* testList(std::span<Obj3D* const> objects) {
     for (Obj3D* o : objects) {
         if ((o->flags & mask) != mask || o == ignore) continue;
         if (!o->model || quickReject(*o, q) || besideBox(*o, q) || !metInFrame(o)) continue;
-        // A transparent object met has written its hit point; the walk goes on.
         if (!(o->flags & kObjLosTransparent)) return o;
     }
     return nullptr;

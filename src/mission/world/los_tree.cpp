@@ -88,6 +88,7 @@ Tree& probeTree() {
 void buildTree(Tree& tree, uint16_t mask, const std::vector<Obj3D*>& objects) {
     tree.nodes.clear();
     tree.items.clear();
+    tree.memoValid = false;
     tree.mask = mask;
     tree.memory = 0;
     tree.overBudget = false;
@@ -108,6 +109,7 @@ void losFreeTrees() {
     for (los::Tree* t : {&los::sightTree(), &los::probeTree()}) {
         t->nodes.clear();
         t->items.clear();
+        t->memoValid = false;
         t->memory = 0;
         t->overBudget = false;
     }

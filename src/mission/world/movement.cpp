@@ -5,6 +5,7 @@
 #include "mission/behaviour/services.h"
 #include "mission/world/anim.h"
 #include "mission/world/geo.h"
+#include "mission/world/los_internal.h"
 #include "mission/world/movement_internal.h"
 #include "mission/world/msg.h"
 #include "mission/world/sfx.h"
@@ -72,9 +73,19 @@ int bearingTo(const Unit& u, const WorldObject& o) {
     return geoBearing(&from, &to);
 }
 
+// The probes' object grid is told of every object a step moves: here the
+// body and the effect objects the unit had before and has now, and below
+// what the bounce and the team marker move after the probe.
+void announceMoved(const Unit& unit, const Obj3D* effectBefore) {
+    los::indexMoved(unit.body);
+    if (effectBefore) los::indexMoved(effectBefore);
+    if (unit.effect != effectBefore) los::indexMoved(unit.effect);
+}
+
 void npcStep(Unit* unit, const Frame& f) {
     Mover& m = *unit->mover;
     Obj3D& body = *unit->body;
+    const Obj3D* const effect = unit->effect;
     if (!(m.moreFlags & kMoreNoGroundFx)) groundEffect(unit);
     approachSpeed(m);
     evtApproachValue(m.height, m.targetHeight, m.heightRate);
@@ -86,6 +97,7 @@ void npcStep(Unit* unit, const Frame& f) {
     }
     body.heading = int16_t(m.heading * 8);
     moveBySpeed(body, m, body.heading);
+    announceMoved(*unit, effect);
     if (dead) return;
     if (f.slow) evtUpdateUnitFatigue(unit);
 
@@ -99,6 +111,7 @@ void npcStep(Unit* unit, const Frame& f) {
         m.targetHeight = wadingHeight(o->type);
         if (carriesTeamMarker(*unit, m) && !(m.flags & kMoverDisabled)) {
             fxTeamMarker(unit, 0);
+            los::indexMoved(unit->effect);
             unit->team->formation = 0;
         }
         if (f.slow) evtSetMoveMode(unit, m.moveMode);
@@ -106,6 +119,7 @@ void npcStep(Unit* unit, const Frame& f) {
         m.obstacleBearing = int16_t(bearingTo(*unit, *o));
         m.flags = uint8_t((m.flags & ~(kMoverWet | kMoverDeepWater)) | kMoverBounced);
         evtUnitBounceOffObstacle(unit);
+        los::indexMoved(&body);
         ++ms()->enhanced.bounces;
         modernNoteBounce(unit, o);
         if (f.slow) {
@@ -223,6 +237,13 @@ void playerStep(Unit* unit, const Frame& f) {
 
 bool movable(const Unit* u) { return u && u->body && u->mover; }
 
+struct GridScope {
+    GridScope() { los::indexBegin(); }
+    ~GridScope() { los::indexEnd(); }
+    GridScope(const GridScope&) = delete;
+    GridScope& operator=(const GridScope&) = delete;
+};
+
 }  // namespace
 
 void peopleReset() {}
@@ -236,12 +257,17 @@ void evtUpdateUnitMovement() {
         f.slow = s.clock != 0;
     }
     Unit* me = player();
-    for (int slot = 0; slot < kTeamSlots && s.teams[size_t(slot)]; ++slot) {
-        Team& team = *s.teams[size_t(slot)];
-        if (team.kind != TeamType::Squad && int(team.kind) <= int(TeamType::Aircraft)) continue;
-        for (Unit* u : team.members) {
-            if (!u) break;
-            if (u != me && movable(u)) npcStep(u, f);
+    {
+        // The computer's units probe through the grid of the dynamic list;
+        // nothing in their steps moves an object but their own.
+        const GridScope grid;
+        for (int slot = 0; slot < kTeamSlots && s.teams[size_t(slot)]; ++slot) {
+            Team& team = *s.teams[size_t(slot)];
+            if (team.kind != TeamType::Squad && int(team.kind) <= int(TeamType::Aircraft)) continue;
+            for (Unit* u : team.members) {
+                if (!u) break;
+                if (u != me && movable(u)) npcStep(u, f);
+            }
         }
     }
     if (movable(me)) playerStep(me, f);

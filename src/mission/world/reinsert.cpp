@@ -4,6 +4,7 @@
 #include "mission/world/build.h"
 #include "mission/world/entity.h"
 #include "mission/world/geo.h"
+#include "mission/world/movement.h"
 #include "mission/world/msg.h"
 #include "mission/world/orders.h"
 #include "mission/world/orders_internal.h"

@@ -17,11 +17,18 @@ std::unique_ptr<MissionState>& holder() {
 
 }  // namespace
 
-MissionState* ms() {
+namespace state_detail {
+
+MissionState* g_installed = nullptr;
+
+MissionState* install() {
     auto& state = holder();
     if (!state) state = std::make_unique<MissionState>();
-    return state.get();
+    g_installed = state.get();
+    return g_installed;
 }
+
+}  // namespace state_detail
 
 void resetMission() {
     worldFree();
@@ -29,6 +36,7 @@ void resetMission() {
     // leaves the old one in place.
     auto fresh = std::make_unique<MissionState>();
     holder().swap(fresh);
+    state_detail::g_installed = holder().get();
     fresh.reset();  // every team, unit and record of the old mission at once
     peopleReset();
     combatReset();

@@ -171,8 +171,17 @@ struct MissionState {
     AirStrike airStrike;
 };
 
+namespace state_detail {
+extern MissionState* g_installed;  // null until the first call of ms()
+MissionState* install();
+}  // namespace state_detail
+
 // The one mission state; constructed by the first call. Valid until the next resetMission.
-MissionState* ms();
+// Inline: nearly every step of the simulation asks for it.
+inline MissionState* ms() {
+    MissionState* s = state_detail::g_installed;
+    return s ? s : state_detail::install();
+}
 
 // Frees the world, installs a fresh state, destroys the old one and resets
 // the services that keep state of their own. A throw while the new state is

@@ -13,6 +13,7 @@ namespace {
 
 void clearContents(WorldLayer& w) {
     w.dynamicObjs.clear();
+    ++w.dynamicGeneration;
     w.staticObjs.clear();
     w.worldObjectByBody.clear();
     w.unitByBody.clear();
@@ -31,6 +32,7 @@ void walkList(Obj3D* head, F&& f) {
 void copyEveryFrameList(WorldLayer& w) {
     w.dynamicObjs.clear();
     walkList(render::world().everyFrame, [&](Obj3D* o) { w.dynamicObjs.push_back(o); });
+    ++w.dynamicGeneration;
     w.dynamicStale = false;
 }
 

@@ -24,6 +24,7 @@ struct WorldLayer {
     std::vector<Obj3D*> dynamicObjs;
     std::vector<Obj3D*> staticObjs;
     bool dynamicStale = true;
+    uint64_t dynamicGeneration = 0;  // counts the dynamic list's rebuilds
     std::unordered_map<const Obj3D*, WorldObject*> worldObjectByBody;  // look-ups only, never walked
     std::unordered_map<const Obj3D*, Unit*> unitByBody;
     std::map<const void*, HeightmapEntry> heightmaps;  // by record address; never emptied

@@ -3,6 +3,7 @@
 
 #include "mission/world/geo_internal.h"
 #include "mission/world/los.h"
+#include "mission/world/los_internal.h"
 #include "mission/world/state.h"
 #include "mission/world/world.h"
 #include "mission/world/wquery.h"
@@ -22,6 +23,7 @@ Obj3D* probePoint(Vec3& point) {
         probe->x = from.x;
         probe->y = from.y;
         probe->z = from.z;
+        los::indexMoved(probe);
     }
     const Vec3 to{geo::wrap32(int64_t(from.x) + kLosProbeHalfWidth), from.y,
                   geo::wrap32(int64_t(from.z) + kLosProbeHalfWidth)};

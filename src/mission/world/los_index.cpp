@@ -1,0 +1,320 @@
+// A grid over the dynamic object list, so that the movement step's probes
+// test only the objects near their segment instead of the whole list.
+//
+// Each object is filed in the map blocks its extent covers, exactly the
+// extent the test's quick reject compares: an object filed nowhere near a
+// segment would have been rejected by it, and one without a model is never
+// tested at all. A walk gathers the list positions filed in the segment's
+// blocks and tests them in list order, so the first object met, the hit
+// points written on the way and every call made are those of the walk over
+// the whole list.
+//
+// Objects move by plain writes from everywhere, so the grid is trusted only
+// inside a scope: opened with every object filed anew where it stands, and
+// told of each object moved within it. Debug builds walk the whole list as
+// well and stop at the first answer that differs.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "mission/world/los_internal.h"
+#include "mission/world/world.h"
+#include "mission/world/world_layer.h"
+#include "platform/base/error.h"
+#include "render/world.h"
+
+namespace mt::game::mission::los {
+
+namespace {
+
+constexpr int kIdxBlocks = 256;      // the map's blocks across
+constexpr int kIdxMaxCells = 16;     // an object covering more blocks of the map is gathered always
+constexpr int kIdxMaxQueryAxis = 8;  // a segment covering more blocks on an axis walks the whole list
+constexpr uint32_t kIdxNoPosition = ~uint32_t(0);
+constexpr uint64_t kIdxNoModel = ~uint64_t(0);
+
+// How an object is filed. Its blocks are cut to the map's; one that reaches
+// beyond the map (the spares wait at (0, 0)) is also on the edge list, which
+// only segments reaching beyond the map gather. One whose extent the 16-bit
+// arithmetic turned inside out, or one too wide, is gathered always.
+enum class Filing : uint8_t { None, Cells, Beyond, Always };
+
+struct IdxEntry {
+    uint64_t extent = kIdxNoModel;  // the four block numbers it was filed by, 16 bits each
+    Filing filing = Filing::None;
+    bool edge = false;
+    uint8_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // blocks of the map covered, inclusive (Cells)
+};
+
+struct IdxState {
+    bool armed = false;
+    bool usable = false;                 // false: an object outside the render world's block, or twice
+    uint64_t generation = ~uint64_t(0);  // of the dynamic list the grid was built for
+    const Obj3D* firstNode = nullptr;    // of the render world's block of nodes
+    Obj3D* const* list = nullptr;        // the dynamic list it was built for
+    const WorldLayer* layer = nullptr;
+    std::vector<IdxEntry> entries;       // by list position
+    std::vector<std::vector<ObjRef>> cells;  // kIdxBlocks * kIdxBlocks, in list order
+    std::vector<ObjRef> always;              // in list order
+    std::vector<ObjRef> edge;                // in list order
+    std::vector<uint32_t> positions;         // list position by node, kIdxNoPosition for none
+    std::vector<ObjRef> gathered;
+};
+
+IdxState& idx() {
+    static IdxState s;
+    return s;
+}
+
+// The blocks the quick reject takes the object to cover: x low, x high,
+// z low, z high.
+inline uint64_t idxExtent(const Obj3D& o) {
+    if (!o.model) return kIdxNoModel;  // never tested
+    const int64_t r = o.model->boundRadius;
+    const auto block = [](int64_t v) { return uint64_t(uint16_t(s16(s32(v) >> 16))); };
+    return block(o.x - r) | block(o.x + r) << 16 | block(o.z - r) << 32 | block(o.z + r) << 48;
+}
+
+IdxEntry idxFiling(uint64_t extent) {
+    IdxEntry e;
+    e.extent = extent;
+    if (extent == kIdxNoModel) return e;
+    const int x0 = int16_t(extent), x1 = int16_t(extent >> 16), z0 = int16_t(extent >> 32), z1 = int16_t(extent >> 48);
+    e.filing = Filing::Always;
+    if (x0 > x1 || z0 > z1) return e;
+    const int cx0 = std::max(x0, 0), cx1 = std::min(x1, kIdxBlocks - 1);
+    const int cz0 = std::max(z0, 0), cz1 = std::min(z1, kIdxBlocks - 1);
+    if (cx0 > cx1 || cz0 > cz1) {
+        e.filing = Filing::Beyond;
+        return e;
+    }
+    if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kIdxMaxCells) return e;
+    e.filing = Filing::Cells;
+    e.edge = cx0 != x0 || cx1 != x1 || cz0 != z0 || cz1 != z1;
+    e.x0 = uint8_t(cx0);
+    e.x1 = uint8_t(cx1);
+    e.z0 = uint8_t(cz0);
+    e.z1 = uint8_t(cz1);
+    return e;
+}
+
+std::vector<ObjRef>& idxCell(IdxState& s, int x, int z) { return s.cells[size_t(z) * kIdxBlocks + size_t(x)]; }
+
+bool idxBefore(const ObjRef& a, const ObjRef& b) { return a.pos < b.pos; }
+
+void idxInsertSorted(std::vector<ObjRef>& v, const ObjRef& r) {
+    v.insert(std::lower_bound(v.begin(), v.end(), r, idxBefore), r);
+}
+
+void idxEraseSorted(std::vector<ObjRef>& v, uint32_t i) {
+    const auto it = std::lower_bound(v.begin(), v.end(), ObjRef{i, nullptr}, idxBefore);
+    if (it != v.end() && it->pos == i) v.erase(it);
+}
+
+template <class F>
+void idxEachCell(IdxState& s, const IdxEntry& e, F&& f) {
+    if (e.filing != Filing::Cells) return;
+    for (int z = e.z0; z <= e.z1; ++z)
+        for (int x = e.x0; x <= e.x1; ++x) f(idxCell(s, x, z));
+}
+
+void idxPut(IdxState& s, uint32_t i, Obj3D* o, const IdxEntry& e) {
+    const ObjRef r{i, o};
+    if (e.filing == Filing::Always) idxInsertSorted(s.always, r);
+    if (e.filing == Filing::Beyond || e.edge) idxInsertSorted(s.edge, r);
+    idxEachCell(s, e, [&r](std::vector<ObjRef>& c) { idxInsertSorted(c, r); });
+    s.entries[i] = e;
+}
+
+void idxTake(IdxState& s, uint32_t i) {
+    const IdxEntry& e = s.entries[i];
+    if (e.filing == Filing::Always) idxEraseSorted(s.always, i);
+    if (e.filing == Filing::Beyond || e.edge) idxEraseSorted(s.edge, i);
+    idxEachCell(s, e, [i](std::vector<ObjRef>& c) { idxEraseSorted(c, i); });
+    s.entries[i] = IdxEntry{};
+}
+
+inline void idxRefile(IdxState& s, uint32_t i, Obj3D& o) {
+    const uint64_t extent = idxExtent(o);
+    if (extent == s.entries[i].extent) return;
+    idxTake(s, i);
+    idxPut(s, i, &o, idxFiling(extent));
+}
+
+// The object's slot in the render world's block of nodes, or -1.
+int idxNode(const IdxState& s, const Obj3D* o) {
+    if (!o || !s.firstNode) return -1;
+    const auto addr = reinterpret_cast<uintptr_t>(o), first = reinterpret_cast<uintptr_t>(s.firstNode);
+    if (addr < first || (addr - first) % sizeof(Obj3D) != 0) return -1;
+    const uintptr_t n = (addr - first) / sizeof(Obj3D);
+    return n < uintptr_t(render::kArenaNodes) ? int(n) : -1;
+}
+
+void idxRebuild(IdxState& s, const std::vector<Obj3D*>& list) {
+    for (const IdxEntry& e : s.entries) idxEachCell(s, e, [](std::vector<ObjRef>& c) { c.clear(); });
+    s.entries.assign(list.size(), IdxEntry{});
+    s.always.clear();
+    s.edge.clear();
+    s.positions.assign(size_t(render::kArenaNodes), kIdxNoPosition);
+    if (s.cells.empty()) s.cells.resize(size_t(kIdxBlocks) * kIdxBlocks);
+    s.firstNode = render::objByIndex(0);
+    s.usable = true;
+    for (uint32_t i = 0; i < list.size(); ++i) {
+        const int n = idxNode(s, list[i]);
+        if (n < 0 || s.positions[size_t(n)] != kIdxNoPosition) {
+            s.usable = false;
+            continue;
+        }
+        s.positions[size_t(n)] = i;
+        idxPut(s, i, list[i], idxFiling(idxExtent(*list[i])));
+    }
+    s.generation = wl().dynamicGeneration;
+    s.list = list.data();
+    s.layer = &wl();
+}
+
+// Every object filed where it stands now.
+void idxBringUpToDate(IdxState& s, const std::vector<Obj3D*>& list) {
+    if (s.generation != wl().dynamicGeneration || s.entries.size() != list.size() || !s.usable) {
+        idxRebuild(s, list);
+        return;
+    }
+    for (uint32_t i = 0; i < list.size(); ++i) idxRefile(s, i, *list[i]);
+}
+
+// The list positions that may pass the quick reject, in list order, or null
+// when the segment's blocks are not a small range of the map.
+const std::vector<ObjRef>* idxGather(IdxState& s, const Query& q) {
+    int lo[2] = {q.loMin[0], q.loMin[2]}, hi[2] = {q.hiMax[0], q.hiMax[2]};
+    bool beyond = false;
+    for (int k = 0; k < 2; ++k) {
+        if (lo[k] > hi[k]) return nullptr;  // a range turned inside out: the whole list
+        beyond = beyond || lo[k] < 0 || hi[k] >= kIdxBlocks;
+        lo[k] = std::max(lo[k], 0);
+        hi[k] = std::min(hi[k], kIdxBlocks - 1);
+        if (hi[k] - lo[k] >= kIdxMaxQueryAxis) return nullptr;
+    }
+    // Mostly one block and nothing else: its own list serves.
+    const std::vector<ObjRef>* only = nullptr;
+    int sources = 0;
+    const auto note = [&](const std::vector<ObjRef>& v) {
+        if (!v.empty()) only = &v, ++sources;
+    };
+    note(s.always);
+    if (beyond) note(s.edge);
+    for (int z = lo[1]; z <= hi[1]; ++z)
+        for (int x = lo[0]; x <= hi[0]; ++x) note(idxCell(s, x, z));
+    static const std::vector<ObjRef> none;
+    if (sources == 0) return &none;
+    if (sources == 1) return only;
+    std::vector<ObjRef>& g = s.gathered;
+    g.assign(s.always.begin(), s.always.end());
+    if (beyond) g.insert(g.end(), s.edge.begin(), s.edge.end());
+    for (int z = lo[1]; z <= hi[1]; ++z)
+        for (int x = lo[0]; x <= hi[0]; ++x) {
+            const std::vector<ObjRef>& c = idxCell(s, x, z);
+            g.insert(g.end(), c.begin(), c.end());
+        }
+    std::sort(g.begin(), g.end(), idxBefore);
+    g.erase(std::unique(g.begin(), g.end(), [](const ObjRef& a, const ObjRef& b) { return a.pos == b.pos; }),
+            g.end());
+    return &g;
+}
+
+Obj3D* idxWalk(IdxState& s, std::span<Obj3D* const> list) {
+    const std::vector<ObjRef>* at = idxGather(s, query());
+    return at ? testRefs(*at) : testList(list);
+}
+
+// Debug builds walk the whole list first, then the quick way from the same
+// output point: both must answer alike.
+template <class F>
+Obj3D* idxChecked(std::span<Obj3D* const> list, F&& quick) {
+#ifdef NDEBUG
+    (void)list;
+    return quick();
+#else
+    Vec3* out = query().out;
+    const Vec3 before = out ? *out : Vec3{};
+    Obj3D* whole = testList(list);
+    const Vec3 wholeOut = out ? *out : Vec3{};
+    if (out) *out = before;
+    Obj3D* fast = quick();
+    if (fast != whole || (out && (out->x != wholeOut.x || out->y != wholeOut.y || out->z != wholeOut.z)))
+        fatal("los: the dynamic object grid answered unlike the list (an object moved unannounced)");
+    return fast;
+#endif
+}
+
+void idxItemBlocks(ItemBlocks& b, const Obj3D& o) {
+    b.model = o.model ? 1 : 0;
+    if (!o.model) return;
+    const int64_t r = o.model->boundRadius;
+    const int32_t pos[3] = {o.x, o.y, o.z};
+    for (int k = 0; k < 3; ++k) {
+        b.lo[k] = s16(s32(pos[k] - r) >> 16);
+        b.hi[k] = s16(s32(pos[k] + r) >> 16);
+    }
+}
+
+// The quick reject of an item from its blocks.
+bool idxBeyond(const ItemBlocks& b, const Query& q) {
+    return !b.model || b.lo[0] > q.hiMax[0] || b.hi[0] < q.loMin[0] || b.lo[1] > q.hiMax[1] ||
+           b.hi[1] < q.loMin[1] || b.lo[2] > q.hiMax[2] || b.hi[2] < q.loMin[2];
+}
+
+uint32_t g_scopeSerial = 0;  // counts the scopes; a leaf's blocks are taken once in each
+
+}  // namespace
+
+void indexBegin() {
+    IdxState& s = idx();
+    if (++g_scopeSerial == 0) g_scopeSerial = 1;  // 0 is never a leaf's
+    idxBringUpToDate(s, dynamicObjects());
+    s.armed = true;
+}
+
+void indexEnd() { idx().armed = false; }
+
+void indexMoved(const Obj3D* o) {
+    IdxState& s = idx();
+    if (!s.armed || !s.usable || s.generation != s.layer->dynamicGeneration) return;
+    const int n = idxNode(s, o);
+    if (n < 0 || s.positions[size_t(n)] == kIdxNoPosition) return;
+    const uint32_t i = s.positions[size_t(n)];
+    idxRefile(s, i, *s.list[i]);
+}
+
+Obj3D* testDynamic(const std::vector<Obj3D*>& list) {
+    IdxState& s = idx();
+    if (!s.armed) return testList(list);
+    // Objects added meanwhile renumber the list: file them all again.
+    if (s.generation != wl().dynamicGeneration || s.entries.size() != list.size()) idxRebuild(s, list);
+    if (!s.usable) return testList(list);
+    return idxChecked(list, [&] { return idxWalk(s, list); });
+}
+
+Obj3D* testLeaf(Tree& t, uint32_t node) {
+    const Node& n = t.nodes[node];
+    const std::span<Obj3D* const> items = std::span<Obj3D* const>(t.items).subspan(n.first, n.count);
+    if (!idx().armed) return testList(items);
+    if (t.blocks.size() != t.items.size() || t.blocksScope.size() != t.nodes.size()) {
+        t.blocks.assign(t.items.size(), ItemBlocks{});
+        t.blocksScope.assign(t.nodes.size(), 0);
+    }
+    if (t.blocksScope[node] != g_scopeSerial) {
+        // Nothing in a scope moves a tree's objects: their blocks hold for it.
+        for (uint32_t i = 0; i < n.count; ++i) idxItemBlocks(t.blocks[n.first + i], *items[i]);
+        t.blocksScope[node] = g_scopeSerial;
+    }
+    const Query& q = query();
+    const ItemBlocks* blocks = t.blocks.data() + n.first;
+    return idxChecked(items, [&]() -> Obj3D* {
+        for (uint32_t i = 0; i < n.count; ++i)
+            if (!idxBeyond(blocks[i], q) && testOne(items[i])) return items[i];
+        return nullptr;
+    });
+}
+
+}  // namespace mt::game::mission::los
