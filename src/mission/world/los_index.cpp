@@ -11,8 +11,10 @@
 //
 // Objects move by plain writes from everywhere, so the grid is trusted only
 // inside a scope: opened with every object filed anew where it stands, and
-// told of each object moved within it. Debug builds walk the whole list as
-// well and stop at the first answer that differs.
+// told of each object moved within it. In the same scope a tree leaf's
+// objects are passed over by their blocks, taken at the leaf's first visit.
+// Debug builds walk the whole list or leaf as well and stop at the first
+// answer that differs.
 #include <algorithm>
 #include <cstdint>
 #include <span>
