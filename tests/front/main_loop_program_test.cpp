@@ -95,7 +95,7 @@ TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
         "n@intel+1,n@briefing+1,n@bull+1,Esc@insertion+1,"
         "Esc@mission+2,Esc@mission+4,y@mission+5,"  // the insertion view left, the mission ended
         "Esc@extraction+1,n@debrief+1,"
-        "AltX@debrief+6";  // the campaign screen ignores keys until it reads them
+        "AltX@campaign+1.5";  // the campaign screen of a new campaign shows nothing and sets no anchor
     const fx::ProgramRun r = run({"t", "--main-loop", "--keys", keys});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto at = [&](const std::string& line) { return r.out.find(line); };
