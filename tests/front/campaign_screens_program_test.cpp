@@ -119,8 +119,10 @@ TEST_F(CampaignScreensProgram, SavingIntoAFreeSlotShowsItAndNamesItLast) {
     // that redraws a typed character is taken as text.
     const std::string keys =
         std::string(kToSlot2Save) +
-        ",Enter@campaign+0.8,N@campaign+1.4,e@campaign+1.6,w@campaign+1.8,Enter@campaign+2.0,Move100_100@campaign+2.4";
-    auto shot = shotAt(6.0, {"--screen", "campaign", "--slot", "0", "--keys", keys});
+        ",Enter@campaign+0.8,N@campaign+1.4,e@campaign+1.8,w@campaign+2.2,Enter@campaign+2.6,Move100_100@campaign+3.0";
+    // The shot counts from the program's start, the keys from the screen's:
+    // room for a slow start on a busy machine.
+    auto shot = shotAt(9.0, {"--screen", "campaign", "--slot", "0", "--keys", keys});
     ASSERT_TRUE(shot);
     // The pointer moved off it: the used slot's "bos" frame (0, 2) at (95,
     // 8); the title tab's lines cross its rows 2..4.

@@ -188,22 +188,25 @@ TEST_F(ViewerProgram, ScriptedKeysEndTheViewers) {
 TEST_F(ViewerProgram, KeysHideTheStatusAndFireTestShots) {
     // "b" fires a shot ahead every half second, each at the next surface: a
     // puff in one of the surfaces' colours stands ahead on the layer.
-    const fx::IndexedBmp b =
-        shot({"--view-world", "5", "100", "0", "200", "90", "0", "enhanced", "1", "--keys", "h@0.1,b@0.2"});
-    ASSERT_EQ(b.width, 320);
-    EXPECT_EQ(b.count(0, 0, 320, 8, kTextColour), 0);
-    EXPECT_EQ(b.count(0, 180, 320, 200, kTextColour), 0);
     mt::engine::paletteFade().base = fx::spreadPalette();
     const uint8_t puff = fx::spriteColour("impc", 0);
     int puffs = 0;
-    for (int i = 1; i <= 7; ++i) {
-        const uint8_t* remap = mt::render::impactRemap(mt::game::ImpactSurface(i));
-        const uint8_t c = remap ? remap[puff] : puff;
-        const bool backdrop = (c >= kSkyLo && c <= kSkyHi) || (c >= kGroundLo && c <= kGroundHi);
-        if (!backdrop) puffs += b.count(120, 40, 200, 140, c);
+    // How far a puff has grown when the shot is taken, and whether one
+    // stands at all between two shots, depends on how busy the machine is:
+    // any puff pixel in one of a few runs shows the shots were fired and drawn.
+    for (int attempt = 0; attempt < 3 && puffs == 0; ++attempt) {
+        const fx::IndexedBmp b =
+            shot({"--view-world", "5", "100", "0", "200", "90", "0", "enhanced", "1", "--keys", "h@0.1,b@0.2"});
+        ASSERT_EQ(b.width, 320);
+        EXPECT_EQ(b.count(0, 0, 320, 8, kTextColour), 0);
+        EXPECT_EQ(b.count(0, 180, 320, 200, kTextColour), 0);
+        for (int i = 1; i <= 7; ++i) {
+            const uint8_t* remap = mt::render::impactRemap(mt::game::ImpactSurface(i));
+            const uint8_t c = remap ? remap[puff] : puff;
+            const bool backdrop = (c >= kSkyLo && c <= kSkyHi) || (c >= kGroundLo && c <= kGroundHi);
+            if (!backdrop) puffs += b.count(120, 40, 200, 140, c);
+        }
     }
-    // How far a puff has grown when the shot is taken depends on how busy the
-    // machine is: any puff pixel shows the shots were fired and drawn.
     EXPECT_GT(puffs, 0);
 }
 
