@@ -91,11 +91,11 @@ TEST_F(MainLoopProgram, TitleMenuDifficultyAndQuit) {
 TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
     const std::string keys =
         "s@menu+0.5,"
-        "n@recruit+0.5,s@recruit+1.0,N@recruit+1.5,a@recruit+1.7,m@recruit+1.9,e@recruit+2.1,Enter@recruit+2.4,"
+        "n@recruit+0.5,s@recruit+1.0,N@recruit+1.6,a@recruit+2.0,m@recruit+2.4,e@recruit+2.8,Enter@recruit+3.2,"
         "n@intel+1,n@briefing+1,n@bull+1,Esc@insertion+1,"
         "Esc@mission+2,Esc@mission+4,y@mission+5,"  // the insertion view left, the mission ended
         "Esc@extraction+1,n@debrief+1,"
-        "AltX@debrief+6";  // the campaign screen ignores keys until it reads them
+        "AltX@campaign+1.5";  // the campaign screen of a new campaign shows nothing and sets no anchor
     const fx::ProgramRun r = run({"t", "--main-loop", "--keys", keys});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto at = [&](const std::string& line) { return r.out.find(line); };
