@@ -127,6 +127,27 @@ TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
     EXPECT_EQ(h.mission, fx::SyntheticGame::kMissionAfterLoss);
 }
 
+// A mission named on the command line: no title and no screen but the
+// mission's, campaign steps 1 to 8 in mode 6, then the program ends.
+TEST_F(MainLoopProgram, AMissionNumberPlaysItAndEnds) {
+    const fx::ProgramRun r = run({std::to_string(fx::SyntheticGame::kQuietMission + 1), "--main-loop", "--keys",
+                                  "Esc@mission+0.5,Esc@mission+1,y@mission+1.5,n@debrief+1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    size_t last = 0;
+    for (const char* step : {"step 1 (mode 6", "step 2 (mode 6", "step 3 (mode 6", "step 4 (mode 6", "step 5 (mode 6",
+                             "step 6 (mode 6", "mission loop: start", "done 1 quit 0", "step 7 (mode 6",
+                             "step 8 (mode 6"}) {
+        SCOPED_TRACE(step);
+        const size_t p = r.out.find(step);
+        ASSERT_NE(p, std::string::npos) << r.out;
+        EXPECT_GT(p, last);
+        last = p;
+    }
+    EXPECT_EQ(r.out.find("step 0 "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("campaign step", last + 1), std::string::npos) << r.out;  // nothing after step 8
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
 TEST_F(MainLoopProgram, ShotsOfLogoTitleAndMenu) {
     // The logo, whatever is pressed.
     auto logo = shotAt(3.0, {"--main-loop", "--keys", "Enter@0.5,Esc@1"});
