@@ -55,18 +55,12 @@ int runsAlong(const fx::IndexedBmp& s, int y, int x0, int x1) {
     return runs;
 }
 
-// Slot 0's mission (campaign 1, mission 8) lies in area narratedWorld(27);
-// its camp frame 0 makes the camp world W28, written here. The scene's music
-// is left out: without an output device it would end at once and the scene
+// The folder's camp scenes play in camp world W28 (every area's camp frame
+// is 0). The scene's music is left out: without an output device it would end at once and the scene
 // two seconds later, so the scene runs its full time.
 fx::SyntheticGame gameWithCampWorld() {
     fx::SyntheticGame game;
     game.archive(fx::SyntheticGame::kScreenArchive).remove("msc11.xmi");
-    const int area = fx::narratedWorld(27);
-    game.exe().dg16(uint16_t(12664 + 2 * area), 0);
-    fx::KrlibWriter& lib = game.archive(fx::SyntheticGame::kRenderArchive);
-    lib.add(fx::worldFileName("W28"), fx::worldFile({}));
-    lib.add(fx::companionFileName("W28"), fx::companionFile(1, "Camp"));
     return game;
 }
 
