@@ -320,3 +320,11 @@ Obj3D* testLeaf(Tree& t, uint32_t node) {
 }
 
 }  // namespace mt::game::mission::los
+
+namespace mt::game::mission {
+
+void losGridMoved(const Obj3D* o) { los::indexMoved(o); }
+LosGridScope::LosGridScope() { los::indexBegin(); }
+LosGridScope::~LosGridScope() { los::indexEnd(); }
+
+}  // namespace mt::game::mission
