@@ -48,6 +48,9 @@ struct IdxEntry {
     Filing filing = Filing::None;
     bool edge = false;
     uint8_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // blocks of the map covered, inclusive (Cells)
+    // What the extent was taken from: while these hold, so does the extent.
+    const ModelDesc* model = nullptr;
+    int32_t x = 0, z = 0;
 };
 
 struct IdxState {
@@ -139,10 +142,16 @@ void idxTake(IdxState& s, uint32_t i) {
 }
 
 inline void idxRefile(IdxState& s, uint32_t i, Obj3D& o) {
+    IdxEntry& e = s.entries[i];
+    if (o.x == e.x && o.z == e.z && o.model == e.model) return;
     const uint64_t extent = idxExtent(o);
-    if (extent == s.entries[i].extent) return;
-    idxTake(s, i);
-    idxPut(s, i, &o, idxFiling(extent));
+    if (extent != e.extent) {
+        idxTake(s, i);
+        idxPut(s, i, &o, idxFiling(extent));
+    }
+    s.entries[i].model = o.model;
+    s.entries[i].x = o.x;
+    s.entries[i].z = o.z;
 }
 
 // The object's slot in the render world's block of nodes, or -1.
@@ -171,6 +180,9 @@ void idxRebuild(IdxState& s, const std::vector<Obj3D*>& list) {
         }
         s.positions[size_t(n)] = i;
         idxPut(s, i, list[i], idxFiling(idxExtent(*list[i])));
+        s.entries[i].model = list[i]->model;
+        s.entries[i].x = list[i]->x;
+        s.entries[i].z = list[i]->z;
     }
     s.generation = wl().dynamicGeneration;
     s.list = list.data();
