@@ -5,6 +5,7 @@
 #include "mission/behaviour/craft.h"
 #include "mission/behaviour/services.h"
 #include "mission/world/geo.h"
+#include "mission/world/los.h"
 #include "mission/world/movement.h"
 #include "mission/world/msg.h"
 #include "mission/world/state.h"
@@ -226,11 +227,17 @@ void evtUpdateSupportCraft() {
     const CraftRanges r{int16_t(exe().dgWord(kCraftWithdrawDistance)), int16_t(exe().dgWord(kCraftNearDistance)),
                         int16_t(exe().dgWord(kCraftCloseDistance))};
     MissionState& s = *ms();
+    // The craft probe through the grid of the dynamic list; each moves only
+    // its own body.
+    const LosGridScope grid;
     for (int slot = 0; slot < kTeamSlots; ++slot) {
         Team* team = s.teams[size_t(slot)];
         if (!team) break;
         if (!isCraftKind(team->kind)) continue;
-        for (int k = 0; k < kTeamMembers && team->members[size_t(k)]; ++k) updateCraftMember(team, slot, k, r);
+        for (int k = 0; k < kTeamMembers && team->members[size_t(k)]; ++k) {
+            updateCraftMember(team, slot, k, r);
+            losGridMoved(team->members[size_t(k)]->body);
+        }
     }
 }
 

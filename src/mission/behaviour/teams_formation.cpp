@@ -138,7 +138,7 @@ void formationMember(FormationPass& p, Unit& m, int k) {
     Mover& mv = *m.mover;
     const Unit& l = *p.leader;
     const Vec3 lpos = formation::bodyVec(*l.body);
-    if (entAnyCraftMoving() && isAboard(player())) {
+    if (isAboard(player()) && entAnyCraftMoving()) {
         mv.dest = lpos;
     } else if (p.searching && (k <= 2 || grpCountAlive(p.team) < 3)) {
         evtSearchMemberStep(p.team, &m, p.leader, p.flagA, k);

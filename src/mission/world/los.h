@@ -36,4 +36,18 @@ Obj3D* losTrace(const Obj3D* ignore, const Vec3& from, const Vec3& to, int halfW
 // The sentinel a trace returns when it ends in the ground; never part of the world.
 Obj3D* losGroundHit();
 
+// While a scope is open the traces test the dynamic objects through a grid
+// of the map's blocks, filed where they stood at its opening: every object
+// moved or given another model inside it must be told with losGridMoved
+// before the next trace (debug builds check each answer against the whole
+// list). Scopes do not nest.
+void losGridMoved(const Obj3D* o);
+class LosGridScope {
+   public:
+    LosGridScope();
+    ~LosGridScope();
+    LosGridScope(const LosGridScope&) = delete;
+    LosGridScope& operator=(const LosGridScope&) = delete;
+};
+
 }  // namespace mt::game::mission

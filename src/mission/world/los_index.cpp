@@ -16,6 +16,7 @@
 // Debug builds walk the whole list or leaf as well and stop at the first
 // answer that differs.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,6 +48,9 @@ struct IdxEntry {
     Filing filing = Filing::None;
     bool edge = false;
     uint8_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // blocks of the map covered, inclusive (Cells)
+    // What the extent was taken from: while these hold, so does the extent.
+    const ModelDesc* model = nullptr;
+    int32_t x = 0, z = 0;
 };
 
 struct IdxState {
@@ -138,10 +142,16 @@ void idxTake(IdxState& s, uint32_t i) {
 }
 
 inline void idxRefile(IdxState& s, uint32_t i, Obj3D& o) {
+    IdxEntry& e = s.entries[i];
+    if (o.x == e.x && o.z == e.z && o.model == e.model) return;
     const uint64_t extent = idxExtent(o);
-    if (extent == s.entries[i].extent) return;
-    idxTake(s, i);
-    idxPut(s, i, &o, idxFiling(extent));
+    if (extent != e.extent) {
+        idxTake(s, i);
+        idxPut(s, i, &o, idxFiling(extent));
+    }
+    s.entries[i].model = o.model;
+    s.entries[i].x = o.x;
+    s.entries[i].z = o.z;
 }
 
 // The object's slot in the render world's block of nodes, or -1.
@@ -170,6 +180,9 @@ void idxRebuild(IdxState& s, const std::vector<Obj3D*>& list) {
         }
         s.positions[size_t(n)] = i;
         idxPut(s, i, list[i], idxFiling(idxExtent(*list[i])));
+        s.entries[i].model = list[i]->model;
+        s.entries[i].x = list[i]->x;
+        s.entries[i].z = list[i]->z;
     }
     s.generation = wl().dynamicGeneration;
     s.list = list.data();
@@ -266,6 +279,75 @@ bool idxBeyond(const ItemBlocks& b, const Query& q) {
            b.hi[1] < q.loMin[1] || b.lo[2] > q.hiMax[2] || b.hi[2] < q.loMin[2];
 }
 
+constexpr int kLeafSide = 16;     // a leaf's window of blocks across
+constexpr int kLeafMaxCells = 16;  // an item covering more of them is gathered always
+constexpr int kLeafMaxQuery = 4;   // a segment covering more blocks on an axis walks the whole leaf
+
+// Files a leaf's items (by their index in the leaf) in the blocks of a window
+// starting at its items' lowest blocks.
+void leafFile(Tree::LeafCells& c, const ItemBlocks* blocks, uint32_t count) {
+    for (std::vector<uint32_t>& v : c.cells) v.clear();
+    c.always.clear();
+    if (c.cells.empty()) c.cells.resize(size_t(kLeafSide) * kLeafSide);
+    c.filed = true;
+    int x0 = INT16_MAX, z0 = INT16_MAX;
+    for (uint32_t i = 0; i < count; ++i)
+        if (blocks[i].model) {
+            x0 = std::min<int>(x0, blocks[i].lo[0]);
+            z0 = std::min<int>(z0, blocks[i].lo[2]);
+        }
+    c.x0 = x0;
+    c.z0 = z0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ItemBlocks& b = blocks[i];
+        if (!b.model) continue;  // never tested
+        const int cx0 = b.lo[0] - x0, cx1 = b.hi[0] - x0, cz0 = b.lo[2] - z0, cz1 = b.hi[2] - z0;
+        if (cx0 > cx1 || cz0 > cz1 || cx1 >= kLeafSide || cz1 >= kLeafSide ||
+            (cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kLeafMaxCells) {
+            c.always.push_back(i);
+            continue;
+        }
+        for (int z = cz0; z <= cz1; ++z)
+            for (int x = cx0; x <= cx1; ++x) c.cells[size_t(z) * kLeafSide + size_t(x)].push_back(i);
+    }
+}
+
+// The leaf's items that may pass the quick reject, in leaf order, or null
+// when the segment's blocks are not a small range of the window.
+const std::vector<uint32_t>* leafGather(Tree& t, const Tree::LeafCells& c, const Query& q) {
+    int lo[2] = {q.loMin[0] - c.x0, q.loMin[2] - c.z0}, hi[2] = {q.hiMax[0] - c.x0, q.hiMax[2] - c.z0};
+    bool inside = true;
+    for (int k = 0; k < 2; ++k) {
+        if (lo[k] > hi[k]) return nullptr;
+        lo[k] = std::max(lo[k], 0);
+        hi[k] = std::min(hi[k], kLeafSide - 1);
+        if (lo[k] > hi[k]) inside = false;
+        else if (hi[k] - lo[k] >= kLeafMaxQuery) return nullptr;
+    }
+    const std::vector<uint32_t>* only = nullptr;
+    int sources = 0;
+    const auto note = [&](const std::vector<uint32_t>& v) {
+        if (!v.empty()) only = &v, ++sources;
+    };
+    note(c.always);
+    if (inside)
+        for (int z = lo[1]; z <= hi[1]; ++z)
+            for (int x = lo[0]; x <= hi[0]; ++x) note(c.cells[size_t(z) * kLeafSide + size_t(x)]);
+    static const std::vector<uint32_t> none;
+    if (sources == 0) return &none;
+    if (sources == 1) return only;
+    std::vector<uint32_t>& g = t.gathered;
+    g.assign(c.always.begin(), c.always.end());
+    for (int z = lo[1]; z <= hi[1]; ++z)
+        for (int x = lo[0]; x <= hi[0]; ++x) {
+            const std::vector<uint32_t>& v = c.cells[size_t(z) * kLeafSide + size_t(x)];
+            g.insert(g.end(), v.begin(), v.end());
+        }
+    std::sort(g.begin(), g.end());
+    g.erase(std::unique(g.begin(), g.end()), g.end());
+    return &g;
+}
+
 uint32_t g_scopeSerial = 0;  // counts the scopes; a leaf's blocks are taken once in each
 
 }  // namespace
@@ -304,15 +386,34 @@ Obj3D* testLeaf(Tree& t, uint32_t node) {
     if (t.blocks.size() != t.items.size() || t.blocksScope.size() != t.nodes.size()) {
         t.blocks.assign(t.items.size(), ItemBlocks{});
         t.blocksScope.assign(t.nodes.size(), 0);
+        t.leafCells.assign(t.nodes.size(), Tree::LeafCells{});
     }
+    const ItemBlocks* blocks = t.blocks.data() + n.first;
     if (t.blocksScope[node] != g_scopeSerial) {
         // Nothing in a scope moves a tree's objects: their blocks hold for it.
-        for (uint32_t i = 0; i < n.count; ++i) idxItemBlocks(t.blocks[n.first + i], *items[i]);
+        // The leaf's filing is kept while its items' blocks stay as they were.
+        Tree::LeafCells& cells = t.leafCells[node];
+        bool same = cells.filed && cells.first == n.first && cells.count == n.count;
+        for (uint32_t i = 0; i < n.count; ++i) {
+            ItemBlocks b;
+            idxItemBlocks(b, *items[i]);
+            same = same && b == t.blocks[n.first + i];
+            t.blocks[n.first + i] = b;
+        }
+        if (!same) {
+            leafFile(cells, blocks, n.count);
+            cells.first = n.first;
+            cells.count = n.count;
+        }
         t.blocksScope[node] = g_scopeSerial;
     }
     const Query& q = query();
-    const ItemBlocks* blocks = t.blocks.data() + n.first;
     return idxChecked(items, [&]() -> Obj3D* {
+        if (const std::vector<uint32_t>* at = leafGather(t, t.leafCells[node], q)) {
+            for (const uint32_t i : *at)
+                if (!idxBeyond(blocks[i], q) && testOne(items[i])) return items[i];
+            return nullptr;
+        }
         for (uint32_t i = 0; i < n.count; ++i)
             if (!idxBeyond(blocks[i], q) && testOne(items[i])) return items[i];
         return nullptr;
@@ -320,3 +421,11 @@ Obj3D* testLeaf(Tree& t, uint32_t node) {
 }
 
 }  // namespace mt::game::mission::los
+
+namespace mt::game::mission {
+
+void losGridMoved(const Obj3D* o) { los::indexMoved(o); }
+LosGridScope::LosGridScope() { los::indexBegin(); }
+LosGridScope::~LosGridScope() { los::indexEnd(); }
+
+}  // namespace mt::game::mission

@@ -50,6 +50,7 @@ struct ItemBlocks {
     int16_t lo[3] = {}, hi[3] = {};
     int16_t model = 0;
     int16_t unused = 0;  // 16 bytes: filled and read whole
+    bool operator==(const ItemBlocks&) const = default;
 };
 
 struct Tree {
@@ -67,6 +68,16 @@ struct Tree {
     // anew for a leaf at its first visit of each scope (by node).
     std::vector<ItemBlocks> blocks;
     std::vector<uint32_t> blocksScope;
+    // And each leaf's items by the blocks they cover, taken with the blocks.
+    struct LeafCells {
+        bool filed = false;
+        uint32_t first = 0, count = 0;             // the run of items filed
+        int x0 = 0, z0 = 0;                        // the window's first block
+        std::vector<std::vector<uint32_t>> cells;  // by block of the window, items in leaf order
+        std::vector<uint32_t> always;              // items beyond the window or too wide, in leaf order
+    };
+    std::vector<LeafCells> leafCells;  // by node
+    std::vector<uint32_t> gathered;
 };
 
 Tree& sightTree();

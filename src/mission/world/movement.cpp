@@ -237,13 +237,6 @@ void playerStep(Unit* unit, const Frame& f) {
 
 bool movable(const Unit* u) { return u && u->body && u->mover; }
 
-struct GridScope {
-    GridScope() { los::indexBegin(); }
-    ~GridScope() { los::indexEnd(); }
-    GridScope(const GridScope&) = delete;
-    GridScope& operator=(const GridScope&) = delete;
-};
-
 }  // namespace
 
 void peopleReset() {}
@@ -260,7 +253,7 @@ void evtUpdateUnitMovement() {
     {
         // The computer's units probe through the grid of the dynamic list;
         // nothing in their steps moves an object but their own.
-        const GridScope grid;
+        const LosGridScope grid;
         for (int slot = 0; slot < kTeamSlots && s.teams[size_t(slot)]; ++slot) {
             Team& team = *s.teams[size_t(slot)];
             if (team.kind != TeamType::Squad && int(team.kind) <= int(TeamType::Aircraft)) continue;

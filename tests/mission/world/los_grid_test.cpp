@@ -152,6 +152,64 @@ TEST_F(LosGrid, OutsideItsScopeMovesNeedNoAnnouncement) {
     EXPECT_EQ(both(du(3000, 2, 2990), du(3000, 2, 3010), "moved between scopes").met, o);
 }
 
+// The trees' leaves: in the scope a leaf's items are looked up by the blocks
+// they cover, in a window from its lowest ones; items beyond the window or
+// too wide are tested always, and a static object moved between scopes is
+// found where it stands.
+class LosLeafGrid : public LosGrid {
+   protected:
+    void SetUp() override {
+        test::MissionWorldTest::SetUp();
+        wall_ = w->boxEntry("GWALL", 1, kGridSight, kGridWallBox);
+        huge_ = w->boxEntry("GHUGE", 1, kGridSight, {.box = kGridWallBox.box, .boundRadius = 1u << 24});
+        begin();
+    }
+    // Filed into the trees when the world ends.
+    Obj3D* fixed(int32_t x, int32_t z, uint16_t flags = kGridSight) { return add(wall_, x, z, flags | kGridTree); }
+    Obj3D* fixedHuge(int32_t x, int32_t z) { return add(huge_, x, z, kGridSight | kGridTree); }
+    static constexpr uint16_t kGridTree = 0x4000;
+};
+
+TEST_F(LosLeafGrid, LeavesAnswerAsTheirWholeRuns) {
+    std::vector<Obj3D*> crowd;  // over a few blocks
+    for (int i = 0; i < 30; ++i) crowd.push_back(fixed(3000 + 40 * (i % 6), 3000 + 60 * (i / 6)));
+    crowd[0]->y = 300 * 256;  // a block up, for now
+    Obj3D* far = fixed(3000 + 20 * kGridBlock, 3010);                               // beyond a window of 16 blocks
+    Obj3D* wide = fixedHuge(3100, 3100);  // passes every quick reject, its box stays small
+    fixed(3300, 3050, kGridGlass);
+    end();
+    ASSERT_FALSE(m::los::sightTree().nodes.empty());
+    ASSERT_TRUE(m::dynamicObjects().empty());
+    m::los::indexBegin();
+    const struct {
+        const char* what;
+        Vec3 from, to;
+    } cases[] = {
+        {"into the crowd", du(3100, 2, 2990), du(3100, 2, 3300)},
+        {"within one block", du(3040, 2, 3000), du(3045, 2, 3010)},
+        {"across two blocks", du(3000 + kGridBlock - 20, 2, 3060), du(3000 + kGridBlock + 20, 2, 3060)},
+        {"the glass", du(3300, 2, 3040), du(3300, 2, 3060)},
+        {"beyond the window", du(3000 + 20 * kGridBlock, 2, 3000), du(3000 + 20 * kGridBlock, 2, 3020)},
+        {"below the window", du(1000, 2, 1000), du(1010, 2, 1010)},
+        {"a long segment", du(2000, 2, 3010), du(9000, 2, 3010)},
+        {"where the raised wall will be", du(3000, 2, 2990), du(3000, 2, 3010)},
+    };
+    for (const auto& c : cases) both(c.from, c.to, c.what);
+    EXPECT_EQ(trace(cases[4].from, cases[4].to).met, far);
+    EXPECT_EQ(trace(cases[7].from, cases[7].to).met, nullptr);
+
+    m::los::indexEnd();
+    Obj3D* moved = crowd[0];  // between scopes, down into the segments
+    moved->y = 0;
+    m::los::indexBegin();
+    for (const auto& c : cases) both(c.from, c.to, c.what);
+    m::los::indexEnd();
+    wide->model = nullptr;  // and the wide one never tested again
+    m::los::indexBegin();
+    EXPECT_EQ(both(cases[7].from, cases[7].to, "moved between scopes").met, moved);
+    for (const auto& c : cases) both(c.from, c.to, c.what);
+}
+
 #ifndef NDEBUG
 TEST_F(LosGrid, DebugBuildsStopAtAnObjectMovedUnannounced) {
     Obj3D* o = wall(1000, 1000);
