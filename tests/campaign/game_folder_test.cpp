@@ -25,14 +25,7 @@ class GameFolder : public CampaignTest {
         mt::gameFS().setRoot(dir_.str());
         ASSERT_TRUE(mt::exe().load("mt.exe"));
         ASSERT_TRUE(mt::exe().looksLikeZuveRide());
-        mt::resources().clear();
-        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k) {
-            const auto record = mt::exe().table(fx::SyntheticGame::kLibrarySegment,
-                                                uint16_t(k * fx::SyntheticGame::kLibraryRecord), 10);
-            ASSERT_FALSE(record.empty());
-            const std::string name(record.begin(), std::find(record.begin(), record.end(), uint8_t(0)));
-            ASSERT_TRUE(mt::resources().openLib(name)) << name;
-        }
+        ASSERT_EQ(fx::SyntheticGame::openLibraries(), "");
     }
     void TearDown() override {
         mt::gameFS().setRoot(savedRoot_);

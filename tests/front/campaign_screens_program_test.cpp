@@ -24,6 +24,7 @@
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
 #include "platform/gfx/font.h"
+#include "synthetic_next_weapon.h"
 
 namespace {
 
@@ -65,16 +66,6 @@ class CampaignScreensProgram : public testing::Test {
     std::string program;
 };
 
-// The synthetic executable's answer for the next weapon, asked in process.
-int nextWeaponOf(fx::SyntheticGame& game, int id, int campaign) {
-    fx::ScopedExe saved;
-    game.exe().install();
-    g::campaign::tablesReset();
-    const int next = g::campaign::loadoutNextWeapon(id, campaign, true, g::campaign::kSlotMain);
-    g::campaign::tablesReset();
-    return next;
-}
-
 TEST_F(CampaignScreensProgram, RecruitStoresTheNamedCampaignInTheAutosave) {
     const int leader = fx::candidateSoldier(5);  // 1967's second candidate
     const fx::ProgramRun r = run({"--screen", "recruit", "--keys",
@@ -88,7 +79,7 @@ TEST_F(CampaignScreensProgram, RecruitStoresTheNamedCampaignInTheAutosave) {
     EXPECT_EQ(h.campaign, 1);
     EXPECT_EQ(h.leaderId, leader);
     EXPECT_EQ(g::campaignName(h), "Name");
-    EXPECT_EQ(int8_t(h.preferredWeapons[0]), nextWeaponOf(game, int8_t(fx::seRecord(leader).weapons[0]), 1));
+    EXPECT_EQ(int8_t(h.preferredWeapons[0]), syntheticNextWeapon(game, int8_t(fx::seRecord(leader).weapons[0]), 1));
     ASSERT_EQ(entries.size(), 24u);
     EXPECT_EQ(entries.front().soldierId, 24);
 }

@@ -44,14 +44,7 @@ class FrontHooks : public testing::Test {
         savedRoot_ = mt::gameFS().root();
         mt::gameFS().setRoot(dir_.str());
         ASSERT_TRUE(mt::exe().load("mt.exe"));
-        mt::resources().clear();
-        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k) {
-            const auto record = mt::exe().table(fx::SyntheticGame::kLibrarySegment,
-                                                uint16_t(k * fx::SyntheticGame::kLibraryRecord), 10);
-            ASSERT_FALSE(record.empty());
-            const std::string name(record.begin(), std::find(record.begin(), record.end(), uint8_t(0)));
-            ASSERT_TRUE(mt::resources().openLib(name)) << name;
-        }
+        ASSERT_EQ(fx::SyntheticGame::openLibraries(), "");
         m::gd() = {};
         m::msgQueueReset();
         mt::gfx().init();

@@ -39,6 +39,7 @@
 #include "platform/files/krlib.h"
 #include "platform/gfx/gfx.h"
 #include "platform/input/key_script.h"
+#include "synthetic_next_weapon.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ constexpr const char* kWgNewCampaign =
     "Esc@extraction+1.5,n@debrief+1.5,"
     "Move-100_-100@campaign+1.5,Move-43_-55@campaign+1.7,Enter@campaign+2.1,"
     "N@campaign+2.8,e@campaign+3.2,w@campaign+3.6,Enter@campaign+4,AltX@campaign+5";
-constexpr int kWgLeader = 2;          // fx::candidateSoldier(1)
+constexpr int kWgLeader = 2;  // fx::candidateSoldier(1)
 constexpr const char* kWgCampaignName = "Name";
 constexpr const char* kWgSlotName = "New";
 constexpr int kWgSlot = 2;
@@ -166,26 +167,16 @@ class WholeGame : public launchertest::LauncherTest {
 // mission loop between steps 6 and 7, then step 1 of the continued one.
 void wgExpectNewCampaignSteps(const std::string& out) {
     size_t last = 0;
-    for (const char* step : {"campaign step 0 (mode 2", "campaign step 1 (mode 2", "campaign step 2 (mode 2",
-                             "campaign step 3 (mode 2", "campaign step 4 (mode 2", "campaign step 5 (mode 2",
-                             "campaign step 6 (mode 2", "mission loop: start", "campaign step 7 (mode 2",
-                             "campaign step 8 (mode 2", "campaign step 1 (mode 1"}) {
+    for (const char* step :
+         {"campaign step 0 (mode 2", "campaign step 1 (mode 2", "campaign step 2 (mode 2", "campaign step 3 (mode 2",
+          "campaign step 4 (mode 2", "campaign step 5 (mode 2", "campaign step 6 (mode 2", "mission loop: start",
+          "campaign step 7 (mode 2", "campaign step 8 (mode 2", "campaign step 1 (mode 1"}) {
         SCOPED_TRACE(step);
         const size_t at = out.find(step, last);
         ASSERT_NE(at, std::string::npos);
         last = at;
     }
     EXPECT_EQ(out.find("campaign step 2 (mode 1"), std::string::npos);
-}
-
-// The synthetic executable's next weapon after `id`, asked in process.
-int wgNextWeapon(fx::SyntheticGame& game, int id, int campaign) {
-    fx::ScopedExe saved;
-    game.exe().install();
-    g::campaign::tablesReset();
-    const int next = g::campaign::loadoutNextWeapon(id, campaign, true, g::campaign::kSlotMain);
-    g::campaign::tablesReset();
-    return next;
 }
 
 void WholeGame::playBothRuns(bool enhanced) {
@@ -209,11 +200,10 @@ void WholeGame::playBothRuns(bool enhanced) {
     const fx::ProgramRun setup = runCopy(copy, {"--setup-screen", "--keys", setupKeys}, 120);
     ASSERT_EQ(setup.exitCode, 0) << setup.err;
     const std::string newCampaign = kWgNewCampaign;
-    const fx::ProgramRun first =
-        runCopy(copy,
-                {presetArg, "--main-loop", "--keys", newCampaign, "--shot", "late.bmp", "--shot-after",
-                 std::to_string(kWgLateShot)},
-                kWgLateShot + 120);
+    const fx::ProgramRun first = runCopy(copy,
+                                         {presetArg, "--main-loop", "--keys", newCampaign, "--shot", "late.bmp",
+                                          "--shot-after", std::to_string(kWgLateShot)},
+                                         kWgLateShot + 120);
     const std::string firstWhere = wgWhereItStopped(first, newCampaign);
     ASSERT_EQ(first.exitCode, 0) << firstWhere;
     EXPECT_FALSE(fs::exists(copy.folder() / "late.bmp")) << firstWhere;  // Alt-X ended it, not the limit
@@ -250,7 +240,7 @@ void WholeGame::playBothRuns(bool enhanced) {
     EXPECT_EQ(saved.missionLog[0].won, 0);
     EXPECT_EQ(saved.mission, fx::SyntheticGame::kMissionAfterLoss);  // a lost mission moved the campaign on
     const int recruited = int8_t(fx::seRecord(kWgLeader).weapons[0]);
-    EXPECT_EQ(int8_t(saved.preferredWeapons[0]), wgNextWeapon(game_, recruited, 0));
+    EXPECT_EQ(int8_t(saved.preferredWeapons[0]), syntheticNextWeapon(game_, recruited, 0));
 
     // 2. Without the autosave, the saved slot continued from the menu.
     fs::remove(folder / "c8.cmp");

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "audio/sound.h"
+#include "campaign/tables.h"
 #include "fixtures/exe_builder.h"
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
-#include "campaign/tables.h"
 #include "mission/loop/sim_cmd.h"
 #include "mission/world/exedata.h"
 #include "mission/world/state.h"
@@ -37,21 +37,14 @@ class InProcessGame {
     explicit InProcessGame(const fs::path& data) : savedRoot_(mt::gameFS().root()), savedRng_(mt::engine::rng()) {
         mt::gameFS().setRoot(data.string());
         EXPECT_TRUE(mt::exe().load("mt.exe"));
-        mt::resources().clear();
-        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k) {
-            const auto record = mt::exe().table(fx::SyntheticGame::kLibrarySegment,
-                                                uint16_t(k * fx::SyntheticGame::kLibraryRecord), 10);
-            const std::string name(record.begin(), std::find(record.begin(), record.end(), uint8_t(0)));
-            EXPECT_TRUE(mt::resources().openLib(name)) << name;
-        }
+        EXPECT_EQ(fx::SyntheticGame::openLibraries(), "");
         // What earlier tests of this process loaded from their own
         // executables is read again from this one, as a fresh program would.
         mt::game::mission::gd() = {};
         mt::game::campaign::tablesReset();
-        EXPECT_TRUE(mt::render::modelsLoadFrom(mt::exe().dgTable(0, 65536), mt::exe().table(kModelTableSegment, 0, 768),
-                                               [](const std::string& name, std::vector<uint8_t>& out) {
-                                                   return mt::resources().read(name, out);
-                                               }));
+        EXPECT_TRUE(mt::render::modelsLoadFrom(
+            mt::exe().dgTable(0, 65536), mt::exe().table(kModelTableSegment, 0, 768),
+            [](const std::string& name, std::vector<uint8_t>& out) { return mt::resources().read(name, out); }));
         mt::engine::rng().init();
         mt::engine::sound().init();
     }

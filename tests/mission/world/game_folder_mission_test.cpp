@@ -38,14 +38,7 @@ class GameFolderMission : public testing::Test {
         savedRoot_ = mt::gameFS().root();
         mt::gameFS().setRoot(dir_.str());
         ASSERT_TRUE(mt::exe().load("mt.exe"));
-        mt::resources().clear();
-        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k) {
-            const auto record = mt::exe().table(fx::SyntheticGame::kLibrarySegment,
-                                                uint16_t(k * fx::SyntheticGame::kLibraryRecord), 10);
-            ASSERT_FALSE(record.empty());
-            const std::string name(record.begin(), std::find(record.begin(), record.end(), uint8_t(0)));
-            ASSERT_TRUE(mt::resources().openLib(name)) << name;
-        }
+        ASSERT_EQ(fx::SyntheticGame::openLibraries(), "");
         m::gd() = {};  // read anew from this mt.exe
         for (uint8_t id = 1; id <= 4; ++id) roster_.add(id, fx::seRecord(id));
         m::msgQueueReset();
@@ -90,8 +83,8 @@ TEST_F(GameFolderMission, ItsTeamsStandWhereItsFilesPutThem) {
     // The squad, the boat that brings it, the helicopter that takes it out,
     // the aircraft, then the file's patrol, NVA and friendly, and the grenadier.
     ASSERT_EQ(s.teamCount, 8);
-    const TeamType kinds[] = {TeamType::Squad, TeamType::Boat,  TeamType::Helo,     TeamType::Aircraft,
-                              TeamType::VC,    TeamType::NVA,   TeamType::Friendly, TeamType::VC};
+    const TeamType kinds[] = {TeamType::Squad, TeamType::Boat, TeamType::Helo,     TeamType::Aircraft,
+                              TeamType::VC,    TeamType::NVA,  TeamType::Friendly, TeamType::VC};
     for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(team(slot)->kind, kinds[slot]) << slot;
     EXPECT_EQ(s.insertionTeam, 1);
     EXPECT_EQ(s.supportBoatTeam, 1);
