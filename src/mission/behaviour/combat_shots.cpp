@@ -33,6 +33,13 @@ bool squadShooter(const Unit& u) { return combat::isSquadTeam(u.team); }
 
 int roundsPerShot(int mode) { return mode == kModeBurst ? 3 : mode == kModeAuto ? 20 : 1; }
 
+// The shot's projectile, flown at its world object when it has one.
+Projectile* launchFor(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* target, WorldObject* object,
+                      int hitKind, int distance) {
+    if (object) return prjFire(shooter, weapon, aim, object, hitKind, distance);
+    return prjFire(shooter, weapon, aim, target, hitKind, distance);
+}
+
 void fire(Unit* shooter, Unit* target, WorldObject* object, const Vec3& aim, int cover, WeaponNode* weapon,
           int distance, int hitKind) {
     if (!shooter || !weapon) return;
@@ -46,7 +53,7 @@ void fire(Unit* shooter, Unit* target, WorldObject* object, const Vec3& aim, int
         weapon->jam = 1;
         if (weapon->type == kLauncherRifle && weapon->fireMode == kModeLauncher) ++weapon->counter;
         // The misfire's projectile is kept in the slot, which stays free.
-        shot.projectile = prjFire(shooter, weapon, aim, target, -1, distance);
+        shot.projectile = launchFor(shooter, weapon, aim, target, object, -1, distance);
         noiseFromWeapon(shooter, weapon);
         return;
     }
@@ -84,7 +91,7 @@ void fire(Unit* shooter, Unit* target, WorldObject* object, const Vec3& aim, int
     shot.rounds = uint8_t(rounds);
     shot.cover = uint16_t(cover);
     shot.aim = aim;
-    shot.projectile = prjFire(shooter, weapon, aim, target, hitKind, distance);
+    shot.projectile = launchFor(shooter, weapon, aim, target, object, hitKind, distance);
     noiseFromWeapon(shooter, weapon);
 }
 

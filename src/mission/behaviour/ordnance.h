@@ -1,6 +1,8 @@
 #pragma once
 // Projectiles in flight and what they set off, and the markers that share
 // their effect pools.
+#include <cstddef>
+
 #include "mission/behaviour/records.h"
 
 namespace mt::game::mission {
@@ -24,7 +26,14 @@ void prjResetAll();
 void evtUpdateOrdnance(Projectile* projectile);
 
 // The visible flight of a shot (hit kind -1: a misfire); null when none flies.
+// The unit form flies at a soldier or craft, the object form at a world
+// object (hit kind 1); only a shot with neither flies without target.
 Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* target, int hitKind, int distance);
+Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, WorldObject* target, int hitKind, int distance);
+inline Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, std::nullptr_t, int hitKind,
+                           int distance) {
+    return prjFire(shooter, weapon, aim, static_cast<Unit*>(nullptr), hitKind, distance);
+}
 // The first free projectile dressed for the class and mode: 0..31, 32 for none.
 int prjAlloc(int weaponClass, int mode);
 // Flight parameters of the class and the vertical speed for the distance (distance units).

@@ -208,7 +208,9 @@ void evtUpdateOrdnance(Projectile* p) {
     posMovePolar(std::abs(f.vspeed) * dt, f.vspeed <= 0 ? 720 : 2160, p->body->heading, pos);
     ordnance::moveTo(*p->body, pos);
 
-    const bool grenade = (p->weaponType == 10 && p->model == model(kGrenadeModel)) ||
+    // The body's model, not the effect model: once an impact or a burst has
+    // put its model on the body, the rifle grenade has no fuse left to burn.
+    const bool grenade = (p->weaponType == 10 && p->body->model == model(kGrenadeModel)) ||
                          (p->weaponType != 10 && ordnance::isThrown(*p));
     if (grenade && clock >= p->endTime) {
         if (!(p->control & Projectile::kDud)) {

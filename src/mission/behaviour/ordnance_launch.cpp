@@ -122,7 +122,8 @@ void playLaunchSound(const Projectile& p, const Unit& shooter) {
     sfxPlay(effect, 128, &pos, roundsOfShot(&shooter), nullptr);
 }
 
-void placeAtLaunch(Projectile& p, const Unit& shooter, const Vec3& aim, const Unit* target) {
+// `target` is the unit aimed at; `atObject` tells that a world object is.
+void placeAtLaunch(Projectile& p, const Unit& shooter, const Vec3& aim, const Unit* target, bool atObject) {
     Obj3D& b = *p.body;
     const Obj3D& sb = *shooter.body;
     const TeamType kind = shooter.team ? shooter.team->kind : TeamType::Squad;
@@ -140,7 +141,8 @@ void placeAtLaunch(Projectile& p, const Unit& shooter, const Vec3& aim, const Un
         const bool atCraft = target && target->team &&
                              (target->team->kind == TeamType::Helo || target->team->kind == TeamType::Aircraft);
         if (kind != TeamType::Squad && atCraft) b.pitch = int16_t(mathPitch(pos, aim));
-        if (!target && p.flight->gravity) b.pitch = 0;
+        // A shot at a world object has a target too: only one at nothing flies flat.
+        if (!target && !atObject && p.flight->gravity) b.pitch = 0;
     } else {
         b.heading = int16_t(mathHeading(pos.x, pos.z, aim.x, aim.z));
         b.pitch = int16_t(mathPitch(pos, aim));
@@ -215,7 +217,10 @@ int evtCalcLaunchVelocity(Projectile* p, int distance) {
     return -l.f;
 }
 
-Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* target, int hitKind, int distance) {
+namespace {
+
+Projectile* fireProjectile(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* target, bool atObject, int hitKind,
+                           int distance) {
     if (!shooter || !weapon || !shooter->body) return nullptr;
     MissionState& s = *ms();
     const int cls = int16_t(combat::wv(*weapon, 0));
@@ -273,8 +278,19 @@ Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* ta
     // KEPT: the flight is set up before the body is placed, so its height
     // term reads where the body last was.
     evtProjectileInitMotion(&p, satchel ? 0 : distance);
-    placeAtLaunch(p, *shooter, aim, target);
+    placeAtLaunch(p, *shooter, aim, target, atObject);
     return &p;
+}
+
+}  // namespace
+
+Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, Unit* target, int hitKind, int distance) {
+    return fireProjectile(shooter, weapon, aim, target, false, hitKind, distance);
+}
+
+Projectile* prjFire(Unit* shooter, WeaponNode* weapon, const Vec3& aim, WorldObject* target, int hitKind,
+                    int distance) {
+    return fireProjectile(shooter, weapon, aim, nullptr, target != nullptr, hitKind, distance);
 }
 
 }  // namespace mt::game::mission

@@ -122,6 +122,41 @@ TEST_F(Ordnance, FlightSetUpAndVerticalSpeed) {
     EXPECT_EQ(s().projectiles[0]->flight->gravity, 0);
 }
 
+TEST_F(Ordnance, ASoldierLaunchesAtThePitchOfHisPostureUnlessHeAimsAtNothing) {
+    // The shooter aims along +z at a soldier, at a hut or at the bare
+    // ground; whatever he aims at stands at the same place.
+    enum class At { Unit, Object, Nothing };
+    struct Weapon {
+        const char* what;
+        int type;
+        uint8_t mode;
+    };
+    const Weapon weapons[] = {
+        {"a rifle", fx::kWpnRifle, 1},
+        {"a rifle grenade", fx::kWpnLauncher, 8},
+        {"a rocket", fx::kWpnRocket, 8},
+    };
+    WorldObject* hut = object(0, 100, 300);
+    for (const Weapon& w : weapons)
+        for (At at : {At::Unit, At::Object, At::Nothing})
+            for (int posture = 0; posture < 3; ++posture) {
+                SCOPED_TRACE(testing::Message() << w.what << " at " << int(at) << " in posture " << posture);
+                m::prjResetAll();
+                m::combatReset();
+                me->mover->posture = uint8_t(posture);
+                WeaponNode* weapon = arm(me, w.type, 1, 0, w.mode);
+                fx::seedDraws({kFires});
+                const mt::game::Vec3 aim = test::du(100, 0, 300);
+                if (at == At::Unit) m::shotFire(me, foe, aim, 0, weapon, 200, 0);
+                if (at == At::Object) m::shotFire(me, hut, aim, 0, weapon, 200, 1);
+                if (at == At::Nothing) m::shotFire(me, nullptr, aim, 0, weapon, 200, 3);
+                const Projectile* p = s().shots[0].projectile;
+                ASSERT_NE(p, nullptr);
+                ASSERT_EQ(p->flight->gravity, 1);
+                EXPECT_EQ(p->body->pitch, at == At::Nothing ? 0 : fx::launchPitch(posture));
+            }
+}
+
 TEST_F(Ordnance, AJammedRifleLaunchesNothingAndADudGrenadeNeverBursts) {
     WeaponNode* rifle = arm(me, fx::kWpnRifle, 20, 1, 1);
     rifle->jam = 1;
@@ -271,6 +306,48 @@ TEST_F(Ordnance, ASolidObjectStopsTheFlightWithTheParticlesOfItsKind) {
     EXPECT_EQ(p.state & 2, 0);
     EXPECT_EQ(p.body->heading, 1440);
     EXPECT_EQ(p.flight->speed, 20);
+}
+
+TEST_F(Ordnance, ARifleGrenadeBurstsOnceByItsFuseAndNotAfterStrikingAWall) {
+    struct Case {
+        const char* what;
+        bool wall;
+        int impacts;  // effect 10
+        int bursts;   // effect 15
+    };
+    const Case cases[] = {
+        {"its fuse bursts it in the air", false, 0, 1},
+        {"a wall it strikes leaves it no fuse", true, 1, 0},
+    };
+    WorldObject* wall = object(0, 100, 400);
+    wall->solidity = 127;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m::prjResetAll();
+        m::combatReset();
+        WeaponNode* launcher = arm(me, fx::kWpnLauncher, 1, 0, 8);
+        fx::seedDraws({kFires});
+        m::shotFire(me, wall, test::du(100, 0, 400), 0, launcher, 300, 1);
+        Projectile* p = s().shots[0].projectile;
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(m::modelOffset(p->body->model), m::kGrenadeModel);
+        while (p->holdTicks > 0) {
+            s().clock += 16;
+            m::evtUpdateOrdnance(p);
+        }
+        effects().clear();
+        // Hung still: before the wall, or high over open ground.
+        p->flight->speed = 0;
+        p->flight->vspeed = 0;
+        p->flight->gravity = 0;
+        p->body->x = c.wall ? wall->body->x - 512 : me->body->x;
+        p->body->z = c.wall ? wall->body->z - 512 : me->body->z + 50 * 256;
+        p->body->y = c.wall ? 128 : 100 * 256;
+        EXPECT_LT(flyOut(p, 20000), 20000);
+        const std::vector<int> ids = effectIds();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 10), c.impacts);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 15), c.bursts);
+    }
 }
 
 TEST_F(Ordnance, BurstsSmokeAndImpactsAreStampedForTheEffectPainter) {
