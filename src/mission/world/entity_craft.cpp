@@ -33,11 +33,13 @@ void entOrderExtraction(const Vec3& point) {
     MissionState* s = ms();
     const int32_t index = s->emergencyTeam != kNoTeam ? s->emergencyTeam : s->pickupTeam;
     s->calledCraftTeam = index;
-    Unit* leader = craftLeader(index);
-    if (!leader) return;
-    build::teamAt(index)->order = kOrderPickup;
+    Team* team = build::teamAt(index);
+    if (!team) return;
+    // A craft whose leader cannot steer is still called: only his own
+    // destination is left as it was.
+    team->order = kOrderPickup;
     s->map.craftTarget = point;
-    leader->mover->dest = point;
+    if (Unit* leader = craftLeader(index)) leader->mover->dest = point;
     entTeamRejoin();
 }
 

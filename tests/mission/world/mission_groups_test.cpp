@@ -169,20 +169,41 @@ TEST_F(Groups, TheExtractionOrder) {
     EXPECT_EQ(s().teams[1]->members[0]->mover->dest, point);
     EXPECT_EQ(s().splitCount, 0) << "the squad rejoins";
 
-    // Without an emergency craft the pick-up craft goes; a slot without a
-    // craft, or a craft without a mover, is only recorded.
+    // Without an emergency craft the pick-up craft goes. An empty slot is
+    // only recorded; a craft whose leader cannot steer is still called to
+    // the point and the squad rejoins: only the leader's destination stays.
+    enum class Leader { Steers, WithoutMover, None };
+    const struct {
+        const char* what;
+        int pickup;
+        Leader leader;
+        bool called;
+    } cases[] = {
+        {"an empty slot", 20, Leader::Steers, false},
+        {"a leader without mover", 1, Leader::WithoutMover, true},
+        {"no leader", 1, Leader::None, true},
+    };
     s().emergencyTeam = 255;
-    s().pickupTeam = 20;
-    m::entOrderExtraction(test::du(1, 0, 1));
-    EXPECT_EQ(s().calledCraftTeam, 20);
-    EXPECT_EQ(s().map.craftTarget, point);
-    s().pickupTeam = 1;
-    s().teams[1]->order = 4;
-    s().teams[1]->members[0]->mover = nullptr;
-    m::entOrderExtraction(test::du(1, 0, 1));
-    EXPECT_EQ(s().calledCraftTeam, 1);
-    EXPECT_EQ(s().teams[1]->order, 4);
-    EXPECT_EQ(s().map.craftTarget, point);
+    Team* craft = s().teams[1];
+    const mt::game::Mover* steering = craft->members[0]->mover;
+    mt::game::Vec3 last = point;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.leader == Leader::WithoutMover) craft->members[0]->mover = nullptr;
+        if (c.leader == Leader::None) craft->members[0] = nullptr;
+        s().pickupTeam = c.pickup;
+        craft->order = 4;
+        ASSERT_EQ(m::entGroupSplit(0), 3);
+        const mt::game::Vec3 next = test::du(100 + c.pickup, 0, int(c.leader));
+        m::entOrderExtraction(next);
+        EXPECT_EQ(s().calledCraftTeam, c.pickup);
+        EXPECT_EQ(craft->order, c.called ? 3 : 4);
+        EXPECT_EQ(s().map.craftTarget, c.called ? next : last);
+        EXPECT_EQ(s().splitCount, c.called ? 0 : 1);
+        m::entTeamRejoin();
+        if (c.called) last = next;
+    }
+    EXPECT_EQ(steering->dest, point) << "the leader was steered to the first point only";
 }
 
 TEST_F(Groups, CraftLandOnTheNearestLanding) {
