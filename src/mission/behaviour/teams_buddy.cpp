@@ -3,6 +3,7 @@
 #include "mission/behaviour/casualty.h"
 #include "mission/behaviour/teams.h"
 #include "mission/behaviour/teams_formation_tables.h"
+#include "mission/world/anim.h"
 #include "mission/world/entity.h"
 #include "mission/world/geo.h"
 #include "mission/world/movement.h"
@@ -32,6 +33,14 @@ Offset buddyPair(uint16_t offset) {
 }
 
 int formationScale(TeamType kind) { return exe().dgByte(uint16_t(kFormationScale + int(kind))); }
+
+void takePosture(Unit& u, int posture) {
+    if (u.mover && u.mover->posture != posture) evtSetPosture(&u, posture);
+    // Without the animation the unit would be drawn in its old posture until
+    // the slow movement frame caught up; one already drawn in it keeps its
+    // transition or action, and a body is never stood up.
+    if (u.anim && u.anim->posture != posture && !isDead(u)) sprSetAnim(&u, posture);
+}
 
 }  // namespace formation
 
@@ -127,7 +136,7 @@ bool evtFollowBuddy(Unit* partner, Unit* unit) {
         um.targetSpeed = pm.targetSpeed;
         um.speed = pm.speed;
     }
-    if (um.posture != pm.posture) evtSetPosture(unit, pm.posture);
+    formation::takePosture(*unit, pm.posture);
     // A prisoner led by the player's own soldier walks after him.
     if (!(prisoner && o > 11 && partner == player())) placeAt(*unit, place);
     return true;

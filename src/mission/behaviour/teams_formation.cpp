@@ -116,7 +116,7 @@ void followerPace(FormationPass& p, Unit& m, int k) {
         if (!isAboard(p.leader) && !wldIsCamp() && p.flagA && mv.moveMode != kMoveRun) {
             int posture = lm.posture;
             if (posture == kStanding && carriesDead(m)) posture = kCrouching;
-            if (mv.posture != posture) evtSetPosture(&m, posture);
+            formation::takePosture(m, posture);
             if (mv.firedUntil < ms()->clock)
                 mv.firingHeading = int16_t(evtMemberWatchHeading(p.leader->body->heading / 8, k, p.team));
         }

@@ -31,6 +31,8 @@ Offset rotated(Offset o, int heading);
 Offset buddyPair(uint16_t offset);
 // The team kind's scale byte.
 int formationScale(TeamType kind);
+// A follower or buddy takes a posture and the animation that draws it.
+void takePosture(Unit& unit, int posture);
 
 inline Vec3 bodyVec(const Obj3D& b) { return {b.x, b.y, b.z}; }
 

@@ -86,6 +86,56 @@ TEST_F(FormationTest, APrisonerWalksAfterThePlayerAndIsPutBehindAnotherGuard) {
     }
 }
 
+TEST_F(FormationTest, ABuddyTakesItsPartnersPostureAndTheAnimationThatDrawsIt) {
+    // The partner, a squad member other than the player's soldier, faces +z
+    // at (1000, 1000); the buddy stands on his place behind him.
+    struct Case {
+        const char* what;
+        TeamType kind;
+        bool disabled;
+        int heavyWounds;
+        bool buddyFlag;
+        int16_t dx;  // the place's offset from the partner (distance units)
+        int16_t dz;
+        int partnerPosture;
+        int16_t sequenceBefore;  // the buddy's animation, drawn in posture `posture`
+        int posture;
+        int16_t sequence;
+    };
+    const Case cases[] = {
+        {"a prisoner crouches with his guard", TeamType::VC, true, 0, false, 0, -12, 1, 0, 1, 4},
+        {"a prisoner goes prone with his guard", TeamType::NVA, true, 0, false, 0, -12, 2, 0, 2, 6},
+        {"a friendly crouches with his partner", TeamType::Friendly, false, 0, false, 6, -6, 1, 0, 1, 4},
+        {"a wounded man goes prone with his medic", TeamType::Squad, false, 1, false, 0, -6, 2, 0, 2, 6},
+        {"a healthy buddy crouches with his partner", TeamType::Squad, false, 0, true, 0, 0, 1, 0, 1, 4},
+        {"one drawn crouching already keeps his transition", TeamType::VC, true, 0, false, 0, -12, 1, 4, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m::resetMission();
+        Team* squad = team(0, TeamType::Squad, 2, {1000, 0, 1000});
+        Unit* partner = squad->members[1];
+        place(partner, {1000, 0, 1000});
+        partner->mover->posture = uint8_t(c.partnerPosture);
+        Unit* buddy = team(1, c.kind, 1, {1000 + c.dx, 0, 1000 + c.dz})->members[0];
+        if (c.disabled) buddy->mover->flags |= mt::game::kMoverDisabled;
+        buddy->status->heavyWounds = int16_t(c.heavyWounds);
+        if (c.buddyFlag) buddy->mover->moreFlags |= mt::game::kMoreFollowsBuddy;
+        if (c.sequenceBefore != 0) {
+            buddy->mover->posture = uint8_t(c.posture);
+            buddy->anim->posture = int16_t(c.posture);
+            buddy->anim->sequence = c.sequenceBefore;
+            buddy->anim->targetSequence = int16_t(c.posture);
+        }
+        buddy->partner = partner;
+        EXPECT_TRUE(m::evtFollowBuddy(partner, buddy));
+        EXPECT_EQ(buddy->mover->posture, c.posture);
+        EXPECT_EQ(buddy->anim->posture, c.posture);
+        EXPECT_EQ(buddy->anim->sequence, c.sequence);
+        EXPECT_EQ(buddy->anim->targetSequence, c.posture);
+    }
+}
+
 TEST_F(FormationTest, ACarriedBodyFarFromItsPlaceCallsItsBearerBack) {
     w->exe.dgI16s(kCarriedPair, std::vector<int16_t>{0, -2});  // 6 behind the bearer
     w->exe.install();
