@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "combat_rig.h"
+#include "fixtures/mission_units.h"
 #include "mission/behaviour/teams.h"
 #include "mission/world/geo.h"
 
@@ -17,7 +18,6 @@ using mt::game::Vec3;
 constexpr uint16_t kFormationWords = 1992;
 constexpr uint16_t kScaleBytes = 2782;
 constexpr uint16_t kPrisonerPair = 2152;
-constexpr uint16_t kCarriedPair = 2164;
 
 class FormationTest : public CombatTest {
    protected:
@@ -28,21 +28,28 @@ class FormationTest : public CombatTest {
             for (int f = 0; f < 5; ++f)
                 w->exe.dgI16s(uint16_t(kFormationWords + 20 * k + 4 * f),
                               std::vector<int16_t>{int16_t((f + 1) * k), int16_t(-2 * k)});
-        for (int kind = 0; kind < 8; ++kind) w->exe.dg8(uint16_t(kScaleBytes + kind), 1);
+        for (int kind = 0; kind < 8; ++kind) w->exe.dg8(uint16_t(kScaleBytes + kind), uint8_t(scaleOf(kind)));
         w->exe.dgI16s(kPrisonerPair, std::vector<int16_t>{0, -4});  // 12 behind the guard
         w->exe.install();
     }
+    // The scale byte of a team kind: a distinct one for each.
+    static int scaleOf(int kind) { return 1 + kind; }
 };
 
 TEST_F(FormationTest, SnapPlacesFollowersByFormationAndScale) {
-    Team* t = team(1, TeamType::VC, 3, {1000, 0, 1000});
-    t->formation = 2;
-    m::evtTeamSnapFormation(1);
-    EXPECT_EQ(pos(t->members[1]), test::du(1000 + 9, 0, 1000 - 6));
-    EXPECT_EQ(pos(t->members[2]), test::du(1000 + 18, 0, 1000 - 12));
-    t->formation = 9;  // from a damaged mission file: formation 0
-    m::evtTeamSnapFormation(1);
-    EXPECT_EQ(pos(t->members[1]), test::du(1000 + 3, 0, 1000 - 6));
+    for (TeamType kind : {TeamType::VC, TeamType::NVA, TeamType::Helo}) {
+        SCOPED_TRACE(int(kind));
+        m::resetMission();
+        const int scale = 3 * scaleOf(int(kind));
+        Team* t = team(1, kind, 3, {1000, 0, 1000});
+        t->formation = 2;
+        m::evtTeamSnapFormation(1);
+        EXPECT_EQ(pos(t->members[1]), test::du(1000 + 3 * scale, 0, 1000 - 2 * scale));
+        EXPECT_EQ(pos(t->members[2]), test::du(1000 + 6 * scale, 0, 1000 - 4 * scale));
+        t->formation = 9;  // from a damaged mission file: formation 0
+        m::evtTeamSnapFormation(1);
+        EXPECT_EQ(pos(t->members[1]), test::du(1000 + scale, 0, 1000 - 2 * scale));
+    }
     m::evtTeamSnapFormation(30);  // out of range: nothing
 }
 
@@ -88,27 +95,29 @@ TEST_F(FormationTest, APrisonerWalksAfterThePlayerAndIsPutBehindAnotherGuard) {
 
 TEST_F(FormationTest, ABuddyTakesItsPartnersPostureAndTheAnimationThatDrawsIt) {
     // The partner, a squad member other than the player's soldier, faces +z
-    // at (1000, 1000); the buddy stands on his place behind him.
+    // at (1000, 1000); the buddy stands 3 to the side of his place, his pair
+    // of the fixture's buddy pairs, and is put on it.
+    fx::putMoverHeights(w->exe);  // the healthy buddy's pair
+    w->exe.install();
     struct Case {
         const char* what;
         TeamType kind;
         bool disabled;
         int heavyWounds;
         bool buddyFlag;
-        int16_t dx;  // the place's offset from the partner (distance units)
-        int16_t dz;
+        int pair;  // in fx::kBuddyPairs
         int partnerPosture;
         int16_t sequenceBefore;  // the buddy's animation, drawn in posture `posture`
         int posture;
         int16_t sequence;
     };
     const Case cases[] = {
-        {"a prisoner crouches with his guard", TeamType::VC, true, 0, false, 0, -12, 1, 0, 1, 4},
-        {"a prisoner goes prone with his guard", TeamType::NVA, true, 0, false, 0, -12, 2, 0, 2, 6},
-        {"a friendly crouches with his partner", TeamType::Friendly, false, 0, false, 6, -6, 1, 0, 1, 4},
-        {"a wounded man goes prone with his medic", TeamType::Squad, false, 1, false, 0, -6, 2, 0, 2, 6},
-        {"a healthy buddy crouches with his partner", TeamType::Squad, false, 0, true, 0, 0, 1, 0, 1, 4},
-        {"one drawn crouching already keeps his transition", TeamType::VC, true, 0, false, 0, -12, 1, 4, 1, 4},
+        {"a prisoner crouches with his guard", TeamType::VC, true, 0, false, 0, 1, 0, 1, 4},
+        {"a prisoner goes prone with his guard", TeamType::NVA, true, 0, false, 0, 2, 0, 2, 6},
+        {"a friendly crouches with his partner", TeamType::Friendly, false, 0, false, 1, 1, 0, 1, 4},
+        {"a wounded man goes prone with his medic", TeamType::Squad, false, 1, false, 2, 2, 0, 2, 6},
+        {"a healthy buddy crouches with his partner", TeamType::Squad, false, 0, true, 4, 1, 0, 1, 4},
+        {"one drawn crouching already keeps his transition", TeamType::VC, true, 0, false, 0, 1, 4, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,7 +126,9 @@ TEST_F(FormationTest, ABuddyTakesItsPartnersPostureAndTheAnimationThatDrawsIt) {
         Unit* partner = squad->members[1];
         place(partner, {1000, 0, 1000});
         partner->mover->posture = uint8_t(c.partnerPosture);
-        Unit* buddy = team(1, c.kind, 1, {1000 + c.dx, 0, 1000 + c.dz})->members[0];
+        const fx::FormationPlace pair = fx::kBuddyPairs[c.pair];
+        const Vec3 place = test::du(1000 + 3 * pair.dx, 0, 1000 + 3 * pair.dz);
+        Unit* buddy = team(1, c.kind, 1, {1000 + 3 * pair.dx + 3, 0, 1000 + 3 * pair.dz})->members[0];
         if (c.disabled) buddy->mover->flags |= mt::game::kMoverDisabled;
         buddy->status->heavyWounds = int16_t(c.heavyWounds);
         if (c.buddyFlag) buddy->mover->moreFlags |= mt::game::kMoreFollowsBuddy;
@@ -133,12 +144,15 @@ TEST_F(FormationTest, ABuddyTakesItsPartnersPostureAndTheAnimationThatDrawsIt) {
         EXPECT_EQ(buddy->anim->posture, c.posture);
         EXPECT_EQ(buddy->anim->sequence, c.sequence);
         EXPECT_EQ(buddy->anim->targetSequence, c.posture);
+        EXPECT_EQ(pos(buddy), place);
     }
 }
 
 TEST_F(FormationTest, ACarriedBodyFarFromItsPlaceCallsItsBearerBack) {
-    w->exe.dgI16s(kCarriedPair, std::vector<int16_t>{0, -2});  // 6 behind the bearer
-    w->exe.install();
+    // The fixture's carried body lies 9 behind its bearer, farther than a
+    // wounded man walks (6).
+    const int behind = -3 * fx::kBuddyPairs[3].dz;
+    ASSERT_NE(fx::kBuddyPairs[3].dz, fx::kBuddyPairs[2].dz);
     for (int away : {24, 25}) {
         m::resetMission();
         Team* squad = team(0, TeamType::Squad, 2, {1000, 0, 1000});
@@ -148,11 +162,11 @@ TEST_F(FormationTest, ACarriedBodyFarFromItsPlaceCallsItsBearerBack) {
         body->partner = bearer;
         bearer->partner = body;
         bearer->mover->flags |= mt::game::kMoverCarrying;
-        place(body, {1000, 0, 1000 - 6 - away});
+        place(body, {1000, 0, 1000 - behind - away});
         EXPECT_TRUE(m::evtFollowBuddy(bearer, body)) << away;
         const bool callsBack = away > 24;
         EXPECT_EQ(bool(bearer->mover->moreFlags & mt::game::kMoreFollowsBuddy), callsBack) << away;
-        EXPECT_EQ(pos(body) == test::du(1000, 0, 1000 - 6), !callsBack) << away;
+        EXPECT_EQ(pos(body) == test::du(1000, 0, 1000 - behind), !callsBack) << away;
         EXPECT_EQ(bearer->mover->posture, callsBack ? 0 : 1) << "a standing bearer kneels";
     }
 }

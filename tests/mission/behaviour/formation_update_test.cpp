@@ -277,14 +277,14 @@ TEST_F(FormationUpdate, OtherKindsOfTeam) {
     };
     constexpr int kLeaderHeading = 33;
     const Case cases[] = {
-        {"a moving VC follower turns to his place", TeamType::VC, false, 1, 40, false, 106},
+        {"a moving VC follower turns to his place", TeamType::VC, false, 1, 40, false, 121},
         {"a halted VC follower keeps his heading", TeamType::VC, false, 0, 40, false, 55},
         {"a VC leader in water places his follower", TeamType::VC, true, 1, 40, true, kLeaderHeading},
         {"an NVA leader in water places his follower", TeamType::NVA, true, 1, 40, true, kLeaderHeading},
-        {"a craft 8 degrees off the line turns to its place", TeamType::Helo, false, 1, 424, false, 98},
-        {"a craft 7 degrees off the line takes its leader's heading", TeamType::Helo, false, 1, 425, false,
+        {"a craft 8 degrees off the line turns to its place", TeamType::Helo, false, 1, 512, false, 98},
+        {"a craft 7 degrees off the line takes its leader's heading", TeamType::Helo, false, 1, 513, false,
          kLeaderHeading},
-        {"a civilian turns to his place", TeamType::Civilian, false, 0, 425, false, 91},
+        {"a civilian turns to his place", TeamType::Civilian, false, 0, 425, false, 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -122,7 +122,7 @@ TEST_F(Ordnance, FlightSetUpAndVerticalSpeed) {
     EXPECT_EQ(s().projectiles[0]->flight->gravity, 0);
 }
 
-TEST_F(Ordnance, ASoldierLaunchesAtThePitchOfHisPostureUnlessHeAimsAtNothing) {
+TEST_F(Ordnance, ASoldierLaunchesFromHisMuzzleAtThePitchOfHisPostureUnlessHeAimsAtNothing) {
     // The shooter aims along +z at a soldier, at a hut or at the bare
     // ground; whatever he aims at stands at the same place.
     enum class At { Unit, Object, Nothing };
@@ -154,6 +154,7 @@ TEST_F(Ordnance, ASoldierLaunchesAtThePitchOfHisPostureUnlessHeAimsAtNothing) {
                 ASSERT_NE(p, nullptr);
                 ASSERT_EQ(p->flight->gravity, 1);
                 EXPECT_EQ(p->body->pitch, at == At::Nothing ? 0 : fx::launchPitch(posture));
+                EXPECT_EQ(p->body->y, (fx::muzzleHeight(posture) + p->flight->heightBonus) * 256) << "his muzzle";
             }
 }
 
