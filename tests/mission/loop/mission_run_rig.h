@@ -48,8 +48,10 @@
 #include "platform/system.h"
 #include "platform/ticker.h"
 #include "render/billboard.h"
+#include "render/impactfx_state.h"
 #include "render/model_draw.h"
 #include "render/model_store.h"
+#include "render/r3dhires.h"
 #include "render/sky.h"
 #include "render/sprites.h"
 #include "render/veg.h"
@@ -115,6 +117,9 @@ class MissionRun : public testing::Test {
         mt::render::setBillboardCallback(nullptr);
         mt::render::skyReset();
         mt::render::modelStore() = {};
+        mt::render::impactState() = {};
+        mt::render::setLayerActivator(nullptr);
+        mt::gfx().video().dropLayers();
         mt::resources().clear();
         mt::gameFS().setRoot(savedRoot_);
         mt::setSettingsDir(savedSettingsDir_);

@@ -1,7 +1,8 @@
-// The hooks a mission needs, as the loop's own set-up installs them: a
-// mission played in process through --play-mission, its friendly soldiers
-// drawn on the page with their own sets, and every hook of the set-up
-// reached the way the simulation, the renderer and the campaign reach it.
+// The hooks a mission needs, as the loop itself installs them: a mission
+// played in process through --play-mission, its friendly soldiers drawn
+// with their own sets, impact effects drawn over the enhanced scene, and
+// every hook of the set-up reached the way the simulation, the renderer and
+// the campaign reach it.
 #include <array>
 #include <functional>
 #include <string>
@@ -22,7 +23,10 @@
 #include "mission/world/anim.h"
 #include "mission/world/geo.h"
 #include "mission/world/world.h"
+#include "platform/gfx/hires_layer.h"
 #include "render/billboard_parts.h"
+#include "render/impactfx_state.h"
+#include "render/r3dhires.h"
 #include "render/veg_state.h"
 
 namespace runtest {
@@ -86,6 +90,50 @@ TEST_F(MissionRun, FriendlySoldiersShowTheFriendlySets) {
     EXPECT_EQ(friends->kind, TeamType::Friendly);
     EXPECT_GT(counts[friendlySet], 200);
     EXPECT_EQ(counts[ordinarySet], 0);
+}
+
+// The enhanced preset's impact effects are drawn on the 3D layer by the
+// renderer's post-draw hook, which the mission's frame installs while it
+// renders; without impact effects nothing draws them.
+TEST_F(MissionRun, ImpactEffectsAreDrawnOnTheEnhancedLayer) {
+    constexpr uint8_t kDot = 250;  // no other colour of this view
+    mt::render::setLayerActivator([](int page, int scale, bool fill) {
+        return mt::gfx().video().activateLayer(page, scale, fill, 960, 720, true);
+    });
+    for (const bool impacts : {true, false}) {
+        SCOPED_TRACE(impacts);
+        mt::settings().preset = mt::Preset::Enhanced;
+        mt::settings().render_scale = 0;
+        mt::settings().impact_fx = impacts;
+        mt::game::g().detail = 0;
+        int firstPerson = 0;
+        int dots = -1;
+        onPresent = [&] {
+            if (m::ms()->viewMode != 0) return;
+            if (++firstPerson == 5) {
+                // A lasting dot 30 units ahead of the point man, at his eyes.
+                const Unit& pm = *teamAt(0)->members[0];
+                mt::render::impactState().particles[0] = {.x = pm.body->x / 256.0,
+                                                          .y = lp::ls().firstPersonCamera.y / 256.0,
+                                                          .z = pm.body->z / 256.0 + 30,
+                                                          .life = 100000,
+                                                          .serial = 1,
+                                                          .colour = kDot};
+                return;
+            }
+            if (firstPerson < 7) return;
+            const mt::HiResLayer* layer = mt::gfx().video().displayedLayer();
+            dots = 0;
+            for (int y = 0; layer && y < layer->height; ++y)
+                for (int x = 0; x < layer->width; ++x) dots += layer->row(y)[x] == kDot;
+            throw mt::QuitRequested{};
+        };
+        EXPECT_EQ(play(kRunMission, "Esc@mission+0.5,F1@mission+1", 20.0), -1) << out;
+        ASSERT_GE(dots, 0) << out;
+        EXPECT_EQ(dots > 0, impacts) << dots;
+        m::unload();
+        mt::engine::sound().shutdown();
+    }
 }
 
 // Each hook the mission's set-up installs, reached as the game reaches it,
