@@ -230,6 +230,7 @@ TEST_F(MissionRun, EveryHookOfTheSetUpReachesTheMission) {
              const mt::render::BillboardState& b = mt::render::billboardState();
              ASSERT_TRUE(b.unitLookup && b.animUpdate && b.unitMark && b.friendly);
              EXPECT_EQ(b.unitLookup(pointMan->body), pointMan);
+             EXPECT_EQ(b.pointMan, pointMan);  // set by every frame
              EXPECT_EQ(b.effectPainter, &lp::viewPaintEffect);
              EXPECT_EQ(b.animUpdate, &m::sprUpdateAnim);
              EXPECT_FALSE(b.unitMark(&enemy));
