@@ -36,9 +36,12 @@ constexpr int kMkMaxWheelSteps = 64;
 
 bool mkKeyboardOnly() { return !engine::input().padPresent && !engine::input().mouseEnabled; }
 
+// The team keeps the height its map is shown at. The original stored the
+// current camera's, which during the fly-in is the outside camera at a few
+// thousand units: the map then opened off its zoom steps for good.
 void mkStoreTeamHeight() {
     Team* t = viewTeamAt(ms()->selectedTeam);
-    if (t && ls().current) t->cameraHeight = ls().current->y;
+    if (t && ls().current) t->cameraHeight = ls().mapCamera.y;
 }
 
 // '+' raises the map camera, '-' lowers it; the team keeps the height.

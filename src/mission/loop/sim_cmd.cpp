@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -113,39 +114,33 @@ RunOptions readOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-// The log file is written beside its name and renamed over it when whole.
+// The log stands at its name from the start of a run and is written as the
+// run goes; every way out closes it, so a run that stops on an error still
+// leaves every line up to it. It is a trace read after the run, not a save:
+// it is written in place.
 class LogFile {
    public:
+    LogFile() = default;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
     bool open(const std::string& name) {
-        name_ = name;
-        temp_ = name + ".tmp";
-        file_ = std::fopen(temp_.c_str(), "wb");
+        file_ = std::fopen(name.c_str(), "wb");
         if (file_) state().out = file_;
         return file_ != nullptr;
     }
-    // False when the log was not written whole.
+    // False when a line could not be written.
     bool close() {
         if (!file_) return true;
         const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         state().out = stdout;
-        if (written && closed && std::rename(temp_.c_str(), name_.c_str()) == 0) return true;
-        std::remove(temp_.c_str());
-        return false;
+        return written && closed;
     }
-    // A run that ends early leaves no log.
-    ~LogFile() {
-        if (!file_) return;
-        std::fclose(file_);
-        std::remove(temp_.c_str());
-        state().out = stdout;
-    }
+    ~LogFile() { close(); }
 
    private:
     std::FILE* file_ = nullptr;
-    std::string name_;
-    std::string temp_;
 };
 
 // Every way out of a run leaves no observer installed and the log on standard output.
@@ -282,15 +277,8 @@ void frameLoop(const RunOptions& o, ScriptRun& script) {
     }
 }
 
-int runMission(const RunOptions& o) {
-    resetRun(o.summary || (o.script.script != Script::Idle && o.script.script != Script::Walk));
-    RunScope scope;
-    LogFile log;
-    if (o.logToFile && !log.open(o.logFile)) {
-        std::printf("cannot write %s\n", o.logFile.c_str());
-        std::fflush(stdout);
-        return 1;
-    }
+// 0 after a whole run, 1 when the mission did not load or start.
+int simulate(const RunOptions& o) {
     for (int k = 0; k < o.seedSkip; ++k) engine::rng().next();
 
     MissionSetup setup = fixedSetup(o.mission);
@@ -310,13 +298,37 @@ int runMission(const RunOptions& o) {
     if (state().extended) summary();
     simShutdown();
     removeObservers();
+    return 0;
+}
+
+void cannotWrite(const std::string& name) {
+    std::printf("cannot write %s\n", name.c_str());
+    std::fflush(stdout);
+}
+
+int runMission(const RunOptions& o) {
+    resetRun(o.summary || (o.script.script != Script::Idle && o.script.script != Script::Walk));
+    RunScope scope;
+    LogFile log;
+    if (o.logToFile && !log.open(o.logFile)) {
+        cannotWrite(o.logFile);
+        return 1;
+    }
+    int code = 0;
+    try {
+        code = simulate(o);
+    } catch (const std::exception& e) {
+        // The error ends the program; its line ends the log, which the
+        // file's closing on the way out keeps.
+        logf("error: %s", e.what());
+        throw;
+    }
     if (!log.close()) {
-        std::printf("cannot write %s\n", o.logFile.c_str());
-        std::fflush(stdout);
+        cannotWrite(o.logFile);
         return 1;
     }
     std::fflush(stdout);
-    return 0;
+    return code;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // One frame of the mission view: page preparation, the backdrop, the 3D
 // world and what is drawn over it, on the field views and the map views.
 #include "audio/sound.h"
-#include "campaign/common/common.h"
 #include "campaign/game_state.h"
 #include "campaign/screens/screens.h"
 #include "campaign/ui/buttons.h"
@@ -63,10 +62,11 @@ bool hudOverScene() {
            v != 12;
 }
 
-void hudText4x6Centered(int y, const std::string& text) {
+// The HUD's own text routine: over the scene the caption gets its backing
+// and shadow like every other HUD text.
+void hudText4x6Centered(int y, const std::string& s) {
     const int centre = mt::gfx().clipCX;
-    const int x = (centre - 2 * int(text.size()) + 1) & ~3;
-    front::text4x6(y, x, text, 15);
+    text(y, (centre - 2 * int(s.size()) + 1) & ~3, s);
 }
 
 void viewRenderFrame() {

@@ -3,6 +3,7 @@
 // blocker probe, and the HUD reset at mission start.
 #include "campaign/game_state.h"
 #include "mission/behaviour/modern.h"
+#include "mission/behaviour/records.h"
 #include "mission/behaviour/sim.h"
 #include "mission/loop/map.h"
 #include "mission/loop/view.h"
@@ -27,6 +28,10 @@ namespace {
 Unit* glueUnitLookup(Obj3D* body) { return unitFromBody(body); }
 // The renderer marks the enhanced rules' snatch targets.
 bool glueSnatchMark(Unit* unit) { return modernIsSnatchTarget(unit); }
+// The friendly marker of the billboards is the mind's captive byte, which
+// spawning sets for the soldiers of friendly mission teams (and a surrender
+// for a prisoner).
+bool glueFriendlyMarker(const Unit* unit) { return unit->mind && unit->mind->captive != 0; }
 
 // Hands the mission's pools over again only when a new mission built new ones.
 void handOverVegPools() {
@@ -56,6 +61,7 @@ void viewInstallRenderHooks() {
     mt::render::setEffectPainter(viewPaintEffect);
     mt::render::setAnimUpdate(sprUpdateAnim);
     mt::render::setUnitMark(glueSnatchMark);
+    mt::render::setFriendlyMarker(glueFriendlyMarker);
     mt::render::setBlockerProbe(viewBlockerProbe);
     viewGlue().vegPoolMark = nullptr;
     mt::render::impactFxReset();

@@ -100,6 +100,9 @@ TEST_F(HudBackingScene, EachElementDarkensItsOwnRectangleOverTheScene) {
          },
          {}},
         {"clock box", 2, [] { lp::hudDrawClockBox(); }, {{146, outBase + 1, 34, 8}}},
+        // Centred on the page's centre column 159: (159 - 2 x 3 + 1) & ~3 = 152.
+        {"fly-in caption", 7, [] { lp::hudText4x6Centered(outBase + 7, "ABC"); },
+         {{151, outBase + 7, 4 * 3 + 3, 7}}},
         {"detail line", 0,
          [&] {
              mt::game::g().detail = 2;
@@ -135,14 +138,31 @@ TEST_F(HudBackingScene, EachElementDarkensItsOwnRectangleOverTheScene) {
 }
 
 TEST_F(HudBackingScene, TextOverTheSceneHasABlackShadow) {
-    for (const bool over : {true, false}) {
-        SCOPED_TRACE(over);
-        prepare(over, 0);
-        lp::text(50, 22, "A");  // 0x41: the low nibble's last bit sits at column 3 of row 2
-        EXPECT_EQ(read(20, 50), "A");
-        // The shadow, one pixel right and down, shows where the text leaves it.
-        EXPECT_EQ(px(20 + 1 + 3, 50 + 1 + 2), over ? 0 : kBackingPage);
-        EXPECT_EQ(px(20 + 1, 50 + 1 + 5), kBackingPage);
+    // Both routines put "A" at column 20 of row 50: the caption centred in a
+    // clip whose centre column is 22.
+    const struct {
+        const char* what;
+        int view;
+        std::function<void()> draw;
+    } cases[] = {
+        {"4x6 text", 0, [] { lp::text(50, 22, "A"); }},
+        {"fly-in caption", 7,
+         [] {
+             mt::gfx().setClip(0, 0, 45, 200);
+             lp::hudText4x6Centered(50, "A");
+             mt::gfx().setClip(0, 0, 320, 200);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool over : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (over ? ", over the scene" : ", on the page"));
+            prepare(over, c.view);
+            c.draw();
+            EXPECT_EQ(read(20, 50), "A");  // 0x41: the low nibble's last bit sits at column 3 of row 2
+            // The shadow, one pixel right and down, shows where the text leaves it.
+            EXPECT_EQ(px(20 + 1 + 3, 50 + 1 + 2), over ? 0 : kBackingPage);
+            EXPECT_EQ(px(20 + 1, 50 + 1 + 5), kBackingPage);
+        }
     }
 }
 

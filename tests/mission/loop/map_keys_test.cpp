@@ -166,6 +166,41 @@ TEST_F(MapKeysTest, ZoomKeysAndWheel) {
     EXPECT_EQ(s().selectedTeam, 1);
 }
 
+// Zoom keys during the fly-in, whose camera is the outside one far below
+// the map's heights: the map camera and the team's height stay on the
+// map's steps, and the map opens at the height the keys left.
+TEST_F(MapKeysTest, ZoomKeysInTheFlyInKeepTheMapOnItsSteps) {
+    addTeam(0, TeamType::Squad, 2);
+    Team* squad = s().teams[0];
+    squad->cameraHeight = 512000;
+    lp::LoopState& l = lp::ls();
+    s().viewMode = 7;
+    s().selectedTeam = 0;
+    l.current = &l.outsideCamera;
+    l.outsideCamera.y = 6144;
+    l.mapCamera.y = 512000;
+    const struct {
+        int key;
+        int32_t height;
+    } steps[] = {{'x', 768000}, {'+', 1024000}, {'z', 768000}, {'-', 512000}, {'-', 256000}, {'x', 512000},
+                 {'x', 768000}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(char(step.key));
+        lp::insertKeys(step.key, 0, 0);
+        EXPECT_EQ(l.mapCamera.y, step.height);
+        EXPECT_EQ(squad->cameraHeight, step.height);
+        EXPECT_EQ(l.outsideCamera.y, 6144);
+    }
+    lp::viewEnterMap();
+    EXPECT_EQ(s().viewMode, 1);
+    EXPECT_EQ(l.current, &l.mapCamera);
+    EXPECT_EQ(l.mapCamera.y, 768000);
+    // On the map the keys go on from there, one step at a time.
+    lp::mapScreenKeys('x', 0, 0);
+    EXPECT_EQ(l.mapCamera.y, 1024000);
+    EXPECT_EQ(squad->cameraHeight, 1024000);
+}
+
 TEST_F(MapKeysTest, TabAndShiftTabWalkTheTeams) {
     everyKind();
     const struct Case {

@@ -1,8 +1,12 @@
-// The headless simulation command in process: its arguments and exits, an
-// idle run's log through the insertion and a game minute, a walking point
-// man, a missing soldier file, and that two runs log alike.
+// The headless simulation command in process: its arguments and exits, the
+// log of a run that fails or stops on an error, an idle run's log through
+// the insertion and a game minute, a walking point man, a missing soldier
+// file, and that two runs log alike.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +14,8 @@
 
 #include "fixtures/combat_data.h"
 #include "fixtures/ds_texts.h"
+#include "fixtures/temp_dir.h"
+#include "platform/base/error.h"
 #include "sim_cmd_rig.h"
 
 namespace simcmdtest {
@@ -44,20 +50,73 @@ TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
     EXPECT_EQ(m::simlog::simMissionCommand({"46", "--log", logPath() + "/no/such/folder.log"}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + logPath() + "/no/such/folder.log\n");
 
-    // A log that cannot be put in place whole: its name is a folder.
+    // A name that is a folder cannot be opened: the folder stays.
     const std::string folder = logPath() + ".d";
     std::filesystem::create_directory(folder);
     testing::internal::CaptureStdout();
     EXPECT_EQ(m::simlog::simMissionCommand({"46", "--ticks", "10", "--log", folder}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + folder + "\n");
-    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 
+    // A log whose lines cannot all be written, the process's file-size limit
+    // standing in for a full disk: the run is done but its log is not, and
+    // the command says so.
+    {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        testing::internal::CaptureStdout();
+        const int code = m::simlog::simMissionCommand({"46", "--log", logPath()});
+        const std::string said = testing::internal::GetCapturedStdout();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(said, "cannot write " + logPath() + "\n");
+    }
+
+    // A mission that does not load leaves no earlier run's log behind as its own.
+    fx::writeFile(logPath(), std::vector<uint8_t>{'o', 'l', 'd', '\n'});
     EXPECT_EQ(run({}, 47), 1);  // no files for mission 47
-    EXPECT_FALSE(std::filesystem::exists(logPath()));  // a run that did not finish leaves no log
+    ASSERT_TRUE(std::filesystem::exists(logPath()));
+    EXPECT_EQ(fx::readText(logPath()), "");
 
     // A second run in the process writes through its own log, not the closed one.
     EXPECT_EQ(run({"--ticks", "0"}), 0);
     EXPECT_EQ(log().back().rfind("end: ", 0), 0u);
+}
+
+TEST_F(SimCommandTest, AFatalErrorLeavesTheLogUpToItsOwnLine) {
+    files(simMission(), simTeams());
+    // An error from inside the simulation's frame: here a view hook that
+    // refuses the first view change after the start, at the insertion's end.
+    m::SimHooks hooks;
+    hooks.onViewModeChange = [](int mode) {
+        if (m::ms()->clock > 0) mt::fatal("view %d refused", mode);
+    };
+    m::setSimHooks(hooks);
+    std::string error;
+    try {
+        m::simlog::simMissionCommand({std::to_string(kCommandMission), "--log", logPath()});
+    } catch (const mt::FatalError& e) {
+        error = e.what();
+    }
+    m::setSimHooks({});
+    ASSERT_EQ(error.rfind("view ", 0), 0u) << error;
+    const std::vector<std::string> lines = log(true);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(first("mission 46 "), "mission 46 (c3m06) world 0 'Grid crossing', start 06:59, insertion (3000,0,3000) "
+                                    "method 8, extraction (4000,0,3000) method 8");
+    // The frames before it: the first snapshot at 2050.
+    EXPECT_EQ(stamped("  pos team 0 MORV").size(), 1u);
+    EXPECT_EQ(lines.back(), "[  2565 06:59:10] error: " + error);
+
+    // The run left nothing behind: the next one logs into its own file.
+    EXPECT_EQ(run({"--ticks", "0"}), 0);
+    EXPECT_EQ(log().back().rfind("end: ", 0), 0u);
+    EXPECT_EQ(first("error: "), "");
 }
 
 TEST_F(SimCommandTest, NoTicksWritesTheDumpAndTheEndLine) {
