@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "campaign/tables.h"
 #include "platform/files/byte_reader.h"
 
 namespace mt::game {
@@ -118,6 +119,15 @@ void serializeCampaign(const CampaignHeader& h, const std::vector<RosterEntry>& 
         o.u32(e.extraLong);
     }
     out = std::move(bytes);
+}
+
+std::string campaignHeaderDamage(const CampaignHeader& h) {
+    if (h.campaign >= campaign::kCampaigns)
+        return "campaign " + std::to_string(h.campaign) + " is not 0.." + std::to_string(campaign::kCampaigns - 1);
+    if (h.mission >= campaign::kMissionsPerCampaign && h.mission != kCampaignOver)
+        return "mission " + std::to_string(h.mission) + " is not 0.." +
+               std::to_string(campaign::kMissionsPerCampaign - 1) + " or " + std::to_string(kCampaignOver);
+    return {};
 }
 
 std::string campaignName(const CampaignHeader& header) {

@@ -26,6 +26,11 @@ bool parseCampaign(const uint8_t* bytes, size_t size, CampaignHeader& header, st
 void serializeCampaign(const CampaignHeader& header, const std::vector<RosterEntry>& entries,
                        std::vector<uint8_t>& out);
 
+// What makes a parsed header one the game cannot play, for the load's error
+// line: its campaign outside 0..3, or its mission outside 0..19 and not
+// kCampaignOver. "" for a header the game has.
+std::string campaignHeaderDamage(const CampaignHeader& header);
+
 // The campaign's name as text: up to its first NUL, at most the 28 bytes of
 // the field (a file may fill the field without a NUL).
 std::string campaignName(const CampaignHeader& header);

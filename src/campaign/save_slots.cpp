@@ -45,6 +45,12 @@ bool load(int slot) {
     CampaignHeader h;
     std::vector<RosterEntry> entries;
     if (!parseCampaign(bytes.data(), bytes.size(), h, entries)) return false;
+    // A campaign or mission the game does not have would send the screens
+    // after mission files that do not exist.
+    if (const std::string damage = campaignHeaderDamage(h); !damage.empty()) {
+        logError("%s is damaged: %s", slotFileName(slot).c_str(), damage.c_str());
+        return false;
+    }
 
     s.header = h;
     // KEPT: the stored slot byte is not used; a file copied to another

@@ -13,7 +13,9 @@ namespace mt::game::campaign {
 std::string slotFileName(int slot);
 
 // The slot's campaign into the campaign state, soldier records loaded; false
-// (state unchanged) for a slot outside 0..8, a missing file or one too short.
+// (state unchanged) for a slot outside 0..8, a missing file, one too short,
+// or one naming a campaign or mission the game does not have (a damaged
+// file: logged with its name and what is wrong).
 bool load(int slot);
 // The campaign state into the slot's file; the write's result. Slots 0..7
 // are marked used once written ("s.cnf" is written by setLastSlot or

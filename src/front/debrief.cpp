@@ -148,13 +148,15 @@ int debriefHandleInput(int key, int dx, int dy) {
     DebriefState& s = g_debrief;
     const bool main = s.page == DebriefPage::Main;
     const bool sheet = s.page == DebriefPage::Report || s.page == DebriefPage::Historic;
-    // The pointer refocuses the buttons on the main page only.
+    // The pointer refocuses the buttons on the main page only. A press that
+    // runs out during the replay is dropped: its button, the quit one
+    // included, acts from the main page only.
     const PressSteps p = uiPressSteps(s.buttons, key, main ? dx : 0, main ? dy : 0, s.done, [&](int k) {
         if (sheet) {
             debriefCloseReport();
             return 1;
         }
-        return debriefHandleInput(k, 0, 0);
+        return main ? debriefHandleInput(k, 0, 0) : 1;
     });
     if (p.ended) return p.answer;
     if (inputToggleKeys(key) || uiMenuArrowKeys(key, s.buttons)) return 1;

@@ -50,6 +50,13 @@ MissionOutcome playMission(const FlowTable& t) {
 
 std::optional<unsigned> campaignFlow(const FlowTable& t) {
     Step step = firstStep();
+    // Set while the team built on entering the briefing stands: the roads
+    // back to the briefing (from the bulletin, after a mission that did not
+    // start) release it before it is built again. Its members still carry
+    // the in-team flag, and the build passes flagged soldiers over: three
+    // others would be chosen and the first three stay flagged, never offered
+    // again, in every later save.
+    bool teamStands = false;
     for (;;) {
         logInfo("main loop: campaign step %d (mode %d, t=%.1fs)", int(step), int(g().mode), seconds());
         int answer = 2;
@@ -93,13 +100,16 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                 step = Step::Briefing;
                 break;
             case Step::Briefing:
+                if (teamStands) t.releaseTeam();
                 t.buildTeam();
+                teamStands = true;
                 t.saveAutosave();
                 if (!commandLine()) {
                     answer = t.briefing();
                     if (answer == kQuit) return 0u;
                     if (answer == kBack) {
                         t.releaseTeam();
+                        teamStands = false;
                         step = Step::Intel;
                         break;
                     }
@@ -144,6 +154,7 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                 break;
             case Step::Debrief:
                 if (t.debrief() == kQuit || commandLine()) return 0u;
+                teamStands = false;  // the debrief released it
                 if (g().mode == GameMode::NewCampaign) g().mode = GameMode::ContinueCampaign;
                 campaign::fromMission() = 1;
                 t.rosterFree();

@@ -23,6 +23,14 @@ void markState() {
     c::header().slot = 6;
 }
 
+// Random bytes mostly name a campaign or mission the game does not have:
+// file i names campaign i mod 4 and mission 7i mod 20, or the campaign's
+// end every third file.
+void playable(std::vector<uint8_t>& file, size_t i) {
+    file[1] = uint8_t(i % 4);
+    file[2] = i % 3 == 2 ? mt::game::kCampaignOver : uint8_t(7 * i % 20);
+}
+
 TEST_F(SaveSlots, CountRuleOfTheFileSize) {
     struct Case {
         size_t size;
@@ -31,11 +39,13 @@ TEST_F(SaveSlots, CountRuleOfTheFileSize) {
     };
     const Case cases[] = {{331, false, 0}, {332, true, 0},   {340, true, 0},   {355, true, 0},
                           {356, true, 1},  {1315, true, 40}, {1316, true, 40}, {332 + 24 * 40 + 10, true, 40}};
-    for (const Case& k : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
         SCOPED_TRACE(k.size);
         markState();
         std::vector<uint8_t> file = randomBytes(k.size);
         file[0] = 0;
+        playable(file, i);
         fx::writeFile(game() / "c0.cmp", file);
         ASSERT_EQ(c::load(0), k.loads);
         if (!k.loads) {
@@ -70,6 +80,7 @@ TEST_F(SaveSlots, FilesComeBackByteForByte) {
             const std::string name = "c" + std::to_string(slot) + ".cmp";
             std::vector<uint8_t> file = randomBytes(332 + 24 * n);
             file[0] = uint8_t(slot);
+            playable(file, n);
             fx::writeFile(dir / name, file);
             ASSERT_TRUE(c::load(slot));
             ASSERT_TRUE(c::save(slot));
@@ -77,6 +88,7 @@ TEST_F(SaveSlots, FilesComeBackByteForByte) {
 
             std::vector<uint8_t> autosave = randomBytes(332 + 24 * n);
             autosave[0] = 8;
+            playable(autosave, n + 1);
             fx::writeFile(dir / "c8.cmp", autosave);
             c::header().slot = 3;
             ASSERT_TRUE(c::loadAutosave());
@@ -109,6 +121,55 @@ TEST_F(SaveSlots, LoadingFillsTheStateAndTheSoldierRecords) {
     EXPECT_EQ(e.record->rank, 11);  // the save's rank, not the soldier file's
     EXPECT_EQ(e.skills, f.entries[4].skills);
     EXPECT_EQ(c::rosterFind(3), c::roster()[3]);
+}
+
+// The game has campaigns 0..3 of missions 0..19, and mission 255 once a
+// campaign is over: a file naming any other is damaged. Its load fails with
+// the file's name and what is wrong and leaves the state as it was (the
+// autosave's keeps the header's slot); the edges of the range load and come
+// back byte for byte.
+TEST_F(SaveSlots, ACampaignOrMissionTheGameDoesNotHaveIsDamage) {
+    struct Case {
+        int slot;
+        uint8_t campaign, mission;
+        const char* error;  // nullptr: it loads
+    };
+    const Case cases[] = {
+        {0, 0xFF, 7, "c0.cmp is damaged: campaign 255 is not 0..3"},
+        {1, 4, 0, "c1.cmp is damaged: campaign 4 is not 0..3"},
+        {2, 1, 0xFE, "c2.cmp is damaged: mission 254 is not 0..19 or 255"},
+        {8, 2, 20, "c8.cmp is damaged: mission 20 is not 0..19 or 255"},
+        {3, 3, 19, nullptr},
+        {4, 0, 255, nullptr},
+        {5, 3, 255, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.slot);
+        fx::CampaignFixture f = fx::campaignFixture(uint8_t(k.slot), 5);
+        f.campaign = k.campaign;
+        f.mission = k.mission;
+        const std::vector<uint8_t> file = fx::campaignFile(f);
+        const fs::path path = game() / ("c" + std::to_string(k.slot) + ".cmp");
+        fx::writeFile(path, file);
+        markState();
+        testing::internal::CaptureStderr();
+        const bool loaded = k.slot == 8 ? c::loadAutosave() : c::load(k.slot);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (k.error) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(err, "[error] " + std::string(k.error) + "\n");
+            EXPECT_EQ(c::header().score, 4242);
+            EXPECT_EQ(c::header().slot, 6);
+            EXPECT_EQ(c::roster().size(), 24u);
+            continue;
+        }
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(c::header().campaign, k.campaign);
+        EXPECT_EQ(c::header().mission, k.mission);
+        ASSERT_TRUE(c::save(k.slot));
+        EXPECT_EQ(fx::readAll(path), file);
+    }
 }
 
 TEST_F(SaveSlots, SlotNumbersOutsideTheRange) {

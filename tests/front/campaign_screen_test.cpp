@@ -229,6 +229,10 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesSlotAndConfigurationAsTheyWere) {
 TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
     fx::writeFile(game() / "c2.cmp", fx::campaignFile(fx::campaignFixture(2, 10, 24)));
     g::slotConfig().used[4] = 1;  // marked used, no file
+    fx::CampaignFixture damaged = fx::campaignFixture(5, 10, 24);
+    damaged.mission = 20;
+    fx::writeFile(game() / "c5.cmp", fx::campaignFile(damaged));
+    g::slotConfig().used[5] = 1;
     struct Case {
         const char* name;
         size_t button;
@@ -236,18 +240,22 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         int slot;
         size_t roster;
         int leader;
+        const char* error;
     };
     const Case cases[] = {
-        {"yes", 11, "l,y,n", 2, 10, 27},
-        {"no", 11, "l,n,n", 0, 18, 3},
-        {"an unused slot", 10, "l,n", 0, 18, 3},
-        {"a used slot without a file", 13, "l,y,n", 4, 0, 3},
+        {"yes", 11, "l,y,n", 2, 10, 27, ""},
+        {"no", 11, "l,n,n", 0, 18, 3, ""},
+        {"an unused slot", 10, "l,n", 0, 18, 3, ""},
+        {"a used slot without a file", 13, "l,y,n", 4, 0, 3, ""},
+        {"a damaged slot", 14, "l,y,n", 5, 0, 3, "[error] c5.cmp is damaged: mission 20 is not 0..19 or 255\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         fs::remove_all(saves());
         c::campaignState() = {};
+        testing::internal::CaptureStderr();
         runFocused(k.button, k.keys);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.error);
         // Leaving stored the campaign in the autosave and read it back.
         EXPECT_EQ(c::header().slot, k.slot);
         EXPECT_EQ(c::roster().size(), k.roster);
@@ -257,6 +265,36 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         ASSERT_TRUE(parseSlot(saves() / "c8.cmp", h, &entries));
         EXPECT_EQ(entries.size(), k.roster);
     }
+}
+
+// A slot or autosave naming a campaign the game does not have opens as one
+// that cannot be read: the campaign as it was (here none), the error said.
+TEST_F(CampaignScreenRig, ADamagedCampaignOpensAsOneThatCannotBeRead) {
+    struct Case {
+        const char* name;
+        bool fromMission;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the campaign's slot", false, "[error] c0.cmp is damaged: campaign 255 is not 0..3\n"},
+        {"the autosave after a mission", true, "[error] c8.cmp is damaged: campaign 4 is not 0..3\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        fx::CampaignFixture damaged = fx::campaignFixture(k.fromMission ? 8 : 0, 18);
+        damaged.campaign = k.fromMission ? 4 : 0xFF;
+        fx::writeFile(k.fromMission ? saves() / "c8.cmp" : game() / "c0.cmp", fx::campaignFile(damaged));
+        c::campaignState() = {};
+        c::fromMission() = k.fromMission ? 1 : 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.error);
+        EXPECT_EQ(c::header().campaign, 0);
+        EXPECT_EQ(c::header().leaderId, 0);
+        EXPECT_TRUE(c::roster().empty());
+    }
+    fx::writeFile(game() / "c0.cmp", c0File_);
 }
 
 TEST_F(CampaignScreenRig, AltEFreesTheSlotAndMovesTheLastOne) {

@@ -64,6 +64,24 @@ TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
     EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 332u);
 }
 
+// A slot naming a campaign or mission the game does not have is damaged: it
+// counts as a failed load, named on the error line.
+TEST(CmpRoundTripProgram, ADamagedSlotFailsToLoad) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    fx::CampaignFixture c5 = fx::campaignFixture(5, 2);
+    c5.mission = 0xFE;
+    game.files()["c5.cmp"] = fx::campaignFile(c5);
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 1);
+    EXPECT_NE(r.result.out.find(missingLines(1, 4) + "c5.cmp: load failed\n" + missingLines(6, 7)), std::string::npos)
+        << r.result.out;
+    EXPECT_NE(r.result.out.find("1 failure(s)\n"), std::string::npos) << r.result.out;
+    EXPECT_NE(r.result.err.find("[error] c5.cmp is damaged: mission 254 is not 0..19 or 255\n"), std::string::npos)
+        << r.result.err;
+    EXPECT_FALSE(fs::exists(r.out / "c5.cmp"));
+}
+
 // An older copy in DIR that happens to be identical must not hide a save
 // that failed.
 TEST(CmpRoundTripProgram, AFailedSaveCounts) {

@@ -206,6 +206,53 @@ TEST_F(DebriefScreen, HistoricPageOnlyForMissionsThatHaveOne) {
     }
 }
 
+struct CountdownCase {
+    const char* name;
+    const char* open;      // the key that leaves the main page
+    f::DebriefPage page;   // the page it opens
+    f::DebriefPage after;  // the page once the press ran out there
+};
+
+// A press of the quit button (Alt+X) that runs out on another page than the
+// main one does not quit: the replay goes on, a report page closes.
+TEST_F(DebriefScreen, AButtonPressRunningOutOffTheMainPage) {
+    const std::vector<CountdownCase> cases = {
+        {"the replay", "d", f::DebriefPage::Replay, f::DebriefPage::Replay},
+        {"the report", "p", f::DebriefPage::Report, f::DebriefPage::Main},
+        {"the historic text", "h", f::DebriefPage::Historic, f::DebriefPage::Main},
+    };
+    for (const CountdownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g::campaign::campaignState() = g::campaign::CampaignState{};
+        debriefAt(1, 100);  // mission 1 has a historic text
+        g::g().mode = g::GameMode::Practice;
+        restartRecording();
+        int pressedAt = 0;
+        bool doneAfter = true;
+        f::DebriefPage pageAfter = f::DebriefPage::Main;
+        onFrame = [&] {
+            const f::DebriefState& s = f::debriefState();
+            if (frames == kLoopFrame) {
+                type(c.open);
+            } else if (pressedAt == 0 && s.page == c.page) {
+                g::ui().focus = 2;
+                type("Enter");
+                pressedAt = frames;
+            } else if (pressedAt != 0 && frames == pressedAt + 6) {
+                // Released at the next key read, then three frames.
+                pageAfter = s.page;
+                doneAfter = s.done;
+            } else if (pressedAt != 0 && frames > pressedAt + 6 && s.page == f::DebriefPage::Main) {
+                type("n");
+            }
+        };
+        EXPECT_EQ(f::debriefScreen(true), 1);
+        EXPECT_NE(pressedAt, 0);
+        EXPECT_EQ(int(pageAfter), int(c.after));
+        EXPECT_FALSE(doneAfter);
+    }
+}
+
 struct LeaveCase {
     const char* name;
     g::GameMode mode;

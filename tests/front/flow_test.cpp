@@ -3,20 +3,32 @@
 // with the answer of each screen, in order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/campaign_file.h"
 #include "campaign/campaign_rig.h"
+#include "campaign/config_files.h"
 #include "campaign/game_state.h"
+#include "campaign/roster.h"
+#include "campaign/save_rig.h"
+#include "campaign/save_slots.h"
+#include "fixtures/save_files.h"
+#include "fixtures/temp_dir.h"
 #include "front/main_loop.h"
 #include "platform/rng.h"
 
 namespace {
 
 namespace g = mt::game;
+namespace c = mt::game::campaign;
 using g::GameMode;
 
 struct FlowScriptEnd : std::runtime_error {
@@ -146,8 +158,8 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         {"back from the briefing releases the team; forward builds and autosaves again", GameMode::NewCampaign,
          "title menu:c campaign intel build autosave briefing:1 release intel build autosave briefing:0", 0,
          GameMode::ContinueCampaign, "1 2 3 2 3 "},
-        {"back from the bulletin: the briefing with the team built and autosaved again", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing bulletin:1 build autosave briefing:0", 0,
+        {"back from the bulletin: the briefing, its team released, built, autosaved", GameMode::NewCampaign,
+         "title menu:c campaign intel build autosave briefing bulletin:1 release build autosave briefing:0", 0,
          GameMode::ContinueCampaign, "1 2 3 4 3 "},
         {"back from the insertion: the bulletin", GameMode::NewCampaign,
          "title menu:c campaign intel build autosave briefing bulletin insertion:1 bulletin:0", 0,
@@ -163,9 +175,9 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         {"quit in the mission: no unload, no debrief", GameMode::NewCampaign,
          "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:quit", 0,
          GameMode::ContinueCampaign, "1 2 3 4 5 6 "},
-        {"a campaign mission that did not start: the briefing again", GameMode::NewCampaign,
+        {"a mission that did not start: the briefing, its team released and built", GameMode::NewCampaign,
          "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:failed unload "
-         "build autosave briefing:0",
+         "release build autosave briefing:0",
          0, GameMode::ContinueCampaign, "1 2 3 4 5 6 3 "},
         {"a mission from the command line: no title, no screen but the debrief", GameMode::CommandLineMission,
          "missionLoad freeMtm build autosave transition wait run unload debrief", 0, GameMode::CommandLineMission,
@@ -256,6 +268,93 @@ TEST_F(MainLoopFlow, ThePracticeLeaderAndPoolFollowTheYear) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(g::campaign::header().leaderId, expected);
         EXPECT_EQ(campaigntest::drawsSince(mt::engine::Rng(draw)), 0);
+    }
+}
+
+// The team the briefing step builds, with the campaign operations the main
+// loop installs and the screens and the mission scripted: however often the
+// flow comes back to the briefing, the roster ends with the four members of
+// the last team in the team and every other flag as the campaign had it, in
+// memory and in the autosave written before the briefing.
+class MainLoopTeam : public campaigntest::SaveTest {
+   protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        // Pool 0 after a mission: leader 3, soldiers 6 and 13 killed, the last
+        // six reserve recruits; the leader wounded in that mission.
+        fx::CampaignFixture after = fx::afterMissionCampaign(0);
+        after.entries[3].flags = g::kRosterWounded;
+        fx::writeFile(game() / "c0.cmp", fx::campaignFile(after));
+        for (const fx::CampaignEntryFixture& e : after.entries) campaignFlags_[e.soldierId] = e.flags;
+        g::slotConfig().lastSlot = 0;
+    }
+
+    std::map<int, uint8_t> campaignFlags_;  // by soldier id
+};
+
+TEST_F(MainLoopTeam, EveryRoadBackToTheBriefingFlagsOnlyTheNewTeam) {
+    const char* kToTheBriefing = "title menu:c campaign intel build autosave briefing ";
+    struct Road {
+        const char* what;
+        std::string calls;
+    } const roads[] = {
+        {"straight on", std::string(kToTheBriefing) + "bulletin insertion:0"},
+        {"back from the bulletin and on again",
+         std::string(kToTheBriefing) + "bulletin:1 release build autosave briefing bulletin insertion:0"},
+        {"a mission that did not start",
+         std::string(kToTheBriefing) + "bulletin insertion transition wait run:failed unload release build autosave "
+                                       "briefing:0"},
+    };
+    const g::FlowTable real = g::realFlowTable();
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        c::campaignState() = c::CampaignState{};
+        g::g() = {};
+        std::filesystem::remove(game() / "c8.cmp");
+        FlowScript script(road.calls);
+        g::FlowTable t = script.table();
+        // The campaign screen loads the slot as the real one does.
+        const auto campaignScreen = t.campaign;
+        t.campaign = [&] {
+            c::load(c::header().slot);
+            return campaignScreen();
+        };
+        auto alsoReal = [](std::function<void()> scripted, std::function<void()> op) {
+            return [scripted, op] {
+                scripted();
+                op();
+            };
+        };
+        t.buildTeam = alsoReal(t.buildTeam, real.buildTeam);
+        t.releaseTeam = alsoReal(t.releaseTeam, real.releaseTeam);
+        t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        try {
+            EXPECT_EQ(g::mainLoop(t), 0u);
+        } catch (const FlowScriptEnd&) {
+        }
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(script.left(), 0u);
+
+        std::set<int> team;
+        for (const auto& m : c::loadout().members) team.insert(uint8_t(m.soldierId));
+        EXPECT_EQ(team.size(), 4u);
+        EXPECT_TRUE(team.count(3));
+        const auto expectedFlags = [&](int id) {
+            return uint8_t(campaignFlags_.at(id) | (team.count(id) ? g::kRosterInTeam : 0));
+        };
+        ASSERT_EQ(c::roster().size(), campaignFlags_.size());
+        for (const g::RosterEntry* e : c::roster())
+            EXPECT_EQ(e->flags, expectedFlags(e->soldierId)) << int(e->soldierId);
+
+        const std::vector<uint8_t> bytes = fx::readAll(game() / "c8.cmp");
+        g::CampaignHeader h;
+        std::vector<g::RosterEntry> saved;
+        ASSERT_TRUE(g::parseCampaign(bytes.data(), bytes.size(), h, saved));
+        ASSERT_EQ(saved.size(), campaignFlags_.size());
+        for (const g::RosterEntry& e : saved) EXPECT_EQ(e.flags, expectedFlags(e.soldierId)) << int(e.soldierId);
     }
 }
 

@@ -127,6 +127,23 @@ TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
     EXPECT_EQ(h.mission, fx::SyntheticGame::kMissionAfterLoss);
 }
 
+// Continue from the menu with the last slot naming a campaign the game does
+// not have: the load fails naming the file, and the game carries on as for a
+// slot that cannot be read, on to the intelligence screen of mission 1.
+TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndGoesOn) {
+    fx::SlotConfigFixture cnf = fx::slotConfigFixture();
+    cnf.lastSlot = 0;
+    fx::writeFile(cwd.path() / "Game" / "s.cnf", fx::slotConfigFile(cnf));
+    fx::CampaignFixture damaged = fx::campaignFixture(0, 18);
+    damaged.campaign = 0xFF;
+    fx::writeFile(cwd.path() / "Game" / "c0.cmp", fx::campaignFile(damaged));
+    const fx::ProgramRun r = run({"--main-loop", "--keys", "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("[error] c0.cmp is damaged: campaign 255 is not 0..3\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Not enough memory"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("step 2 (mode 1"), std::string::npos) << r.out;
+}
+
 // A mission named on the command line: no title and no screen but the
 // mission's, campaign steps 1 to 8 in mode 6, then the program ends.
 TEST_F(MainLoopProgram, AMissionNumberPlaysItAndEnds) {
