@@ -46,8 +46,13 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         {{"--save-dir", "saves", "--keys", "Enter@1"}, 0, with([](f::Options& o) {
              o.saveDir = "saves", o.keys = "Enter@1";
          })},
-        // An option missing its value is skipped alone.
-        {{"--practice", "--mission"}, 0, with([](f::Options& o) { o.practice = true; })},
+        // An option missing its value says so.
+        {{"--practice", "--mission"}, 0, with([](f::Options& o) {
+             o.practice = true, o.missing = "--mission needs a mission number: --mission N";
+         })},
+        {{"--slot", "2", "--keys"}, 0, with([](f::Options& o) {
+             o.slot = 2, o.missing = "--keys needs a key script: --keys SPEC";
+         })},
         // The first word is the screen's name, not an option.
         {{"--kind", "--slot", "5"}, 1, with([](f::Options& o) { o.slot = 5; })},
     };
@@ -64,6 +69,7 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         EXPECT_EQ(o.sample, c.want.sample);
         EXPECT_EQ(o.saveDir, c.want.saveDir);
         EXPECT_EQ(o.keys, c.want.keys);
+        EXPECT_EQ(o.missing, c.want.missing);
     }
 }
 
@@ -77,6 +83,7 @@ TEST(ScreenOptions, ValuesNoScreenTakesAreUsageErrors) {
         {{"--mission", "79"}, true},
         {{"--mission", "80"}, false},
         {{"--mission", "-2"}, false},
+        {{"--slot"}, false},
         {{"--mission", "99999999999"}, false},
         {{"--kind", "5"}, true},
         {{"--kind", "6"}, false},
