@@ -79,8 +79,7 @@ Options parseOptions(const std::vector<std::string>& args, size_t first) {
 std::string optionsError(const Options& o) {
     if (!o.missing.empty()) return o.missing;
     if (o.slot < 0 || o.slot > kAutosaveSlot) return "--slot " + std::to_string(o.slot) + ": slots are 0..8";
-    if (o.mission != -1 && (o.mission < 0 || o.mission > kLastMissionIndex))
-        return "--mission " + std::to_string(o.mission) + ": missions are 0..79";
+    if (o.mission > kLastMissionIndex) return "--mission " + std::to_string(o.mission) + ": missions are 0..79";
     if (o.kind < 0 || o.kind > kLastSpeechKind) return "--kind " + std::to_string(o.kind) + ": speech kinds are 0..5";
     return {};
 }

@@ -29,8 +29,9 @@ struct Options {
 // anything else is skipped. An option as the last argument sets `missing`.
 Options parseOptions(const std::vector<std::string>& args, size_t first);
 // A usage message for an option left without its value and for values no
-// screen can take (a slot outside 0..8, a mission outside 0..79, a speech
-// kind outside 0..5), "" when the options are usable.
+// screen can take (a slot outside 0..8, a mission above 79, a speech kind
+// outside 0..5), "" when the options are usable. Any negative mission is
+// none.
 std::string optionsError(const Options& o);
 // Creates the save directory with its parents and makes it the save
 // directory of this run; false (logged, naming it) when it cannot be made.

@@ -82,7 +82,8 @@ TEST(ScreenOptions, ValuesNoScreenTakesAreUsageErrors) {
         {{"--mission", "0"}, true},
         {{"--mission", "79"}, true},
         {{"--mission", "80"}, false},
-        {{"--mission", "-2"}, false},
+        {{"--mission", "-2"}, true},  // any negative mission is none
+        {{"--mission", "-99999999999"}, true},
         {{"--slot"}, false},
         {{"--mission", "99999999999"}, false},
         {{"--kind", "5"}, true},
@@ -169,6 +170,17 @@ TEST_F(PrepareState, SingleOverridesAndTheSlotsMission) {
     EXPECT_EQ(g::g().missionIndex, 67u);
     EXPECT_EQ(g::campaign::result().objective1Done, 0);
     EXPECT_EQ(g::campaign::stats().points, 32767);  // stops at the field's limit
+}
+
+TEST_F(PrepareState, AnyNegativeMissionIsNone) {
+    f::prepareState(f::parseOptions({"--mission", "-5"}, 0));
+    EXPECT_EQ(h().campaign, 3);  // the slot's own
+    EXPECT_EQ(h().mission, 7);
+    EXPECT_EQ(g::g().missionIndex, 67u);
+    g::campaign::rosterFree();
+    f::prepareState(f::parseOptions({"--practice", "--mission", "-5"}, 0));
+    EXPECT_EQ(h().campaign, 0);
+    EXPECT_EQ(g::g().missionIndex, 0u);
 }
 
 TEST_F(PrepareState, AnEndedCampaignCountsFromItsYear) {
