@@ -1,10 +1,41 @@
 #!/usr/bin/env bash
 # Builds the optimised program and runs it; arguments go to the program
 # (for example --data DIR to name the folder of the original files).
+#   scripts/run.sh [-j N] [--synthetic DIR] [program arguments...]
+# -j N: jobs of the build (default: the cores). --synthetic DIR: builds the
+# fixture tool zv_make_game_folder too, writes a synthetic Game folder (no
+# game content) into DIR and starts the program on it. The script's own
+# options come first; the first other word begins the program's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+synthetic=""
+needs() {  # OPTION WHAT PLACEHOLDER WORDS-LEFT: an option left without its value stops
+  if (($4 < 2)); then
+    echo "$1 needs $2: $1 $3" >&2
+    exit 2
+  fi
+}
+while (($#)); do
+  case $1 in
+    -j) needs -j "a number of jobs" N $#; jobs=$2; shift 2 ;;
+    -j*) jobs=${1#-j}; shift ;;
+    --jobs=*) jobs=${1#--jobs=}; shift ;;
+    --synthetic) needs --synthetic "a folder" DIR $#; synthetic=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+
 "$top/scripts/setup.sh"
 build="$top/build/release"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUVERIDE_TESTS=OFF -DZUVERIDE_BENCH=OFF >/dev/null
-cmake --build "$build" --target zuveride
+targets=(zuveride)
+[[ -n $synthetic ]] && targets+=(zv_make_game_folder)
+# The tests are configured only so that the fixture tool is defined: the build
+# makes the targets named and nothing else.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUVERIDE_TESTS=ON -DZUVERIDE_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+if [[ -n $synthetic ]]; then
+  "$build/tests/zv_make_game_folder" "$synthetic"
+  set -- --data "$synthetic" "$@"
+fi
 exec "$build/src/zuveride" "$@"

@@ -62,7 +62,9 @@ bool g_difficultyDone = false;
 bool g_optionDone = false;
 
 // The map word of choice v of an option; 0 where the map ends or lies
-// outside the image.
+// outside the image. KEPT: a v beyond the option's four words reads on into
+// the next options' words and past the map, the offset wrapping within its
+// 64 KiB segment as the original's did.
 int optionMapWord(int option, int v) {
     const auto word = exe().table(kOptionMapSegment, uint16_t(2 * (kOptionMapWords * option + v)), 2);
     return word.empty() ? 0 : int(word[0] | word[1] << 8);
@@ -184,11 +186,10 @@ int difficultyScreen() {
         }
     }
     for (int option = 0; option < kOptions; ++option) {
-        // A value from an edited file beyond 0..3 would read another
-        // option's words (or beyond the map): it marks nothing.
-        // KEPT: a value at the map's terminating 0 marks button 0.
+        // KEPT: a stored value beyond the option's choices (an edited
+        // "mt1.dfr") marks whatever button its map word names, button 0 for
+        // a terminating 0 word.
         const int value = difficulty().values[size_t(option)];
-        if (value < 0 || value >= kOptionMapWords) continue;
         if (Button* b = mapButton(optionMapWord(option, value))) b->flags = kFlagsSet;
     }
     picLoad(kDifficultyPicture);

@@ -13,6 +13,7 @@
 #include "front/launcher_pad.h"
 #include "front/setup_options.h"
 #include "platform/base/devtools.h"
+#include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/input/key_script.h"
 #include "platform/system.h"
@@ -108,10 +109,14 @@ int runOptions() {
 }
 
 int setupScreen(const std::vector<std::string>& args) {
-    for (size_t i = 0; i + 1 < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--keys") continue;
-        front::setKeyScript(args[i + 1]);
-        ++i;
+        const auto keys = optionValue(args, i);
+        if (!keys) {
+            logError("%s", missingValue("--keys", "a key script", "SPEC").c_str());
+            return 1;
+        }
+        front::setKeyScript(*keys);
     }
     launcherOpenPicture();
     runOptions();

@@ -16,6 +16,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_dir.h"
 #include "campaign/save_slots.h"
+#include "platform/base/devtools.h"
 #include "platform/base/log.h"
 
 namespace mt::game::front {
@@ -27,42 +28,58 @@ constexpr int kLastSpeechKind = 5;
 constexpr int16_t kOddYearPracticeLeader = 34, kEvenYearPracticeLeader = 10;
 constexpr int kOddYearPracticePool = 25, kEvenYearPracticePool = 0;
 
+struct NumberOption {
+    const char* name;
+    int32_t Options::*field;
+    const char* what;
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--slot", &Options::slot, "a slot number"}, {"--mission", &Options::mission, "a mission number"},
+    {"--kind", &Options::kind, "a speech kind"}, {"--won", &Options::won, "a number"},
+    {"--kia", &Options::kia, "a number"},        {"--score", &Options::score, "a number"},
+};
+
+struct TextOption {
+    const char* name;
+    std::string Options::*field;
+    const char* what;
+    const char* placeholder;
+};
+constexpr TextOption kTextOptions[] = {
+    {"--save-dir", &Options::saveDir, "a folder", "DIR"},
+    {"--keys", &Options::keys, "a key script", "SPEC"},
+};
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args, size_t first) {
     Options o;
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--practice") {
-            o.practice = true;
-            continue;
+        if (a == "--practice") o.practice = true;
+        if (a == "--sample") o.sample = true;
+        for (const NumberOption& n : kNumberOptions) {
+            if (a != n.name) continue;
+            if (const auto value = optionValue(args, i))
+                o.*n.field = mt::leadingNumber(*value);
+            else
+                o.missing = missingValue(n.name, n.what, "N");
         }
-        if (a == "--sample") {
-            o.sample = true;
-            continue;
+        for (const TextOption& t : kTextOptions) {
+            if (a != t.name) continue;
+            if (const auto value = optionValue(args, i))
+                o.*t.field = *value;
+            else
+                o.missing = missingValue(t.name, t.what, t.placeholder);
         }
-        int32_t* number = a == "--slot"      ? &o.slot
-                          : a == "--mission" ? &o.mission
-                          : a == "--kind"    ? &o.kind
-                          : a == "--won"     ? &o.won
-                          : a == "--kia"     ? &o.kia
-                          : a == "--score"   ? &o.score
-                                             : nullptr;
-        std::string* text = a == "--save-dir" ? &o.saveDir : a == "--keys" ? &o.keys : nullptr;
-        if ((!number && !text) || i + 1 >= args.size()) continue;
-        const std::string& value = args[++i];
-        if (number)
-            *number = mt::leadingNumber(value);
-        else
-            *text = value;
     }
     return o;
 }
 
 std::string optionsError(const Options& o) {
+    if (!o.missing.empty()) return o.missing;
     if (o.slot < 0 || o.slot > kAutosaveSlot) return "--slot " + std::to_string(o.slot) + ": slots are 0..8";
-    if (o.mission != -1 && (o.mission < 0 || o.mission > kLastMissionIndex))
-        return "--mission " + std::to_string(o.mission) + ": missions are 0..79";
+    if (o.mission > kLastMissionIndex) return "--mission " + std::to_string(o.mission) + ": missions are 0..79";
     if (o.kind < 0 || o.kind > kLastSpeechKind) return "--kind " + std::to_string(o.kind) + ": speech kinds are 0..5";
     return {};
 }

@@ -19,17 +19,19 @@ struct Options {
     int32_t score = kNoScore;  // the mission's points, kNoScore none
     bool sample = false;       // a sample mission outcome
     std::string saveDir;
-    std::string keys;  // key script
+    std::string keys;     // key script
+    std::string missing;  // an option left without its value: what to say of it
 };
 
 // The arguments from `first` on: "--practice" and "--sample" alone, the other
 // options with the next argument as their value (leading digits, saturated
 // to the 32-bit range; none is 0). A later option overrides an earlier one;
-// anything else, and an option missing its value, is skipped.
+// anything else is skipped. An option as the last argument sets `missing`.
 Options parseOptions(const std::vector<std::string>& args, size_t first);
-// A usage message for values no screen can take (a slot outside 0..8, a
-// mission outside 0..79, a speech kind outside 0..5), "" when the options
-// are usable.
+// A usage message for an option left without its value and for values no
+// screen can take (a slot outside 0..8, a mission above 79, a speech kind
+// outside 0..5), "" when the options are usable. Any negative mission is
+// none.
 std::string optionsError(const Options& o);
 // Creates the save directory with its parents and makes it the save
 // directory of this run; false (logged, naming it) when it cannot be made.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <algorithm>
 
+#include "platform/base/devtools.h"
+
 namespace mt {
 
 const char* const kUsageText =
@@ -23,20 +25,46 @@ const char* const kUsageText =
     "Original game options are passed through: ? h (help) d (no digital sound)\n"
     "t (no title screen) and a mission number.\n";
 
+namespace {
+
+struct ValueOption {
+    const char* name;
+    const char* what;
+    const char* placeholder;
+};
+
+// The options that take the next word as their value.
+constexpr ValueOption kValueOptions[] = {
+    {"--data", "a folder", "DIR"},
+    {"--scale", "a number", "N"},
+    {"--window", "a size", "WxH"},
+    {"--shot", "a file name", "FILE"},
+    {"--shot-after", "a number of seconds", "SECONDS"},
+};
+
+}  // namespace
+
 EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& video) {
     EntryArgs a;
     a.video = video;
     a.video.width = a.video.height = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        // An option's value is the next word, whatever it looks like; with
-        // no word left the option is just another game argument.
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--data" && hasValue) {
+        // An option's value is the next word, whatever it looks like. One
+        // left without it stops the program: a screenshot run without its
+        // file would wait for ever, and the others would quietly run with
+        // what was not asked for.
+        for (const ValueOption& o : kValueOptions) {
+            if (arg == o.name && i + 1 >= argc) {
+                a.error = game::missingValue(o.name, o.what, o.placeholder);
+                return a;
+            }
+        }
+        if (arg == "--data") {
             a.dataDir = argv[++i];
-        } else if (arg == "--scale" && hasValue) {
+        } else if (arg == "--scale") {
             a.video.scale = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--window" && hasValue) {
+        } else if (arg == "--window") {
             int w = 0, h = 0;
             if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2) {
                 a.video.width = w;
@@ -49,13 +77,8 @@ EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& v
         } else if (arg == "--no-aspect") {
             a.video.aspect = false;
         } else if (arg == "--shot") {
-            // A screenshot run without its file would wait for ever.
-            if (!hasValue) {
-                a.error = "--shot needs a file name: --shot FILE";
-                return a;
-            }
             a.shotFile = argv[++i];
-        } else if (arg == "--shot-after" && hasValue) {
+        } else if (arg == "--shot-after") {
             a.shotDelay = std::atof(argv[++i]);
         } else if (arg == "--help") {
             a.help = true;

@@ -35,6 +35,7 @@ struct ViewOpts {
     int32_t minute = 0;
     bool hud = true;  // the two status lines
     int32_t frames = 180;
+    std::string missing{};  // an option word left without its value: what to say of it
 };
 
 // Every command starts from this view rectangle and zoom; "small" and
@@ -57,8 +58,11 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
 // args[first] on into `opts` and the settings record (preset, render scale,
 // draw distance, wide view), the video's output override and the key
 // script. False when a word beginning with "--" that is no option stopped
-// the reading.
+// the reading, or an option word was left without its value (`missing`
+// says which; the command stops at it).
 bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& opts);
+// Writes `missing` to standard error and answers true when it is set.
+bool reportMissing(const ViewOpts& opts);
 
 // What the viewers take from a mission's ".mci" file.
 struct MciView {
@@ -90,7 +94,9 @@ std::optional<int> missionWord(const std::vector<std::string>& args);
 void setPalette(int hour, int minute);
 // Options, models, sky, sprites, the mission's ".mci" file, its world with
 // the vegetation pools, the palette and the camera. Returns the world
-// number, or -1 after saying what failed.
+// number, or after saying what failed -1, or kWorldUsage for an option word
+// left without its value.
+constexpr int kWorldUsage = -2;
 int setupWorldView(const std::vector<std::string>& args, int mission, ViewOpts& opts, game::Camera& camera);
 // The viewer loop until Return, Escape or "q"; `object` (may be null) is the
 // model under view, which "r" turns.

@@ -72,6 +72,7 @@ int impactTest(const std::vector<std::string>& args) {
     viewer::ViewOpts opts;
     opts.hour = 12;
     viewer::parseOptions(args, 0, opts);
+    if (viewer::reportMissing(opts)) return 2;
     Settings& s = settings();
     s.preset = Preset::Enhanced;
     s.render_scale = kSheetScale;

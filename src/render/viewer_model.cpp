@@ -114,6 +114,7 @@ int viewModel(const std::vector<std::string>& args) {
     opts.sky = false;
     opts.hour = kViewHour;
     viewer::parseOptions(args, first, opts);
+    if (viewer::reportMissing(opts)) return 2;
     if (!modelsLoad() || !skyLoad()) return 1;
     spritesLoad();
     viewer::setPalette(kViewHour, 0);

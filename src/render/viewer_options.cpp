@@ -1,7 +1,9 @@
 // The viewers' command-line words: numbers parsed completely and checked for
 // range (the original's sscanf overflowed silently), and the option words.
 #include <charconv>
+#include <cstdio>
 
+#include "platform/base/devtools.h"
 #include "platform/base/settings.h"
 #include "platform/input/key_script.h"
 #include "platform/system.h"
@@ -36,6 +38,22 @@ bool takeSign(std::string_view& word) {
     return false;
 }
 
+struct ValueWord {
+    const char* name;
+    const char* what;
+    const char* placeholder;
+};
+constexpr ValueWord kValueWords[] = {
+    {"size", "a size", "WxH"}, {"frames", "a number", "N"},        {"detail", "a detail level", "D"},
+    {"hour", "an hour", "H"},  {"--keys", "a key script", "SPEC"},
+};
+
+const ValueWord* findValueWord(const std::string& word) {
+    for (const ValueWord& v : kValueWords)
+        if (word == v.name) return &v;
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<int32_t> wholeNumber(std::string_view word) {
@@ -68,6 +86,7 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h) {
 }
 
 bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
+    opts.missing.clear();
     Settings& s = settings();
     s.preset = Preset::Original;  // the commands ignore the preset of the settings file
     for (size_t i = first; i < args.size(); ++i) {
@@ -110,7 +129,10 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
                 ++i;
             }
         } else if (word == "camera") {
-            if (i + 5 >= args.size()) continue;
+            if (i + 5 >= args.size()) {
+                opts.missing = game::missingValue("camera", "five numbers", "X Y Z HEADING PITCH");
+                return false;
+            }
             std::array<int32_t, 5> v{};
             bool all = true;
             for (size_t k = 0; k < 5; ++k) {
@@ -122,8 +144,11 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
             if (!all) continue;
             opts.cameraGiven = true;
             opts.camera = v;
-        } else if (word == "size" || word == "frames" || word == "detail" || word == "hour" || word == "--keys") {
-            if (!hasNext) continue;
+        } else if (const ValueWord* valueWord = findValueWord(word)) {
+            if (!hasNext) {
+                opts.missing = game::missingValue(word, valueWord->what, valueWord->placeholder);
+                return false;
+            }
             ++i;
             int32_t w = 0, h = 0;
             const auto n = wholeNumber(next);
@@ -143,6 +168,13 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
             return false;
         }
     }
+    return true;
+}
+
+bool reportMissing(const ViewOpts& opts) {
+    if (opts.missing.empty()) return false;
+    std::fprintf(stderr, "%s\n", opts.missing.c_str());
+    std::fflush(stderr);
     return true;
 }
 

@@ -30,6 +30,7 @@ void setPalette(int hour, int minute) {
 int setupWorldView(const std::vector<std::string>& args, int mission, ViewOpts& opts, game::Camera& camera) {
     const std::optional<CameraWords> words = cameraWords(args);
     parseOptions(args, words ? 6 : 1, opts);
+    if (reportMissing(opts)) return kWorldUsage;
     if (!modelsLoad() || !skyLoad()) return -1;
     spritesLoad();
 

@@ -21,6 +21,7 @@ int viewWorld(const std::vector<std::string>& args) {
     viewer::ViewOpts opts;
     game::Camera camera;
     const int world = viewer::setupWorldView(args, *mission, opts, camera);
+    if (world == viewer::kWorldUsage) return 2;
     if (world < 0) return 1;
     viewer::runView(camera, opts, worldName(world), nullptr);
     wldFree();

@@ -85,11 +85,13 @@ TEST_F(DifficultyScreen, StoredValuesMarkTheirChoice) {
     } cases[] = {
         {"each option's value", {1, 2, 0, 1, 1, 2, 0, 1}, choice(1)[2], choice(1)[0]},
         {"the value past the last choice reads the closing 0: button 0", {3, 0, 0, 0, 0, 0, 0, 0}, 0, choice(0)[0]},
-        // A value beyond the option's four words reads nothing (no other
-        // option's word, nothing beyond the map).
-        {"a stored 7", {0, 0, 7, 0, 0, 0, 0, 0}, choice(0)[0], choice(2)[0]},
-        {"a stored 7 marks no other option's button", {1, 1, 1, 7, 1, 1, 1, 1}, -1, 0},
-        {"a negative value", {0, -1, 0, 0, 0, 0, 0, 0}, choice(0)[0], choice(1)[0]},
+        // A value beyond the option's four words reads on: the next
+        // options' words, then the button table after the map.
+        {"a stored 5 reads the next option's choice 1", {0, 0, 5, 0, 0, 0, 0, 0}, choice(3)[1], choice(2)[0]},
+        {"the last option's 4 reads the first button's x", {0, 0, 0, 0, 0, 0, 0, 4}, choice(3)[2], choice(7)[0]},
+        {"a word naming no button marks nothing", {1, 1, 1, 1, 1, 1, 1, 6}, -1, 0},
+        {"the offset wraps in its segment", {0, 0, 0, 0, 0, 0, 0, 32741}, choice(0)[1], choice(7)[0]},
+        {"a negative value reads the option before", {0, 0, -2, 0, 0, 0, 0, 0}, choice(1)[2], choice(2)[0]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -233,6 +233,11 @@ TEST_F(MainLoopProgram, ScreenCommandUsage) {
         {{"--screen", "recruit", "--keys", "Esc@recruit+0.3"}, 0, "[info] screen recruit returned 1\n", ""},
         {{"--screen", "difficulty", "--keys", "q@difficulty+0.3"}, 0, "[info] screen difficulty returned 1\n", ""},
         {{"--screen", "difficulty", "--keys", "AltX@difficulty+0.3"}, 0, "[info] screen difficulty returned 0\n", ""},
+        // Any negative mission is none, as -1 is.
+        {{"--screen", "intel", "--mission", "-2", "--keys", "AltX@intel+0.3"},
+         0,
+         "[info] screen intel returned 0\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -1,6 +1,10 @@
 // The real program, started on synthetic Game folders.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
@@ -10,6 +14,15 @@ namespace {
 
 fx::ProgramRun run(const std::vector<std::string>& args, const fx::TempDir& cwd) {
     return fx::runProgram(ZV_BINARY, args, cwd.path());
+}
+
+// Standard output without the lines every start on a Game folder writes.
+std::string withoutStartUpLines(const std::string& out) {
+    std::string rest;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[info] Game data: ", 0) != 0 && line.rfind("[info] audio: ", 0) != 0) rest += line + "\n";
+    return rest;
 }
 
 TEST(Program, HelpPrintsTheUsageAndOpensNothing) {
@@ -94,6 +107,36 @@ TEST(Program, ScreenshotRunsThatCannotSucceedFail) {
     r = run({"--data", data, "--shot", unwritable, "--shot-after", "0.1"}, cwd);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("[error] Could not write the screenshot " + unwritable + ".\n"), std::string::npos) << r.err;
+}
+
+TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
+    fx::TempDir cwd;
+    fx::SyntheticGame().writeTo(cwd.path() / "data");
+    const std::string data = (cwd.path() / "data").string();
+    struct Case {
+        std::vector<std::string> words;
+        int exitCode;
+        std::string out, err;  // the whole of each
+    } cases[] = {
+        {{"--screen", "intel", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
+        {{"--main-loop", "--slot"}, 1, "", "[error] --slot needs a slot number: --slot N\n"},
+        {{"--setup-screen", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
+        {{"--play-mission", "1", "--keys", "Esc", "--save-dir"}, 2, "--save-dir needs a folder: --save-dir DIR\n", ""},
+        {{"--sim-mission", "1", "--log"}, 2, "--log needs a file name: --log FILE\n", ""},
+        {{"--view-world", "1", "--keys"}, 2, "", "--keys needs a key script: --keys SPEC\n"},
+        {{"--view-model", "0", "stand", "hour"}, 2, "", "hour needs an hour: hour H\n"},
+        {{"--bench-view", "1", "frames"}, 2, "", "frames needs a number: frames N\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--data", data};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words.front());
+        // Without the value the commands waited for a player; the time limit ends such a run.
+        const fx::ProgramRun r = fx::runProgram(ZV_BINARY, args, cwd.path(), 30);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(withoutStartUpLines(r.out), c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST(Program, OriginalHelpSwitchesPrintTheExecutablesTexts) {

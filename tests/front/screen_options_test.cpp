@@ -46,8 +46,13 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         {{"--save-dir", "saves", "--keys", "Enter@1"}, 0, with([](f::Options& o) {
              o.saveDir = "saves", o.keys = "Enter@1";
          })},
-        // An option missing its value is skipped alone.
-        {{"--practice", "--mission"}, 0, with([](f::Options& o) { o.practice = true; })},
+        // An option missing its value says so.
+        {{"--practice", "--mission"}, 0, with([](f::Options& o) {
+             o.practice = true, o.missing = "--mission needs a mission number: --mission N";
+         })},
+        {{"--slot", "2", "--keys"}, 0, with([](f::Options& o) {
+             o.slot = 2, o.missing = "--keys needs a key script: --keys SPEC";
+         })},
         // The first word is the screen's name, not an option.
         {{"--kind", "--slot", "5"}, 1, with([](f::Options& o) { o.slot = 5; })},
     };
@@ -64,6 +69,7 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         EXPECT_EQ(o.sample, c.want.sample);
         EXPECT_EQ(o.saveDir, c.want.saveDir);
         EXPECT_EQ(o.keys, c.want.keys);
+        EXPECT_EQ(o.missing, c.want.missing);
     }
 }
 
@@ -76,7 +82,9 @@ TEST(ScreenOptions, ValuesNoScreenTakesAreUsageErrors) {
         {{"--mission", "0"}, true},
         {{"--mission", "79"}, true},
         {{"--mission", "80"}, false},
-        {{"--mission", "-2"}, false},
+        {{"--mission", "-2"}, true},  // any negative mission is none
+        {{"--mission", "-99999999999"}, true},
+        {{"--slot"}, false},
         {{"--mission", "99999999999"}, false},
         {{"--kind", "5"}, true},
         {{"--kind", "6"}, false},
@@ -162,6 +170,17 @@ TEST_F(PrepareState, SingleOverridesAndTheSlotsMission) {
     EXPECT_EQ(g::g().missionIndex, 67u);
     EXPECT_EQ(g::campaign::result().objective1Done, 0);
     EXPECT_EQ(g::campaign::stats().points, 32767);  // stops at the field's limit
+}
+
+TEST_F(PrepareState, AnyNegativeMissionIsNone) {
+    f::prepareState(f::parseOptions({"--mission", "-5"}, 0));
+    EXPECT_EQ(h().campaign, 3);  // the slot's own
+    EXPECT_EQ(h().mission, 7);
+    EXPECT_EQ(g::g().missionIndex, 67u);
+    g::campaign::rosterFree();
+    f::prepareState(f::parseOptions({"--practice", "--mission", "-5"}, 0));
+    EXPECT_EQ(h().campaign, 0);
+    EXPECT_EQ(g::g().missionIndex, 0u);
 }
 
 TEST_F(PrepareState, AnEndedCampaignCountsFromItsYear) {

@@ -24,9 +24,8 @@ TEST(EntryArgs, DefaultsAndGameArguments) {
     EXPECT_EQ(a.gameArgs, (Words{"mt", "--original", "5"}));
     EXPECT_EQ(a.video.scale, 2);
 
-    a = parse({"--misspelt", "--data"});  // an option without its value is a game word
-    EXPECT_EQ(a.gameArgs, (Words{"mt", "--misspelt", "--data"}));
-    EXPECT_TRUE(a.dataDir.empty());
+    a = parse({"--misspelt", "word"});
+    EXPECT_EQ(a.gameArgs, (Words{"mt", "--misspelt", "word"}));
 
     a = parse({"--data", "--help"});
     EXPECT_EQ(a.dataDir, "--help");
@@ -37,11 +36,22 @@ TEST(EntryArgs, DefaultsAndGameArguments) {
     EXPECT_TRUE(a.error.empty());
 }
 
-TEST(EntryArgs, ShotWithoutItsFileIsAnError) {
-    auto a = parse({"--original", "--shot"});
-    EXPECT_EQ(a.error, "--shot needs a file name: --shot FILE");
-    EXPECT_TRUE(a.shotFile.empty());
-    a = parse({"--shot", "--shot"});  // the value is the next word, whatever it looks like
+TEST(EntryArgs, AnOptionWithoutItsValueIsAnError) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* error;
+    } cases[] = {
+        {{"--original", "--shot"}, "--shot needs a file name: --shot FILE"},
+        {{"--shot", "x.bmp", "--shot-after"}, "--shot-after needs a number of seconds: --shot-after SECONDS"},
+        {{"--misspelt", "--data"}, "--data needs a folder: --data DIR"},
+        {{"--scale"}, "--scale needs a number: --scale N"},
+        {{"--fullscreen", "--window"}, "--window needs a size: --window WxH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        EXPECT_EQ(parse(c.words).error, c.error);
+    }
+    auto a = parse({"--shot", "--shot"});  // the value is the next word, whatever it looks like
     EXPECT_TRUE(a.error.empty());
     EXPECT_EQ(a.shotFile, "--shot");
 }

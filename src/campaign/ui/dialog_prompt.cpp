@@ -76,12 +76,13 @@ class Prompt {
                 case Form::YesNo:
                     // KEPT: any key whose character or'ed with 0x60 is 'y'
                     // or 'n' answers ("Y", "9", "N", "."); Enter does not.
+                    // (assign(1, c): GCC 12 at -O3 warns falsely on a literal assigned here.)
                     if (key == kKeyEsc || (key | kLowerCase) == 'n') {
-                        answer_ = "n";
+                        answer_.assign(1, 'n');
                         return;
                     }
                     if ((key | kLowerCase) == 'y') {
-                        answer_ = "y";
+                        answer_.assign(1, 'y');
                         return;
                     }
                     break;
@@ -90,7 +91,7 @@ class Prompt {
                     // taken as text keys, which a notice ignores.
                     if (!redrew && key == kKeyEnter) return;
                     if (!redrew && key == kKeyEsc) {
-                        answer_ = "n";
+                        answer_.assign(1, 'n');
                         return;
                     }
                     if (key == kKeyBackspace) answer_.clear();

@@ -3,6 +3,7 @@
 // flight is created, orders are answered and the queries are kept; the run
 // itself is flown in modern_phantom_run.cpp.
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "mission/behaviour/craft.h"
@@ -71,8 +72,11 @@ void setUpFlightMover(Unit& u) {
 
 namespace phantom {
 
+// Formatted, not joined with +, on which GCC 12 at -O3 warns falsely (-Wrestrict).
 std::string posText(const Vec3& p) {
-    return "(" + std::to_string(p.x >> 8) + "," + std::to_string(p.y >> 8) + "," + std::to_string(p.z >> 8) + ")";
+    char text[40];  // three 32-bit numbers, signs, commas and brackets
+    std::snprintf(text, sizeof text, "(%d,%d,%d)", int(p.x >> 8), int(p.y >> 8), int(p.z >> 8));
+    return text;
 }
 
 std::string memberLabel(int slot) { return std::to_string(ms()->airStrike.team) + "." + std::to_string(slot); }

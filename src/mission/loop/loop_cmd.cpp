@@ -53,12 +53,19 @@ void playPrint(const char* text) {
     std::fflush(stdout);
 }
 
-// An option as the last word has no value and is ignored; a later one wins.
-void readPlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--keys") o.keys = args[++i];
-        else if (args[i] == "--save-dir") o.saveDir = args[++i];
+// A later option wins. An option as the last word has no value: what to
+// say of it, "" when every option has its value.
+std::string readPlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const bool keys = args[i] == "--keys";
+        if (!keys && args[i] != "--save-dir") continue;
+        const auto value = optionValue(args, i);
+        if (!value)
+            return keys ? missingValue("--keys", "a key script", "SPEC")
+                        : missingValue("--save-dir", "a folder", "DIR");
+        (keys ? o.keys : o.saveDir) = *value;
     }
+    return {};
 }
 
 bool makeSaveFolder(const std::string& dir) {
@@ -162,7 +169,10 @@ int playMissionCommand(const std::vector<std::string>& args) {
     }
     PlayOptions o;
     o.mission = int(mission);
-    readPlayOptions(args, o);
+    if (const std::string missing = readPlayOptions(args, o); !missing.empty()) {
+        playPrint((missing + "\n").c_str());
+        return 2;
+    }
     return playMission(o);
 }
 

@@ -58,6 +58,7 @@ struct RunOptions {
     bool logToFile = false;
     std::string logFile;
     bool quietSnapshots = false;
+    std::string missing;  // an option left without its value: what to say of it
 };
 
 // The squad's records and roster entries, kept for the process: the roster
@@ -85,30 +86,49 @@ char craftOf(const std::string& word) {
     return 'b';
 }
 
+struct SimOption {
+    const char* name;
+    const char* what;
+    const char* placeholder;
+};
+constexpr SimOption kSimValueOptions[] = {
+    {"--ticks", "a number of ticks", "N"},      {"--seed-skip", "a number", "K"},
+    {"--dt", "a number of ticks", "D"},         {"--script", "a script name", "idle|walk|hold|attack|demo|demo-back"},
+    {"--craft", "a craft letter", "b|u|a|g|G"}, {"--log", "a file name", "FILE"},
+    {"--demo-run", "a distance", "N"},
+};
+
+// An option as the last word sets `missing` instead of reading an empty value.
 RunOptions readOptions(const std::vector<std::string>& args) {
     RunOptions o;
-    auto value = [&](size_t& i) { return i + 1 < args.size() ? args[++i] : std::string(); };
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& w = args[i];
+        if (w == "--summary") o.summary = true;
+        if (w == "--quiet-snapshots") o.quietSnapshots = true;
+        const SimOption* option = nullptr;
+        for (const SimOption& candidate : kSimValueOptions)
+            if (w == candidate.name) option = &candidate;
+        if (!option) continue;
+        const auto value = optionValue(args, i);
+        if (!value) {
+            o.missing = missingValue(option->name, option->what, option->placeholder);
+            break;
+        }
         if (w == "--ticks") {
-            o.ticks = mt::leadingNumber(value(i));
+            o.ticks = mt::leadingNumber(*value);
         } else if (w == "--seed-skip") {
-            o.seedSkip = mt::leadingNumber(value(i));
+            o.seedSkip = mt::leadingNumber(*value);
         } else if (w == "--dt") {
-            o.dt = std::max(1, mt::leadingNumber(value(i)));
+            o.dt = std::max(1, mt::leadingNumber(*value));
         } else if (w == "--script") {
-            o.script.script = scriptOf(value(i));
+            o.script.script = scriptOf(*value);
         } else if (w == "--craft") {
-            o.script.craft = craftOf(value(i));
-        } else if (w == "--summary") {
-            o.summary = true;
+            o.script.craft = craftOf(*value);
         } else if (w == "--log") {
-            o.logFile = value(i);
+            o.logFile = *value;
             o.logToFile = !o.logFile.empty();
         } else if (w == "--demo-run") {
-            o.script.demoRun = std::max(1, mt::leadingNumber(value(i)));
-        } else if (w == "--quiet-snapshots") {
-            o.quietSnapshots = true;
+            o.script.demoRun = std::max(1, mt::leadingNumber(*value));
         }
     }
     return o;
@@ -346,6 +366,11 @@ int simMissionCommand(const std::vector<std::string>& args) {
         return 2;
     }
     RunOptions o = readOptions(args);
+    if (!o.missing.empty()) {
+        std::fputs((o.missing + "\n").c_str(), stdout);
+        std::fflush(stdout);
+        return 2;
+    }
     o.mission = int(mission);
     return runMission(o);
 }

@@ -47,4 +47,15 @@ void printDevCommands() {
     std::fflush(stdout);
 }
 
+std::optional<std::string> optionValue(const std::vector<std::string>& args, size_t& i) {
+    if (i + 1 >= args.size()) return std::nullopt;
+    return args[++i];
+}
+
+std::string missingValue(std::string_view option, std::string_view what, std::string_view placeholder) {
+    std::string text(option);
+    text.append(" needs ").append(what).append(": ").append(option).append(" ").append(placeholder);
+    return text;
+}
+
 }  // namespace mt::game

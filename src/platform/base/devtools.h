@@ -2,7 +2,9 @@
 // Developer commands: each registers itself with a static DevCommand object in
 // the file that defines it; the game entry runs the first one named.
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mt::game {
@@ -21,5 +23,18 @@ bool hasDevCommand(const std::vector<std::string>& args);
 // it; false (exitCode untouched) when none is named.
 bool runDevCommand(const std::vector<std::string>& args, int& exitCode);
 void printDevCommands();
+
+// An option's value is the word after it, whatever it looks like. An option
+// left as the last word is an error the command stops at: going on with a
+// default nobody asked for runs the wrong thing, and a screen without its key
+// script waits for a player who is not there.
+//
+// The value of the option args[i], with i moved onto it; nullopt, i
+// unchanged, when no word follows.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, size_t& i);
+// What a command says of an option left without its value:
+// "OPTION needs WHAT: OPTION PLACEHOLDER", as in
+// "--keys needs a key script: --keys SPEC".
+std::string missingValue(std::string_view option, std::string_view what, std::string_view placeholder);
 
 }  // namespace mt::game

@@ -1,6 +1,9 @@
 #pragma once
 // One-line console log: "[level] message\n", flushed at once. Info goes to
-// standard output, warnings and errors to standard error.
+// standard output, warnings and errors to standard error. Messages carry
+// names and texts read from files, so control bytes, DEL and bytes that form
+// no UTF-8 character are written as \xHH (line feeds ending the message
+// excepted).
 //
 // Logging is on for every program; the fuzz drivers switch it off, since a
 // rejected input would otherwise cost a formatted, flushed write.

@@ -69,6 +69,9 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
         // Past int's range: atoi's reading without its undefined overflow.
         {{"99999999999999999999"}, "mission must be 1..80\n"},
         {{"-4294967295"}, "mission must be 1..80\n"},
+        // An option as the last word has no value.
+        {{"1", "--keys"}, "--keys needs a key script: --keys SPEC\n"},
+        {{"1", "--keys", "Esc", "--save-dir"}, "--save-dir needs a folder: --save-dir DIR\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--play-mission"};
@@ -82,8 +85,7 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
 }
 
 TEST_F(PlayMissionProgram, AMissionPlaysAndLogsItsSquadMessagesAndPerformance) {
-    // "--keys" as the last word has no value: no key script.
-    const fx::ProgramRun r = playFor(10.0, {"--play-mission", kQuiet, "--keys"}, {"MT_PERFLOG=1"});
+    const fx::ProgramRun r = playFor(10.0, {"--play-mission", kQuiet}, {"MT_PERFLOG=1"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     for (int j = 0; j < 4; ++j)

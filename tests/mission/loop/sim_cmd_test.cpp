@@ -36,6 +36,14 @@ TEST_F(SimCommandTest, ArgumentsOutOfRangeOrMissingAnswerTwoWithTheirLine) {
         {{"x"}, "mission must be 1..80\n"},
         {{"-2147483648"}, "mission must be 1..80\n"},
         {{"99999999999999999999"}, "mission must be 1..80\n"},  // beyond int: saturated, not undefined
+        // An option as the last word has no value.
+        {{"1", "--ticks"}, "--ticks needs a number of ticks: --ticks N\n"},
+        {{"1", "--summary", "--seed-skip"}, "--seed-skip needs a number: --seed-skip K\n"},
+        {{"1", "--dt"}, "--dt needs a number of ticks: --dt D\n"},
+        {{"1", "--script"}, "--script needs a script name: --script idle|walk|hold|attack|demo|demo-back\n"},
+        {{"1", "--script", "attack", "--craft"}, "--craft needs a craft letter: --craft b|u|a|g|G\n"},
+        {{"1", "--log"}, "--log needs a file name: --log FILE\n"},
+        {{"1", "--demo-run"}, "--demo-run needs a distance: --demo-run N\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();

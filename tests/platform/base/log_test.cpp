@@ -15,6 +15,39 @@ TEST(Log, LevelsPrefixesAndStreams) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] w1\n[error] e\n\n");
 }
 
+TEST(Log, BytesATerminalWouldActOnAreEscaped) {
+    struct Case {
+        std::string message;
+        std::string line;
+    } cases[] = {
+        {"models: cannot read B.pnt", "[info] models: cannot read B.pnt\n"},
+        {"models: cannot read \x01\x18.pnt", "[info] models: cannot read \\x01\\x18.pnt\n"},
+        {"tab\there, cr\r, esc\x1b[2J", "[info] tab\\x09here, cr\\x0d, esc\\x1b[2J\n"},
+        {"del\x7f", "[info] del\\x7f\n"},
+        // A DOS text's high byte is no UTF-8 character; a folder name's is.
+        {"name \xe9t\xe9", "[info] name \\xe9t\\xe9\n"},
+        {"Game data: /home/j\xc3\xbcrgen/\xe6\xb8\xb8\xe6\x88\x8f/\xf0\x9f\x8e\xae",
+         "[info] Game data: /home/j\xc3\xbcrgen/\xe6\xb8\xb8\xe6\x88\x8f/\xf0\x9f\x8e\xae\n"},
+        // Cut, overlong and surrogate sequences, and the C1 controls.
+        {"\xc3 \xe6\xb8 \xc0\xaf \xed\xa0\x80 \xc2\x9b",
+         "[info] \\xc3 \\xe6\\xb8 \\xc0\\xaf \\xed\\xa0\\x80 \\xc2\\x9b\n"},
+        {"C:\\Games\\MT", "[info] C:\\Games\\MT\n"},
+        // A line feed inside would break the message's line; the format's last one stays.
+        {"one\ntwo\n", "[info] one\\x0atwo\n\n"},
+        {std::string(700, 'x') + "\x02", "[info] " + std::string(700, 'x') + "\\x02\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing::internal::CaptureStdout();
+        mt::logInfo("%s", c.message.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    }
+    // A NUL byte reaches the line only through the format itself.
+    testing::internal::CaptureStderr();
+    mt::logWarn("a%cb", 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] a\\x00b\n");
+}
+
 TEST(Log, SwitchedOffWritesNothingUntilSwitchedOnAgain) {
     ASSERT_TRUE(mt::logEnabled());
     testing::internal::CaptureStdout();

@@ -189,8 +189,24 @@ TEST_F(ViewerOptions, EachWord) {
              EXPECT_FALSE(o.cameraGiven);
              EXPECT_EQ(o.frames, 2);
          }},
-        {{"camera", "1", "2", "3", "4"}, true, [](auto& o, auto&) { EXPECT_FALSE(o.cameraGiven); }},
         {{"--keys", "q,Esc"}, true, [](auto&, auto&) { EXPECT_EQ(mt::game::front::keyScript().size(), 2u); }},
+        // An option word left without its value stops the command.
+        {{"camera", "1", "2", "3", "4"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_FALSE(o.cameraGiven);
+             EXPECT_EQ(o.missing, "camera needs five numbers: camera X Y Z HEADING PITCH");
+         }},
+        {{"size"}, false, [](auto& o, auto&) { EXPECT_EQ(o.missing, "size needs a size: size WxH"); }},
+        {{"frames", "3", "frames"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_EQ(o.frames, 3);
+             EXPECT_EQ(o.missing, "frames needs a number: frames N");
+         }},
+        {{"detail"}, false, [](auto& o, auto&) { EXPECT_EQ(o.missing, "detail needs a detail level: detail D"); }},
+        {{"hour"}, false, [](auto& o, auto&) { EXPECT_EQ(o.missing, "hour needs an hour: hour H"); }},
+        {{"--keys"}, false, [](auto& o, auto&) { EXPECT_EQ(o.missing, "--keys needs a key script: --keys SPEC"); }},
         // A word beginning with "--" that is no option stops the reading.
         {{"--nope", "enhanced", "frames", "9"},
          false,
