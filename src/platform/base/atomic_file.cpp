@@ -3,13 +3,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mt {
 
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
+    // The rename would put the file in the place of whatever stands under
+    // its name: a settings file that is a pipe or a folder is the user's,
+    // not ours to replace.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        errno = S_ISDIR(target.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
     std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary file of a write that was killed is not reused: it may be
+    // a link that would send the bytes into another file, or a file this
+    // process may not write. unlink leaves a folder alone (and fails).
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
     int why = 0;  // the first failing step's errno, for the caller's message
