@@ -3,20 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mt {
 
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
-    // The rename would put the file in the place of whatever stands under
-    // its name: a settings file that is a pipe or a folder is the user's,
-    // not ours to replace.
-    struct stat target {};
-    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-        errno = S_ISDIR(target.st_mode) ? EISDIR : EEXIST;
-        return false;
-    }
     std::string temp = path + ".tmp";
     // A temporary file of a write that was killed is not reused: it may be
     // a link that would send the bytes into another file, or a file this

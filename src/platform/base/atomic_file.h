@@ -9,10 +9,9 @@
 namespace mt {
 
 // False when any step fails; the old file is then unchanged, the temporary
-// file removed and errno says why. Only a regular file (or nothing) at
-// `path` is replaced: a folder there fails with EISDIR, a pipe, device or
-// socket with EEXIST. A temporary file left by an earlier write that never
-// finished is removed first; a folder in its place fails the write.
+// file removed and errno says why. A temporary file left by an earlier
+// write that never finished is removed first; a folder in its place fails
+// the write.
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace mt

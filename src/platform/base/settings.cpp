@@ -202,9 +202,16 @@ void parseSettings(std::string_view text, Settings& into) {
 std::string settingsText(const Settings& s) { return formatText(s); }
 
 bool saveSettings() {
+    const std::string path = settingsPath();
+    // A folder or pipe under the file's name is the user's: loading warned
+    // of it, and the rename would replace it without a word.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
     std::string text = formatText(settings());
-    return writeFileAtomic(settingsPath(),
-                           {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return writeFileAtomic(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 int nearestRenderScale(int n) { return nearest(std::max(1, n), {1, 2, 3, 4, 6}); }

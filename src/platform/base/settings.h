@@ -55,7 +55,8 @@ std::string settingsPath();
 // read error: one warning naming the file); the record is then unchanged.
 bool loadSettings();
 // Writes the whole record through a temporary file; false when that fails,
-// leaving the old file as it was (also a folder or pipe in its place).
+// leaving the old file as it was. A folder or pipe in the file's place is
+// not replaced: false, errno EISDIR or EEXIST.
 bool saveSettings();
 
 // The same two on text in memory: the file's lines read into `into` (keys

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "fixtures/temp_dir.h"
@@ -91,32 +91,6 @@ TEST(AtomicFile, AStaleTemporaryFileIsRemovedFirst) {
         if (fs::exists(dir.path() / "other")) {
             EXPECT_EQ(fx::readText(dir.path() / "other"), "keep");
         }
-    }
-}
-
-// What stands under the file's name and is no regular file is the user's:
-// the rename would replace it without a word.
-TEST(AtomicFile, OnlyARegularFileIsReplaced) {
-    struct Case {
-        const char* name;
-        std::function<void(const fs::path&)> make;
-        int error;
-    };
-    const Case cases[] = {
-        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, EEXIST},
-        {"an empty folder", [](const fs::path& p) { fs::create_directory(p); }, EISDIR},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        fx::TempDir dir;
-        const fs::path target = dir.path() / "a.bin";
-        k.make(target);
-        errno = 0;
-        EXPECT_FALSE(mt::writeFileAtomic(target.string(), kBytes));
-        EXPECT_EQ(errno, k.error);
-        EXPECT_FALSE(fs::is_regular_file(target));
-        EXPECT_TRUE(fs::exists(target));
-        EXPECT_FALSE(fs::exists(dir.path() / "a.bin.tmp"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "fixtures/temp_dir.h"
@@ -138,12 +139,13 @@ TEST_F(SettingsTest, AFolderOrAPipeInTheFilesPlaceIsNeitherReadNorReplaced) {
         const char* name;
         std::function<void(const std::filesystem::path&)> make;
         const char* why;
+        int writeError;
     };
     const Case cases[] = {
         {"a folder", [](const std::filesystem::path& p) { fx::writeFile(p / "keep", std::vector<uint8_t>{1}); },
-         "Is a directory"},
+         "Is a directory", EISDIR},
         {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
-         "not a regular file"},
+         "not a regular file", EEXIST},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -158,7 +160,9 @@ TEST_F(SettingsTest, AFolderOrAPipeInTheFilesPlaceIsNeitherReadNorReplaced) {
                   "[warn] could not read " + path.string() + ": " + k.why + "; using the default settings\n");
         EXPECT_EQ(mt::settings().window_scale, 5);
 
+        errno = 0;
         EXPECT_FALSE(mt::saveSettings());
+        EXPECT_EQ(errno, k.writeError);
         EXPECT_TRUE(std::filesystem::exists(path));
         EXPECT_FALSE(std::filesystem::is_regular_file(path));
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "zuveride.cfg.tmp"));
