@@ -10,6 +10,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_dir.h"
 #include "campaign/soldier_files.h"
+#include "platform/base/log.h"
 #include "platform/files/exeimage.h"
 
 namespace mt::game::campaign {
