@@ -5,6 +5,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
     const std::string programDir = programFolder();
     mt::setSettingsDir(programDir);
     mt::installCrashHandler(programDir);
+#ifdef SIGXFSZ
+    // Past a file-size limit a write raises SIGXFSZ, which ends the process
+    // without a word and leaves the save's temporary file. Ignored, the
+    // write fails with EFBIG and the save says it could not save.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     mt::loadSettings();
 
     const mt::Settings& s = mt::settings();

@@ -50,9 +50,9 @@ bool readWhole(const fs::path& p, std::vector<uint8_t>& out) {
     return true;
 }
 
-bool writeFailed(const std::string& path, const std::string& why) {
-    logError("could not save %s: %s", path.c_str(), why.c_str());
-    return false;
+SaveFailure& failure() {
+    static SaveFailure last;
+    return last;
 }
 
 std::string errnoText(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
@@ -75,6 +75,14 @@ void setSaveDir(const std::string& dir) {
 }
 
 void saveDirReset() { location() = {}; }
+
+const SaveFailure& lastSaveFailure() { return failure(); }
+
+bool saveFailed(const std::string& file, const std::string& path, const std::string& reason) {
+    logError("could not save %s: %s", path.c_str(), reason.c_str());
+    failure() = {file, reason};
+    return false;
+}
 
 std::string saveDirFile(const std::string& name) {
     const std::string& dir = saveDir();
@@ -102,25 +110,25 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
 
 bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     // Save names come from mt.exe: only a bare name may be joined to a folder.
-    if (!isBareName(name)) return writeFailed(name, "not a plain file name");
+    if (!isBareName(name)) return saveFailed(name, name, "not a plain file name");
     const std::string& dir = saveDir();
     errno = 0;
     if (dir.empty()) {
         const GameFS& game = gameFS();
-        if (game.root().empty()) return writeFailed(name, "no Game folder");
+        if (game.root().empty()) return saveFailed(name, name, "no Game folder");
         if (game.writeFile(name, bytes)) return true;
         const int err = errno;
         std::string path = game.resolve(name);
         if (path.empty()) path = utf8(fromUtf8(game.root()) / fromUtf8(name));
-        return writeFailed(path, errnoText(err));
+        return saveFailed(name, path, errnoText(err));
     }
     std::error_code ec;
     fs::create_directories(fromUtf8(dir), ec);
     std::string target = saveDirFile(name);
     if (target.empty()) target = utf8(fromUtf8(dir) / fromUtf8(name));
-    if (ec) return writeFailed(target, ec.message());
+    if (ec) return saveFailed(name, target, ec.message());
     if (writeFileAtomic(target, bytes)) return true;
-    return writeFailed(target, errnoText(errno));
+    return saveFailed(name, target, errnoText(errno));
 }
 
 }  // namespace mt::game

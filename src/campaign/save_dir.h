@@ -28,4 +28,16 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out);
 // reason, when anything fails; the old file is then unchanged.
 bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes);
 
+// A save that could not be written, as the player is told of it: the file's
+// own name (not its folder, which may not fit the screen) and the reason.
+struct SaveFailure {
+    std::string file;
+    std::string reason;
+};
+// The last failed save write; empty before the first.
+const SaveFailure& lastSaveFailure();
+// Logs "could not save PATH: REASON" and makes {file, reason} the last
+// failure; false, for the caller to answer.
+bool saveFailed(const std::string& file, const std::string& path, const std::string& reason);
+
 }  // namespace mt::game

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "campaign/campaign_file.h"
@@ -80,7 +81,10 @@ bool save(int slot) {
     std::vector<uint8_t> bytes;
     serializeCampaign(s.header, entries, bytes);
     const std::string name = slotFileName(slot);
-    if (name.empty()) logError("could not save slot %d: mt.exe gives no file name for it", slot);
+    if (name.empty()) {
+        const std::string which = "slot " + std::to_string(slot);
+        saveFailed(which, which, "mt.exe gives no file name for it");
+    }
     auto& unwritten = s.unwrittenSlots[size_t(slot)];
     if (name.empty() || !saveFileWrite(name, bytes)) {
         unwritten = std::move(bytes);

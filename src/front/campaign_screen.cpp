@@ -24,6 +24,7 @@
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/dialogs.h"
 #include "campaign/ui/press_protocol.h"
+#include "campaign/ui/save_notice.h"
 #include "front/button_lists.h"
 #include "front/campaign_messages.h"
 #include "front/key_codes.h"
@@ -196,9 +197,12 @@ void saveSlot(int slot) {
     // Only a written campaign gets the slot's name and becomes the last one,
     // so "s.cnf" never names a campaign that is not on disk. (The original
     // named the slot first and made it the last one whatever the write did.)
-    if (!campaign::save(slot)) return;
+    if (!campaign::save(slot)) {
+        uiTellSaveFailed();
+        return;
+    }
     campaign::setSlotName(slot, name);
-    campaign::setLastSlot(slot);
+    if (!campaign::setLastSlot(slot)) uiTellSaveFailed();
 }
 
 int campaignHandleInput(int key, int dx, int dy) {
@@ -225,7 +229,7 @@ int campaignHandleInput(int key, int dx, int dy) {
         case 'c': g_campaignPage = CampaignPage::Record; break;
         case 'm': g_campaignPage = CampaignPage((int(g_campaignPage) + 1) % kCampaignPages); break;
         case keys::kAltE:
-            if (f - 1 >= 0 && f - 1 < kSaveSlots) campaign::deleteSlot(f - 1);
+            if (f - 1 >= 0 && f - 1 < kSaveSlots && !campaign::deleteSlot(f - 1)) uiTellSaveFailed();
             break;
         default: return kCampaignGoOn;
     }
@@ -290,7 +294,7 @@ int campaignScreen() {
     cursorSetWait(true);
     campaignFrame();
     present();
-    campaign::saveAutosave();
+    uiTellAutosave(SaveRoad::CampaignAutosave, campaign::saveAutosave());
     campaign::rosterFree();
     g_campaignLeader = nullptr;
     music.stop();

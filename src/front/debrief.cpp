@@ -21,6 +21,7 @@
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"
+#include "campaign/ui/save_notice.h"
 #include "front/brfcam.h"
 #include "front/debrief_state.h"
 #include "front/hooks.h"
@@ -327,7 +328,7 @@ int debriefScreen(bool fromMission) {
     campaign::recordMission(int16_t(s.score));
     campaign::loadoutReleaseTeam();
     if (result == 0) return 0;  // Alt-X: recorded, but no autosave
-    campaign::saveAutosave();
+    uiTellAutosave(SaveRoad::DebriefAutosave, campaign::saveAutosave());
     const int speech = debriefSpeechKind(s.musicPiece);
     return speech < 0 ? result : speechScreen(speech);
 }

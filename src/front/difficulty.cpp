@@ -13,6 +13,7 @@
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"
+#include "campaign/ui/save_notice.h"
 #include "front/button_lists.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
@@ -166,7 +167,7 @@ int difficultyHandleInput(int key, int dx, int dy) {
         case 'q': g_difficultyDone = true; return 1;
         case 's':
             g_difficultyDone = true;
-            cfgSaveDifficulty();
+            if (!cfgSaveDifficulty()) uiTellSaveFailed();
             return 1;
         case keys::kAltX: g_difficultyDone = true; return 0;
         default: return 1;

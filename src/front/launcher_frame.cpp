@@ -1,7 +1,12 @@
 #include "front/launcher_frame.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "campaign/common/common.h"
 #include "campaign/screens/screens.h"
+#include "campaign/ui/save_notice.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/gfx/gfx.h"
@@ -79,8 +84,14 @@ int launcherInput(int key, const std::vector<Button>& buttons) {
 }
 
 bool saveLauncherSettings() {
-    if (saveSettings()) return true;
-    logError("could not save %s", settingsPath().c_str());
+    const bool ok = saveSettings();
+    if (ok) {
+        uiTellAutosave(SaveRoad::Settings, true);
+        return true;
+    }
+    const std::string reason = std::strerror(errno);
+    logError("could not save %s: %s", settingsPath().c_str(), reason.c_str());
+    uiTellAutosave(SaveRoad::Settings, false, {"zuveride.cfg", reason});
     return false;
 }
 

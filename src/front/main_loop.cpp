@@ -10,6 +10,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
 #include "campaign/screens/screens.h"
+#include "campaign/ui/save_notice.h"
 #include "front/flows.h"
 #include "front/please_wait.h"
 #include "front/screens.h"
@@ -36,8 +37,8 @@ FlowTable realFlowTable() {
     t.missionUnload = mission::unload;
     t.buildTeam = campaign::loadoutBuildTeam;
     t.releaseTeam = campaign::loadoutReleaseTeam;
-    t.saveAutosave = [] { campaign::saveAutosave(); };
-    t.save = [](int slot) { campaign::save(slot); };
+    t.saveAutosave = [] { uiTellAutosave(SaveRoad::FlowAutosave, campaign::saveAutosave()); };
+    t.save = [](int slot) { uiTellAutosave(SaveRoad::FlowAutosave, campaign::save(slot)); };
     t.missionLoad = [] { campaign::missionLoad(); };
     t.missionFreeMtm = campaign::missionFreeMtm;
     t.rosterNew = campaign::rosterNew;

@@ -24,6 +24,7 @@
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/dialogs.h"
 #include "campaign/ui/press_protocol.h"
+#include "campaign/ui/save_notice.h"
 #include "front/button_lists.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
@@ -257,7 +258,7 @@ int recruitScreen() {
     // The new roster around the candidate shown, through the autosave slot.
     h.leaderId = g_recruitCur.soldierId;
     campaign::rosterNew(h.leaderId);
-    campaign::save(kAutosaveSlot);
+    uiTellAutosave(SaveRoad::RecruitAutosave, campaign::save(kAutosaveSlot));
     campaign::rosterFree();
     campaign::load(kAutosaveSlot);
     return result;

@@ -10,10 +10,12 @@
 // fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "campaign/campaign.h"
 #include "campaign/common/msg_queue.h"
@@ -23,6 +25,7 @@
 #include "campaign/save_dir.h"
 #include "campaign/tables.h"
 #include "campaign/ui/key_card.h"
+#include "campaign/ui/save_notice.h"
 #include "fixtures/block_font.h"
 #include "fixtures/campaign_tables.h"
 #include "fixtures/front_texts.h"
@@ -73,6 +76,47 @@ inline int runAt(int x, int y, uint8_t c, int page = -1) {
     while (x + n < 320 && pixelAt(x + n, y, page) == c) ++n;
     return n;
 }
+
+// The save-failure notice of `text` on the displayed page: the port's own
+// panel, centred on the screen at row 60.
+inline bool saveNoticeShown(const std::string& text) {
+    const int x = std::max(0, 160 - (width(2, text) + 8) / 2);
+    return runAt(x + 6, 64, 15, mt::gfx().displayPage) == width(2, text);
+}
+
+// Which of `texts` were shown as save notices, in the order they appeared:
+// call look() at every step of the clock. Each opening of a dialog counts
+// what its last look saw: until the dialog presents itself the page may
+// still show an older notice (a synthetic picture need not cover it).
+class NoticeWatch {
+   public:
+    std::vector<std::string> texts;
+
+    void look() {
+        const bool open = mt::engine::controller().dialog == mt::engine::Controller::kEnterEscDialog;
+        if (open) {
+            shown_.clear();
+            for (const std::string& t : texts)
+                if (saveNoticeShown(t)) shown_ = t;
+        } else if (open_) {
+            if (!shown_.empty()) seen_.push_back(shown_);
+            shown_.clear();
+        }
+        open_ = open;
+    }
+    // The notices shown, one still open included.
+    std::vector<std::string> seen() const {
+        std::vector<std::string> all = seen_;
+        if (open_ && !shown_.empty()) all.push_back(shown_);
+        return all;
+    }
+    bool showing(const std::string& text) const { return open_ && shown_ == text; }
+
+   private:
+    std::vector<std::string> seen_;
+    std::string shown_;  // in the open dialog, at the last look
+    bool open_ = false;
+};
 
 class FrontTest : public screentest::ScreenTest {
    protected:
@@ -127,6 +171,7 @@ class FrontTest : public screentest::ScreenTest {
         g::slotConfig() = {};
         g::g() = {};
         g::setSaveDir("");
+        g::uiSaveNoticesReset();
         f::msg::state() = f::msg::QueueState{};
         f::voice::state() = f::voice::VoiceState{};
         g::uiSetOverlayHooks({});

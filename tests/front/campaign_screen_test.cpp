@@ -212,8 +212,9 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesSlotAndConfigurationAsTheyWere) {
     g::setSaveDir((saves() / "inner").string());
     std::string saveErrors;
     testing::internal::CaptureStderr();
-    // Keys: x (taken 1), v 2, N 3, Enter 4, n 5: the slot was saved, the autosave not yet.
-    runFocused(2, "v,N,Enter,n", 5, [&] { saveErrors = testing::internal::GetCapturedStderr(); });
+    // Keys: x (taken 1), v 2, N 3, Enter 4, Enter 5 (the notice), n 6: the
+    // slot was saved, the autosave not yet (its notice is closed by Enter 7).
+    runFocused(2, "v,N,Enter,Enter,n,Enter", 6, [&] { saveErrors = testing::internal::GetCapturedStderr(); });
     EXPECT_EQ(saveErrors.rfind("[error] could not save ", 0), 0u) << saveErrors;
     EXPECT_EQ(std::count(saveErrors.begin(), saveErrors.end(), '\n'), 1) << saveErrors;
     EXPECT_EQ(g::slotConfig().lastSlot, before.lastSlot);
@@ -224,6 +225,113 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesSlotAndConfigurationAsTheyWere) {
     // never the older autosave in the Game folder.
     ASSERT_EQ(c::roster().size(), 18u);
     EXPECT_EQ(c::header().leaderId, 3);
+}
+
+// A save that fails is told on the screen, naming the file and the reason;
+// the slot stays unnamed and unused, and nothing on disk claims it.
+TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> block;  // makes the save folder fail; the reason
+        std::vector<std::string> files;      // the notices, by file
+        const char* keys;
+        bool slotWritten;
+    };
+    const Case cases[] = {
+        {"the save directory is a regular file",
+         [this] {
+             fx::writeFile(saves(), std::vector<uint8_t>{1});
+             std::error_code ec;
+             fs::create_directories(saves(), ec);
+             return ec.message();
+         },
+         {"c1.cmp", "c8.cmp"}, "v,N,a,m,e,Enter,Enter,n,Enter", false},
+        {"the temporary files' names are taken by folders",
+         [this] {
+             for (const char* name : {"c1.cmp.tmp", "c8.cmp.tmp"}) fx::writeFile(saves() / name / "keep", {});
+             return std::string("Is a directory");
+         },
+         {"c1.cmp", "c8.cmp"}, "v,N,a,m,e,Enter,Enter,n,Enter", false},
+        // The campaign is on disk; only the slot list is not.
+        {"the slot list cannot be written",
+         [this] {
+             fx::writeFile(saves() / "s.cnf.tmp" / "keep", {});
+             return std::string("Is a directory");
+         },
+         {"s.cnf"}, "v,N,a,m,e,Enter,Enter,n", true},
+    };
+    const g::SlotConfig before = g::slotConfig();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        c::campaignState() = {};
+        g::slotConfig() = before;
+        g::uiSaveNoticesReset();
+        const std::string why = k.block();
+        NoticeWatch watch;
+        std::vector<std::string> expected;
+        for (const std::string& file : k.files) expected.push_back("Could not save " + file + ": " + why);
+        watch.texts = expected;
+        testing::internal::CaptureStderr();
+        bool focused = false;
+        run(f::campaignScreen, std::string("x,") + k.keys, [&](size_t taken) {
+            if (taken >= 1 && !focused) {
+                focused = true;
+                g::ui().focus = 2;
+            }
+            watch.look();
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), expected);
+        EXPECT_FALSE(fs::exists(game() / "s.cnf"));
+        EXPECT_FALSE(fs::exists(game() / "c1.cmp"));
+        EXPECT_FALSE(fs::is_regular_file(saves() / "s.cnf"));
+        EXPECT_EQ(fs::is_regular_file(saves() / "c1.cmp"), k.slotWritten);
+        EXPECT_EQ(c::slotUsed(1), k.slotWritten);
+        EXPECT_EQ(c::slotName(1), k.slotWritten ? "Name" : "");
+        EXPECT_EQ(g::slotConfig().lastSlot, k.slotWritten ? 1 : 3);
+    }
+}
+
+// The save the player asks for is told at every failure; the autosave of
+// leaving the screen once, and again only after it was written once more.
+TEST_F(CampaignScreenRig, AFailedAutosaveIsToldOnce) {
+    const std::string slot = "Could not save c1.cmp: Is a directory";
+    const std::string autosave = "Could not save c8.cmp: Is a directory";
+    const fs::path blocked = saves() / "c8.cmp.tmp";
+    fx::writeFile(saves() / "c1.cmp.tmp" / "keep", {});
+    fx::writeFile(blocked / "keep", {});
+    struct Pass {
+        const char* name;
+        bool autosaveWrites;
+        const char* keys;
+        std::vector<std::string> seen;
+    };
+    const Pass passes[] = {
+        {"two saves and leaving", false, "v,A,Enter,Enter,v,B,Enter,Enter,n,Enter", {slot, slot, autosave}},
+        {"leaving again", false, "n", {}},
+        {"the autosave written", true, "n", {}},
+        {"failing anew", false, "n,Enter", {autosave}},
+    };
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.name);
+        if (p.autosaveWrites) fs::remove_all(blocked);
+        else fx::writeFile(blocked / "keep", {});
+        NoticeWatch watch;
+        watch.texts = {slot, autosave};
+        testing::internal::CaptureStderr();
+        bool focused = false;
+        run(f::campaignScreen, std::string("x,") + p.keys, [&](size_t taken) {
+            if (taken >= 1 && !focused) {
+                focused = true;
+                g::ui().focus = 2;
+            }
+            watch.look();
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), p.seen);
+        EXPECT_FALSE(c::slotUsed(1));
+    }
 }
 
 TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {

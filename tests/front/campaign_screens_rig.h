@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 namespace g = mt::game;
 namespace c = mt::game::campaign;
 namespace f = mt::game::front;
+using fronttest::NoticeWatch;
 using fronttest::StepClock;
 
 class CampaignScreensTest : public fronttest::FrontTest {

@@ -99,6 +99,33 @@ TEST(CmpRoundTripProgram, AFailedSaveCounts) {
         << r.result.err;
 }
 
+// Under a file-size limit (`ulimit -f`) a write past it raised SIGXFSZ,
+// which ended the program without a word and left the temporary file. The
+// write fails instead, the save says so and the program goes on.
+TEST(CmpRoundTripProgram, AFileSizeLimitFailsTheSaveNotTheProgram) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    const fs::path data = cwd.path() / "data";
+    game.writeTo(data);
+    const fs::path out = cwd.path() / "out";
+    // c0.cmp (764 bytes) and c8.cmp (908) go past it; s.cnf (232) and mt1.dfr (16) do not.
+    const auto r = fx::runProgramWithFileSizeLimit(
+        ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip", out.string()}, cwd.path(), 500);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    for (const char* line : {"c0.cmp: save failed\n", "c8.cmp: save failed\n", "s.cnf: 232 bytes -> identical\n",
+                             "mt1.dfr: 16 bytes -> identical\n", "2 failure(s)\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    for (const char* name : {"c0.cmp", "c8.cmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(r.err.find("[error] could not save " + (out / name).string() + ": File too large\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(out / name));
+        EXPECT_FALSE(fs::exists(out / (std::string(name) + ".tmp")));
+    }
+}
+
 TEST(CmpRoundTripProgram, NothingToCheckFails) {
     fx::TempDir cwd;
     fx::SyntheticGame game;

@@ -288,6 +288,38 @@ TEST_F(DebriefScreen, LeavingRecordsAndSavesOnlyInTheCampaign) {
     }
 }
 
+// An autosave that fails is told once; the next debrief that fails the
+// same way goes on without asking for a key again.
+TEST_F(DebriefScreen, AFailedAutosaveIsToldOnce) {
+    const std::filesystem::path root(mt::gameFS().root());
+    fx::writeFile(root / "c8.cmp.tmp" / "keep", {});
+    const std::string notice = "Could not save c8.cmp: Is a directory";
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        g::campaign::campaignState() = g::campaign::CampaignState{};
+        debriefAt(2, 100);
+        restartRecording();
+        fronttest::NoticeWatch watch;
+        watch.texts = {notice};
+        bool answered = false;
+        onFrame = [&] {
+            watch.look();
+            if (frames == kLoopFrame) type("n");
+            if (watch.showing(notice) && !answered) {
+                answered = true;
+                // Later than the notice's own first pass, which takes no Enter.
+                f::setKeyScript("Enter@0.05");
+            }
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(f::debriefScreen(true), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), pass == 0 ? std::vector<std::string>{notice} : std::vector<std::string>{});
+        EXPECT_EQ(g::campaign::rosterFind(kDebriefLeader)->missions, 6);
+        EXPECT_FALSE(std::filesystem::exists(root / "c8.cmp"));
+    }
+}
+
 TEST_F(DebriefScreen, MusicPieceAndSpeechKind) {
     debriefAt(2, 100);
     g::CampaignHeader& h = g::campaign::header();

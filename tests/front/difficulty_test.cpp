@@ -114,6 +114,19 @@ TEST_F(DifficultyScreen, AMapWordBeyondTheListMarksNothing) {
     EXPECT_EQ(difficultyFace(fx::difficultyChoiceButtons(0)[1]), kRaised);
 }
 
+// "s" that cannot write is told on the screen; the values stay for this run.
+TEST_F(DifficultyScreen, AFailedWriteIsTold) {
+    fx::writeFile(saves_.path() / "mt1.dfr.tmp" / "keep", {});
+    fronttest::NoticeWatch watch;
+    watch.texts = {"Could not save mt1.dfr: Is a directory"};
+    fronttest::StepClock::onStep = [&](int) { watch.look(); };
+    EXPECT_EQ(run(DifficultyValues{}, "e@difficulty+0.1,r@difficulty+0.3,s@difficulty+0.5,Enter@difficulty+0.9"), 1);
+    fronttest::StepClock::onStep = nullptr;
+    EXPECT_EQ(watch.seen(), watch.texts);
+    EXPECT_EQ(g::difficulty().values, (DifficultyValues{0, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
 TEST_F(DifficultyScreen, AShortButtonTableStops) {
     auto buttons = fx::difficultyButtons();
     buttons.resize(8);

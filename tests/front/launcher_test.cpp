@@ -110,15 +110,20 @@ TEST_F(LauncherTest, SetupWritesTheFileWhateverChanged) {
     EXPECT_TRUE(cfgHas("music_volume = 100")) << cfgText();
 }
 
-TEST_F(LauncherTest, AFailedWriteIsLoggedWithTheFilesName) {
+TEST_F(LauncherTest, AFailedWriteIsLoggedAndToldWithTheFilesName) {
     // The settings folder is a file: nothing can be written inside it.
     const std::string folder = cfg_.write("not-a-folder", "x").string();
     mt::setSettingsDir(folder);
-    f::setKeyScript("e");
+    fronttest::NoticeWatch watch;
+    watch.texts = {"Could not save zuveride.cfg: Not a directory"};
+    StepClock::onStep = [&](int) { watch.look(); };
+    f::setKeyScript("e,Enter");  // Enter closes the notice
     testing::internal::CaptureStderr();
     EXPECT_TRUE(g::runLauncher());  // the game starts all the same
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[error] could not save " + folder + "/zuveride.cfg\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[error] could not save " + folder + "/zuveride.cfg: Not a directory\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(watch.seen(), watch.texts);
     EXPECT_EQ(mt::settings().preset, Preset::Enhanced);
 }
 

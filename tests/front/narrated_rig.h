@@ -53,6 +53,8 @@ class NarratedTest : public fronttest::FrontTest {
         hadDriver_ = old != nullptr;
         if (old) oldDriver_ = old;
         setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+        // A screen of another rig may have left its music started.
+        clearSound();
         mt::engine::sound().init();
         f::intelReset();
         f::bullReset();
@@ -66,14 +68,8 @@ class NarratedTest : public fronttest::FrontTest {
 
     void TearDown() override {
         mt::videoMemory().presentHook = savedPresent_;
-        auto& snd = mt::engine::sound();
-        snd.shutdown();
-        snd.musicEnabled = true;
-        snd.startedOnce = false;
-        snd.musicFileNumber = -1;
-        snd.sequence = 0;
-        snd.musicRequested = false;
-        snd.musicAvailable = false;
+        mt::engine::sound().shutdown();
+        clearSound();
         if (hadDriver_)
             setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
         else
@@ -82,6 +78,16 @@ class NarratedTest : public fronttest::FrontTest {
         f::bullReset();
         f::speechReset();
         FrontTest::TearDown();
+    }
+
+    static void clearSound() {
+        auto& snd = mt::engine::sound();
+        snd.musicEnabled = true;
+        snd.startedOnce = false;
+        snd.musicFileNumber = -1;
+        snd.sequence = 0;
+        snd.musicRequested = false;
+        snd.musicAvailable = false;
     }
 
     // What the archive holds beyond the front rig's; tests may add to it

@@ -1,5 +1,12 @@
 // The real program, started on synthetic Game folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <sstream>
 #include <string>
@@ -32,6 +39,34 @@ TEST(Program, HelpPrintsTheUsageAndOpensNothing) {
     EXPECT_EQ(r.out, mt::kUsageText);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 15);
     EXPECT_EQ(r.err, "");
+}
+
+// The settings file beside the program is read before "--help" is seen: a
+// folder there ended the program with an uncaught exception and a pipe kept
+// it waiting for ever.
+TEST(Program, AnUnreadableSettingsFileLeavesTheDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::filesystem::path& p) { fx::writeFile(p / "keep", std::vector<uint8_t>{1}); },
+         "Is a directory"},
+        {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "not a regular file"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fx::ProgramCopy copy(ZV_BINARY);
+        k.make(copy.folder() / "zuveride.cfg");
+        const auto r = copy.run({"--help"}, 30);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, mt::kUsageText);
+        EXPECT_TRUE(r.err.starts_with("[warn] could not read ")) << r.err;
+        EXPECT_TRUE(r.err.ends_with(std::string("zuveride.cfg: ") + k.why + "; using the default settings\n")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST(Program, StartUpFailuresNameWhatIsWrong) {

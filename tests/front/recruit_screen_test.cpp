@@ -158,10 +158,16 @@ TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
     g::setSaveDir((saves() / "inner").string());
     c::header() = {};
     f::recruitSlot() = 0;
+    std::error_code ec;
+    fs::create_directories(saves() / "inner", ec);
+    NoticeWatch watch;
+    watch.texts = {"Could not save c8.cmp: " + ec.message()};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run(f::recruitScreen, "n,s,N,e,w,Enter"), 2);
+    // The last Enter closes the notice of the failed save.
+    EXPECT_EQ(run(f::recruitScreen, "n,s,N,e,w,Enter,Enter", [&](size_t) { watch.look(); }), 2);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("[error] could not save ", 0), 0u) << err;
+    EXPECT_EQ(watch.seen(), watch.texts);
     EXPECT_EQ(c::header().leaderId, fx::candidateSoldier(1));
     EXPECT_EQ(headerName(), "New");
     ASSERT_EQ(c::roster().size(), 24u);

@@ -9,7 +9,11 @@ namespace mt {
 
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary file of a write that was killed is not reused: it may be
+    // a link that would send the bytes into another file, or a file this
+    // process may not write. unlink leaves a folder alone (and fails).
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
     int why = 0;  // the first failing step's errno, for the caller's message

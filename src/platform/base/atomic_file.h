@@ -9,7 +9,9 @@
 namespace mt {
 
 // False when any step fails; the old file is then unchanged, the temporary
-// file removed and errno says why.
+// file removed and errno says why. A temporary file left by an earlier
+// write that never finished is removed first; a folder in its place fails
+// the write.
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace mt

@@ -1,14 +1,18 @@
 #include "platform/base/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
-#include <iterator>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/log.h"
 
 namespace mt {
 namespace {
@@ -97,6 +101,54 @@ std::string formatText(const Settings& s) {
     return out;
 }
 
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file, read with plain system calls: a stream's read of a
+// folder throws, and opening a pipe waits for a writer for ever. Only a
+// regular file is read; `why` says what stood in the way.
+ReadResult readSettingsFile(const std::string& path, std::string& text, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT) return ReadResult::Missing;
+        why = std::strerror(err);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        return ReadResult::Failed;
+    }
+    // Non-blocking, in case a pipe took the file's place since the look.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        why = std::strerror(err);
+        return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    std::string all;
+    ReadResult result = ReadResult::Read;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        result = ReadResult::Failed;
+    }
+    char buffer[4096];
+    while (result == ReadResult::Read) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            result = ReadResult::Failed;
+        } else if (n == 0) {
+            break;
+        } else {
+            all.append(buffer, size_t(n));
+        }
+    }
+    ::close(fd);
+    if (result == ReadResult::Read) text = std::move(all);
+    return result;
+}
+
 }  // namespace
 
 Settings& settings() {
@@ -122,9 +174,15 @@ void setSettingsDir(const std::string& dir) {
 std::string settingsPath() { return g_settingsDir + "zuveride.cfg"; }
 
 bool loadSettings() {
-    std::ifstream in(settingsPath(), std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = settingsPath();
+    std::string text, why;
+    switch (readSettingsFile(path, text, why)) {
+        case ReadResult::Missing: return false;  // a first start: no file yet
+        case ReadResult::Failed:
+            logWarn("could not read %s: %s; using the default settings", path.c_str(), why.c_str());
+            return false;
+        case ReadResult::Read: break;
+    }
     parseSettings(text, settings());
     return true;
 }
@@ -144,9 +202,16 @@ void parseSettings(std::string_view text, Settings& into) {
 std::string settingsText(const Settings& s) { return formatText(s); }
 
 bool saveSettings() {
+    const std::string path = settingsPath();
+    // A folder or pipe under the file's name is the user's: loading warned
+    // of it, and the rename would replace it without a word.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
     std::string text = formatText(settings());
-    return writeFileAtomic(settingsPath(),
-                           {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return writeFileAtomic(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 int nearestRenderScale(int n) { return nearest(std::max(1, n), {1, 2, 3, 4, 6}); }

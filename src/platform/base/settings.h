@@ -51,10 +51,12 @@ const char* musicChipWord(MusicChip chip);
 void setSettingsDir(const std::string& dir);
 // The settings folder followed by "zuveride.cfg".
 std::string settingsPath();
-// False when the file cannot be opened; the record is then unchanged.
+// False when the file is missing or cannot be read (a folder, a pipe, a
+// read error: one warning naming the file); the record is then unchanged.
 bool loadSettings();
 // Writes the whole record through a temporary file; false when that fails,
-// leaving the old file as it was.
+// leaving the old file as it was. A folder or pipe in the file's place is
+// not replaced: false, errno EISDIR or EEXIST.
 bool saveSettings();
 
 // The same two on text in memory: the file's lines read into `into` (keys

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "fixtures/temp_dir.h"
@@ -124,8 +125,48 @@ TEST_F(SettingsTest, TextInMemoryReadsAndWritesAsTheFileDoes) {
 
 TEST_F(SettingsTest, MissingFileLeavesTheRecord) {
     mt::settings().window_scale = 5;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(mt::loadSettings());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a first start says nothing
     EXPECT_EQ(mt::settings().window_scale, 5);
+}
+
+// A folder's read threw out of the program and a pipe's open waited for a
+// writer for ever: neither is read, both say so once, and neither is
+// replaced by a later write.
+TEST_F(SettingsTest, AFolderOrAPipeInTheFilesPlaceIsNeitherReadNorReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+        int writeError;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::filesystem::path& p) { fx::writeFile(p / "keep", std::vector<uint8_t>{1}); },
+         "Is a directory", EISDIR},
+        {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "not a regular file", EEXIST},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::filesystem::path path = dir.path() / "zuveride.cfg";
+        std::filesystem::remove_all(path);
+        k.make(path);
+        mt::settings() = mt::Settings{};
+        mt::settings().window_scale = 5;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mt::loadSettings());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[warn] could not read " + path.string() + ": " + k.why + "; using the default settings\n");
+        EXPECT_EQ(mt::settings().window_scale, 5);
+
+        errno = 0;
+        EXPECT_FALSE(mt::saveSettings());
+        EXPECT_EQ(errno, k.writeError);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::is_regular_file(path));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "zuveride.cfg.tmp"));
+    }
 }
 
 TEST_F(SettingsTest, DefaultsAreWrittenInOrder) {

@@ -1,0 +1,47 @@
+#include "campaign/ui/save_notice.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "campaign/screens/screens.h"
+#include "campaign/ui/dialogs.h"
+
+namespace mt::game {
+namespace {
+
+// The notice is centred on the screen, above the slot panels.
+constexpr int kNoticeColumn = 160, kNoticeY = 60;
+constexpr int kNoticePadding = 8;  // the panel's width beyond its text
+
+std::array<bool, kSaveRoads> g_toldRoads{};
+
+}  // namespace
+
+void uiTellSaveFailed(const SaveFailure& failure) {
+    // No text of mt.exe says this: the original never checked its writes.
+    const std::string text = "Could not save " + failure.file + ": " + failure.reason;
+    fontSelect(FontId::Prop);
+    const int x = std::max(0, kNoticeColumn - (textWidth(text) + kNoticePadding) / 2);
+    std::string answer;
+    uiDialogPrompt(text, answer, x, kNoticeY, 0, false, false);
+}
+
+void uiTellSaveFailed() { uiTellSaveFailed(lastSaveFailure()); }
+
+void uiTellAutosave(SaveRoad road, bool ok, const SaveFailure& failure) {
+    bool& told = g_toldRoads[size_t(road)];
+    if (ok) {
+        told = false;
+        return;
+    }
+    if (told) return;
+    told = true;
+    uiTellSaveFailed(failure);
+}
+
+void uiTellAutosave(SaveRoad road, bool ok) { uiTellAutosave(road, ok, lastSaveFailure()); }
+
+void uiSaveNoticesReset() { g_toldRoads = {}; }
+
+}  // namespace mt::game

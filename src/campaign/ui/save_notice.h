@@ -1,0 +1,33 @@
+#pragma once
+// Telling the player that a save did not reach the disk. A screen that went
+// on as if saved would let the player quit and lose the campaign without a
+// word: the notice names the file and the reason over the current picture
+// and waits for Enter or Esc.
+#include <cstdint>
+
+#include "campaign/save_dir.h"
+
+namespace mt::game {
+
+// The roads a save is written on without the player asking for it by name.
+// Each tells its failure once, and again only after a save on it succeeded,
+// so a folder that stays unwritable does not ask for a key at every pass.
+enum class SaveRoad : uint8_t {
+    Settings,          // the start menu's settings file
+    RecruitAutosave,   // the new roster, stored in slot 8
+    CampaignAutosave,  // leaving the campaign screen
+    FlowAutosave,      // the flow, before each briefing (and practice's slot 8)
+    DebriefAutosave,   // after a recorded mission
+};
+constexpr int kSaveRoads = 5;
+
+// A save the player asked for: told every time it fails.
+void uiTellSaveFailed(const SaveFailure& failure);
+void uiTellSaveFailed();  // the last failed save write
+// After a save on `road` answered `ok`: a failure is told once (above).
+void uiTellAutosave(SaveRoad road, bool ok, const SaveFailure& failure);
+void uiTellAutosave(SaveRoad road, bool ok);  // the last failed save write
+// Every road untold again (a new process's state; for tests).
+void uiSaveNoticesReset();
+
+}  // namespace mt::game
