@@ -65,16 +65,23 @@ class CampaignScreenRig : public CampaignScreen {
     // Runs the screen with button `focus` focused once the first key ("x",
     // which the screen ignores) was taken; `atTaken` runs once at that count.
     int runFocused(size_t focus, const std::string& keys, size_t at = 0, const std::function<void()>& atTaken = {}) {
-        bool focused = false, called = false;
+        bool called = false;
+        return runFocusedEach(focus, keys, [&](size_t taken) {
+            if (atTaken && !called && taken == at) {
+                called = true;
+                atTaken();
+            }
+        });
+    }
+    // The same, `each` run at every key with the count taken.
+    int runFocusedEach(size_t focus, const std::string& keys, const std::function<void(size_t)>& each) {
+        bool focused = false;
         return run(f::campaignScreen, "x," + keys, [&](size_t taken) {
             if (taken >= 1 && !focused) {
                 focused = true;
                 g::ui().focus = int32_t(focus);
             }
-            if (atTaken && !called && taken == at) {
-                called = true;
-                atTaken();
-            }
+            each(taken);
         });
     }
 
@@ -273,14 +280,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
         for (const std::string& file : k.files) expected.push_back("Could not save " + file + ": " + why);
         watch.texts = expected;
         testing::internal::CaptureStderr();
-        bool focused = false;
-        run(f::campaignScreen, std::string("x,") + k.keys, [&](size_t taken) {
-            if (taken >= 1 && !focused) {
-                focused = true;
-                g::ui().focus = 2;
-            }
-            watch.look();
-        });
+        runFocusedEach(2, k.keys, [&](size_t) { watch.look(); });
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(watch.seen(), expected);
         EXPECT_FALSE(fs::exists(game() / "s.cnf"));
@@ -320,14 +320,7 @@ TEST_F(CampaignScreenRig, AFailedAutosaveIsToldOnce) {
         NoticeWatch watch;
         watch.texts = {slot, autosave};
         testing::internal::CaptureStderr();
-        bool focused = false;
-        run(f::campaignScreen, std::string("x,") + p.keys, [&](size_t taken) {
-            if (taken >= 1 && !focused) {
-                focused = true;
-                g::ui().focus = 2;
-            }
-            watch.look();
-        });
+        runFocusedEach(2, p.keys, [&](size_t) { watch.look(); });
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(watch.seen(), p.seen);
         EXPECT_FALSE(c::slotUsed(1));

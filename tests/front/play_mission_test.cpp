@@ -25,6 +25,7 @@
 #include "front/game.h"
 #include "mission/loop/loop.h"
 #include "mission/loop/loop_state.h"
+#include "mission/loop/mission_run_rig.h"
 #include "mission/world/state.h"
 #include "platform/base/error.h"
 #include "platform/base/settings.h"
@@ -54,66 +55,14 @@ struct PlayPresent {
     int second = 0;  // of the time of day, which the animation step keeps
 };
 
-class PlayMissionInProcess : public testing::Test {
+class PlayMissionInProcess : public runtest::InProcessRun {
    protected:
-    void SetUp() override {
-        ASSERT_TRUE(sdl_.ok());
-        savedRoot_ = mt::gameFS().root();
-        savedSettings_ = mt::settings();
-        const std::string path = mt::settingsPath();
-        savedSettingsDir_ = path.substr(0, path.size() - std::string("zuveride.cfg").size());
-        mt::setSettingsDir(cfg_.str());
-        savedFrameWait_ = mt::gfx().frameWait;
-        savedPresent_ = mt::videoMemory().presentHook;
-        mt::engine::sound().digitalSoundAllowed = nullptr;
-        // The frame limit's waits are where the virtual clock moves on.
-        savedFrameLimit_ = mt::engine::ticker().frameLimit;
-        mt::engine::ticker().frameLimit = true;
-        // The system's own tick service and idle, whatever stepped clock a
-        // test before left: only the system's idle sleeps on the virtual clock.
-        savedHooks_ = mt::engine::tickerHooks();
-        mt::engine::tickerHooks() = {
-            [](unsigned divisor, std::function<void()> service) {
-                mt::sys().installTickService(divisor, std::move(service));
-            },
-            [] { mt::sys().idle(); },
-        };
-        mt::engine::ticker() = mt::engine::Ticker{};
-    }
-    void TearDown() override {
-        mt::engine::sound().shutdown();
-        mt::engine::sound().digitalSoundAllowed = nullptr;
-        mt::videoMemory().presentHook = savedPresent_;
-        mt::engine::ticker().frameLimit = savedFrameLimit_;
-        mt::engine::tickerHooks() = savedHooks_;
-        mt::gfx().frameWait = savedFrameWait_;
-        mt::sys().installTickService(0, nullptr);
-        mt::sys().video.manualPresent = false;
-        mt::game::front::setKeyScript("");
-        mt::game::uiSetOverlayHooks({});
-        mt::engine::input() = mt::engine::InputLayer{};
-        mt::game::g() = {};
-        mt::game::setSaveDir("");
-        m::unload();
-        m::resetMission();
-        mt::resources().clear();
-        mt::gameFS().setRoot(savedRoot_);
-        mt::setSettingsDir(savedSettingsDir_);
-        mt::settings() = savedSettings_;
-    }
-
     // --play-mission of the folder's quiet mission with `keys`; `until`
     // (virtual seconds) ends the run (of the clock, whose first three
     // seconds go before the mission) when the mission has not ended by
     // then. The exit code, -1 when ended.
     int play(const std::string& keys, double until) {
-        game.writeTo(data_.path());
-        mt::resources().clear();
-        mt::gameFS().setRoot(data_.str());
-        EXPECT_TRUE(mt::exe().load("mt.exe"));
-        // The models are loaded once per process: a test before may have
-        // loaded another executable's. The run loads this one's.
-        mt::render::modelStore() = {};
+        useGameFolder();
         fx::VirtualClock clock;
         auto step = [this, until](double s) {
             if (onSleep) onSleep(s);
@@ -129,21 +78,7 @@ class PlayMissionInProcess : public testing::Test {
         clock.onSleep = step;
         std::vector<std::string> args{"mt", "--play-mission", std::to_string(fx::SyntheticGame::kQuietMission + 1)};
         if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
-        testing::internal::CaptureStdout();
-        int code = -1;
-        // Whatever leaves the run, stdout is released: a capture left open
-        // would swallow every later test's report.
-        try {
-            code = mt::game::run(args);
-        } catch (const mt::QuitRequested&) {
-            code = -1;
-        } catch (const std::exception& e) {
-            out = testing::internal::GetCapturedStdout();
-            ADD_FAILURE() << "run threw: " << e.what() << "\n" << out;
-            return -2;
-        }
-        out = testing::internal::GetCapturedStdout();
-        return code;
+        return captured([&] { return mt::game::run(args); });
     }
 
     // The presents while the mission loop ran (the manual-present flag set).
@@ -187,24 +122,9 @@ class PlayMissionInProcess : public testing::Test {
         return u && u->mover ? u->mover->posture : -1;
     }
 
-    fx::SyntheticGame game;
     std::vector<PlayPresent> presents;
     std::vector<uint8_t> beforeMission;
     std::function<void(double)> onSleep;
-    std::string out;
-
-   private:
-    fx::EventSession sdl_;
-    fx::TempDir data_;
-    fx::TempDir cfg_;
-    fx::ScopedExe savedExe_;
-    std::string savedRoot_;
-    mt::Settings savedSettings_;
-    std::string savedSettingsDir_;
-    std::function<void()> savedFrameWait_;
-    std::function<void(bool)> savedPresent_;
-    bool savedFrameLimit_ = true;
-    mt::engine::TickerHooks savedHooks_;
 };
 
 TEST_F(PlayMissionInProcess, FourBlackFramesThenTwoFullRepaints) {

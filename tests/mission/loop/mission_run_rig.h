@@ -60,7 +60,11 @@ namespace runtest {
 
 namespace m = mt::game::mission;
 
-class MissionRun : public testing::Test {
+// What a mission run in process changes of the process, saved before and
+// put back after, and the run itself with its standard output captured.
+// The mission loop's tests start the run through --play-mission, the front
+// end's through the game entry.
+class InProcessRun : public testing::Test {
    protected:
     void SetUp() override {
         ASSERT_TRUE(sdl_.ok());
@@ -77,6 +81,8 @@ class MissionRun : public testing::Test {
         // The frame limit's waits are where the virtual clock moves on.
         savedFrameLimit_ = mt::engine::ticker().frameLimit;
         mt::engine::ticker().frameLimit = true;
+        // The system's own tick service and idle, whatever stepped clock a
+        // test before left: only the system's idle sleeps on the virtual clock.
         savedHooks_ = mt::engine::tickerHooks();
         mt::engine::tickerHooks() = {
             [](unsigned divisor, std::function<void()> service) {
@@ -91,6 +97,7 @@ class MissionRun : public testing::Test {
         mt::game::campaign::rosterFree();
         m::resetMission();
         mt::engine::sound().shutdown();
+        mt::engine::sound().digitalSoundAllowed = nullptr;
         mt::videoMemory().presentHook = savedPresent_;
         mt::engine::ticker().frameLimit = savedFrameLimit_;
         mt::engine::tickerHooks() = savedHooks_;
@@ -127,17 +134,63 @@ class MissionRun : public testing::Test {
         mt::engine::rng() = savedRng_;
     }
 
+    // The synthetic folder written and made the Game folder, its mt.exe
+    // loaded and the model store emptied: the models are loaded once per
+    // process, and a test before may have loaded another executable's.
+    void useGameFolder() {
+        game.writeTo(data_.path());
+        mt::resources().clear();
+        mt::gameFS().setRoot(data_.str());
+        EXPECT_TRUE(mt::exe().load("mt.exe"));
+        mt::render::modelStore() = {};
+    }
+
+    // `run` with standard output captured into `out`: the exit code, -1 when
+    // the run ended as a closed window does, -2 (a failure) when it threw.
+    // Whatever leaves the run, stdout is released: a capture left open would
+    // swallow every later test's report.
+    int captured(const std::function<int()>& run) {
+        testing::internal::CaptureStdout();
+        int code = -1;
+        try {
+            code = run();
+        } catch (const mt::QuitRequested&) {
+            code = -1;
+        } catch (const std::exception& e) {
+            out = testing::internal::GetCapturedStdout();
+            ADD_FAILURE() << "run threw: " << e.what() << "\n" << out;
+            return -2;
+        }
+        out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+
+    fx::SyntheticGame game;
+    std::string out;
+
+   private:
+    fx::EventSession sdl_;
+    fx::TempDir data_;
+    fx::TempDir cfg_;
+    fx::ScopedExe savedExe_;
+    std::string savedRoot_;
+    mt::Settings savedSettings_;
+    std::string savedSettingsDir_;
+    mt::engine::Rng savedRng_;
+    std::function<void()> savedFrameWait_;
+    std::function<void(bool)> savedPresent_;
+    bool savedFrameLimit_ = true;
+    mt::engine::TickerHooks savedHooks_;
+};
+
+class MissionRun : public InProcessRun {
+   protected:
     // --play-mission of `mission` (counted from 0) with `keys`; the run ends
     // `until` virtual seconds after the program's start (the mission starts
     // a little later) when the mission has not ended by then. The exit code,
     // -1 when ended by the clock.
     int play(int mission, const std::string& keys, double until) {
-        game.writeTo(data_.path());
-        mt::gameFS().setRoot(data_.str());
-        EXPECT_TRUE(mt::exe().load("mt.exe"));
-        // The models are loaded once per process: a test before may have
-        // loaded another executable's.
-        mt::render::modelStore() = {};
+        useGameFolder();
         EXPECT_EQ(fx::SyntheticGame::openLibraries(), "");
         // The clock first: the game clock's tick service counts from it.
         fx::VirtualClock clock;
@@ -156,29 +209,13 @@ class MissionRun : public testing::Test {
         clock.onSleep = step;
         std::vector<std::string> args{std::to_string(mission + 1)};
         if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
-        testing::internal::CaptureStdout();
-        int code = -1;
-        // Whatever leaves the run, stdout is released: a capture left open
-        // would swallow every later test's report.
-        try {
-            code = m::playMissionCommand(args);
-        } catch (const mt::QuitRequested&) {
-            code = -1;
-        } catch (const std::exception& e) {
-            out = testing::internal::GetCapturedStdout();
-            ADD_FAILURE() << "run threw: " << e.what() << "\n" << out;
-            return -2;
-        }
-        out = testing::internal::GetCapturedStdout();
-        return code;
+        return captured([&] { return m::playMissionCommand(args); });
     }
 
     // The page the present shows.
     static const mt::Bitmap& shown() { return mt::gfx().pages[mt::gfx().displayPage]; }
 
-    fx::SyntheticGame game;
     std::function<void()> onPresent;  // at every present of the mission
-    std::string out;
 
    private:
     // The game entry's start of the services a mission uses.
@@ -197,19 +234,6 @@ class MissionRun : public testing::Test {
         mt::engine::input().init();
         mt::engine::sound().init();
     }
-
-    fx::EventSession sdl_;
-    fx::TempDir data_;
-    fx::TempDir cfg_;
-    fx::ScopedExe savedExe_;
-    std::string savedRoot_;
-    mt::Settings savedSettings_;
-    std::string savedSettingsDir_;
-    mt::engine::Rng savedRng_;
-    std::function<void()> savedFrameWait_;
-    std::function<void(bool)> savedPresent_;
-    bool savedFrameLimit_ = true;
-    mt::engine::TickerHooks savedHooks_;
 };
 
 }  // namespace runtest
