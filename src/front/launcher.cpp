@@ -113,7 +113,7 @@ int setupScreen(const std::vector<std::string>& args) {
         if (args[i] != "--keys") continue;
         const auto keys = optionValue(args, i);
         if (!keys) {
-            logError("%s", missingValue("--keys", "a key script", "SPEC").c_str());
+            logError("%s", missingValue(kKeysOption).c_str());
             return 1;
         }
         front::setKeyScript(*keys);

@@ -29,25 +29,22 @@ constexpr int16_t kOddYearPracticeLeader = 34, kEvenYearPracticeLeader = 10;
 constexpr int kOddYearPracticePool = 25, kEvenYearPracticePool = 0;
 
 struct NumberOption {
-    const char* name;
+    ValueOption option;
     int32_t Options::*field;
-    const char* what;
 };
 constexpr NumberOption kNumberOptions[] = {
-    {"--slot", &Options::slot, "a slot number"}, {"--mission", &Options::mission, "a mission number"},
-    {"--kind", &Options::kind, "a speech kind"}, {"--won", &Options::won, "a number"},
-    {"--kia", &Options::kia, "a number"},        {"--score", &Options::score, "a number"},
+    {{"--slot", "a slot number", "N"}, &Options::slot}, {{"--mission", "a mission number", "N"}, &Options::mission},
+    {{"--kind", "a speech kind", "N"}, &Options::kind}, {{"--won", "a number", "N"}, &Options::won},
+    {{"--kia", "a number", "N"}, &Options::kia},        {{"--score", "a number", "N"}, &Options::score},
 };
 
 struct TextOption {
-    const char* name;
+    ValueOption option;
     std::string Options::*field;
-    const char* what;
-    const char* placeholder;
 };
 constexpr TextOption kTextOptions[] = {
-    {"--save-dir", &Options::saveDir, "a folder", "DIR"},
-    {"--keys", &Options::keys, "a key script", "SPEC"},
+    {kSaveDirOption, &Options::saveDir},
+    {kKeysOption, &Options::keys},
 };
 
 }  // namespace
@@ -59,18 +56,18 @@ Options parseOptions(const std::vector<std::string>& args, size_t first) {
         if (a == "--practice") o.practice = true;
         if (a == "--sample") o.sample = true;
         for (const NumberOption& n : kNumberOptions) {
-            if (a != n.name) continue;
+            if (a != n.option.name) continue;
             if (const auto value = optionValue(args, i))
                 o.*n.field = mt::leadingNumber(*value);
             else
-                o.missing = missingValue(n.name, n.what, "N");
+                o.missing = missingValue(n.option);
         }
         for (const TextOption& t : kTextOptions) {
-            if (a != t.name) continue;
+            if (a != t.option.name) continue;
             if (const auto value = optionValue(args, i))
                 o.*t.field = *value;
             else
-                o.missing = missingValue(t.name, t.what, t.placeholder);
+                o.missing = missingValue(t.option);
         }
     }
     return o;

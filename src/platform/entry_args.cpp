@@ -27,14 +27,8 @@ const char* const kUsageText =
 
 namespace {
 
-struct ValueOption {
-    const char* name;
-    const char* what;
-    const char* placeholder;
-};
-
 // The options that take the next word as their value.
-constexpr ValueOption kValueOptions[] = {
+constexpr game::ValueOption kValueOptions[] = {
     {"--data", "a folder", "DIR"},
     {"--scale", "a number", "N"},
     {"--window", "a size", "WxH"},
@@ -54,11 +48,9 @@ EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& v
         // left without it stops the program: a screenshot run without its
         // file would wait for ever, and the others would quietly run with
         // what was not asked for.
-        for (const ValueOption& o : kValueOptions) {
-            if (arg == o.name && i + 1 >= argc) {
-                a.error = game::missingValue(o.name, o.what, o.placeholder);
-                return a;
-            }
+        if (const game::ValueOption* o = game::findValueOption(kValueOptions, arg); o && i + 1 >= argc) {
+            a.error = game::missingValue(*o);
+            return a;
         }
         if (arg == "--data") {
             a.dataDir = argv[++i];

@@ -38,21 +38,10 @@ bool takeSign(std::string_view& word) {
     return false;
 }
 
-struct ValueWord {
-    const char* name;
-    const char* what;
-    const char* placeholder;
+constexpr game::ValueOption kValueWords[] = {
+    {"size", "a size", "WxH"}, {"frames", "a number", "N"}, {"detail", "a detail level", "D"},
+    {"hour", "an hour", "H"},  game::kKeysOption,
 };
-constexpr ValueWord kValueWords[] = {
-    {"size", "a size", "WxH"}, {"frames", "a number", "N"},        {"detail", "a detail level", "D"},
-    {"hour", "an hour", "H"},  {"--keys", "a key script", "SPEC"},
-};
-
-const ValueWord* findValueWord(const std::string& word) {
-    for (const ValueWord& v : kValueWords)
-        if (word == v.name) return &v;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -130,7 +119,7 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
             }
         } else if (word == "camera") {
             if (i + 5 >= args.size()) {
-                opts.missing = game::missingValue("camera", "five numbers", "X Y Z HEADING PITCH");
+                opts.missing = game::missingValue({"camera", "five numbers", "X Y Z HEADING PITCH"});
                 return false;
             }
             std::array<int32_t, 5> v{};
@@ -144,9 +133,9 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
             if (!all) continue;
             opts.cameraGiven = true;
             opts.camera = v;
-        } else if (const ValueWord* valueWord = findValueWord(word)) {
+        } else if (const game::ValueOption* valueWord = game::findValueOption(kValueWords, word)) {
             if (!hasNext) {
-                opts.missing = game::missingValue(word, valueWord->what, valueWord->placeholder);
+                opts.missing = game::missingValue(*valueWord);
                 return false;
             }
             ++i;

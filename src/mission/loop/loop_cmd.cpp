@@ -56,14 +56,13 @@ void playPrint(const char* text) {
 // A later option wins. An option as the last word has no value: what to
 // say of it, "" when every option has its value.
 std::string readPlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
+    constexpr ValueOption kOptions[] = {kKeysOption, kSaveDirOption};
     for (size_t i = 1; i < args.size(); ++i) {
-        const bool keys = args[i] == "--keys";
-        if (!keys && args[i] != "--save-dir") continue;
+        const ValueOption* option = findValueOption(kOptions, args[i]);
+        if (!option) continue;
         const auto value = optionValue(args, i);
-        if (!value)
-            return keys ? missingValue("--keys", "a key script", "SPEC")
-                        : missingValue("--save-dir", "a folder", "DIR");
-        (keys ? o.keys : o.saveDir) = *value;
+        if (!value) return missingValue(*option);
+        (option->name == kKeysOption.name ? o.keys : o.saveDir) = *value;
     }
     return {};
 }

@@ -86,12 +86,7 @@ char craftOf(const std::string& word) {
     return 'b';
 }
 
-struct SimOption {
-    const char* name;
-    const char* what;
-    const char* placeholder;
-};
-constexpr SimOption kSimValueOptions[] = {
+constexpr ValueOption kSimValueOptions[] = {
     {"--ticks", "a number of ticks", "N"},      {"--seed-skip", "a number", "K"},
     {"--dt", "a number of ticks", "D"},         {"--script", "a script name", "idle|walk|hold|attack|demo|demo-back"},
     {"--craft", "a craft letter", "b|u|a|g|G"}, {"--log", "a file name", "FILE"},
@@ -105,13 +100,11 @@ RunOptions readOptions(const std::vector<std::string>& args) {
         const std::string& w = args[i];
         if (w == "--summary") o.summary = true;
         if (w == "--quiet-snapshots") o.quietSnapshots = true;
-        const SimOption* option = nullptr;
-        for (const SimOption& candidate : kSimValueOptions)
-            if (w == candidate.name) option = &candidate;
+        const ValueOption* option = findValueOption(kSimValueOptions, w);
         if (!option) continue;
         const auto value = optionValue(args, i);
         if (!value) {
-            o.missing = missingValue(option->name, option->what, option->placeholder);
+            o.missing = missingValue(*option);
             break;
         }
         if (w == "--ticks") {

@@ -52,9 +52,15 @@ std::optional<std::string> optionValue(const std::vector<std::string>& args, siz
     return args[++i];
 }
 
-std::string missingValue(std::string_view option, std::string_view what, std::string_view placeholder) {
-    std::string text(option);
-    text.append(" needs ").append(what).append(": ").append(option).append(" ").append(placeholder);
+const ValueOption* findValueOption(std::span<const ValueOption> table, std::string_view word) {
+    for (const ValueOption& o : table)
+        if (o.name == word) return &o;
+    return nullptr;
+}
+
+std::string missingValue(const ValueOption& o) {
+    std::string text(o.name);
+    text.append(" needs ").append(o.what).append(": ").append(o.name).append(" ").append(o.placeholder);
     return text;
 }
 

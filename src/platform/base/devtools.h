@@ -3,6 +3,7 @@
 // the file that defines it; the game entry runs the first one named.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,24 @@ void printDevCommands();
 // default nobody asked for runs the wrong thing, and a screen without its key
 // script waits for a player who is not there.
 //
+// An option that takes a value, as a command's table lists it: its word,
+// what its value is and the value's placeholder in the usage.
+struct ValueOption {
+    std::string_view name;
+    std::string_view what;
+    std::string_view placeholder;
+};
+// The table's option named `word`, or null.
+const ValueOption* findValueOption(std::span<const ValueOption> table, std::string_view word);
 // The value of the option args[i], with i moved onto it; nullopt, i
 // unchanged, when no word follows.
 std::optional<std::string> optionValue(const std::vector<std::string>& args, size_t& i);
 // What a command says of an option left without its value:
 // "OPTION needs WHAT: OPTION PLACEHOLDER", as in
 // "--keys needs a key script: --keys SPEC".
-std::string missingValue(std::string_view option, std::string_view what, std::string_view placeholder);
+std::string missingValue(const ValueOption& option);
+// The key-script and save-folder options several commands take.
+inline constexpr ValueOption kKeysOption{"--keys", "a key script", "SPEC"};
+inline constexpr ValueOption kSaveDirOption{"--save-dir", "a folder", "DIR"};
 
 }  // namespace mt::game
