@@ -37,8 +37,8 @@ class MissionClock : public MissionRun {
         presents.clear();
         onPresent = [this] {
             const m::MissionState& s = *m::ms();
-            presents.push_back({fx::VirtualClock::seconds(), s.clock, m::loop::ls().fullRepaint, s.viewMode,
-                                s.timeCompression});
+            presents.push_back(
+                {fx::VirtualClock::seconds(), s.clock, m::loop::ls().fullRepaint, s.viewMode, s.timeCompression});
         };
         EXPECT_EQ(play(kClockMission, keys, until), -1) << out;
         finalClock = m::ms()->clock;
@@ -91,10 +91,10 @@ TEST_F(MissionClock, AltTInTheFrozenMapLeavesItsClockAndFrameRate) {
     struct Run {
         int mapFrames = 0;
         double mapSeconds = 0;
-        int32_t mapClock = 0;    // the highest clock shown in the map
-        int32_t afterMap = 0;    // the first clock shown after it
+        int32_t mapClock = 0;  // the highest clock shown in the map
+        int32_t afterMap = 0;  // the first clock shown after it
         int32_t finalClock = 0;
-        int compression = 0;     // the most any present showed
+        int compression = 0;  // the most any present showed
         int finalCompression = 0;
     };
     std::array<Run, 2> runs;
