@@ -2,6 +2,7 @@
 // mission: behind a question answered no, and in the frozen map, where time
 // compression, with nothing to compress, is refused, so the map's frames
 // stay paced and its clock held.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
