@@ -140,6 +140,9 @@ void placeAtLaunch(Projectile& p, const Unit& shooter, const Vec3& aim, const Un
         b.pitch = int16_t(exe().dgWord(uint16_t(kLaunchPitchTable + 4 * ordnance::tablePosture(posture))));
         const bool atCraft = target && target->team &&
                              (target->team->kind == TeamType::Helo || target->team->kind == TeamType::Aircraft);
+        // Straight at the craft in the body's own unit, eighth degrees: the
+        // angle in whole degrees would send the round off nearly flat, far
+        // below it.
         if (kind != TeamType::Squad && atCraft) b.pitch = int16_t(mathPitch(pos, aim));
         // A shot at a world object has a target too: only one at nothing flies flat.
         if (!target && !atObject && p.flight->gravity) b.pitch = 0;

@@ -41,6 +41,7 @@ constexpr int kInpF10 = 0x4400;
 constexpr int kInpRecentre = 0xF100;
 constexpr int kInpAltI = 0x1700;
 constexpr int kInpAltP = 0x1900;
+constexpr int kInpAltT = 0x1400;
 constexpr int kInpAltX = 0x2D00;
 constexpr int kInpAltN = 0x3100;
 constexpr int kInpHome = 0x4700;
@@ -425,9 +426,22 @@ bool cmdOrderKeys(int key) {
             return true;
         }
         case kInpAltX:
+            // The original let the clock run behind this question, so the
+            // time it stood open, answered no, ran into the mission; it
+            // stands still here as behind Esc's.
+            clkSave();
             if (m.viewMode != kInpMap) cursorReset();
             ms()->quit = uiConfirmExitDos() ? 1 : 0;
+            clkRestore();
+            l.fullRepaint = 2;
             return true;
+        case kInpAltT:
+            // Nothing runs under the frozen map, so there is nothing to
+            // compress: the original let compression race the clock there,
+            // with compressed frames unpaced, and leaving the map wound the
+            // clock back while compression went on in the field.
+            if (m.viewMode == kInpMap && m.difficulty[7] == 0 && m.timeCompression == 0) return true;
+            return playerOrderKey(key) != 0;
         default: return playerOrderKey(key) != 0;
     }
 }

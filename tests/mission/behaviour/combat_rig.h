@@ -67,6 +67,20 @@ constexpr uint16_t kFires = 50;
 constexpr int kObjects = 6;
 constexpr int32_t kObjectsAway = 20000;
 
+// An offset (dx, dz) around a unit facing +z (heading 0), as it lies
+// around one facing a quarter turn further: heading 720 faces -x, 1440 -z
+// and 2160 +x, so what lies ahead (+z) then lies along -x, -z or +x, and
+// what lies along +x along +z, -x or -z.
+inline Vec3 turned(int dx, int dz, int heading) {
+    switch (heading) {
+        case 0: return {dx, 0, dz};
+        case 720: return {-dz, 0, dx};
+        case 1440: return {-dx, 0, -dz};
+        case 2160: return {dz, 0, -dx};
+        default: ADD_FAILURE() << "not a quarter turn: " << heading; return {};
+    }
+}
+
 class CombatTest : public test::MissionWorldTest {
    protected:
     void SetUp() override {

@@ -11,6 +11,7 @@ namespace {
 
 namespace m = mt::game::mission;
 using combattest::CombatTest;
+using combattest::turned;
 using mt::game::Team;
 using mt::game::TeamType;
 using mt::game::Unit;
@@ -27,15 +28,18 @@ class FormationUpdate : public CombatTest {
         CombatTest::SetUp();
         s().frameDelta = 16;
     }
-    // A team in `slot` of a leader facing +z and one follower `behind`
-    // distance units straight behind his place in formation 0 (the table's
-    // member 1, times 3 and the kind's scale); both walk, standing. Outside
-    // slot 0 the player's soldier stands alone in slot 0, far off.
-    Team* pairTeam(int slot, TeamType kind, int behind) {
+    // A team in `slot` of a leader facing `heading` (+z at 0, a quarter
+    // turn further at 720, 1440, 2160) and one follower `behind` distance
+    // units straight behind his place in formation 0 (the table's member
+    // 1, times 3 and the kind's scale); both walk, standing. Outside slot 0
+    // the player's soldier stands alone in slot 0, far off.
+    Team* pairTeam(int slot, TeamType kind, int behind, int heading = 0) {
         if (slot != 0) team(0, TeamType::Squad, 1, {100, 0, 100});
         Team* t = team(slot, kind, 2, {kLeaderX, 0, kLeaderZ});
-        const Vec3 at = placeOf(kind);
-        place(t->members[1], {at.x / 256, 0, at.z / 256 - behind});
+        t->members[0]->body->heading = int16_t(heading);
+        const Vec3 at = placeOf(kind, heading);
+        const Vec3 back = turned(0, -behind, heading);
+        place(t->members[1], {at.x / 256 + back.x, 0, at.z / 256 + back.z});
         for (Unit* u : {t->members[0], t->members[1]}) {
             u->mover->moveMode = 1;
             u->mover->speed = kLeaderSpeed;
@@ -43,11 +47,12 @@ class FormationUpdate : public CombatTest {
         }
         return t;
     }
-    // Member 1's formation place behind the leader.
-    static Vec3 placeOf(TeamType kind) {
+    // Member 1's formation place behind the leader facing `heading`.
+    static Vec3 placeOf(TeamType kind, int heading = 0) {
         const fx::FormationPlace f = fx::formationPlace(1, 0);
         const int scale = 3 * fx::formationScale(int(kind));
-        return test::du(kLeaderX + f.dx * scale, 0, kLeaderZ + f.dz * scale);
+        const Vec3 o = turned(f.dx * scale, f.dz * scale, heading);
+        return test::du(kLeaderX + o.x, 0, kLeaderZ + o.z);
     }
     static void setPosture(Unit* u, int posture) {
         u->mover->posture = uint8_t(posture);
@@ -141,7 +146,8 @@ TEST_F(FormationUpdate, SquadFollowersHaltAndPaceByTheirDistance) {
         int followerMode;
         bool carriesDead;
         bool flagA;
-        int mode;  // the follower's move mode afterwards
+        int mode;         // the follower's move mode afterwards
+        int heading = 0;  // the leader's
     };
     const Case cases[] = {
         {"a still leader: halts within 84", 84, 0, 0, -1, 1, false, false, 0},
@@ -158,11 +164,16 @@ TEST_F(FormationUpdate, SquadFollowersHaltAndPaceByTheirDistance) {
         {"11 away: a moving follower takes his leader's pace", 11, 1, 0, -1, 2, false, false, 1},
         {"11 away: a halted follower stays", 11, 1, 0, -1, 0, false, false, 0},
         {"35 away, halted team: takes his leader's pace", 35, 1, 0, 0, 2, false, false, 1},
+        {"facing -x, a still leader: halts within 84", 84, 0, 0, -1, 1, false, false, 0, 720},
+        {"facing +x, a still leader: runs after an upright one from 85", 85, 0, 0, -1, 0, false, false, 2, 2160},
+        {"facing -z, 36 away: runs after an upright leader", 36, 1, 0, -1, 0, false, false, 2, 1440},
+        {"facing +x, 35 away: walks after a walking leader", 35, 1, 0, -1, 0, false, false, 1, 2160},
+        {"facing -x, 11 away: a moving follower takes his leader's pace", 11, 1, 0, -1, 2, false, false, 1, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m::resetMission();
-        Team* t = pairTeam(0, TeamType::Squad, c.behind);
+        Team* t = pairTeam(0, TeamType::Squad, c.behind, c.heading);
         t->order = c.order;
         Unit* leader = t->members[0];
         Unit* follower = t->members[1];
@@ -175,7 +186,7 @@ TEST_F(FormationUpdate, SquadFollowersHaltAndPaceByTheirDistance) {
         clockAt(c.flagA ? 612 : 300, {100, 100, 100});
         m::evtTeamFormationUpdate(0);
         EXPECT_EQ(follower->mover->moveMode, c.mode);
-        const Vec3 place = placeOf(TeamType::Squad);
+        const Vec3 place = placeOf(TeamType::Squad, c.heading);
         EXPECT_EQ(follower->mover->dest, place);
     }
     // Taking the leader's pace also takes no more than his speed.
@@ -216,7 +227,7 @@ TEST_F(FormationUpdate, FlagBSettlesAFollowerOnHisPlaceToWatch) {
 
 TEST_F(FormationUpdate, OnFlagAMainTeamFollowersTakeTheLeadersPostureAnimationAndWatch) {
     // Flag A only; the leader faces +z (heading 0): member 1 of formation 0
-    // in fire order 0 watches to the left, -90.
+    // in fire order 0 watches to the left, -90; a quarter turn on, 0.
     struct Case {
         const char* what;
         int leaderPosture;
@@ -228,6 +239,7 @@ TEST_F(FormationUpdate, OnFlagAMainTeamFollowersTakeTheLeadersPostureAnimationAn
         int posture;   // the follower's, mover and animation
         int sequence;  // the animation's current sequence
         int watch;
+        int heading = 0;  // the leader's
     };
     const Case cases[] = {
         {"a crouching leader", 1, 1, false, false, false, false, 1, 4, -90},
@@ -238,11 +250,14 @@ TEST_F(FormationUpdate, OnFlagAMainTeamFollowersTakeTheLeadersPostureAnimationAn
         {"a running follower takes nothing", 1, 2, false, false, false, false, 0, 0, 77},
         {"nothing while the leader is aboard", 1, 1, false, false, true, false, 0, 0, 77},
         {"nothing in the camp scene", 1, 1, false, false, false, true, 0, 0, 77},
+        {"a leader facing -x", 1, 1, false, false, false, false, 1, 4, 0, 720},
+        {"a leader facing -z", 2, 1, false, false, false, false, 2, 6, 90, 1440},
+        {"a leader facing +x", 0, 1, false, false, false, false, 0, 0, 180, 2160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m::resetMission();
-        Team* t = pairTeam(0, TeamType::Squad, 0);
+        Team* t = pairTeam(0, TeamType::Squad, 0, c.heading);
         Unit* leader = t->members[0];
         Unit* follower = t->members[1];
         setPosture(leader, c.leaderPosture);
@@ -273,7 +288,8 @@ TEST_F(FormationUpdate, OtherKindsOfTeam) {
         int followerMode;
         int dx;  // the follower's offset from his leader along x (distance units)
         bool placed;
-        int heading;  // the follower's desired heading afterwards
+        int heading;          // the follower's desired heading afterwards
+        int bodyHeading = 0;  // the leader's, which turns the formation
     };
     constexpr int kLeaderHeading = 33;
     const Case cases[] = {
@@ -285,11 +301,14 @@ TEST_F(FormationUpdate, OtherKindsOfTeam) {
         {"a craft 7 degrees off the line takes its leader's heading", TeamType::Helo, false, 1, 513, false,
          kLeaderHeading},
         {"a civilian turns to his place", TeamType::Civilian, false, 0, 425, false, 96},
+        {"a VC leader in water facing -x places his follower", TeamType::VC, true, 1, 40, true, kLeaderHeading, 720},
+        {"an NVA leader in water facing +x places his follower", TeamType::NVA, true, 1, 40, true, kLeaderHeading,
+         2160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m::resetMission();
-        Team* t = pairTeam(1, c.kind, 0);
+        Team* t = pairTeam(1, c.kind, 0, c.bodyHeading);
         Unit* leader = t->members[0];
         Unit* follower = t->members[1];
         leader->mover->heading = kLeaderHeading;
@@ -301,10 +320,10 @@ TEST_F(FormationUpdate, OtherKindsOfTeam) {
         clockAt(300, {100, 100, 100});
         m::evtTeamFormationUpdate(1);
         EXPECT_EQ(follower->mover->desiredHeading, c.heading);
-        EXPECT_EQ(pos(follower) == placeOf(c.kind), c.placed);
+        EXPECT_EQ(pos(follower) == placeOf(c.kind, c.bodyHeading), c.placed);
         EXPECT_EQ(follower->anim->posture, c.placed ? 1 : 0);
         EXPECT_EQ(follower->mover->moveMode, 1);
-        EXPECT_EQ(follower->mover->firingHeading, 0);
+        EXPECT_EQ(follower->mover->firingHeading, c.bodyHeading / 8) << "his leader's, in degrees";
         EXPECT_EQ(follower->mover->speed, c.placed ? 0 : kLeaderSpeed);
     }
 }

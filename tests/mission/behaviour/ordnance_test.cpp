@@ -4,6 +4,7 @@
 
 #include "combat_rig.h"
 #include "mission/behaviour/ordnance.h"
+#include "mission/world/geo.h"
 #include "mission/world/world.h"
 
 namespace {
@@ -123,39 +124,68 @@ TEST_F(Ordnance, FlightSetUpAndVerticalSpeed) {
 }
 
 TEST_F(Ordnance, ASoldierLaunchesFromHisMuzzleAtThePitchOfHisPostureUnlessHeAimsAtNothing) {
-    // The shooter aims along +z at a soldier, at a hut or at the bare
-    // ground; whatever he aims at stands at the same place.
-    enum class At { Unit, Object, Nothing };
+    // The shooter aims at a soldier, at a hut, at the bare ground or at a
+    // helicopter hovering 40 above that ground; whatever he aims at stands
+    // at the same place. A shot starts 24 ahead of him, a thrown weapon 3
+    // to his side, a quarter turn on from his heading (to -x when he faces
+    // +z). Only a shooter from outside the squad aims straight at a craft.
+    enum class At { Unit, Object, Nothing, Craft };
+    struct Shooter {
+        const char* what;
+        TeamType kind;
+        int heading;
+    };
+    const Shooter shooters[] = {
+        {"the squad's soldier facing +z", TeamType::Squad, 0},
+        {"a VC soldier facing +x", TeamType::VC, 2160},
+    };
     struct Weapon {
         const char* what;
         int type;
         uint8_t mode;
+        mt::game::Vec3 start;  // from the shooter facing +z, distance units
     };
     const Weapon weapons[] = {
-        {"a rifle", fx::kWpnRifle, 1},
-        {"a rifle grenade", fx::kWpnLauncher, 8},
-        {"a rocket", fx::kWpnRocket, 8},
+        {"a rifle", fx::kWpnRifle, 1, {0, 0, 24}},
+        {"a rifle grenade", fx::kWpnLauncher, 8, {0, 0, 24}},
+        {"a rocket", fx::kWpnRocket, 8, {0, 0, 24}},
+        {"a thrown grenade", fx::kWpnGrenade, 16, {-3, 0, 0}},
     };
     WorldObject* hut = object(0, 100, 300);
-    for (const Weapon& w : weapons)
-        for (At at : {At::Unit, At::Object, At::Nothing})
-            for (int posture = 0; posture < 3; ++posture) {
-                SCOPED_TRACE(testing::Message() << w.what << " at " << int(at) << " in posture " << posture);
-                m::prjResetAll();
-                m::combatReset();
-                me->mover->posture = uint8_t(posture);
-                WeaponNode* weapon = arm(me, w.type, 1, 0, w.mode);
-                fx::seedDraws({kFires});
-                const mt::game::Vec3 aim = test::du(100, 0, 300);
-                if (at == At::Unit) m::shotFire(me, foe, aim, 0, weapon, 200, 0);
-                if (at == At::Object) m::shotFire(me, hut, aim, 0, weapon, 200, 1);
-                if (at == At::Nothing) m::shotFire(me, nullptr, aim, 0, weapon, 200, 3);
-                const Projectile* p = s().shots[0].projectile;
-                ASSERT_NE(p, nullptr);
-                ASSERT_EQ(p->flight->gravity, 1);
-                EXPECT_EQ(p->body->pitch, at == At::Nothing ? 0 : fx::launchPitch(posture));
-                EXPECT_EQ(p->body->y, (fx::muzzleHeight(posture) + p->flight->heightBonus) * 256) << "his muzzle";
-            }
+    Unit* helicopter = team(3, TeamType::Helo, 1, {100, 40, 300})->members[0];
+    Unit* vc = team(2, TeamType::VC, 1, {100, 0, 100})->members[0];
+    for (const Shooter& sh : shooters)
+        for (const Weapon& w : weapons)
+            for (At at : {At::Unit, At::Object, At::Nothing, At::Craft})
+                for (int posture = 0; posture < 3; ++posture) {
+                    SCOPED_TRACE(testing::Message()
+                                 << sh.what << " with " << w.what << " at " << int(at) << " in posture " << posture);
+                    m::prjResetAll();
+                    m::combatReset();
+                    Unit* shooter = sh.kind == TeamType::Squad ? me : vc;
+                    shooter->body->heading = int16_t(sh.heading);
+                    shooter->mover->posture = uint8_t(posture);
+                    WeaponNode* weapon = arm(shooter, w.type, 1, 0, w.mode);
+                    fx::seedDraws({kFires});
+                    const mt::game::Vec3 aim = at == At::Craft ? pos(helicopter) : test::du(100, 0, 300);
+                    if (at == At::Unit) m::shotFire(shooter, foe, aim, 0, weapon, 200, 0);
+                    if (at == At::Object) m::shotFire(shooter, hut, aim, 0, weapon, 200, 1);
+                    if (at == At::Nothing) m::shotFire(shooter, nullptr, aim, 0, weapon, 200, 3);
+                    if (at == At::Craft) m::shotFire(shooter, helicopter, aim, 0, weapon, 200, 0);
+                    const Projectile* p = s().shots[0].projectile;
+                    ASSERT_NE(p, nullptr);
+                    ASSERT_EQ(p->flight->gravity, 1);
+                    const mt::game::Vec3 side = combattest::turned(w.start.x, w.start.z, sh.heading);
+                    const mt::game::Vec3 start{shooter->body->x + side.x * 256,
+                                               (fx::muzzleHeight(posture) + p->flight->heightBonus) * 256,
+                                               shooter->body->z + side.z * 256};
+                    EXPECT_EQ((mt::game::Vec3{p->body->x, p->body->y, p->body->z}), start) << "his muzzle";
+                    EXPECT_EQ(p->body->heading, m::mathHeading(start.x, start.z, aim.x, aim.z));
+                    int pitch = fx::launchPitch(posture);
+                    if (at == At::Nothing) pitch = 0;
+                    if (at == At::Craft && sh.kind != TeamType::Squad) pitch = m::mathPitch(start, aim);
+                    EXPECT_EQ(p->body->pitch, pitch);
+                }
 }
 
 TEST_F(Ordnance, AJammedRifleLaunchesNothingAndADudGrenadeNeverBursts) {

@@ -198,12 +198,13 @@ class MissionRun : public InProcessRun {
         auto step = [until](double s) {
             if (s >= until) throw mt::QuitRequested{};
         };
-        // Compressed frames never wait: each present of one costs 20 ms.
+        // Compressed frames never wait: each present of one costs
+        // `compressedPresentMs` of the clock.
         mt::videoMemory().presentHook = [this, step](bool) {
             if (!mt::sys().video.manualPresent) return;
             if (onPresent) onPresent();
             if (m::ms()->timeCompression == 0) return;
-            fx::VirtualClock::advanceMs(20);
+            fx::VirtualClock::advanceMs(compressedPresentMs);
             step(fx::VirtualClock::seconds());
         };
         clock.onSleep = step;
@@ -216,6 +217,9 @@ class MissionRun : public InProcessRun {
     static const mt::Bitmap& shown() { return mt::gfx().pages[mt::gfx().displayPage]; }
 
     std::function<void()> onPresent;  // at every present of the mission
+    // What the present of a compressed frame costs: a slow machine's 20 ms,
+    // or 1 ms for a fast one, on which an unpaced loop races.
+    unsigned compressedPresentMs = 20;
 
    private:
     // The game entry's start of the services a mission uses.
