@@ -627,6 +627,9 @@ TEST_F(CampaignScreenRig, SlotSpritesShowWhichSlotsAreUsedAndPressed) {
                 !block(1, fx::campaignSetColour(0, 0, 1));
     });
     EXPECT_TRUE(shown);
+    // Esc in the name prompt kept slot 1 as the campaign's, which has no
+    // file to open the screen with.
+    c::header().slot = 0;
     runFocused(2, "x,Enter,Esc,n", 3, [&] { pressed = block(1, fx::campaignSetColour(1, 0, 1)); });
     EXPECT_TRUE(pressed);
 }
