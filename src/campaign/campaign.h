@@ -181,10 +181,11 @@ struct CampaignState {
     MissionStats missionStats;
     MissionResult missionResult;
     uint8_t fromMission = 0;  // the campaign screen is entered after a mission
-    // Images of slots 0..8 whose last write in this run failed: loading such
-    // a slot gives back the campaign that was meant to be saved, never the
-    // older file still on disk.
-    std::array<std::optional<std::vector<uint8_t>>, kAutosaveSlot + 1> unwrittenSlots;
+    // The autosave's image when its last write in this run failed: the flow
+    // reads the autosave back at once and must go on with the campaign being
+    // played, never the older file still on disk. (A player's slot keeps no
+    // such image: after a failed save it is the file on disk.)
+    std::optional<std::vector<uint8_t>> unwrittenAutosave;
 };
 
 // Each creates the state on first use.

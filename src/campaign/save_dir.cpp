@@ -108,6 +108,10 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
     return gameFS().readFile(name, out);
 }
 
+bool saveFileFound(const std::string& name) {
+    return isBareName(name) && (!saveDirFile(name).empty() || !gameFS().resolve(name).empty());
+}
+
 bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     // Save names come from mt.exe: only a bare name may be joined to a folder.
     if (!isBareName(name)) return saveFailed(name, name, "not a plain file name");

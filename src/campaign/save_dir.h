@@ -23,13 +23,17 @@ std::string saveDirFile(const std::string& name);
 // The whole file; false when it is missing, cannot be read or `name` is not
 // a bare file name. Quiet: a missing save is no error.
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out);
+// True when `name` stands as a regular file where saveFileRead looks for it,
+// readable or not: a read that failed on it was no missing file.
+bool saveFileFound(const std::string& name);
 // The whole file through a temporary file and a rename, creating a missing
 // save directory first. False, with one error line naming the file and the
 // reason, when anything fails; the old file is then unchanged.
 bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes);
 
-// A save that could not be written, as the player is told of it: the file's
-// own name (not its folder, which may not fit the screen) and the reason.
+// A save that could not be written (or read), as the player is told of it:
+// the file's own name (not its folder, which may not fit the screen) and the
+// reason.
 struct SaveFailure {
     std::string file;
     std::string reason;

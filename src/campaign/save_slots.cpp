@@ -12,6 +12,7 @@
 #include "campaign/soldier_files.h"
 #include "platform/base/log.h"
 #include "platform/files/exeimage.h"
+#include "platform/files/gamefs.h"
 
 namespace mt::game::campaign {
 namespace {
@@ -20,6 +21,24 @@ constexpr uint16_t kSlotFileTemplate = 7448;  // word: the offset of the file na
 
 bool anySlot(int slot) { return unsigned(slot) <= unsigned(kAutosaveSlot); }
 bool playerSlot(int slot) { return unsigned(slot) < unsigned(kSaveSlots); }
+
+SaveFailure& loadFailure() {
+    static SaveFailure last;
+    return last;
+}
+
+bool loadFailed(const std::string& file, const std::string& reason) {
+    loadFailure() = {file, reason};
+    return false;
+}
+
+std::string slotLabel(int slot) { return "slot " + std::to_string(slot); }
+
+// Why a slot's file could not be read.
+std::string readFailure(const std::string& name) {
+    if (!isBareName(name)) return "not a plain file name";
+    return saveFileFound(name) ? "the file cannot be read" : "the file is missing";
+}
 
 }  // namespace
 
@@ -34,23 +53,27 @@ std::string slotFileName(int slot) {
 }
 
 bool load(int slot) {
-    if (!anySlot(slot)) return false;
+    if (!anySlot(slot)) return loadFailed(slotLabel(slot), "there is no such slot");
     CampaignState& s = campaignState();
+    const std::string name = slotFileName(slot);
+    const std::string file = name.empty() ? slotLabel(slot) : name;
     std::vector<uint8_t> bytes;
-    if (const auto& unwritten = s.unwrittenSlots[size_t(slot)]) {
-        bytes = *unwritten;
+    if (slot == kAutosaveSlot && s.unwrittenAutosave) {
+        bytes = *s.unwrittenAutosave;
     } else {
-        const std::string name = slotFileName(slot);
-        if (name.empty() || !saveFileRead(name, bytes)) return false;
+        if (name.empty()) return loadFailed(file, "mt.exe gives no file name for it");
+        if (!saveFileRead(name, bytes)) return loadFailed(file, readFailure(name));
     }
+    if (bytes.empty()) return loadFailed(file, "the file is empty");
     CampaignHeader h;
     std::vector<RosterEntry> entries;
-    if (!parseCampaign(bytes.data(), bytes.size(), h, entries)) return false;
+    if (!parseCampaign(bytes.data(), bytes.size(), h, entries))
+        return loadFailed(file, "the file is too short (" + std::to_string(bytes.size()) + " bytes)");
     // A campaign or mission the game does not have would send the screens
     // after mission files that do not exist.
     if (const std::string damage = campaignHeaderDamage(h); !damage.empty()) {
-        logError("%s is damaged: %s", slotFileName(slot).c_str(), damage.c_str());
-        return false;
+        logError("%s is damaged: %s", file.c_str(), damage.c_str());
+        return loadFailed(file, "the file is damaged");
     }
 
     s.header = h;
@@ -82,18 +105,23 @@ bool save(int slot) {
     serializeCampaign(s.header, entries, bytes);
     const std::string name = slotFileName(slot);
     if (name.empty()) {
-        const std::string which = "slot " + std::to_string(slot);
+        const std::string which = slotLabel(slot);
         saveFailed(which, which, "mt.exe gives no file name for it");
     }
-    auto& unwritten = s.unwrittenSlots[size_t(slot)];
+    const bool autosave = slot == kAutosaveSlot;
     if (name.empty() || !saveFileWrite(name, bytes)) {
-        unwritten = std::move(bytes);
+        // The player was told a slot's save failed and that the slot stays
+        // as it was: loading it reads the file. The autosave is read back at
+        // once by the flow, which must go on with this campaign.
+        if (autosave) s.unwrittenAutosave = std::move(bytes);
         return false;
     }
-    unwritten.reset();
+    if (autosave) s.unwrittenAutosave.reset();
     if (playerSlot(slot)) slotConfig().used[size_t(slot)] = 1;
     return true;
 }
+
+const SaveFailure& lastLoadFailure() { return loadFailure(); }
 
 bool loadAutosave() {
     const uint8_t own = header().slot;
@@ -121,6 +149,7 @@ bool setLastSlot(int slot) {
 bool deleteSlot(int slot) {
     if (!anySlot(slot)) return false;
     SlotConfig& cfg = slotConfig();
+    const SlotConfig before = cfg;
     if (playerSlot(slot)) cfg.used[size_t(slot)] = 0;
     if (cfg.lastSlot == slot) {
         cfg.lastSlot = kNoSlot;
@@ -130,7 +159,11 @@ bool deleteSlot(int slot) {
                 break;
             }
     }
-    return cfgSaveSCnf(cfg);
+    if (cfgSaveSCnf(cfg)) return true;
+    // The player is told the erase failed: the slot stays used, or the next
+    // "s.cnf" written would store the erase after all.
+    cfg = before;
+    return false;
 }
 
 std::string slotName(int slot) { return playerSlot(slot) ? slotConfig().names[size_t(slot)] : std::string(); }

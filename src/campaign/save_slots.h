@@ -1,9 +1,12 @@
 #pragma once
 // Campaign save slots: c0.cmp to c8.cmp (the name comes from mt.exe), slot 8
 // the autosave and practice slot, and the bookkeeping of slots 0..7 kept in
-// "s.cnf". A failed write is reported and never marks a slot used; loading a
-// slot whose last write failed gives back the campaign that was not written.
+// "s.cnf". A failed write is reported and never marks a slot used. A player's
+// slot whose write failed stays the file on disk; only the autosave, whose
+// last write failed, gives back the campaign that was not written.
 #include <string>
+
+#include "campaign/save_dir.h"
 
 namespace mt::game::campaign {
 
@@ -17,6 +20,9 @@ std::string slotFileName(int slot);
 // or one naming a campaign or mission the game does not have (a damaged
 // file: logged with its name and what is wrong).
 bool load(int slot);
+// Why the last failed load failed, as the player is told of it: the slot's
+// file name and the reason (missing, unreadable, empty, too short, damaged).
+const SaveFailure& lastLoadFailure();
 // The campaign state into the slot's file; the write's result. Slots 0..7
 // are marked used once written ("s.cnf" is written by setLastSlot or
 // deleteSlot).
@@ -33,7 +39,8 @@ int lastSlot();
 bool setLastSlot(int slot);
 // Frees slot 0..7 in the configuration (its file stays), moves the last slot
 // to the highest slot still used and writes "s.cnf"; the write's result,
-// false for a slot outside 0..8.
+// false for a slot outside 0..8. A failed write leaves the configuration as
+// it was.
 bool deleteSlot(int slot);
 // "" outside 0..7.
 std::string slotName(int slot);

@@ -175,22 +175,36 @@ void campaignFrame() {
     cursorDraw();
 }
 
+// The screen drawn again and shown before a notice, so the question or the
+// name prompt it follows is gone and the notice stands alone over it.
+void closeDialog() {
+    ui().redrawFrames = 1;
+    campaignFrame();
+    present();
+}
+
 void loadSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlots || !campaign::slotUsed(slot) || !uiConfirmLoadCampaign(slot)) return;
     campaign::rosterFree();
     g_campaignLeader = nullptr;
     // A file gone missing leaves the roster empty and the header as it was.
-    campaign::load(slot);
+    const bool loaded = campaign::load(slot);
     campaign::header().slot = uint8_t(slot);
     findLeader();
     msgAwards(g_campaignLeader);
     g_campaignPage = CampaignPage::Record;
+    if (!loaded) {
+        closeDialog();
+        uiTellLoadFailed(campaign::lastLoadFailure());
+    }
 }
 
 void saveSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlots) return;
     if (campaign::slotUsed(slot) && !uiConfirmReplaceCampaign(slot)) return;
-    campaign::header().slot = uint8_t(slot);
+    CampaignHeader& header = campaign::header();
+    const uint8_t ownSlot = header.slot;
+    header.slot = uint8_t(slot);
     std::string name;
     uiDialogPrompt(exe().dgString(kSlotNamePrompt), name, kSlotPromptX, kSlotPromptY, kSlotNameField, false, true);
     if (name == "\x01") return;  // Esc
@@ -198,11 +212,18 @@ void saveSlot(int slot) {
     // so "s.cnf" never names a campaign that is not on disk. (The original
     // named the slot first and made it the last one whatever the write did.)
     if (!campaign::save(slot)) {
+        // Nor is the campaign the slot's: back on this screen without a
+        // mission it reads its own slot again, not the file it missed.
+        header.slot = ownSlot;
+        closeDialog();
         uiTellSaveFailed();
         return;
     }
     campaign::setSlotName(slot, name);
-    if (!campaign::setLastSlot(slot)) uiTellSaveFailed();
+    if (!campaign::setLastSlot(slot)) {
+        closeDialog();
+        uiTellSaveFailed();
+    }
 }
 
 int campaignHandleInput(int key, int dx, int dy) {
@@ -238,10 +259,10 @@ int campaignHandleInput(int key, int dx, int dy) {
 }
 
 void openCampaign() {
-    if (campaign::fromMission())
-        campaign::loadAutosave();
-    else
-        campaign::load(campaign::header().slot);
+    const bool loaded = campaign::fromMission() ? campaign::loadAutosave() : campaign::load(campaign::header().slot);
+    // The campaign stays as it was, which may be none at all: the player
+    // must know before playing on, or the autosave keeps the blank one.
+    if (!loaded) uiTellLoadFailed(campaign::lastLoadFailure());
     findLeader();
     msgAwards(g_campaignLeader);
     if (campaignOver())

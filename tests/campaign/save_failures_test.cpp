@@ -107,6 +107,63 @@ TEST_F(SaveFailures, ASlotIsMarkedUsedOnlyOnceWritten) {
     EXPECT_EQ(c::roster().size(), 2u);
 }
 
+// Only the autosave keeps a campaign its write failed on: a player's slot
+// stays its file's, so loading it after a failed save reads the disk.
+TEST_F(SaveFailures, AFailedSaveLeavesAPlayersSlotToItsFile) {
+    struct Case {
+        int slot;
+        bool oldFile;  // an older campaign stands in the slot's file
+        bool loads;
+        int32_t score;  // after the load
+        size_t roster;
+    };
+    const fx::CampaignFixture old = fx::campaignFixture(0, 5, 30);
+    const Case cases[] = {
+        {3, true, true, old.score, 5},
+        {5, false, false, 777, 24},  // nothing to load: the state as it was
+        {8, true, true, 777, 24},    // the autosave: the campaign not written
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.slot);
+        const std::string name = "c" + std::to_string(k.slot) + ".cmp";
+        if (k.oldFile) fx::writeFile(game() / name, fx::campaignFile(old));
+        block(game() / (name + ".tmp"));
+        c::rosterNew(0);
+        c::header().score = 777;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::save(k.slot));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c::load(k.slot), k.loads);
+        EXPECT_EQ(c::header().score, k.score);
+        EXPECT_EQ(c::roster().size(), k.roster);
+        EXPECT_FALSE(c::slotUsed(k.slot));
+        c::rosterFree();
+    }
+}
+
+// An erase whose slot list cannot be written leaves the slots as they were,
+// so the next slot list written does not store it.
+TEST_F(SaveFailures, AFailedEraseLeavesTheSlotsAsTheyWere) {
+    auto& cfg = mt::game::slotConfig();
+    cfg.used = {1, 0, 1, 0, 0, 1, 0, 0};
+    cfg.lastSlot = 5;
+    block(game() / "s.cnf.tmp");
+    for (int slot : {5, 0}) {
+        SCOPED_TRACE(slot);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::deleteSlot(slot));
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(c::slotUsed(slot));
+        EXPECT_EQ(c::lastSlot(), 5);
+    }
+    fs::remove_all(game() / "s.cnf.tmp");
+    ASSERT_TRUE(mt::game::cfgSaveSCnf(cfg));
+    mt::game::SlotConfig saved;
+    ASSERT_TRUE(mt::game::cfgLoadSCnf(saved));
+    EXPECT_EQ(saved.used, (std::array<uint8_t, 8>{1, 0, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(saved.lastSlot, 5);
+}
+
 TEST_F(SaveFailures, ConfigurationWritesAnswerTheirResult) {
     const auto old = fx::slotConfigFile(fx::slotConfigFixture());
     fx::writeFile(game() / "s.cnf", old);

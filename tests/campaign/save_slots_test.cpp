@@ -233,7 +233,8 @@ TEST_F(SaveSlots, SlotNamesKeepTwentyFiveCharacters) {
 
 // The file name comes from mt.exe: a template that is not a bare name, or
 // too short to tell the slots apart, makes every load and save fail; the
-// campaign a failed save held is still there to load in this run.
+// campaign a failed autosave held is still there to load in this run, while
+// a player's slot has nothing to load.
 TEST_F(SaveSlots, SlotFileNameTemplatesThatCannotBeUsed) {
     fx::writeFile(saves() / "x", std::vector<uint8_t>{1});
     for (const char* text : {"../x", "..\\x", "c", ""}) {
@@ -247,8 +248,13 @@ TEST_F(SaveSlots, SlotFileNameTemplatesThatCannotBeUsed) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c::save(0));
         const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::save(8));
+        testing::internal::GetCapturedStderr();
         c::rosterFree();
-        EXPECT_TRUE(c::load(0));
+        EXPECT_FALSE(c::load(0));
+        EXPECT_TRUE(c::roster().empty());
+        EXPECT_TRUE(c::load(8));
         EXPECT_EQ(c::roster().size(), 24u);
         const std::string want = std::string(text).size() >= 2
                                      ? ".0" + std::string(1, text[2]) + "x: not a plain file name"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
 #include "front/screens.h"
+#include "platform/gfx/palette_fade.h"
 
 namespace campaignscreentest {
 namespace {
@@ -347,8 +349,9 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         {"yes", 11, "l,y,n", 2, 10, 27, ""},
         {"no", 11, "l,n,n", 0, 18, 3, ""},
         {"an unused slot", 10, "l,n", 0, 18, 3, ""},
-        {"a used slot without a file", 13, "l,y,n", 4, 0, 3, ""},
-        {"a damaged slot", 14, "l,y,n", 5, 0, 3, "[error] c5.cmp is damaged: mission 20 is not 0..19 or 255\n"},
+        // Enter closes the notice that tells the slot could not be read.
+        {"a used slot without a file", 13, "l,y,Enter,n", 4, 0, 3, ""},
+        {"a damaged slot", 14, "l,y,Enter,n", 5, 0, 3, "[error] c5.cmp is damaged: mission 20 is not 0..19 or 255\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -389,7 +392,9 @@ TEST_F(CampaignScreenRig, ADamagedCampaignOpensAsOneThatCannotBeRead) {
         c::campaignState() = {};
         c::fromMission() = k.fromMission ? 1 : 0;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+        // Enter closes the notice (once it is open: one read with its first
+        // drawing would be taken as text).
+        EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2"), 2);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), k.error);
         EXPECT_EQ(c::header().campaign, 0);
         EXPECT_EQ(c::header().leaderId, 0);
@@ -410,6 +415,202 @@ TEST_F(CampaignScreenRig, AltEFreesTheSlotAndMovesTheLastOne) {
     EXPECT_TRUE(fs::is_regular_file(game() / "c3.cmp"));
 }
 
+// A save that failed leaves the slot to its file: loading the slot gives
+// the campaign on disk. The campaign keeps its own slot, so the screen
+// entered again without a mission (as after going back from the
+// intelligence screen) reads that slot's file, not the slot of the save.
+TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
+    const std::vector<uint8_t> c2File = fx::campaignFile(fx::campaignFixture(2, 10, 24));
+    fx::writeFile(game() / "c2.cmp", c2File);
+    struct Case {
+        const char* name;
+        const char* keys;
+        bool enterAgain;
+        const std::vector<uint8_t>* file;  // the campaign afterwards, as its slot's file holds it
+    };
+    // Keys: x 1, v 2, y 3, N 4, Enter 5, Enter 6 (the notice), then slot
+    // 2's load button: l 7, y 8; n leaves.
+    const Case cases[] = {
+        {"loading the slot", "v,y,N,Enter,Enter,l,y,n", false, &c2File},
+        {"the screen entered again", "v,y,N,Enter,Enter,n", true, &c0File_},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        fx::writeFile(saves() / "c2.cmp.tmp" / "keep", {});
+        c::campaignState() = {};
+        NoticeWatch watch;
+        watch.texts = {"Could not save c2.cmp: Is a directory"};
+        testing::internal::CaptureStderr();
+        runFocusedEach(3, k.keys, [&](size_t taken) {
+            watch.look();
+            if (taken == 6) g::ui().focus = 11;
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), watch.texts);
+        if (k.enterAgain) {
+            c::rosterFree();
+            EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+        }
+        std::vector<g::RosterEntry> entries;
+        for (const g::RosterEntry* e : c::roster()) entries.push_back(*e);
+        std::vector<uint8_t> state;
+        g::serializeCampaign(c::header(), entries, state);
+        EXPECT_EQ(state, *k.file);
+        EXPECT_EQ(fx::readAll(game() / "c2.cmp"), c2File);
+    }
+}
+
+// An erase whose slot list cannot be written is told and changes nothing:
+// the slot stays used and loadable, and the next slot list written still
+// lists it.
+TEST_F(CampaignScreenRig, AFailedEraseLeavesTheSlotLoadable) {
+    const std::vector<uint8_t> c3File = fx::campaignFile(fx::campaignFixture(3, 6, 24));
+    fx::writeFile(game() / "c3.cmp", c3File);
+    const fs::path blocked = saves() / "s.cnf.tmp";
+    fx::writeFile(blocked / "keep", {});
+    NoticeWatch watch;
+    watch.texts = {"Could not save s.cnf: Is a directory"};
+    bool usedAfterErase = false;
+    int lastAfterErase = -1;
+    // Keys: x 1, AltE 2 (slot 3), Enter 3 (the notice); then slot 1's save
+    // button, the slot list writable again: v 4, N 5, Enter 6; then slot 3's
+    // load button: l 7, y 8; n leaves.
+    testing::internal::CaptureStderr();
+    runFocusedEach(4, "AltE,Enter,v,N,Enter,l,y,n", [&](size_t taken) {
+        watch.look();
+        if (taken == 3 && fs::exists(blocked)) {
+            usedAfterErase = c::slotUsed(3);
+            lastAfterErase = g::slotConfig().lastSlot;
+            fs::remove_all(blocked);
+            g::ui().focus = 2;
+        }
+        if (taken == 6) g::ui().focus = 12;
+    });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(watch.seen(), watch.texts);
+    EXPECT_TRUE(usedAfterErase);
+    EXPECT_EQ(lastAfterErase, 3);
+    g::SlotConfig saved;
+    ASSERT_TRUE(g::cfgLoadSCnf(saved));
+    EXPECT_EQ(saved.used, (std::array<uint8_t, 8>{1, 1, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(saved.names[3], "three");
+    EXPECT_EQ(saved.lastSlot, 1);
+    // Slot 3 was loaded (and stored in the autosave on leaving).
+    EXPECT_EQ(c::header().slot, 3);
+    EXPECT_EQ(c::header().leaderId, 27);
+    EXPECT_EQ(c::roster().size(), 6u);
+}
+
+// A slot the screen cannot read, on each road that reads one for the
+// player, is told on the screen with the file's name and why. The campaign
+// is then what a failed read leaves: the state as it was when the screen
+// opens, the roster freed and the header kept when the load button read it.
+TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
+    enum class Road { Continue, AfterMission, LoadButton };
+    enum class Kind { Missing, Empty, Short, Damaged };
+    struct Case {
+        const char* name;
+        Road road;
+        int slot;
+        Kind kind;
+        size_t size;  // of a short file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"continued: missing", Road::Continue, 4, Kind::Missing, 0, "the file is missing"},
+        {"continued: damaged", Road::Continue, 3, Kind::Damaged, 0, "the file is damaged"},
+        {"after a mission: empty", Road::AfterMission, 8, Kind::Empty, 0, "the file is empty"},
+        {"after a mission: short", Road::AfterMission, 8, Kind::Short, 331, "the file is too short (331 bytes)"},
+        {"load button: missing", Road::LoadButton, 7, Kind::Missing, 0, "the file is missing"},
+        {"load button: empty", Road::LoadButton, 6, Kind::Empty, 0, "the file is empty"},
+        {"load button: short", Road::LoadButton, 5, Kind::Short, 100, "the file is too short (100 bytes)"},
+        {"load button: damaged", Road::LoadButton, 4, Kind::Damaged, 0, "the file is damaged"},
+    };
+    const g::SlotConfig before = g::slotConfig();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        c::campaignState() = {};
+        g::slotConfig() = before;
+        const std::string file = "c" + std::to_string(k.slot) + ".cmp";
+        fx::CampaignFixture damaged = fx::campaignFixture(uint8_t(k.slot), 10, 24);
+        damaged.mission = 20;
+        switch (k.kind) {
+            case Kind::Missing: break;
+            case Kind::Empty: fx::writeFile(saves() / file, std::vector<uint8_t>{}); break;
+            case Kind::Short: fx::writeFile(saves() / file, std::vector<uint8_t>(k.size, 1)); break;
+            case Kind::Damaged: fx::writeFile(saves() / file, fx::campaignFile(damaged)); break;
+        }
+        NoticeWatch watch;
+        watch.texts = {"Could not load " + file + ": " + k.reason};
+        // Shown in the palette as loaded, also over a screen still black
+        // from its transition.
+        int fadeShown = -1;
+        const auto look = [&](size_t) {
+            watch.look();
+            if (watch.showing(watch.texts[0])) fadeShown = mt::engine::paletteFade().level;
+        };
+        testing::internal::CaptureStderr();
+        switch (k.road) {
+            case Road::Continue:
+                c::header().slot = uint8_t(k.slot);
+                EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2", look), 2);
+                break;
+            case Road::AfterMission:
+                c::fromMission() = 1;
+                EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2", look), 2);
+                break;
+            case Road::LoadButton:
+                g::slotConfig().used[size_t(k.slot)] = 1;
+                EXPECT_EQ(runFocusedEach(size_t(9 + k.slot), "l,y,Enter,n", look), 2);
+                break;
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), watch.texts);
+        EXPECT_EQ(fadeShown, 0);
+        const std::string damage = "[error] " + file + " is damaged: mission 20 is not 0..19 or 255\n";
+        EXPECT_EQ(err, k.kind == Kind::Damaged ? damage : "");
+        EXPECT_TRUE(c::roster().empty());
+        EXPECT_EQ(c::header().leaderId, k.road == Road::LoadButton ? 3 : 0);
+    }
+}
+
+// The notice of a failed save stands on the screen as it was before the
+// name prompt opened: nothing of the prompt is left beside it. (The
+// background fills the page, as the original's does.)
+TEST_F(CampaignScreenRig, TheNoticeOfAFailedSaveReplacesTheNamePrompt) {
+    installSoldiers({}, true);
+    fx::writeFile(saves() / "c1.cmp.tmp" / "keep", {});
+    const std::string text = "Could not save c1.cmp: Is a directory";
+    // Both panels, bevels included: the prompt's at (32, 60), the notice's
+    // centred on the screen, each one line of prop high.
+    const int lineH = fx::kBlockFontHeights[2] + 6 + 2;
+    const int promptX0 = 32 - 4, promptX1 = 32 + fronttest::width(2, T(16844)) + 8 + 25 * 6 + 6 + 4;
+    const int noticeW = fronttest::width(2, text) + 8;
+    const int noticeX0 = std::max(0, 160 - noticeW / 2) - 4, noticeX1 = noticeX0 + noticeW + 8;
+    const int y0 = 60 - 3, y1 = 60 + lineH + 3;
+    ASSERT_LT(promptX0, noticeX0);  // the prompt reached out beside the notice
+    int looked = 0, prompt = 0;
+    NoticeWatch watch;
+    watch.texts = {text};
+    // Keys: x 1, v 2, N 3, Enter 4 (the save fails), Enter 5, n 6.
+    testing::internal::CaptureStderr();
+    runFocusedEach(2, "v,N,Enter,Enter,n", [&](size_t) {
+        watch.look();
+        if (!watch.showing(text)) return;
+        ++looked;
+        for (int y = y0; y < y1; ++y)
+            for (int x = promptX0; x < promptX1; ++x)
+                if ((x < noticeX0 || x >= noticeX1) &&
+                    screentest::pixelAt(x, y, mt::gfx().displayPage) != fx::picturePixel(kCampaignPicture, x, y))
+                    ++prompt;
+    });
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(looked, 0);
+    EXPECT_EQ(prompt, 0);
+}
+
 TEST_F(CampaignScreenRig, SlotSpritesShowWhichSlotsAreUsedAndPressed) {
     // Slot 1 is free: its save button held shows "bin", a used slot "bos".
     // (The title tab's lines cross the sprites' rows 2..4.)
@@ -426,6 +627,9 @@ TEST_F(CampaignScreenRig, SlotSpritesShowWhichSlotsAreUsedAndPressed) {
                 !block(1, fx::campaignSetColour(0, 0, 1));
     });
     EXPECT_TRUE(shown);
+    // Esc in the name prompt kept slot 1 as the campaign's, which has no
+    // file to open the screen with.
+    c::header().slot = 0;
     runFocused(2, "x,Enter,Esc,n", 3, [&] { pressed = block(1, fx::campaignSetColour(1, 0, 1)); });
     EXPECT_TRUE(pressed);
 }

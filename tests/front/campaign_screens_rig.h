@@ -19,6 +19,7 @@
 #include "campaign/save_dir.h"
 #include "fixtures/campaign_screen_files.h"
 #include "fixtures/save_files.h"
+#include "fixtures/screen_files.h"
 #include "fixtures/soldier_files.h"
 #include "front/button_lists.h"
 #include "platform/files/gamefs.h"
@@ -35,6 +36,8 @@ using fronttest::StepClock;
 
 class CampaignScreensTest : public fronttest::FrontTest {
    protected:
+    static constexpr int kCampaignPicture = 9;
+
     void SetUp() override {
         FrontTest::SetUp();
         fx::putCampaignScreens(exe_);
@@ -56,9 +59,15 @@ class CampaignScreensTest : public fronttest::FrontTest {
     }
 
     // The soldier files (fx::seRecord of each id but the synthetic Game
-    // folder's missing ones), changed by `edit` where it says.
-    void installSoldiers(const std::function<void(int id, fx::SeFixture&)>& edit = {}) {
+    // folder's missing ones), changed by `edit` where it says; with
+    // `fullPicture` the campaign screen's background fills the page.
+    void installSoldiers(const std::function<void(int id, fx::SeFixture&)>& edit = {}, bool fullPicture = false) {
         installArchive([&](fx::KrlibWriter& lib) {
+            if (fullPicture) {
+                const std::string name = fx::pictureName(kCampaignPicture) + ".pic";
+                lib.remove(name);
+                lib.add(name, fx::fullScreenPicture(kCampaignPicture));
+            }
             fx::addCampaignScreenFiles(lib);
             for (int id = 0; id < 48; ++id) {
                 if (id == 5 || id == 30 || id == 47) continue;

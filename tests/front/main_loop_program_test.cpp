@@ -128,8 +128,9 @@ TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
 }
 
 // Continue from the menu with the last slot naming a campaign the game does
-// not have: the load fails naming the file, and the game carries on as for a
-// slot that cannot be read, on to the intelligence screen of mission 1.
+// not have: the load fails naming the file, the notice on the campaign
+// screen waits for Enter, and the game carries on as for a slot that cannot
+// be read, on to the intelligence screen of mission 1.
 TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndGoesOn) {
     fx::SlotConfigFixture cnf = fx::slotConfigFixture();
     cnf.lastSlot = 0;
@@ -137,7 +138,7 @@ TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndGoesOn) {
     fx::CampaignFixture damaged = fx::campaignFixture(0, 18);
     damaged.campaign = 0xFF;
     fx::writeFile(cwd.path() / "Game" / "c0.cmp", fx::campaignFile(damaged));
-    const fx::ProgramRun r = run({"--main-loop", "--keys", "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1"});
+    const fx::ProgramRun r = run({"--main-loop", "--keys", "Enter@title+0.2,c@menu+0.5,Enter@campaign+1,n@campaign+2,AltX@intel+1"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("[error] c0.cmp is damaged: campaign 255 is not 0..3\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Not enough memory"), std::string::npos) << r.err;

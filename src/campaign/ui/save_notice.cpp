@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "campaign/screens/screens.h"
 #include "campaign/ui/dialogs.h"
+#include "platform/gfx/palette_fade.h"
 
 namespace mt::game {
 namespace {
@@ -16,15 +18,27 @@ constexpr int kNoticePadding = 8;  // the panel's width beyond its text
 
 std::array<bool, kSaveRoads> g_toldRoads{};
 
+// The notice in the palette as loaded: a screen still fading in, or black
+// from its transition, would hide it. The fade goes on afterwards. (Its own
+// copy of the fade: the key card, opened over the notice, keeps another.)
+void tellSaveNotice(const std::string& text) {
+    fontSelect(FontId::Prop);
+    const int x = std::max(0, kNoticeColumn - (textWidth(text) + kNoticePadding) / 2);
+    engine::PaletteFade& fade = engine::paletteFade();
+    const int32_t level = fade.level, target = fade.target;
+    fade.setLevel(0);
+    std::string answer;
+    uiDialogPrompt(text, answer, x, kNoticeY, 0, false, false);
+    fade.level = level;
+    fade.target = target;
+    fade.upload();
+}
+
 }  // namespace
 
 void uiTellSaveFailed(const SaveFailure& failure) {
     // No text of mt.exe says this: the original never checked its writes.
-    const std::string text = "Could not save " + failure.file + ": " + failure.reason;
-    fontSelect(FontId::Prop);
-    const int x = std::max(0, kNoticeColumn - (textWidth(text) + kNoticePadding) / 2);
-    std::string answer;
-    uiDialogPrompt(text, answer, x, kNoticeY, 0, false, false);
+    tellSaveNotice("Could not save " + failure.file + ": " + failure.reason);
 }
 
 void uiTellSaveFailed() { uiTellSaveFailed(lastSaveFailure()); }
@@ -43,5 +57,10 @@ void uiTellAutosave(SaveRoad road, bool ok, const SaveFailure& failure) {
 void uiTellAutosave(SaveRoad road, bool ok) { uiTellAutosave(road, ok, lastSaveFailure()); }
 
 void uiSaveNoticesReset() { g_toldRoads = {}; }
+
+void uiTellLoadFailed(const SaveFailure& failure) {
+    // Nor this: the original dropped a slot it could not read without a word.
+    tellSaveNotice("Could not load " + failure.file + ": " + failure.reason);
+}
 
 }  // namespace mt::game

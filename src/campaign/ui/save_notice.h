@@ -1,8 +1,9 @@
 #pragma once
-// Telling the player that a save did not reach the disk. A screen that went
-// on as if saved would let the player quit and lose the campaign without a
-// word: the notice names the file and the reason over the current picture
-// and waits for Enter or Esc.
+// Telling the player that a save did not reach the disk, or that a saved
+// campaign could not be read. A screen that went on as if saved would let
+// the player quit and lose the campaign without a word, and one that went on
+// with a blank campaign would let the autosave keep it: the notice names the
+// file and the reason over the current picture and waits for Enter or Esc.
 #include <cstdint>
 
 #include "campaign/save_dir.h"
@@ -29,5 +30,10 @@ void uiTellAutosave(SaveRoad road, bool ok, const SaveFailure& failure);
 void uiTellAutosave(SaveRoad road, bool ok);  // the last failed save write
 // Every road untold again (a new process's state; for tests).
 void uiSaveNoticesReset();
+
+// A campaign slot the player continues or loads that could not be read:
+// told every time, naming the file and the reason. Shown over a screen
+// still black from its transition too.
+void uiTellLoadFailed(const SaveFailure& failure);
 
 }  // namespace mt::game
