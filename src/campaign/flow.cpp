@@ -5,6 +5,7 @@
 #include "campaign/campaign.h"
 #include "campaign/game_state.h"
 #include "campaign/roster.h"
+#include "campaign/scoring.h"
 #include "campaign/tables.h"
 
 namespace mt::game::campaign {
@@ -63,7 +64,7 @@ void recordMission(int16_t points) {
     RosterEntry* leader = rosterFind(h.leaderId);
     if (!leader) return;
 
-    h.score += points;
+    h.score = scoreWithPoints(h.score, points);
     const int n = leader->missions;
     // The original let a count of 255 wrap to 0, and the next mission then
     // overwrote log record 0.

@@ -2,6 +2,7 @@
 // and the record of a finished mission moving the campaign on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "campaign/flow.h"
@@ -185,6 +186,24 @@ TEST_F(Record, ALostMissionCanSetTheBestScore) {
     EXPECT_EQ(h().bestScore, 900);
     record(600, true);
     EXPECT_EQ(h().bestScore, 900);
+}
+
+// The score is a 32-bit sum: at its limits it stays there, never wrapping.
+TEST_F(Record, TheScoreStopsAtItsLimits) {
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    const struct {
+        int32_t score;
+        int16_t points;
+        int32_t after;
+    } rows[] = {
+        {1000, 300, 1300}, {kMax - 100, 100, kMax},   {kMax - 100, 32767, kMax},
+        {kMax, 0, kMax},   {kMin + 10, -32768, kMin},
+    };
+    for (const auto& r : rows) {
+        h().score = r.score;
+        record(r.points, false);
+        EXPECT_EQ(h().score, r.after) << r.score << " + " << r.points;
+    }
 }
 
 TEST_F(Record, ALeaderMissingFromTheRosterRecordsNothing) {
