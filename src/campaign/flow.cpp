@@ -25,6 +25,16 @@ void restart(CampaignHeader& h, uint8_t slot) {
     h.name.fill(0);
 }
 
+// A campaign begun afresh, or read whole from its slot, owes nothing to one
+// played before in the same run: not its mission log (whose awards and rank
+// the campaign screen would announce and the medal ladder would read), nor
+// its best score. The preferred weapons stay: the recruit screen starts from
+// them.
+void forgetEarlierCampaign(CampaignHeader& h) {
+    h.bestScore = 0;
+    h.missionLog = {};
+}
+
 }  // namespace
 
 void stateInit(int8_t slot, int16_t leaderId) {
@@ -39,11 +49,13 @@ void stateResetForMode() {
         case GameMode::ContinueCampaign: {  // continue a campaign: the slot last used
             const uint8_t last = slotConfig().lastSlot;
             restart(h, last == kAutosaveSlot ? 0 : last);
+            forgetEarlierCampaign(h);
             break;
         }
         case GameMode::NewCampaign:
         case GameMode::Practice:
             restart(h, kNoSlot);
+            forgetEarlierCampaign(h);
             break;
         case GameMode::CommandLineMission:
             restart(h, kNoSlot);

@@ -28,17 +28,22 @@ void fillHeader(mt::game::CampaignHeader& h) {
     h.preferredWeapons = {4, 5};
 }
 
+// Continuing, a new campaign and practice begin with nothing of a campaign
+// played before in the run (its mission log and best score); the preferred
+// weapons stay for the recruit screen. A mission from the command line runs
+// once in a fresh process.
 TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
     const struct {
         int16_t mode;
         uint8_t lastSlot;
         uint32_t missionIndex;
         bool resets;
+        bool forgetsTheRecord;
         uint8_t slot, campaign, mission;
     } cases[] = {
-        {1, 3, 0, true, 3, 0, 0},     {1, 8, 0, true, 0, 0, 0},  // the autosave slot continues slot 0
-        {1, 255, 0, true, 255, 0, 0}, {2, 3, 0, true, 255, 0, 0}, {3, 3, 0, true, 255, 0, 0},
-        {6, 3, 45, true, 255, 2, 5},  {4, 3, 45, false, 3, 2, 7}, {0, 3, 0, false, 3, 2, 7},
+        {1, 3, 0, true, true, 3, 0, 0},     {1, 8, 0, true, true, 0, 0, 0},  // the autosave slot continues slot 0
+        {1, 255, 0, true, true, 255, 0, 0}, {2, 3, 0, true, true, 255, 0, 0},  {3, 3, 0, true, true, 255, 0, 0},
+        {6, 3, 45, true, false, 255, 2, 5}, {4, 3, 45, false, false, 3, 2, 7}, {0, 3, 0, false, false, 3, 2, 7},
     };
     for (const auto& k : cases) {
         fillHeader(h());
@@ -54,6 +59,10 @@ TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
             want.leaderId = 0;
             want.score = 0;
             want.name = {};
+        }
+        if (k.forgetsTheRecord) {
+            want.bestScore = 0;
+            want.missionLog = {};
         }
         want.slot = k.slot;
         want.campaign = k.campaign;
