@@ -180,6 +180,10 @@ struct CampaignState {
     std::array<std::unique_ptr<SeRecord>, kNpcRecords> npcRecords;  // loaded characters
     MissionStats missionStats;
     MissionResult missionResult;
+    // Soldiers the last mission lost whose places no reserve recruit has
+    // taken yet: set when a mission publishes its results, answered once by
+    // the campaign screen, nothing owed when a campaign begins.
+    int16_t recruitsDue = 0;
     uint8_t fromMission = 0;  // the campaign screen is entered after a mission
     // Images of slots 0..8 whose last write in this run failed: loading such
     // a slot gives back the campaign that was meant to be saved, never the
@@ -193,6 +197,7 @@ CampaignHeader& header();
 uint8_t& fromMission();
 MissionStats& stats();
 MissionResult& result();
+int16_t& recruitsDue();
 CampaignLoadout& loadout();
 MissionInfo& mci();
 std::vector<MtmTeam>& mtm();

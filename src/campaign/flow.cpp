@@ -28,11 +28,12 @@ void restart(CampaignHeader& h, uint8_t slot) {
 // A campaign begun afresh, or read whole from its slot, owes nothing to one
 // played before in the same run: not its mission log (whose awards and rank
 // the campaign screen would announce and the medal ladder would read), nor
-// its best score. The preferred weapons stay: the recruit screen starts from
-// them.
+// its best score, nor recruits for its losses. The preferred weapons stay:
+// the recruit screen starts from them.
 void forgetEarlierCampaign(CampaignHeader& h) {
     h.bestScore = 0;
     h.missionLog = {};
+    recruitsDue() = 0;
 }
 
 }  // namespace

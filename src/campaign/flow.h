@@ -9,8 +9,8 @@ namespace mt::game::campaign {
 // score 0, last mission won, no name.
 void stateInit(int8_t slot, int16_t leaderId);
 // The header for the game-flow mode of g(). Continuing, a new campaign and
-// practice also empty the mission log and the best score; the preferred
-// weapons stay in every mode.
+// practice also empty the mission log and the best score and owe no
+// recruits; the preferred weapons stay in every mode.
 void stateResetForMode();
 // Records a finished mission for the leader and moves the campaign on by
 // the mission flow; nothing when the leader has no roster entry.

@@ -29,9 +29,9 @@ void fillHeader(mt::game::CampaignHeader& h) {
 }
 
 // Continuing, a new campaign and practice begin with nothing of a campaign
-// played before in the run (its mission log and best score); the preferred
-// weapons stay for the recruit screen. A mission from the command line runs
-// once in a fresh process.
+// played before in the run (its mission log and best score, the recruits its
+// losses were owed); the preferred weapons stay for the recruit screen. A
+// mission from the command line runs once in a fresh process.
 TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
     const struct {
         int16_t mode;
@@ -47,6 +47,7 @@ TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
     };
     for (const auto& k : cases) {
         fillHeader(h());
+        c::recruitsDue() = 2;
         mt::game::CampaignHeader before = h();
         mt::game::g().mode = mt::game::GameMode(k.mode);
         mt::game::g().missionIndex = k.missionIndex;
@@ -68,6 +69,7 @@ TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
         want.campaign = k.campaign;
         want.mission = k.mission;
         EXPECT_TRUE(h() == want) << "mode " << k.mode << ", last slot " << int(k.lastSlot);
+        EXPECT_EQ(c::recruitsDue(), k.forgetsTheRecord ? 0 : 2) << "mode " << k.mode;
     }
 }
 
