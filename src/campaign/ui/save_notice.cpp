@@ -20,11 +20,7 @@ std::array<bool, kSaveRoads> g_toldRoads{};
 
 void uiTellSaveFailed(const SaveFailure& failure) {
     // No text of mt.exe says this: the original never checked its writes.
-    const std::string text = "Could not save " + failure.file + ": " + failure.reason;
-    fontSelect(FontId::Prop);
-    const int x = std::max(0, kNoticeColumn - (textWidth(text) + kNoticePadding) / 2);
-    std::string answer;
-    uiDialogPrompt(text, answer, x, kNoticeY, 0, false, false);
+    uiTellNotice("Could not save " + failure.file + ": " + failure.reason);
 }
 
 void uiTellSaveFailed() { uiTellSaveFailed(lastSaveFailure()); }
@@ -43,5 +39,12 @@ void uiTellAutosave(SaveRoad road, bool ok, const SaveFailure& failure) {
 void uiTellAutosave(SaveRoad road, bool ok) { uiTellAutosave(road, ok, lastSaveFailure()); }
 
 void uiSaveNoticesReset() { g_toldRoads = {}; }
+
+void uiTellNotice(const std::string& text) {
+    fontSelect(FontId::Prop);
+    const int x = std::max(0, kNoticeColumn - (textWidth(text) + kNoticePadding) / 2);
+    std::string answer;
+    uiDialogPrompt(text, answer, x, kNoticeY, 0, false, false);
+}
 
 }  // namespace mt::game

@@ -4,6 +4,7 @@
 // word: the notice names the file and the reason over the current picture
 // and waits for Enter or Esc.
 #include <cstdint>
+#include <string>
 
 #include "campaign/save_dir.h"
 
@@ -29,5 +30,9 @@ void uiTellAutosave(SaveRoad road, bool ok, const SaveFailure& failure);
 void uiTellAutosave(SaveRoad road, bool ok);  // the last failed save write
 // Every road untold again (a new process's state; for tests).
 void uiSaveNoticesReset();
+
+// Any failure the player is to know of, in the same panel: centred over the
+// current picture, closed with Enter or Esc.
+void uiTellNotice(const std::string& text);
 
 }  // namespace mt::game
