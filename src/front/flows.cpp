@@ -112,8 +112,13 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                     answer = t.briefing();
                     if (answer == kQuit) return 0u;
                     if (answer == kBack) {
+                        // The autosave written above holds the team: the
+                        // campaign screen reloads it when the player goes
+                        // back that far after a mission, and the released
+                        // soldiers would stay flagged in every later save.
                         t.releaseTeam();
                         teamStands = false;
+                        t.saveAutosave();
                         step = Step::Intel;
                         break;
                     }

@@ -77,7 +77,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         {"back from intelligence: the campaign screen in a continued one", GameMode::NewCampaign,
          "title menu:c campaign intel:1 rosterFree campaign:0", 0, GameMode::ContinueCampaign, "1 2 1 "},
         {"back from the briefing releases the team; forward builds and autosaves again", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing:1 release intel build autosave briefing:0", 0,
+         "title menu:c campaign intel build autosave briefing:1 release autosave intel build autosave briefing:0", 0,
          GameMode::ContinueCampaign, "1 2 3 2 3 "},
         {"back from the bulletin: the briefing, its team released, built, autosaved", GameMode::NewCampaign,
          "title menu:c campaign intel build autosave briefing bulletin:1 release build autosave briefing:0", 0,
