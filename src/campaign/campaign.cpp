@@ -11,6 +11,7 @@ CampaignHeader& header() { return campaignState().header; }
 uint8_t& fromMission() { return campaignState().fromMission; }
 MissionStats& stats() { return campaignState().missionStats; }
 MissionResult& result() { return campaignState().missionResult; }
+int16_t& recruitsDue() { return campaignState().recruitsDue; }
 CampaignLoadout& loadout() { return campaignState().squadLoadout; }
 MissionInfo& mci() { return campaignState().missionInfo; }
 std::vector<MtmTeam>& mtm() { return campaignState().missionTeams; }

@@ -180,6 +180,10 @@ struct CampaignState {
     std::array<std::unique_ptr<SeRecord>, kNpcRecords> npcRecords;  // loaded characters
     MissionStats missionStats;
     MissionResult missionResult;
+    // Soldiers the last mission lost whose places no reserve recruit has
+    // taken yet: set when a mission publishes its results, answered once by
+    // the campaign screen, nothing owed when a campaign begins.
+    int16_t recruitsDue = 0;
     uint8_t fromMission = 0;  // the campaign screen is entered after a mission
     // The autosave's image when its last write in this run failed: the flow
     // reads the autosave back at once and must go on with the campaign being
@@ -194,6 +198,7 @@ CampaignHeader& header();
 uint8_t& fromMission();
 MissionStats& stats();
 MissionResult& result();
+int16_t& recruitsDue();
 CampaignLoadout& loadout();
 MissionInfo& mci();
 std::vector<MtmTeam>& mtm();

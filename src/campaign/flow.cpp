@@ -5,6 +5,7 @@
 #include "campaign/campaign.h"
 #include "campaign/game_state.h"
 #include "campaign/roster.h"
+#include "campaign/scoring.h"
 #include "campaign/tables.h"
 
 namespace mt::game::campaign {
@@ -24,6 +25,17 @@ void restart(CampaignHeader& h, uint8_t slot) {
     h.name.fill(0);
 }
 
+// A campaign begun afresh, or read whole from its slot, owes nothing to one
+// played before in the same run: not its mission log (whose awards and rank
+// the campaign screen would announce and the medal ladder would read), nor
+// its best score, nor recruits for its losses. The preferred weapons stay:
+// the recruit screen starts from them.
+void forgetEarlierCampaign(CampaignHeader& h) {
+    h.bestScore = 0;
+    h.missionLog = {};
+    recruitsDue() = 0;
+}
+
 }  // namespace
 
 void stateInit(int8_t slot, int16_t leaderId) {
@@ -38,11 +50,13 @@ void stateResetForMode() {
         case GameMode::ContinueCampaign: {  // continue a campaign: the slot last used
             const uint8_t last = slotConfig().lastSlot;
             restart(h, last == kAutosaveSlot ? 0 : last);
+            forgetEarlierCampaign(h);
             break;
         }
         case GameMode::NewCampaign:
         case GameMode::Practice:
             restart(h, kNoSlot);
+            forgetEarlierCampaign(h);
             break;
         case GameMode::CommandLineMission:
             restart(h, kNoSlot);
@@ -63,7 +77,7 @@ void recordMission(int16_t points) {
     RosterEntry* leader = rosterFind(h.leaderId);
     if (!leader) return;
 
-    h.score += points;
+    h.score = scoreWithPoints(h.score, points);
     const int n = leader->missions;
     // The original let a count of 255 wrap to 0, and the next mission then
     // overwrote log record 0.

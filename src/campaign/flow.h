@@ -8,8 +8,9 @@ namespace mt::game::campaign {
 // A new campaign in `slot` led by soldier `leaderId`: campaign, mission and
 // score 0, last mission won, no name.
 void stateInit(int8_t slot, int16_t leaderId);
-// The header for the game-flow mode of g(); the best score, the mission log
-// and the preferred weapons stay.
+// The header for the game-flow mode of g(). Continuing, a new campaign and
+// practice also empty the mission log and the best score and owe no
+// recruits; the preferred weapons stay in every mode.
 void stateResetForMode();
 // Records a finished mission for the leader and moves the campaign on by
 // the mission flow; nothing when the leader has no roster entry.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "campaign/roster.h"
 #include "campaign/tables.h"
@@ -123,6 +124,10 @@ void train(RosterEntry& e) {
 
 }  // namespace
 
+int32_t scoreWithPoints(int32_t score, int32_t points) {
+    return int32_t(std::clamp<int64_t>(int64_t(score) + points, INT32_MIN, INT32_MAX));
+}
+
 void scoreResetStats() {
     MissionStats& st = stats();
     const uint16_t members = st.memberCount;
@@ -168,7 +173,7 @@ void scoreMission(const ScoreInput& input, const ScoreContext& ctx) {
 
     // The leader rises by the campaign score, even without points of his own.
     if (leader && ctx.leaderRank <= kTopRank - 1) {
-        const uint16_t total = uint16_t(int64_t(points) + ctx.score);
+        const uint16_t total = uint16_t(scoreWithPoints(ctx.score, points));
         if (total >= promotionThreshold(ctx.leaderRank)) promote(*leader, true, ctx.leaderRank);
     }
 

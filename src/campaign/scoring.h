@@ -28,4 +28,9 @@ struct ScoreContext {
 
 void scoreMission(const ScoreInput& input, const ScoreContext& ctx);
 
+// The campaign score with a mission's points added, as the leader's
+// promotion weighs it and the record of the mission stores it: a 32-bit
+// sum held at its limits rather than wrapped.
+int32_t scoreWithPoints(int32_t score, int32_t points);
+
 }  // namespace mt::game::campaign

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/sound.h"
@@ -265,10 +266,16 @@ void openCampaign() {
     if (!loaded) uiTellLoadFailed(campaign::lastLoadFailure());
     findLeader();
     msgAwards(g_campaignLeader);
+    // A mission's losses call recruits up once, in the campaign that had
+    // them: the count is taken at the first opening after the mission,
+    // whatever that opening shows. (The original called them up at every
+    // opening after a mission: each trip back from intelligence as many
+    // again, and after a mission that published no results once more.)
+    const int16_t due = std::exchange(campaign::recruitsDue(), int16_t(0));
     if (campaignOver())
         msgCampaignOver();
-    else if (campaign::fromMission() && campaign::result().squadKilled > 0)
-        msgRecruitsCalledUp(campaign::result().squadKilled);
+    else if (campaign::fromMission() && due > 0)
+        msgRecruitsCalledUp(due);
 }
 
 }  // namespace

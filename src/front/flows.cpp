@@ -2,6 +2,7 @@
 #include "front/flows.h"
 
 #include <cstdint>
+#include <string>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -39,10 +40,13 @@ MissionOutcome playMission(const FlowTable& t) {
     if (t.missionRun()) return MissionOutcome::Quit;  // already shut down by the mission
     t.missionUnload();
     if (t.missionStarted()) return MissionOutcome::Played;
-    // Nothing was played: no extraction, debrief or record of it.
+    // Nothing was played: no extraction, debrief or record of it. Without
+    // a word the player would only see the screen before the mission again.
     const uint32_t index = g().missionIndex;
-    logError("main loop: mission %u (%s) did not start", unsigned(index + 1),
-             campaign::missionBaseName(int(index)).c_str());
+    const std::string named = std::to_string(index + 1) + " (" + campaign::missionBaseName(int(index)) + ")";
+    logError("main loop: mission %s did not start", named.c_str());
+    // No text of mt.exe says this: the original had no such road.
+    t.notice("Mission " + named + " did not start");
     return MissionOutcome::NotStarted;
 }
 
@@ -108,8 +112,13 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                     answer = t.briefing();
                     if (answer == kQuit) return 0u;
                     if (answer == kBack) {
+                        // The autosave written above holds the team: the
+                        // campaign screen reloads it when the player goes
+                        // back that far after a mission, and the released
+                        // soldiers would stay flagged in every later save.
                         t.releaseTeam();
                         teamStands = false;
+                        t.saveAutosave();
                         step = Step::Intel;
                         break;
                     }

@@ -35,6 +35,7 @@ FlowTable realFlowTable() {
     t.missionRun = mission::run;
     t.missionStarted = mission::lastRunStarted;
     t.missionUnload = mission::unload;
+    t.notice = uiTellNotice;
     t.buildTeam = campaign::loadoutBuildTeam;
     t.releaseTeam = campaign::loadoutReleaseTeam;
     t.saveAutosave = [] { uiTellAutosave(SaveRoad::FlowAutosave, campaign::saveAutosave()); };

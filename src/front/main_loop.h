@@ -10,6 +10,7 @@
 // reached through a table, so tests can script every answer and count every
 // call; mainLoop() runs the real ones.
 #include <functional>
+#include <string>
 
 namespace mt::game {
 
@@ -27,6 +28,8 @@ struct FlowTable {
     std::function<bool()> missionRun;
     std::function<bool()> missionStarted;
     std::function<void()> missionUnload;
+    // Tells the player on screen what went wrong (a mission that did not start).
+    std::function<void(const std::string& text)> notice;
 
     // Campaign operations.
     std::function<void()> buildTeam, releaseTeam;

@@ -2,6 +2,7 @@
 // and the record of a finished mission moving the campaign on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "campaign/flow.h"
@@ -27,20 +28,26 @@ void fillHeader(mt::game::CampaignHeader& h) {
     h.preferredWeapons = {4, 5};
 }
 
+// Continuing, a new campaign and practice begin with nothing of a campaign
+// played before in the run (its mission log and best score, the recruits its
+// losses were owed); the preferred weapons stay for the recruit screen. A
+// mission from the command line runs once in a fresh process.
 TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
     const struct {
         int16_t mode;
         uint8_t lastSlot;
         uint32_t missionIndex;
         bool resets;
+        bool forgetsTheRecord;
         uint8_t slot, campaign, mission;
     } cases[] = {
-        {1, 3, 0, true, 3, 0, 0},     {1, 8, 0, true, 0, 0, 0},  // the autosave slot continues slot 0
-        {1, 255, 0, true, 255, 0, 0}, {2, 3, 0, true, 255, 0, 0}, {3, 3, 0, true, 255, 0, 0},
-        {6, 3, 45, true, 255, 2, 5},  {4, 3, 45, false, 3, 2, 7}, {0, 3, 0, false, 3, 2, 7},
+        {1, 3, 0, true, true, 3, 0, 0},     {1, 8, 0, true, true, 0, 0, 0},  // the autosave slot continues slot 0
+        {1, 255, 0, true, true, 255, 0, 0}, {2, 3, 0, true, true, 255, 0, 0},  {3, 3, 0, true, true, 255, 0, 0},
+        {6, 3, 45, true, false, 255, 2, 5}, {4, 3, 45, false, false, 3, 2, 7}, {0, 3, 0, false, false, 3, 2, 7},
     };
     for (const auto& k : cases) {
         fillHeader(h());
+        c::recruitsDue() = 2;
         mt::game::CampaignHeader before = h();
         mt::game::g().mode = mt::game::GameMode(k.mode);
         mt::game::g().missionIndex = k.missionIndex;
@@ -54,10 +61,15 @@ TEST_F(Flow, EachModeResetsTheHeaderItsOwnWay) {
             want.score = 0;
             want.name = {};
         }
+        if (k.forgetsTheRecord) {
+            want.bestScore = 0;
+            want.missionLog = {};
+        }
         want.slot = k.slot;
         want.campaign = k.campaign;
         want.mission = k.mission;
         EXPECT_TRUE(h() == want) << "mode " << k.mode << ", last slot " << int(k.lastSlot);
+        EXPECT_EQ(c::recruitsDue(), k.forgetsTheRecord ? 0 : 2) << "mode " << k.mode;
     }
 }
 
@@ -185,6 +197,24 @@ TEST_F(Record, ALostMissionCanSetTheBestScore) {
     EXPECT_EQ(h().bestScore, 900);
     record(600, true);
     EXPECT_EQ(h().bestScore, 900);
+}
+
+// The score is a 32-bit sum: at its limits it stays there, never wrapping.
+TEST_F(Record, TheScoreStopsAtItsLimits) {
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    const struct {
+        int32_t score;
+        int16_t points;
+        int32_t after;
+    } rows[] = {
+        {1000, 300, 1300}, {kMax - 100, 100, kMax},   {kMax - 100, 32767, kMax},
+        {kMax, 0, kMax},   {kMin + 10, -32768, kMin},
+    };
+    for (const auto& r : rows) {
+        h().score = r.score;
+        record(r.points, false);
+        EXPECT_EQ(h().score, r.after) << r.score << " + " << r.points;
+    }
 }
 
 TEST_F(Record, ALeaderMissingFromTheRosterRecordsNothing) {

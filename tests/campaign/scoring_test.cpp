@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "campaign/roster.h"
@@ -155,6 +156,14 @@ TEST_F(Scoring, OutcomesToPointsRanksAndAwards) {
          .score = 65536,
          .points = 250,
          .ranksAfter = {2, 11, 11, 11}},
+        // The sum the campaign will record: held at the 32-bit limit, whose
+        // low 16 bits reach every threshold.
+        {.name = "a campaign score at its limit",
+         .ranks = {2, 11, 11, 11},
+         .score = INT32_MAX,
+         .points = 250,
+         .ranksAfter = {3, 11, 11, 11},
+         .logRank = 3},
         {.name = "rank 11 is never promoted", .score = 60000, .points = 250},
         {.name = "a wounded leader at rung 4, the team draw won",
          .members = {{.wounded = true}, {}, {}, {}},

@@ -138,6 +138,7 @@ TEST_F(CampaignScreenRig, TwoKilledCallUpTwoRecruitsInEitherPool) {
         c::campaignState() = {};
         c::fromMission() = 1;
         c::result().squadKilled = 2;
+        c::recruitsDue() = 2;  // as the mission published them
         const std::vector<Line> lines = runQueued("n", 2);
         expectLines(lines, {
                                {T(16627) + "Last" + std::to_string(pool + 18) + T(16657), 1, 768, 0},

@@ -20,8 +20,10 @@
 #include "campaign/roster.h"
 #include "campaign/save_rig.h"
 #include "campaign/save_slots.h"
+#include "fixtures/mission_files.h"
 #include "fixtures/save_files.h"
 #include "fixtures/temp_dir.h"
+#include "flow_script.h"
 #include "front/main_loop.h"
 #include "platform/rng.h"
 
@@ -31,89 +33,8 @@ namespace g = mt::game;
 namespace c = mt::game::campaign;
 using g::GameMode;
 
-struct FlowScriptEnd : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The expected calls: "name" or "name:answer". The menu's answers are the
-// entry chosen (c, s, p) or 0; the mission's are ended, quit or failed (the
-// simulation did not start).
-class FlowScript {
-   public:
-    explicit FlowScript(const std::string& calls) {
-        std::istringstream in(calls);
-        for (std::string t; in >> t;) calls_.push_back(t);
-    }
-
-    g::FlowTable table() {
-        g::FlowTable t;
-        t.title = [this] { return answer("title", "1") != "0"; };
-        t.menu = [this] {
-            const std::string a = answer("menu", "0");
-            if (a == "c") g::g().mode = GameMode::ContinueCampaign;
-            if (a == "s") g::g().mode = GameMode::NewCampaign;
-            if (a == "p") g::g().mode = GameMode::Practice;
-            return a == "0" ? 0 : 1;
-        };
-        t.recruit = screen("recruit");
-        t.campaign = screen("campaign");
-        t.intel = screen("intel");
-        t.briefing = screen("briefing");
-        t.bulletin = screen("bulletin");
-        t.insertion = screen("insertion");
-        t.extraction = screen("extraction");
-        t.debrief = screen("debrief");
-        t.transition = step("transition");
-        t.pleaseWait = step("wait");
-        t.missionRun = [this] {
-            const std::string a = answer("run", "ended");
-            started_ = a != "failed";
-            return a == "quit";
-        };
-        t.missionStarted = [this] { return started_; };
-        t.missionUnload = step("unload");
-        t.buildTeam = step("build");
-        t.releaseTeam = step("release");
-        t.saveAutosave = step("autosave");
-        t.save = [this](int slot) { call("save" + std::to_string(slot)); };
-        t.missionLoad = step("missionLoad");
-        t.missionFreeMtm = step("freeMtm");
-        t.rosterNew = [this](int pool) { call("rosterNew" + std::to_string(pool)); };
-        t.rosterFree = step("rosterFree");
-        return t;
-    }
-
-    size_t left() const { return calls_.size() - next_; }
-
-   private:
-    std::vector<std::string> calls_;
-    size_t next_ = 0;
-    bool started_ = false;
-
-    std::string call(const std::string& name) {
-        if (next_ >= calls_.size()) {
-            ADD_FAILURE() << "unexpected call " << name << " after the script";
-            throw FlowScriptEnd(name);
-        }
-        const std::string& want = calls_[next_++];
-        const std::string wantName = want.substr(0, want.find(':'));
-        if (wantName != name) {
-            ADD_FAILURE() << "call " << next_ << ": " << name << ", expected " << want;
-            throw FlowScriptEnd(name);
-        }
-        return want.find(':') == std::string::npos ? std::string() : want.substr(want.find(':') + 1);
-    }
-    std::string answer(const std::string& name, const std::string& fallback) {
-        const std::string a = call(name);
-        return a.empty() ? fallback : a;
-    }
-    std::function<int()> screen(const std::string& name) {
-        return [this, name] { return std::stoi(answer(name, "2")); };
-    }
-    std::function<void()> step(const std::string& name) {
-        return [this, name] { call(name); };
-    }
-};
+using flowtest::FlowScript;
+using flowtest::FlowScriptEnd;
 
 // The step numbers of the flow's log lines, in order ("p" before a practice step).
 std::string loggedSteps(const std::string& out) {
@@ -156,7 +77,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         {"back from intelligence: the campaign screen in a continued one", GameMode::NewCampaign,
          "title menu:c campaign intel:1 rosterFree campaign:0", 0, GameMode::ContinueCampaign, "1 2 1 "},
         {"back from the briefing releases the team; forward builds and autosaves again", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing:1 release intel build autosave briefing:0", 0,
+         "title menu:c campaign intel build autosave briefing:1 release autosave intel build autosave briefing:0", 0,
          GameMode::ContinueCampaign, "1 2 3 2 3 "},
         {"back from the bulletin: the briefing, its team released, built, autosaved", GameMode::NewCampaign,
          "title menu:c campaign intel build autosave briefing bulletin:1 release build autosave briefing:0", 0,
@@ -177,7 +98,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
          GameMode::ContinueCampaign, "1 2 3 4 5 6 "},
         {"a mission that did not start: the briefing, its team released and built", GameMode::NewCampaign,
          "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:failed unload "
-         "release build autosave briefing:0",
+         "notice release build autosave briefing:0",
          0, GameMode::ContinueCampaign, "1 2 3 4 5 6 3 "},
         {"a mission from the command line: no title, no screen but the debrief", GameMode::CommandLineMission,
          "missionLoad freeMtm build autosave transition wait run unload debrief", 0, GameMode::CommandLineMission,
@@ -186,7 +107,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
          "missionLoad freeMtm build autosave transition wait run unload debrief:0", 0, GameMode::CommandLineMission,
          nullptr},
         {"a mission from the command line that did not start ends with 1", GameMode::CommandLineMission,
-         "missionLoad freeMtm build autosave transition wait run:failed unload", 1, GameMode::CommandLineMission,
+         "missionLoad freeMtm build autosave transition wait run:failed unload notice", 1, GameMode::CommandLineMission,
          "1 2 3 4 5 6 "},
         {"practice to the end and back to the menu", GameMode::NewCampaign,
          "title menu:p intel rosterNew0 build save8 briefing transition wait run unload debrief rosterFree menu:0", 0,
@@ -196,8 +117,9 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         {"practice: back from the briefing frees the roster", GameMode::NewCampaign,
          "title menu:p intel rosterNew0 build save8 briefing:1 rosterFree intel:0", 0, GameMode::Practice, "p0 p1 p0 "},
         {"practice: a mission that did not start is intelligence again", GameMode::NewCampaign,
-         "title menu:p intel rosterNew0 build save8 briefing transition wait run:failed unload rosterFree intel:0", 0,
-         GameMode::Practice, "p0 p1 p2 p0 "},
+         "title menu:p intel rosterNew0 build save8 briefing transition wait run:failed unload notice rosterFree "
+         "intel:0",
+         0, GameMode::Practice, "p0 p1 p2 p0 "},
         {"practice: quit in the mission", GameMode::NewCampaign,
          "title menu:p intel rosterNew0 build save8 briefing transition wait run:quit", 0, GameMode::Practice,
          "p0 p1 p2 "},
@@ -225,6 +147,11 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         }
         const bool failed = std::string(c.calls).find("run:failed") != std::string::npos;
         EXPECT_EQ(err.find("did not start") != std::string::npos, failed) << err;
+        // The player is told which mission did not start.
+        const uint32_t index = g::g().missionIndex;
+        const std::string told =
+            "Mission " + std::to_string(index + 1) + " (" + fx::missionStem(int(index)) + ") did not start";
+        EXPECT_EQ(script.notices(), failed ? std::vector<std::string>{told} : std::vector<std::string>{});
     }
 }
 
@@ -302,8 +229,9 @@ TEST_F(MainLoopTeam, EveryRoadBackToTheBriefingFlagsOnlyTheNewTeam) {
         {"back from the bulletin and on again",
          std::string(kToTheBriefing) + "bulletin:1 release build autosave briefing bulletin insertion:0"},
         {"a mission that did not start",
-         std::string(kToTheBriefing) + "bulletin insertion transition wait run:failed unload release build autosave "
-                                       "briefing:0"},
+         std::string(kToTheBriefing) +
+             "bulletin insertion transition wait run:failed unload notice release build autosave "
+             "briefing:0"},
     };
     const g::FlowTable real = g::realFlowTable();
     for (const Road& road : roads) {

@@ -18,10 +18,12 @@ constexpr int kNoticePadding = 8;  // the panel's width beyond its text
 
 std::array<bool, kSaveRoads> g_toldRoads{};
 
+}  // namespace
+
 // The notice in the palette as loaded: a screen still fading in, or black
 // from its transition, would hide it. The fade goes on afterwards. (Its own
 // copy of the fade: the key card, opened over the notice, keeps another.)
-void tellSaveNotice(const std::string& text) {
+void uiTellNotice(const std::string& text) {
     fontSelect(FontId::Prop);
     const int x = std::max(0, kNoticeColumn - (textWidth(text) + kNoticePadding) / 2);
     engine::PaletteFade& fade = engine::paletteFade();
@@ -34,11 +36,9 @@ void tellSaveNotice(const std::string& text) {
     fade.upload();
 }
 
-}  // namespace
-
 void uiTellSaveFailed(const SaveFailure& failure) {
     // No text of mt.exe says this: the original never checked its writes.
-    tellSaveNotice("Could not save " + failure.file + ": " + failure.reason);
+    uiTellNotice("Could not save " + failure.file + ": " + failure.reason);
 }
 
 void uiTellSaveFailed() { uiTellSaveFailed(lastSaveFailure()); }
@@ -60,7 +60,7 @@ void uiSaveNoticesReset() { g_toldRoads = {}; }
 
 void uiTellLoadFailed(const SaveFailure& failure) {
     // Nor this: the original dropped a slot it could not read without a word.
-    tellSaveNotice("Could not load " + failure.file + ": " + failure.reason);
+    uiTellNotice("Could not load " + failure.file + ": " + failure.reason);
 }
 
 }  // namespace mt::game

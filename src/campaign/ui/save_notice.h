@@ -5,6 +5,7 @@
 // with a blank campaign would let the autosave keep it: the notice names the
 // file and the reason over the current picture and waits for Enter or Esc.
 #include <cstdint>
+#include <string>
 
 #include "campaign/save_dir.h"
 
@@ -35,5 +36,8 @@ void uiSaveNoticesReset();
 // told every time, naming the file and the reason. Shown over a screen
 // still black from its transition too.
 void uiTellLoadFailed(const SaveFailure& failure);
+// Any failure the player is to know of, in the same panel: centred over the
+// current picture in the palette as loaded, closed with Enter or Esc.
+void uiTellNotice(const std::string& text);
 
 }  // namespace mt::game

@@ -151,6 +151,7 @@ void publishMissionResults() {
     campaign::MissionResult& r = campaign::result();
     r.enemyKilled = s.tally.enemiesKilled;
     r.squadKilled = s.tally.squadKilled;
+    campaign::recruitsDue() = s.tally.squadKilled;
     r.squadWounded = s.tally.squadWounded;
     r.missionMinutes = s.tally.minutes;
     r.extractionKind = int16_t(uint8_t(s.extractionKind));

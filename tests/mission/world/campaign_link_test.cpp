@@ -112,6 +112,7 @@ TEST_F(CampaignLink, CasualtiesGoToTheRosterAndEveryMemberIsScored) {
     const c::MissionResult& r = c::result();
     EXPECT_EQ(r.enemyKilled, 7);
     EXPECT_EQ(r.squadKilled, 2);
+    EXPECT_EQ(c::recruitsDue(), 2) << "two recruits owed to the campaign";
     EXPECT_EQ(r.squadWounded, 1);
     EXPECT_EQ(r.missionMinutes, 44);
     EXPECT_EQ(r.extractionKind, 2);

@@ -1,0 +1,307 @@
+// The main loop's roads between missions with the real campaign screen, the
+// real team, release and autosave operations and, where a road needs them,
+// the real recruit screen and notice; the other screens are scripted, and so
+// is the mission, whose results the real campaign link publishes. However
+// the player goes back and forth, the campaign ends as the straight road
+// leaves it: in memory and in the autosave.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/campaign_file.h"
+#include "campaign/flow.h"
+#include "campaign/loadout.h"
+#include "campaign/roster.h"
+#include "campaign/save_slots.h"
+#include "campaign_screens_rig.h"
+#include "fixtures/mission_files.h"
+#include "flow_script.h"
+#include "front/main_loop.h"
+#include "mission/world/campaign_link.h"
+#include "mission/world/state.h"
+#include "platform/rng.h"
+
+namespace campaignscreentest {
+namespace {
+
+namespace m = mt::game::mission;
+using flowtest::alsoReal;
+using flowtest::FlowScript;
+using flowtest::FlowScriptEnd;
+
+constexpr int32_t kLoadSlot3 = 12;  // the campaign screen's load buttons are 9..16
+
+// What a road leaves at its end.
+struct RoadEnd {
+    std::set<int> inTeam;    // soldiers flagged in the team
+    std::set<int> calledUp;  // reserve recruits of the slot no longer in reserve
+    std::vector<uint8_t> autosave;
+};
+
+class FlowRoads : public CampaignScreensTest {
+   protected:
+    void SetUp() override {
+        CampaignScreensTest::SetUp();
+        fx::putMissionNames(exe_);
+        installExe();
+        // The campaign continued from slot 0: pool 0, leader 3, soldiers 6
+        // and 13 killed before, 18..23 in reserve.
+        slot_ = fx::afterMissionCampaign(0);
+        slot_.slot = 0;
+        fx::writeFile(game() / "c0.cmp", fx::campaignFile(slot_));
+        g::slotConfig().used[0] = 1;
+        g::slotConfig().lastSlot = 0;
+        // Another campaign in slot 3, its reserve untouched.
+        fx::CampaignFixture other = fx::afterMissionCampaign(0);
+        other.slot = 3;
+        other.name = "Other";
+        other.score = 777;
+        fx::writeFile(game() / "c3.cmp", fx::campaignFile(other));
+        g::slotConfig().used[3] = 1;
+    }
+    void TearDown() override {
+        m::resetMission();
+        CampaignScreensTest::TearDown();
+    }
+
+    // Runs the main loop on the script with the real campaign screen, whose
+    // keys `keys` holds, and the real team and autosave operations. Every
+    // build draws from the same generator state, so the random third member
+    // is the same on every road. The first mission ends with two of the
+    // squad killed and publishes its results as a mission does; a later one
+    // is left without results. The debrief records the mission, releases
+    // the team and writes the autosave as the real one does. With `loadAt`,
+    // slot 3's load button takes the focus once that many keys are taken.
+    RoadEnd runRoad(const std::string& calls, const std::string& keys, size_t loadAt) {
+        c::campaignState() = c::CampaignState{};
+        g::g() = {};
+        g::slotConfig().lastSlot = 0;
+        fs::remove_all(saves());
+        const g::FlowTable real = g::realFlowTable();
+        FlowScript script(calls);
+        g::FlowTable t = script.table();
+        const mt::engine::Rng draws = mt::engine::rng();
+        t.campaign = [campaign = t.campaign, real] {
+            campaign();
+            return real.campaign();
+        };
+        t.buildTeam = alsoReal(t.buildTeam, std::function<void()>([draws, real] {
+                                   mt::engine::rng() = draws;
+                                   real.buildTeam();
+                               }));
+        t.releaseTeam = alsoReal(t.releaseTeam, real.releaseTeam);
+        t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
+        int missions = 0;
+        t.missionRun = [run = t.missionRun, &missions] {
+            const bool quit = run();
+            if (missions++ == 0) {
+                m::resetMission();
+                m::ms()->tally.squadKilled = 2;
+                m::publishMissionResults();
+            }
+            return quit;
+        };
+        t.debrief = [debrief = t.debrief] {
+            const int answer = debrief();
+            c::recordMission(c::stats().points);
+            c::loadoutReleaseTeam();
+            c::saveAutosave();
+            return answer;
+        };
+        StepClock::onStep = [loadAt](int) {
+            if (loadAt != 0 && f::keyScriptPos() == loadAt) g::ui().focus = kLoadSlot3;
+        };
+        f::setKeyScript(keys);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        try {
+            EXPECT_EQ(g::mainLoop(t), 0u);
+        } catch (const FlowScriptEnd&) {
+        }
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        StepClock::onStep = nullptr;
+        EXPECT_EQ(script.left(), 0u);
+
+        RoadEnd end;
+        for (const g::RosterEntry* e : c::roster()) {
+            if (e->flags & g::kRosterInTeam) end.inTeam.insert(e->soldierId);
+            const bool wasRecruit = e->soldierId >= 18;
+            if (wasRecruit && !(e->flags & g::kRosterRecruit)) end.calledUp.insert(e->soldierId);
+        }
+        end.autosave = fx::readAll(saves() / "c8.cmp");
+        return end;
+    }
+
+    fx::CampaignFixture slot_;
+};
+
+std::set<int> teamOfLoadout() {
+    std::set<int> team;
+    for (const auto& member : c::loadout().members) team.insert(uint8_t(member.soldierId));
+    return team;
+}
+
+// Flagged soldiers of an autosave's roster.
+std::set<int> inTeamOf(const std::vector<uint8_t>& file) {
+    g::CampaignHeader h;
+    std::vector<g::RosterEntry> entries;
+    std::set<int> team;
+    if (!g::parseCampaign(file.data(), file.size(), h, entries)) return {-1};
+    for (const g::RosterEntry& e : entries)
+        if (e.flags & g::kRosterInTeam) team.insert(e.soldierId);
+    return team;
+}
+
+TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStraightOne) {
+    const std::string kFirstMission =
+        "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run unload "
+        "extraction debrief rosterFree ";
+    const std::set<int> kTwoCalledUp = {18, 19};
+    struct Road {
+        const char* what;
+        const char* calls;  // after the first mission, to the next briefing
+        const char* keys;   // of the campaign screen, before the mission and after
+        size_t loadAt;
+        std::set<int> calledUp;
+        bool asStraight;  // the same campaign as the straight road leaves, its autosave byte for byte
+    };
+    const Road roads[] = {
+        {"straight on", "campaign intel build autosave briefing:0", "n,n", 0, kTwoCalledUp, true},
+        {"back from the bulletin",
+         "campaign intel build autosave briefing bulletin:1 release build autosave briefing:0", "n,n", 0, kTwoCalledUp,
+         true},
+        {"back from the briefing, then from intelligence",
+         "campaign intel build autosave briefing:1 release autosave intel:1 rosterFree campaign intel build autosave "
+         "briefing:0",
+         "n,n,n", 0, kTwoCalledUp, true},
+        {"back from intelligence", "campaign intel:1 rosterFree campaign intel build autosave briefing:0", "n,n,n", 0,
+         kTwoCalledUp, true},
+        // A mission that publishes nothing leaves the earlier losses answered.
+        {"a second mission left without results",
+         "campaign intel build autosave briefing bulletin insertion transition wait run unload extraction debrief "
+         "rosterFree campaign intel build autosave briefing:0",
+         "n,n,n", 0, kTwoCalledUp, false},
+        // The recruits are called up in the campaign that lost the soldiers,
+        // before another slot is loaded; never in that slot's campaign.
+        {"another slot loaded, then back from intelligence",
+         "campaign intel:1 rosterFree campaign intel build autosave briefing:0",
+         "n,x,l,y,n,n",
+         2,
+         {},
+         false},
+    };
+    std::optional<RoadEnd> straight;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const RoadEnd end = runRoad(kFirstMission + road.calls, road.keys, road.loadAt);
+        // Only the team of the mission about to start, in memory and on disk.
+        EXPECT_EQ(end.inTeam, teamOfLoadout());
+        EXPECT_EQ(end.inTeam.size(), 4u);
+        EXPECT_EQ(inTeamOf(end.autosave), end.inTeam);
+        EXPECT_EQ(end.calledUp, road.calledUp);
+        if (!straight) {
+            straight = end;
+        } else if (road.asStraight) {
+            EXPECT_EQ(end.inTeam, straight->inTeam);
+            EXPECT_EQ(end.calledUp, straight->calledUp);
+            EXPECT_TRUE(end.autosave == straight->autosave);
+        }
+    }
+    EXPECT_EQ(c::header().score, 777) << "the last road ends in slot 3's campaign";
+}
+
+// A new campaign begun in the run of another starts with an empty mission
+// log and no best score, in memory and in its autosave; the preferred
+// weapons are its recruit's.
+TEST_F(FlowRoads, ANewCampaignAfterAnotherHoldsNothingOfItsRecord) {
+    FlowScript script("title menu:c campaign rosterFree menu:s recruit campaign intel build autosave briefing:0");
+    const g::FlowTable real = g::realFlowTable();
+    g::FlowTable t = script.table();
+    t.campaign = [campaign = t.campaign, real] {
+        campaign();
+        return real.campaign();
+    };
+    t.recruit = [recruit = t.recruit, real] {
+        recruit();
+        return real.recruit();
+    };
+    t.buildTeam = alsoReal(t.buildTeam, real.buildTeam);
+    t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
+    // Back from the slot's campaign, then the candidate shown first, no name.
+    f::setKeyScript("Esc@campaign+0.3,s@recruit+0.5,Enter@recruit+1");
+    testing::internal::CaptureStdout();
+    try {
+        EXPECT_EQ(g::mainLoop(t), 0u);
+    } catch (const FlowScriptEnd&) {
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(script.left(), 0u);
+
+    // The leader is the candidate the recruit screen showed first.
+    const int leader = c::header().leaderId;
+    EXPECT_NE(leader, slot_.leaderId);
+    const fx::SeFixture recruit = fx::seRecord(leader);
+    g::CampaignHeader saved;
+    ASSERT_TRUE(parseSlot(saves() / "c8.cmp", saved));
+    for (const g::CampaignHeader& h : {c::header(), saved}) {
+        EXPECT_EQ(h.leaderId, leader);
+        EXPECT_EQ(h.bestScore, 0);
+        EXPECT_EQ(h.score, 0);
+        EXPECT_TRUE(h.missionLog == decltype(h.missionLog){});
+        EXPECT_EQ(h.preferredWeapons[0], uint8_t(recruit.weapons[0]));
+        EXPECT_EQ(h.preferredWeapons[1], uint8_t(recruit.weapons[1]));
+    }
+}
+
+// A mission whose simulation does not start is told on the screen, naming
+// the mission; Enter closes the notice and the flow is back at the briefing.
+TEST_F(FlowRoads, AMissionThatDoesNotStartIsToldOnTheScreen) {
+    FlowScript script(
+        "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:failed unload "
+        "notice release build autosave briefing:0");
+    const g::FlowTable real = g::realFlowTable();
+    g::FlowTable t = script.table();
+    t.campaign = [campaign = t.campaign] {
+        c::load(c::header().slot);
+        return campaign();
+    };
+    t.intel = [intel = t.intel] {
+        const g::CampaignHeader& h = c::header();
+        g::g().missionIndex = uint32_t(h.campaign * 20 + h.mission);
+        return intel();
+    };
+    t.buildTeam = alsoReal(t.buildTeam, real.buildTeam);
+    t.releaseTeam = alsoReal(t.releaseTeam, real.releaseTeam);
+    t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
+    t.notice = [notice = t.notice, real](const std::string& text) {
+        notice(text);
+        f::setKeyScript("Enter@0.3");
+        real.notice(text);
+    };
+    const std::string told = "Mission 28 (" + fx::missionStem(27) + ") did not start";
+    NoticeWatch watch;
+    watch.texts = {told};
+    StepClock::onStep = [&](int) { watch.look(); };
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    try {
+        EXPECT_EQ(g::mainLoop(t), 0u);
+    } catch (const FlowScriptEnd&) {
+    }
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    StepClock::onStep = nullptr;
+    EXPECT_EQ(script.left(), 0u);
+    EXPECT_EQ(watch.seen(), std::vector<std::string>{told});
+    EXPECT_NE(err.find("main loop: mission 28 (" + fx::missionStem(27) + ") did not start"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace campaignscreentest
