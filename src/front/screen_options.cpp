@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -83,12 +81,8 @@ std::string optionsError(const Options& o) {
 
 bool applySaveDir(const Options& o) {
     if (o.saveDir.empty()) return true;
-    const std::filesystem::path dir(std::u8string(o.saveDir.begin(), o.saveDir.end()));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) {
-        logError("cannot create the save directory %s: %s", o.saveDir.c_str(),
-                 ec ? ec.message().c_str() : "not a directory");
+    if (const std::string why = saveDirProblem(o.saveDir); !why.empty()) {
+        logError("cannot create the save directory %s: %s", o.saveDir.c_str(), why.c_str());
         return false;
     }
     setSaveDir(o.saveDir);

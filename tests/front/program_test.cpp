@@ -174,6 +174,52 @@ TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
     }
 }
 
+// A save folder that cannot be one stops the run before anything is played,
+// whether the environment or a developer command named it; one that is
+// missing is made.
+TEST(Program, ASaveFolderThatCannotBeOneStopsTheRunWhereverItIsNamed) {
+    fx::TempDir cwd;
+    fx::SyntheticGame().writeTo(cwd.path() / "data");
+    const std::string data = (cwd.path() / "data").string();
+    const std::string file = cwd.write("saves.txt", "a file, not a folder").string();
+    const std::string fresh = (cwd.path() / "new" / "saves").string();
+    const std::vector<std::string> difficulty = {"--screen", "difficulty", "--keys", "q@difficulty+0.3"};
+    auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string environment;  // "" leaves ZUVERIDE_SAVE_DIR unset
+        int exitCode;
+        std::string err;  // how standard error begins
+    } cases[] = {
+        {"a file in the environment", difficulty, file, 1,
+         "[error] cannot create the save directory " + file + " (ZUVERIDE_SAVE_DIR): "},
+        {"a file in the environment, the game itself", {"--original", "--shot", "x.bmp", "--shot-after", "0.5"}, file,
+         1, "[error] cannot create the save directory " + file + " (ZUVERIDE_SAVE_DIR): "},
+        {"a file for --save-dir", with(difficulty, {"--save-dir", file}), "", 1,
+         "[error] cannot create the save directory " + file + ": "},
+        {"a file for --play-mission's --save-dir", {"--play-mission", "1", "--save-dir", file}, "", 1,
+         "[error] play-mission: cannot create the save folder " + file + ": "},
+        {"a missing folder in the environment", difficulty, fresh, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cwd.path() / "new");
+        const std::vector<std::string> environment = {
+            c.environment.empty() ? "ZUVERIDE_SAVE_DIR" : "ZUVERIDE_SAVE_DIR=" + c.environment};
+        const fx::ProgramRun r = fx::runProgram(ZV_BINARY, with({"--data", data}, c.words), cwd.path(), environment, 30);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(std::filesystem::is_directory(c.environment));
+        }
+        EXPECT_FALSE(std::filesystem::exists(cwd.path() / "x.bmp"));
+    }
+}
+
 TEST(Program, OriginalHelpSwitchesPrintTheExecutablesTexts) {
     fx::TempDir cwd;
     fx::SyntheticGame game;

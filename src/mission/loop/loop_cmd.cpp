@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -68,11 +66,9 @@ std::string readPlayOptions(const std::vector<std::string>& args, PlayOptions& o
 }
 
 bool makeSaveFolder(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!ec && std::filesystem::is_directory(dir, ec)) return true;
-    logError("play-mission: cannot create the save folder %s: %s", dir.c_str(),
-             ec ? ec.message().c_str() : "not a folder");
+    const std::string why = saveDirProblem(dir);
+    if (why.empty()) return true;
+    logError("play-mission: cannot create the save folder %s: %s", dir.c_str(), why.c_str());
     return false;
 }
 
