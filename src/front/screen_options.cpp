@@ -53,19 +53,25 @@ Options parseOptions(const std::vector<std::string>& args, size_t first) {
         const std::string& a = args[i];
         if (a == "--practice") o.practice = true;
         if (a == "--sample") o.sample = true;
+        // The first word a command cannot take is the one it names.
+        const auto refuse = [&](std::string why) {
+            if (o.missing.empty()) o.missing = std::move(why);
+        };
         for (const NumberOption& n : kNumberOptions) {
             if (a != n.option.name) continue;
-            if (const auto value = optionValue(args, i))
-                o.*n.field = mt::leadingNumber(*value);
+            const auto value = optionValue(args, i);
+            const auto number = value ? mt::numberWord(*value) : std::nullopt;
+            if (number)
+                o.*n.field = *number;
             else
-                o.missing = missingValue(n.option);
+                refuse(value ? notANumber(n.option, *value) : missingValue(n.option));
         }
         for (const TextOption& t : kTextOptions) {
             if (a != t.option.name) continue;
             if (const auto value = optionValue(args, i))
                 o.*t.field = *value;
             else
-                o.missing = missingValue(t.option);
+                refuse(missingValue(t.option));
         }
     }
     return o;

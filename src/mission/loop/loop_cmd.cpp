@@ -156,8 +156,8 @@ int playMissionCommand(const std::vector<std::string>& args) {
         playPrint(kPlayUsage);
         return 2;
     }
-    // Checked: atoi's reading, without its overflow.
-    const int64_t mission = int64_t(mt::leadingNumber(args[0])) - 1;
+    // A word that is no number ("5x") is no mission either.
+    const int64_t mission = int64_t(mt::numberWord(args[0]).value_or(0)) - 1;
     if (mission < 0 || mission >= kMissions) {
         playPrint("mission must be 1..80\n");
         return 2;
