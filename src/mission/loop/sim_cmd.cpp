@@ -109,18 +109,21 @@ RunOptions readOptions(const std::vector<std::string>& args) {
             o.missing = missingValue(*option);
             break;
         }
-        const bool numeric = w == "--ticks" || w == "--seed-skip" || w == "--dt" || w == "--demo-run";
-        const std::optional<int> number = numeric ? mt::numberWord(*value) : std::nullopt;
-        if (numeric && !number) {
-            o.missing = notANumber(*option, *value);
-            break;
+        int number = 0;
+        if (w == "--ticks" || w == "--seed-skip" || w == "--dt" || w == "--demo-run") {
+            const std::optional<int> n = mt::numberWord(*value);
+            if (!n) {
+                o.missing = notANumber(*option, *value);
+                break;
+            }
+            number = *n;
         }
         if (w == "--ticks") {
-            o.ticks = *number;
+            o.ticks = number;
         } else if (w == "--seed-skip") {
-            o.seedSkip = *number;
+            o.seedSkip = number;
         } else if (w == "--dt") {
-            o.dt = std::max(1, *number);
+            o.dt = std::max(1, number);
         } else if (w == "--script") {
             o.script.script = scriptOf(*value);
         } else if (w == "--craft") {
@@ -129,7 +132,7 @@ RunOptions readOptions(const std::vector<std::string>& args) {
             o.logFile = *value;
             o.logToFile = !o.logFile.empty();
         } else if (w == "--demo-run") {
-            o.script.demoRun = std::max(1, *number);
+            o.script.demoRun = std::max(1, number);
         }
     }
     return o;
