@@ -49,14 +49,14 @@ constexpr TextOption kTextOptions[] = {
 
 Options parseOptions(const std::vector<std::string>& args, size_t first) {
     Options o;
+    // The first word the command cannot take is the one it names.
+    const auto refuse = [&o](std::string why) {
+        if (o.missing.empty()) o.missing = std::move(why);
+    };
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--practice") o.practice = true;
         if (a == "--sample") o.sample = true;
-        // The first word a command cannot take is the one it names.
-        const auto refuse = [&](std::string why) {
-            if (o.missing.empty()) o.missing = std::move(why);
-        };
         for (const NumberOption& n : kNumberOptions) {
             if (a != n.option.name) continue;
             const auto value = optionValue(args, i);

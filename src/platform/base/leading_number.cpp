@@ -19,9 +19,9 @@ int leadingNumber(std::string_view text) {
 }
 
 std::optional<int> numberWord(std::string_view word) {
-    const size_t digits = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
-    if (word.size() == digits) return std::nullopt;
-    for (size_t i = digits; i < word.size(); ++i)
+    const size_t firstDigit = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (word.size() == firstDigit) return std::nullopt;
+    for (size_t i = firstDigit; i < word.size(); ++i)
         if (word[i] < '0' || word[i] > '9') return std::nullopt;
     return leadingNumber(word);
 }
