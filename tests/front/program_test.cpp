@@ -116,6 +116,26 @@ TEST(Program, MissingArchiveStopsTheGame) {
     EXPECT_NE(r.err.find("[error] Couldn't open " + game.libraryName(7) + "\n"), std::string::npos) << r.err;
 }
 
+// A copy of an archive that stopped short: its error lines name each entry
+// it lost, not the archive alone, line after line.
+TEST(Program, ACutArchiveNamesTheEntriesItLost) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    game.writeTo(cwd.path());
+    const std::string lib = game.libraryName(fx::SyntheticGame::kSoldierArchive);
+    std::filesystem::resize_file(cwd.path() / lib, 2400);
+    const auto r = run({"--data", cwd.str(), "--sim-mission", "1", "--ticks", "200"}, cwd);
+    int lines = 0;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) {
+        if (!line.starts_with("[error] " + lib)) continue;
+        ++lines;
+        EXPECT_TRUE(line.starts_with("[error] " + lib + "/")) << line;
+        EXPECT_TRUE(line.ends_with(" lies beyond the archive's end (2400 bytes)")) << line;
+    }
+    EXPECT_GT(lines, 1) << r.err;
+}
+
 TEST(Program, ScreenshotRunWritesTheFileAndEndsNormally) {
     fx::TempDir cwd;
     fx::SyntheticGame().writeTo(cwd.path() / "data");
