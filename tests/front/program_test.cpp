@@ -228,6 +228,7 @@ TEST(Program, ASaveFolderThatCannotBeOneStopsTheRunWhereverItIsNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(cwd.path() / "new");
+        std::filesystem::remove(cwd.path() / "x.bmp");
         const std::vector<std::string> environment = {
             c.environment.empty() ? "ZUVERIDE_SAVE_DIR" : "ZUVERIDE_SAVE_DIR=" + c.environment};
         const fx::ProgramRun r = fx::runProgram(ZV_BINARY, with({"--data", data}, c.words), cwd.path(), environment, 30);
