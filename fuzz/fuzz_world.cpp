@@ -48,7 +48,7 @@ bool setUp() {
     fx::putModelTable(exe, table);
 
     std::vector<std::string> names;
-    for (int i = 0; i < 30; ++i) names.push_back("W" + std::to_string(i));
+    for (int i = 0; i < 30; ++i) names.push_back('W' + std::to_string(i));
     names.push_back("");  // 30, pointed elsewhere below
     names.push_back("");
     names.push_back("A_WORLD_NAME_LONGER_THAN_AN_ARCHIVE_NAME");

@@ -55,7 +55,7 @@ std::vector<uint8_t> sheetValues(uint8_t campaign, uint8_t mission, int16_t lead
         v.push_back(uint8_t(uint16_t(w) >> 8));
     };
     word(leader);
-    v.insert(v.end(), done.begin(), done.end());
+    for (uint8_t d : done) v.push_back(d);
     for (int16_t w : result) word(w);
     for (int16_t w : stats) word(w);
     for (int16_t w : mission2) word(w);

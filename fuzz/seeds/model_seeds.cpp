@@ -4,6 +4,7 @@
 // segment, a full table.
 #include <gtest/gtest.h>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/render_models.h"
 #include "render/model.h"
 #include "seeds/seed_dirs.h"
@@ -19,7 +20,7 @@ constexpr uint8_t kDs = uint8_t(fz::ModelPlace::DataSegment);
 
 std::vector<uint8_t> le16s(std::initializer_list<uint16_t> words) {
     std::vector<uint8_t> b;
-    for (uint16_t w : words) b.insert(b.end(), {uint8_t(w), uint8_t(w >> 8)});
+    for (uint16_t w : words) fx::putLE16(b, w);
     return b;
 }
 

@@ -3,15 +3,20 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixtures/render_world.h"
 #include "seeds/seed_dirs.h"
 
 namespace {
 
 std::vector<uint8_t> input(int8_t world, const std::vector<uint8_t>* companion, const std::vector<uint8_t>& file) {
-    std::vector<uint8_t> out = {uint8_t(world), uint8_t(companion ? companion->size() : 255)};
-    if (companion) out.insert(out.end(), companion->begin(), companion->end());
-    out.insert(out.end(), file.begin(), file.end());
+    const size_t companionSize = companion ? companion->size() : 0;
+    std::vector<uint8_t> out(2 + companionSize + file.size());
+    out[0] = uint8_t(world);
+    out[1] = uint8_t(companion ? companionSize : 255);
+    if (companion) std::copy(companion->begin(), companion->end(), out.begin() + 2);
+    std::copy(file.begin(), file.end(), out.begin() + 2 + std::ptrdiff_t(companionSize));
     return out;
 }
 

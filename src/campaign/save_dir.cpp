@@ -76,6 +76,14 @@ void setSaveDir(const std::string& dir) {
 
 void saveDirReset() { location() = {}; }
 
+std::string saveDirProblem(const std::string& dir) {
+    const fs::path p = fromUtf8(dir);
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    if (!ec && fs::is_directory(p, ec)) return {};
+    return ec ? ec.message() : "not a folder";
+}
+
 const SaveFailure& lastSaveFailure() { return failure(); }
 
 bool saveFailed(const std::string& file, const std::string& path, const std::string& reason) {

@@ -16,6 +16,12 @@ void setSaveDir(const std::string& dir);
 // For tests: forget the directory, so the next use reads the environment again.
 void saveDirReset();
 
+// Creates the folder `dir` with its parents when it is missing: "" when it
+// is a folder then, else why not (a file in its place, a folder that cannot
+// be made). A save directory that cannot be one is refused when the run
+// starts, wherever it was named: every save of the run would fail.
+std::string saveDirProblem(const std::string& dir);
+
 // The regular file in the save directory that `name` matches (exactly, else
 // ignoring case), or "" when there is none or no save directory.
 std::string saveDirFile(const std::string& name);

@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "campaign/config_files.h"
 #include "campaign/game_state.h"
+#include "campaign/save_dir.h"
 #include "campaign/screens/screens.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/key_card.h"
@@ -69,8 +70,15 @@ void startScreenServices() {
 }
 void startInputLayer() { engine::input().init(); }
 // "s.cnf": the save slots' names and the last slot used. A missing or short
-// file leaves the defaults, as the original did.
-void loadSlotConfig() { cfgLoadSCnf(slotConfig()); }
+// file leaves the defaults, as the original did. A save folder named by the
+// environment that cannot be a folder stops the game here, as a developer
+// command's --save-dir does, before anything is played that cannot be saved.
+void loadSlotConfig() {
+    if (const std::string& dir = saveDir(); !dir.empty())
+        if (const std::string why = saveDirProblem(dir); !why.empty())
+            fatal("cannot create the save directory %s (ZUVERIDE_SAVE_DIR): %s", dir.c_str(), why.c_str());
+    cfgLoadSCnf(slotConfig());
+}
 // Ctrl+H on any screen shows the key reference card.
 void installKeyReference() { engine::input().keyRefHook = uiShowKeyReference; }
 // --play-mission shows the panel the main loop shows before a mission.

@@ -8,8 +8,10 @@
 
 #include "front/launcher_frame.h"
 #include "platform/base/devtools.h"
+#include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/input/input_layer.h"
+#include "platform/input/key_script.h"
 #include "platform/system.h"
 
 namespace mt::game {
@@ -173,7 +175,7 @@ bool ControllerPage::run(int start) {
     for (;;) {
         drawFrame();
         if (capturing) takeCapturedPress();
-        const int key = launcherInput(engine::input().getKey(), buttons);
+        const int key = launcherInput(scriptedKeys ? front::getKey() : engine::input().getKey(), buttons);
         if (capturing) {
             handleWhileCapturing(key);
             continue;
@@ -188,22 +190,47 @@ bool runControllerPage() {
     return page.run(0);
 }
 
-int controllerScreenPage(const std::vector<std::string>& args) {
-    if (args.empty()) return 0;
-    return int(std::clamp<int64_t>(int64_t(mt::leadingNumber(args[0])) - 1, 0, ControllerPage::kPageCount - 1));
+ControllerScreenArgs controllerScreenArgs(const std::vector<std::string>& args) {
+    constexpr ValueOption kPage{"--controller-screen", "a page number", "[PAGE 1..5]"};
+    ControllerScreenArgs a;
+    bool pageGiven = false;
+    for (size_t i = 0; i < args.size() && a.error.empty(); ++i) {
+        if (args[i] == kKeysOption.name) {
+            const auto keys = optionValue(args, i);
+            if (keys)
+                a.keys = *keys;
+            else
+                a.error = missingValue(kKeysOption);
+        } else if (!pageGiven) {
+            pageGiven = true;
+            const auto number = mt::numberWord(args[i]);
+            if (number)
+                a.page = int(std::clamp<int64_t>(int64_t(*number) - 1, 0, ControllerPage::kPageCount - 1));
+            else
+                a.error = notANumber(kPage, args[i]);
+        }
+    }
+    return a;
 }
 
 namespace {
 
 int controllerScreen(const std::vector<std::string>& args) {
+    const ControllerScreenArgs a = controllerScreenArgs(args);
+    if (!a.error.empty()) {
+        logError("%s", a.error.c_str());
+        return 1;
+    }
+    if (!a.keys.empty()) front::setKeyScript(a.keys);
     launcherOpenPicture();
     ControllerPage page(engine::controller());
-    page.run(controllerScreenPage(args));
+    page.scriptedKeys = true;
+    page.run(a.page);
     return 0;
 }
 
-const DevCommand kControllerScreen("--controller-screen", "open the start menu's Controller page [PAGE 1..5]",
-                                   controllerScreen);
+const DevCommand kControllerScreen("--controller-screen",
+                                   "open the start menu's Controller page [PAGE 1..5] [--keys SPEC]", controllerScreen);
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 // binds it; every change goes into the settings as "bind_" lines and is
 // written to "zuveride.cfg" at once. The actions, their bindings and the
 // capture of a press belong to the platform's controller mapping; this is
-// the page that edits them. It reads no scripted keys.
+// the page that edits them. In the start menu it reads the keyboard alone;
+// opened by `--controller-screen` it takes a due scripted key first.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -58,6 +59,7 @@ class ControllerPage {
     bool capturing = false;
     engine::PadAction captureAction = engine::PadAction::Move;
     bool quitRequested = false;
+    bool scriptedKeys = false;  // a due scripted key before the keyboard's
 
    private:
     void drawFrame() const;
@@ -73,8 +75,16 @@ class ControllerPage {
 // The page for the start menu, opened at page 1 on the one controller.
 bool runControllerPage();
 
-// The page `--controller-screen` opens for its arguments, 0..4: the first
-// argument's number minus one (read as 0 when it is none), else page 1.
-int controllerScreenPage(const std::vector<std::string>& args);
+// What `--controller-screen` makes of its words: the page 0..4 (the first
+// word that is no option, its number minus one, clamped; page 1 without
+// one), the key script of "--keys SPEC", and what to say of a word it cannot
+// take (a page that is no number, "--keys" without its script), "" when
+// every word is usable.
+struct ControllerScreenArgs {
+    int page = 0;
+    std::string keys;
+    std::string error;
+};
+ControllerScreenArgs controllerScreenArgs(const std::vector<std::string>& args);
 
 }  // namespace mt::game

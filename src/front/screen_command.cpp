@@ -117,7 +117,7 @@ int runScreen(const std::vector<std::string>& args) {
         if (name == e.name) entry = &e;
     if (!entry) {
         // Before anything is prepared: an unknown name changes nothing.
-        std::printf("unknown screen %s\n", name.c_str());
+        std::fputs(escapeForLog("unknown screen " + name + "\n").c_str(), stdout);
         std::fflush(stdout);
         return 1;
     }

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -51,23 +49,29 @@ constexpr TextOption kTextOptions[] = {
 
 Options parseOptions(const std::vector<std::string>& args, size_t first) {
     Options o;
+    // The first word the command cannot take is the one it names.
+    const auto refuse = [&o](std::string why) {
+        if (o.missing.empty()) o.missing = std::move(why);
+    };
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--practice") o.practice = true;
         if (a == "--sample") o.sample = true;
         for (const NumberOption& n : kNumberOptions) {
             if (a != n.option.name) continue;
-            if (const auto value = optionValue(args, i))
-                o.*n.field = mt::leadingNumber(*value);
+            const auto value = optionValue(args, i);
+            const auto number = value ? mt::numberWord(*value) : std::nullopt;
+            if (number)
+                o.*n.field = *number;
             else
-                o.missing = missingValue(n.option);
+                refuse(value ? notANumber(n.option, *value) : missingValue(n.option));
         }
         for (const TextOption& t : kTextOptions) {
             if (a != t.option.name) continue;
             if (const auto value = optionValue(args, i))
                 o.*t.field = *value;
             else
-                o.missing = missingValue(t.option);
+                refuse(missingValue(t.option));
         }
     }
     return o;
@@ -83,12 +87,8 @@ std::string optionsError(const Options& o) {
 
 bool applySaveDir(const Options& o) {
     if (o.saveDir.empty()) return true;
-    const std::filesystem::path dir(std::u8string(o.saveDir.begin(), o.saveDir.end()));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) {
-        logError("cannot create the save directory %s: %s", o.saveDir.c_str(),
-                 ec ? ec.message().c_str() : "not a directory");
+    if (const std::string why = saveDirProblem(o.saveDir); !why.empty()) {
+        logError("cannot create the save directory %s: %s", o.saveDir.c_str(), why.c_str());
         return false;
     }
     setSaveDir(o.saveDir);

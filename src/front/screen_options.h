@@ -20,13 +20,14 @@ struct Options {
     bool sample = false;       // a sample mission outcome
     std::string saveDir;
     std::string keys;     // key script
-    std::string missing;  // an option left without its value: what to say of it
+    std::string missing;  // an option left without its value, or given no number: what to say of it
 };
 
 // The arguments from `first` on: "--practice" and "--sample" alone, the other
-// options with the next argument as their value (leading digits, saturated
-// to the 32-bit range; none is 0). A later option overrides an earlier one;
-// anything else is skipped. An option as the last argument sets `missing`.
+// options with the next argument as their value (a number saturated to the
+// 32-bit range). A later option overrides an earlier one; anything else is
+// skipped. An option as the last argument, or a number option's value that
+// is no number ("x", "4x"), sets `missing` (the first such word).
 Options parseOptions(const std::vector<std::string>& args, size_t first);
 // A usage message for an option left without its value and for values no
 // screen can take (a slot outside 0..8, a mission above 79, a speech kind

@@ -18,6 +18,7 @@
 #include "platform/gfx/palette_fade.h"
 #include "platform/input/controller.h"
 #include "platform/input/input_layer.h"
+#include "platform/input/key_script.h"
 #include "platform/system.h"
 
 namespace mt::game::front {
@@ -73,7 +74,8 @@ void drawSelfTestSprite() {
     spriteScaled(gfx(), 300, 150, 2 * w, 2 * h, bytes);
 }
 
-// Until a key, a mouse button, or the pad's select or button 2.
+// Until a key (typed, or a due key of the script), a mouse button, or the
+// pad's select or button 2.
 void waitForAnyInput() {
     System& s = sys();
     s.input.clearKeys();
@@ -83,10 +85,20 @@ void waitForAnyInput() {
         pad.pump(engine::input().mode);
         if (s.input.queued() > 0 || s.input.mouseButtons() != 0 || (pad.heldFlags & (kSelectHeld | kButton2Held)))
             return;
+        if (scriptedBiosKey() != 0) return;
     }
 }
 
-int selfTestGfx(const std::vector<std::string>&) {
+int selfTestGfx(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != kKeysOption.name) continue;
+        const auto keys = optionValue(args, i);
+        if (!keys) {
+            logError("%s", missingValue(kKeysOption).c_str());
+            return 1;
+        }
+        setKeyScript(*keys);
+    }
     Palette palette{};
     Image pointer;
     Mask pointerMask;
@@ -125,7 +137,8 @@ int shotHotkeyTest(const std::vector<std::string>&) {
     return 1;
 }
 
-const DevCommand kSelfTestGfx("--selftest-gfx", "draw fonts, primitives and sprites for inspection", selfTestGfx);
+const DevCommand kSelfTestGfx("--selftest-gfx", "draw fonts, primitives and sprites for inspection [--keys SPEC]",
+                              selfTestGfx);
 const DevCommand kShotHotkeyTest("--test-f12", "exercise the F12 screenshot path", shotHotkeyTest);
 
 }  // namespace

@@ -35,7 +35,7 @@ struct ViewOpts {
     int32_t minute = 0;
     bool hud = true;  // the two status lines
     int32_t frames = 180;
-    std::string missing{};  // an option word left without its value: what to say of it
+    std::string missing{};  // an option word left without its value, or given no number: what to say of it
 };
 
 // Every command starts from this view rectangle and zoom; "small" and
@@ -58,8 +58,9 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
 // args[first] on into `opts` and the settings record (preset, render scale,
 // draw distance, wide view), the video's output override and the key
 // script. False when a word beginning with "--" that is no option stopped
-// the reading, or an option word was left without its value (`missing`
-// says which; the command stops at it).
+// the reading, or an option word was left without its value or given a word
+// that is no number ("frames x"; `missing` says which; the command stops at
+// it). A number the option cannot use ("size 100x100") is ignored.
 bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& opts);
 // Writes `missing` to standard error and answers true when it is set.
 bool reportMissing(const ViewOpts& opts);

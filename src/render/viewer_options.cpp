@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/base/devtools.h"
+#include "platform/base/leading_number.h"
 #include "platform/base/settings.h"
 #include "platform/input/key_script.h"
 #include "platform/system.h"
@@ -37,6 +38,24 @@ bool takeSign(std::string_view& word) {
     }
     return false;
 }
+
+// A word written as a number of the option: decimal, or for "camera" also
+// 0x hexadecimal. A number the option cannot use (beyond 32 bits, a bad
+// octal, too small a size) is no usage error: the option ignores it.
+bool numberForm(std::string_view word, bool hexToo) {
+    if (mt::numberWord(word)) return true;
+    takeSign(word);
+    if (!hexToo || word.size() < 3 || word[0] != '0' || (word[1] != 'x' && word[1] != 'X')) return false;
+    return word.substr(2).find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
+
+bool sizeForm(std::string_view word) {
+    const size_t x = word.find('x');
+    return x != std::string_view::npos && numberForm(word.substr(0, x), false) &&
+           numberForm(word.substr(x + 1), false);
+}
+
+constexpr game::ValueOption kCameraWord{"camera", "five numbers", "X Y Z HEADING PITCH"};
 
 constexpr game::ValueOption kValueWords[] = {
     {"size", "a size", "WxH"}, {"frames", "a number", "N"}, {"detail", "a detail level", "D"},
@@ -119,12 +138,16 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
             }
         } else if (word == "camera") {
             if (i + 5 >= args.size()) {
-                opts.missing = game::missingValue({"camera", "five numbers", "X Y Z HEADING PITCH"});
+                opts.missing = game::missingValue(kCameraWord);
                 return false;
             }
             std::array<int32_t, 5> v{};
             bool all = true;
             for (size_t k = 0; k < 5; ++k) {
+                if (!numberForm(args[i + 1 + k], true)) {
+                    opts.missing = game::notANumber(kCameraWord, args[i + 1 + k]);
+                    return false;
+                }
                 const auto n = anyBaseNumber(args[i + 1 + k]);
                 all = all && n.has_value();
                 v[k] = n.value_or(0);
@@ -136,6 +159,11 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
         } else if (const game::ValueOption* valueWord = game::findValueOption(kValueWords, word)) {
             if (!hasNext) {
                 opts.missing = game::missingValue(*valueWord);
+                return false;
+            }
+            const bool numeric = word != "--keys";
+            if (numeric && !(word == "size" ? sizeForm(next) : numberForm(next, false))) {
+                opts.missing = game::notANumber(*valueWord, next);
                 return false;
             }
             ++i;

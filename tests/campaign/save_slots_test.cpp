@@ -149,7 +149,7 @@ TEST_F(SaveSlots, ACampaignOrMissionTheGameDoesNotHaveIsDamage) {
         f.campaign = k.campaign;
         f.mission = k.mission;
         const std::vector<uint8_t> file = fx::campaignFile(f);
-        const fs::path path = game() / ("c" + std::to_string(k.slot) + ".cmp");
+        const fs::path path = game() / ('c' + std::to_string(k.slot) + ".cmp");
         fx::writeFile(path, file);
         markState();
         testing::internal::CaptureStderr();

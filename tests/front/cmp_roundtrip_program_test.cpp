@@ -27,7 +27,7 @@ RoundTrip roundTrip(fx::SyntheticGame& game, const fx::TempDir& cwd) {
 
 std::string missingLines(int from, int to) {
     std::string s;
-    for (int slot = from; slot <= to; ++slot) s += "c" + std::to_string(slot) + ".cmp: missing\n";
+    for (int slot = from; slot <= to; ++slot) s += 'c' + std::to_string(slot) + ".cmp: missing\n";
     return s;
 }
 

@@ -203,26 +203,38 @@ TEST_F(PadPageTest, LongLabelsAreShortenedToFitTheirButtons) {
 }
 
 TEST(ControllerScreenArgs, ThePageIsClampedAndNeverOverflows) {
+    const std::string notAPage = "--controller-screen takes a page number, not ";
     const struct {
         std::vector<std::string> args;
         int page;
+        std::string keys, error;
     } cases[] = {
-        {{}, 0},
-        {{"1"}, 0},
-        {{"2"}, 1},
-        {{"5"}, 4},
-        {{"9"}, 4},
-        {{"0"}, 0},
-        {{"x"}, 0},
-        {{"-3"}, 0},
-        {{"3x"}, 2},
-        {{"99999999999999999999999"}, 4},
-        {{"-99999999999999999999999"}, 0},
-        {{"4", "1"}, 3},
+        {{}, 0, "", ""},
+        {{"1"}, 0, "", ""},
+        {{"2"}, 1, "", ""},
+        {{"5"}, 4, "", ""},
+        {{"9"}, 4, "", ""},
+        {{"0"}, 0, "", ""},
+        {{"-3"}, 0, "", ""},
+        {{"99999999999999999999999"}, 4, "", ""},
+        {{"-99999999999999999999999"}, 0, "", ""},
+        {{"4", "1"}, 3, "", ""},
+        // A key script, before or after the page.
+        {{"--keys", "Esc@1"}, 0, "Esc@1", ""},
+        {{"--keys", "Esc@1", "3"}, 2, "Esc@1", ""},
+        {{"5", "--keys", "q,Esc"}, 4, "q,Esc", ""},
+        // A page that is no number, and a key script left out, are usage errors.
+        {{"x"}, 0, "", notAPage + "\"x\": --controller-screen [PAGE 1..5]"},
+        {{"3x"}, 0, "", notAPage + "\"3x\": --controller-screen [PAGE 1..5]"},
+        {{"\x1b[2J"}, 0, "", notAPage + "\"\\x1b[2J\": --controller-screen [PAGE 1..5]"},
+        {{"2", "--keys"}, 1, "", "--keys needs a key script: --keys SPEC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
-        EXPECT_EQ(g::controllerScreenPage(c.args), c.page);
+        const g::ControllerScreenArgs a = g::controllerScreenArgs(c.args);
+        EXPECT_EQ(a.page, c.page);
+        EXPECT_EQ(a.keys, c.keys);
+        EXPECT_EQ(a.error, c.error);
     }
 }
 

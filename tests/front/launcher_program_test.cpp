@@ -97,9 +97,14 @@ TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
     const std::string status = "No controller connected (plug one in any time).";
     const int w = launcherTextWidth(2, status);
     std::optional<fx::IndexedBmp> options;
-    for (const char* page : {"5", "9"}) {
-        SCOPED_TRACE(page);
-        const auto r = run({"--controller-screen", page, "--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
+    // The page may follow a key script (whose Esc is not due before the shot).
+    const std::vector<std::vector<std::string>> pageWords = {{"5"}, {"9"}, {"--keys", "Esc@60", "5"}};
+    for (const auto& words : pageWords) {
+        SCOPED_TRACE(words.back());
+        std::vector<std::string> args = {"--controller-screen"};
+        args.insert(args.end(), words.begin(), words.end());
+        args.insert(args.end(), {"--shot", "shot.bmp", "--shot-after", kLauncherShotAfter});
+        const auto r = run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto s = shot();
         ASSERT_TRUE(s);

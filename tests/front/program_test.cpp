@@ -116,6 +116,26 @@ TEST(Program, MissingArchiveStopsTheGame) {
     EXPECT_NE(r.err.find("[error] Couldn't open " + game.libraryName(7) + "\n"), std::string::npos) << r.err;
 }
 
+// A copy of an archive that stopped short: its error lines name each entry
+// it lost, not the archive alone, line after line.
+TEST(Program, ACutArchiveNamesTheEntriesItLost) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    game.writeTo(cwd.path());
+    const std::string lib = game.libraryName(fx::SyntheticGame::kSoldierArchive);
+    std::filesystem::resize_file(cwd.path() / lib, 2400);
+    const auto r = run({"--data", cwd.str(), "--sim-mission", "1", "--ticks", "200"}, cwd);
+    int lines = 0;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);) {
+        if (!line.starts_with("[error] " + lib)) continue;
+        ++lines;
+        EXPECT_TRUE(line.starts_with("[error] " + lib + "/")) << line;
+        EXPECT_TRUE(line.ends_with(" lies beyond the archive's end (2400 bytes)")) << line;
+    }
+    EXPECT_GT(lines, 1) << r.err;
+}
+
 TEST(Program, ScreenshotRunWritesTheFileAndEndsNormally) {
     fx::TempDir cwd;
     fx::SyntheticGame().writeTo(cwd.path() / "data");
@@ -171,6 +191,53 @@ TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
         EXPECT_EQ(withoutStartUpLines(r.out), c.out);
         EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// A save folder that cannot be one stops the run before anything is played,
+// whether the environment or a developer command named it; one that is
+// missing is made.
+TEST(Program, ASaveFolderThatCannotBeOneStopsTheRunWhereverItIsNamed) {
+    fx::TempDir cwd;
+    fx::SyntheticGame().writeTo(cwd.path() / "data");
+    const std::string data = (cwd.path() / "data").string();
+    const std::string file = cwd.write("saves.txt", "a file, not a folder").string();
+    const std::string fresh = (cwd.path() / "new" / "saves").string();
+    const std::vector<std::string> difficulty = {"--screen", "difficulty", "--keys", "q@difficulty+0.3"};
+    auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string environment;  // "" leaves ZUVERIDE_SAVE_DIR unset
+        int exitCode;
+        std::string err;  // how standard error begins
+    } cases[] = {
+        {"a file in the environment", difficulty, file, 1,
+         "[error] cannot create the save directory " + file + " (ZUVERIDE_SAVE_DIR): "},
+        {"a file in the environment, the game itself", {"--original", "--shot", "x.bmp", "--shot-after", "0.5"}, file,
+         1, "[error] cannot create the save directory " + file + " (ZUVERIDE_SAVE_DIR): "},
+        {"a file for --save-dir", with(difficulty, {"--save-dir", file}), "", 1,
+         "[error] cannot create the save directory " + file + ": "},
+        {"a file for --play-mission's --save-dir", {"--play-mission", "1", "--save-dir", file}, "", 1,
+         "[error] play-mission: cannot create the save folder " + file + ": "},
+        {"a missing folder in the environment", difficulty, fresh, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cwd.path() / "new");
+        std::filesystem::remove(cwd.path() / "x.bmp");
+        const std::vector<std::string> environment = {
+            c.environment.empty() ? "ZUVERIDE_SAVE_DIR" : "ZUVERIDE_SAVE_DIR=" + c.environment};
+        const fx::ProgramRun r = fx::runProgram(ZV_BINARY, with({"--data", data}, c.words), cwd.path(), environment, 30);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(std::filesystem::is_directory(c.environment));
+        }
+        EXPECT_FALSE(std::filesystem::exists(cwd.path() / "x.bmp"));
     }
 }
 

@@ -37,8 +37,16 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
          })},
         // A later option overrides an earlier one; words that are no option are skipped.
         {{"--slot", "3", "word", "--slot", "1"}, 0, with([](f::Options& o) { o.slot = 1; })},
-        // Leading digits; none reads 0.
-        {{"--kind", "4x", "--mission", "abc"}, 0, with([](f::Options& o) { o.kind = 4, o.mission = 0; })},
+        // A value that is no number is a usage error; the first one is named.
+        {{"--kind", "4x", "--mission", "abc"}, 0, with([](f::Options& o) {
+             o.missing = "--kind takes a speech kind, not \"4x\": --kind N";
+         })},
+        {{"--slot", "", "--mission", "2"}, 0, with([](f::Options& o) {
+             o.mission = 2, o.missing = "--slot takes a slot number, not \"\": --slot N";
+         })},
+        {{"--won", "+1", "--kia", "-0", "--score", "1\n"}, 0, with([](f::Options& o) {
+             o.won = 1, o.kia = 0, o.missing = "--score takes a number, not \"1\\x0a\": --score N";
+         })},
         // Too long a number stops at the limits instead of overflowing.
         {{"--mission", "99999999999999999999", "--score", "-99999999999999"}, 0, with([](f::Options& o) {
              o.mission = INT_MAX, o.score = INT_MIN;

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -68,11 +66,9 @@ std::string readPlayOptions(const std::vector<std::string>& args, PlayOptions& o
 }
 
 bool makeSaveFolder(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!ec && std::filesystem::is_directory(dir, ec)) return true;
-    logError("play-mission: cannot create the save folder %s: %s", dir.c_str(),
-             ec ? ec.message().c_str() : "not a folder");
+    const std::string why = saveDirProblem(dir);
+    if (why.empty()) return true;
+    logError("play-mission: cannot create the save folder %s: %s", dir.c_str(), why.c_str());
     return false;
 }
 
@@ -160,8 +156,8 @@ int playMissionCommand(const std::vector<std::string>& args) {
         playPrint(kPlayUsage);
         return 2;
     }
-    // Checked: atoi's reading, without its overflow.
-    const int64_t mission = int64_t(mt::leadingNumber(args[0])) - 1;
+    // A word that is no number ("5x") is no mission either.
+    const int64_t mission = int64_t(mt::numberWord(args[0]).value_or(0)) - 1;
     if (mission < 0 || mission >= kMissions) {
         playPrint("mission must be 1..80\n");
         return 2;

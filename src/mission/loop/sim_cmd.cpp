@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ struct RunOptions {
     bool logToFile = false;
     std::string logFile;
     bool quietSnapshots = false;
-    std::string missing;  // an option left without its value: what to say of it
+    std::string missing;  // an option left without its value, or given no number: what to say of it
 };
 
 // The squad's records and roster entries, kept for the process: the roster
@@ -93,7 +94,8 @@ constexpr ValueOption kSimValueOptions[] = {
     {"--demo-run", "a distance", "N"},
 };
 
-// An option as the last word sets `missing` instead of reading an empty value.
+// An option as the last word, or a number option given a word that is no
+// number, sets `missing` and ends the reading.
 RunOptions readOptions(const std::vector<std::string>& args) {
     RunOptions o;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -107,12 +109,21 @@ RunOptions readOptions(const std::vector<std::string>& args) {
             o.missing = missingValue(*option);
             break;
         }
+        int number = 0;
+        if (w == "--ticks" || w == "--seed-skip" || w == "--dt" || w == "--demo-run") {
+            const std::optional<int> n = mt::numberWord(*value);
+            if (!n) {
+                o.missing = notANumber(*option, *value);
+                break;
+            }
+            number = *n;
+        }
         if (w == "--ticks") {
-            o.ticks = mt::leadingNumber(*value);
+            o.ticks = number;
         } else if (w == "--seed-skip") {
-            o.seedSkip = mt::leadingNumber(*value);
+            o.seedSkip = number;
         } else if (w == "--dt") {
-            o.dt = std::max(1, mt::leadingNumber(*value));
+            o.dt = std::max(1, number);
         } else if (w == "--script") {
             o.script.script = scriptOf(*value);
         } else if (w == "--craft") {
@@ -121,7 +132,7 @@ RunOptions readOptions(const std::vector<std::string>& args) {
             o.logFile = *value;
             o.logToFile = !o.logFile.empty();
         } else if (w == "--demo-run") {
-            o.script.demoRun = std::max(1, mt::leadingNumber(*value));
+            o.script.demoRun = std::max(1, number);
         }
     }
     return o;
@@ -315,7 +326,7 @@ int simulate(const RunOptions& o) {
 }
 
 void cannotWrite(const std::string& name) {
-    std::printf("cannot write %s\n", name.c_str());
+    std::fputs(escapeForLog("cannot write " + name + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -352,7 +363,8 @@ int simMissionCommand(const std::vector<std::string>& args) {
         std::fflush(stdout);
         return 2;
     }
-    const int64_t mission = int64_t(mt::leadingNumber(args[0])) - 1;
+    // A word that is no number ("5x") is no mission either.
+    const int64_t mission = int64_t(mt::numberWord(args[0]).value_or(0)) - 1;
     if (mission < 0 || mission > 79) {
         std::fputs("mission must be 1..80\n", stdout);
         std::fflush(stdout);

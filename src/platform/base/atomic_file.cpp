@@ -2,10 +2,42 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/base/log.h"
+
 namespace mt {
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename writes the new name into the folder, and only a sync of the
+// folder makes that last: until then a power cut can bring back the old file.
+// The file is in place and whole by now, so a failure here is told but does
+// not make the write a failed one (which would say the old file stands).
+void syncFolderOf(const std::string& path) {
+    const std::string folder = folderOf(path);
+    int err = 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        if (::fsync(fd) != 0) err = errno;
+        ::close(fd);
+    }
+    // EINVAL: a file system that cannot sync a folder, where there is nothing more to do.
+    if (err != 0 && err != EINVAL)
+        logWarn("%s is written, but its folder could not be synced (%s): a power cut may lose it", path.c_str(),
+                std::strerror(err));
+}
+
+}  // namespace
 
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     std::string temp = path + ".tmp";
@@ -40,8 +72,10 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     if (!ok) {
         std::remove(temp.c_str());
         errno = why;
+        return false;
     }
-    return ok;
+    syncFolderOf(path);
+    return true;
 }
 
 }  // namespace mt

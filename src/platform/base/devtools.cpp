@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/base/log.h"
+
 namespace mt::game {
 namespace {
 
@@ -62,6 +64,12 @@ std::string missingValue(const ValueOption& o) {
     std::string text(o.name);
     text.append(" needs ").append(o.what).append(": ").append(o.name).append(" ").append(o.placeholder);
     return text;
+}
+
+std::string notANumber(const ValueOption& o, std::string_view word) {
+    std::string text(o.name);
+    text.append(" takes ").append(o.what).append(", not \"").append(word).append("\": ");
+    return escapeForLog(text.append(o.name).append(" ").append(o.placeholder));
 }
 
 }  // namespace mt::game

@@ -46,6 +46,11 @@ std::optional<std::string> optionValue(const std::vector<std::string>& args, siz
 // "OPTION needs WHAT: OPTION PLACEHOLDER", as in
 // "--keys needs a key script: --keys SPEC".
 std::string missingValue(const ValueOption& option);
+// What a command says of a word that is no number where its option (or
+// positional word) takes one: "OPTION takes WHAT, not "WORD": OPTION
+// PLACEHOLDER", as in "--slot takes a slot number, not "x": --slot N"; the
+// word escaped as the log escapes it.
+std::string notANumber(const ValueOption& option, std::string_view word);
 // The key-script and save-folder options several commands take.
 inline constexpr ValueOption kKeysOption{"--keys", "a key script", "SPEC"};
 inline constexpr ValueOption kSaveDirOption{"--save-dir", "a folder", "DIR"};

@@ -18,4 +18,12 @@ int leadingNumber(std::string_view text) {
     return int(std::clamp<int64_t>(negative ? -v : v, INT_MIN, INT_MAX));
 }
 
+std::optional<int> numberWord(std::string_view word) {
+    const size_t firstDigit = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (word.size() == firstDigit) return std::nullopt;
+    for (size_t i = firstDigit; i < word.size(); ++i)
+        if (word[i] < '0' || word[i] > '9') return std::nullopt;
+    return leadingNumber(word);
+}
+
 }  // namespace mt

@@ -38,6 +38,26 @@ size_t printableUtf8(std::string_view s) {
     return n;
 }
 
+void writeLine(std::FILE* stream, const char* level, const char* fmt, va_list args) {
+    char small[512];
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, fmt, args);
+    std::string message;
+    if (n >= int(sizeof small)) {
+        message.resize(size_t(n));
+        std::vsnprintf(message.data(), size_t(n) + 1, fmt, again);
+    } else if (n > 0) {
+        message.assign(small, size_t(n));
+    }
+    va_end(again);
+    const std::string line = std::string("[") + level + "] " + escapeForLog(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
 // A message fit for the console: names and texts read from original files
 // may hold any byte, and a control byte would act on the terminal. Control
 // bytes, DEL and bytes that form no UTF-8 character are written as \xHH;
@@ -70,26 +90,6 @@ std::string escapeForLog(std::string_view message) {
     out.append(message.substr(end));
     return out;
 }
-
-void writeLine(std::FILE* stream, const char* level, const char* fmt, va_list args) {
-    char small[512];
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(small, sizeof small, fmt, args);
-    std::string message;
-    if (n >= int(sizeof small)) {
-        message.resize(size_t(n));
-        std::vsnprintf(message.data(), size_t(n) + 1, fmt, again);
-    } else if (n > 0) {
-        message.assign(small, size_t(n));
-    }
-    va_end(again);
-    const std::string line = std::string("[") + level + "] " + escapeForLog(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
-}
-
-}  // namespace
 
 void setLogEnabled(bool on) { g_enabled.store(on, std::memory_order_relaxed); }
 

@@ -7,12 +7,20 @@
 //
 // Logging is on for every program; the fuzz drivers switch it off, since a
 // rejected input would otherwise cost a formatted, flushed write.
+#include <string>
+#include <string_view>
 
 namespace mt {
 
 void logInfo(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logWarn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A text fit for the console, as every log line is written: control bytes,
+// DEL and bytes that form no printable UTF-8 character become \xHH; line
+// feeds at the end stay. For messages that print a user's words or a file's
+// bytes outside the log.
+std::string escapeForLog(std::string_view message);
 
 // Off: every log call returns before formatting anything.
 void setLogEnabled(bool on);

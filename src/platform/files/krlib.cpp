@@ -72,8 +72,11 @@ bool KRLib::read(int index, std::vector<uint8_t>& out) const {
     if (index < 0 || size_t(index) >= entries_.size()) return false;
     const Entry& e = entries_[size_t(index)];
     try {
-        const ByteReader archive(data_.data(), data_.size(), name_);
-        const ByteReader entry = archive.sub(e.offset, e.length).renamed(name_ + "/" + e.name);
+        // Every message names the entry: a cut archive fails many entries at once.
+        const ByteReader archive(data_.data(), data_.size(), name_ + "/" + e.name);
+        if (!archive.has(e.offset, e.length))
+            archive.error("offset %u lies beyond the archive's end (%zu bytes)", e.offset, archive.size());
+        const ByteReader entry = archive.sub(e.offset, e.length);
         size_t header = 0;  // bytes copied ahead of the packed stream
         switch (e.method) {
             case 0: {

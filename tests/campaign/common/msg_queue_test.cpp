@@ -48,7 +48,7 @@ TEST_F(MsgQueue, Cases) {
         {"ninth add",
          [] {
              msg::reset();
-             for (int i = 0; i < 8; ++i) EXPECT_TRUE(msg::add("m" + std::to_string(i), 1, 10, 0, 0));
+             for (int i = 0; i < 8; ++i) EXPECT_TRUE(msg::add('m' + std::to_string(i), 1, 10, 0, 0));
              EXPECT_FALSE(msg::add("m8", 1, 10, 0, 0));
          },
          {"m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"},
@@ -120,11 +120,11 @@ TEST_F(MsgQueue, Cases) {
         {"say nothing", [] { msg::reset(), msg::say("Sgt", ""); }, {}, {}},
         {"say without a speaker or a space",
          [] { msg::reset(), msg::say("", std::string(56, 'x')); },
-         {fx::kMsgNoSpeaker + std::string(56, 'x'), fx::kMsgContinuedEnd},
+         {std::string(fx::kMsgNoSpeaker).append(56, 'x'), fx::kMsgContinuedEnd},
          {1792, 0}},
         {"say with the space last",
          [] { msg::reset(), msg::say("", std::string(54, 'x') + " "); },
-         {fx::kMsgNoSpeaker + std::string(54, 'x'), fx::kMsgContinuedEnd},
+         {std::string(fx::kMsgNoSpeaker).append(54, 'x'), fx::kMsgContinuedEnd},
          {1792, 0}},
         {"skip before the first tick",
          [] {

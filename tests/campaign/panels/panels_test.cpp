@@ -226,7 +226,7 @@ TEST_F(Panels, TheCampaignPanelBySoldierAndCampaign) {
         EXPECT_EQ(runAt(kX, kY + 27, nameColour), width(1, name));
         EXPECT_EQ(runAt(kX, kY + 17, 0), width(2, f::rankLine(3, k.withRecord ? 2 : 0, true)));
         // Mission 6 of campaign 0: word 1 of its flow record is 5.
-        const std::string line = "6" + P(16761) + T(7056, 5) + P(16763) + "1966";
+        const std::string line = '6' + P(16761) + T(7056, 5) + P(16763) + "1966";
         const int w = width(2, line);
         EXPECT_EQ(runAt(kX + 283 - w, kY + 17, 0), k.over ? 0 : w);
         EXPECT_EQ(runAt(kX + 56, kY + 37, 0), width(2, T(9570, k.killed ? 2 : k.over ? 1 : 0)));
@@ -283,9 +283,9 @@ TEST_F(Panels, TheBiographyRows) {
         std::string text;
     } rows[] = {
         {0, 37, "20" + P(16322)},  // byte 95 + campaign 1
-        {168, 37, "1" + P(16333)},
-        {188, 37, "2" + P(16338)},
-        {208, 37, "3" + P(16342)},
+        {168, 37, '1' + P(16333)},
+        {188, 37, '2' + P(16338)},
+        {208, 37, '3' + P(16342)},
         {0, 47, std::string(32, 'B')},
         {168, 47, P(16347) + T(9420, 4)},
         {0, 57, P(16360)},

@@ -29,7 +29,7 @@ inline std::string dumpMember(const mt::game::Unit& u, bool draws) {
     line += " w";
     size_t guard = 0;
     for (const mt::game::WeaponNode* n = u.loadout ? u.loadout->first : nullptr; n && guard < 16; n = n->next, ++guard)
-        line += " " + std::to_string(n->type) + ":" + std::to_string(n->magazines);
+        line += ' ' + std::to_string(n->type) + ":" + std::to_string(n->magazines);
     if (draws && u.mover) line += " p" + std::to_string(u.mover->posture);
     return line + "\n";
 }

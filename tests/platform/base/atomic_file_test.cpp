@@ -3,15 +3,66 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "fixtures/temp_dir.h"
 #include "platform/base/atomic_file.h"
+
+namespace {
+
+// What the writes of a test synced, in order: "file PATH" or "folder PATH",
+// a folder with whether the target held the new bytes by then.
+struct SyncWatch {
+    bool on = false;
+    std::filesystem::path target;
+    std::vector<uint8_t> bytes;  // the target's new bytes
+    int folderError = 0;         // the errno a folder's sync fails with; 0 none
+    std::vector<std::string> synced;
+};
+
+SyncWatch& syncWatch() {
+    static SyncWatch watch;
+    return watch;
+}
+
+std::string fdPath(int fd) {
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    return n > 0 ? std::string(path, size_t(n)) : "?";
+}
+
+}  // namespace
+
+// This test program's own fsync, found before the C library's by every call
+// in the program: it records what is synced, then syncs it for real (or fails
+// a folder's sync as asked).
+extern "C" int fsync(int fd) {
+    SyncWatch& w = syncWatch();
+    struct stat st {};
+    if (w.on && fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            std::error_code ec;
+            const bool renamed = std::filesystem::is_regular_file(w.target, ec) && fx::readAll(w.target) == w.bytes;
+            w.synced.push_back("folder " + fdPath(fd) + (renamed ? " after the rename" : " before the rename"));
+            if (w.folderError != 0) {
+                errno = w.folderError;
+                return -1;
+            }
+        } else {
+            w.synced.push_back("file " + fdPath(fd));
+        }
+    }
+    return int(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -91,6 +142,45 @@ TEST(AtomicFile, AStaleTemporaryFileIsRemovedFirst) {
         if (fs::exists(dir.path() / "other")) {
             EXPECT_EQ(fx::readText(dir.path() / "other"), "keep");
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The rename lasts only once the folder is synced too; a folder that cannot
+// be synced leaves the new file in place and says so.
+TEST(AtomicFile, TheFolderIsSyncedAfterTheRename) {
+    struct Case {
+        const char* what;
+        int folderError;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"synced", 0, false},
+        {"a folder sync that fails", EIO, true},
+        {"a file system that cannot sync a folder", EINVAL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::TempDir dir;
+        const fs::path folder = fs::canonical(dir.path());
+        const fs::path target = dir.write("save.bin", "old");
+        SyncWatch& w = syncWatch();
+        w = SyncWatch{true, target, kBytes, c.folderError, {}};
+        testing::internal::CaptureStderr();
+        const bool written = mt::writeFileAtomic(target.string(), kBytes);
+        const std::string err = testing::internal::GetCapturedStderr();
+        w.on = false;
+        EXPECT_TRUE(written);
+        EXPECT_EQ(fx::readAll(target), kBytes);
+        EXPECT_EQ(w.synced, (std::vector<std::string>{"file " + (folder / "save.bin.tmp").string(),
+                                                      "folder " + folder.string() + " after the rename"}));
+        EXPECT_EQ(err, c.warned ? "[warn] " + target.string() +
+                                      " is written, but its folder could not be synced (Input/output error): a "
+                                      "power cut may lose it\n"
+                                : "");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -25,6 +26,31 @@ TEST(LeadingNumber, ReadsLikeAtoiAndStopsAtTheIntLimits) {
         {"99999999999999999999999999999999", INT_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(mt::leadingNumber(c.text), c.want) << c.text;
+}
+
+// A command's number: the whole word, or no number at all.
+TEST(NumberWord, OnlyASignAndDigitsAreANumber) {
+    const struct {
+        const char* word;
+        std::optional<int> want;
+    } cases[] = {
+        {"0", 0},
+        {"+7", 7},
+        {"-15", -15},
+        {"0012", 12},
+        {"99999999999999999999999", INT_MAX},
+        {"-99999999999999999999999", INT_MIN},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"3x", std::nullopt},
+        {"x3", std::nullopt},
+        {" 3", std::nullopt},
+        {"3 ", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mt::numberWord(c.word), c.want) << '"' << c.word << '"';
 }
 
 }  // namespace

@@ -200,6 +200,41 @@ TEST(KRLib, DamagedEntries) {
     EXPECT_EQ(out, fx::packMethod1(content));
 }
 
+// A copy of an archive that stopped short: every entry it lost fails with a
+// line of its own naming it, so the lines say which entries are gone.
+TEST(KRLib, ACutArchiveNamesEachEntryItLost) {
+    fx::KrlibWriter w;
+    w.add("FIRST.PIC", sample(100, 1)).add("HALF.PIC", sample(200, 3)).add("GONE.PAL", sample(60, 5));
+    w.add("ALSO.PAL", sample(70, 7), 1);
+    Bytes cut = w.bytes();
+    cut.resize(w.dataOffset(1) + 40);
+    const std::string size = std::to_string(cut.size());
+    mt::KRLib lib;
+    ASSERT_TRUE(lib.parse("LIB01.LIB", cut));
+    struct Case {
+        const char* entry;
+        size_t length;  // read back; 0 when the read fails
+        std::string log;
+    } cases[] = {
+        {"FIRST.PIC", 100, ""},
+        {"HALF.PIC", 40, ""},  // a stored entry runs to the cut
+        {"GONE.PAL", 0,
+         "[error] LIB01.LIB/GONE.PAL: offset " + std::to_string(w.dataOffset(2)) + " lies beyond the archive's end (" +
+             size + " bytes)\n"},
+        {"ALSO.PAL", 0,
+         "[error] LIB01.LIB/ALSO.PAL: offset " + std::to_string(w.dataOffset(3)) + " lies beyond the archive's end (" +
+             size + " bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Bytes out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lib.read(c.entry, out), c.length != 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(out.size(), c.length);
+    }
+}
+
 TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
     fx::GameFolder game;
     fx::KrlibWriter first, second, third;

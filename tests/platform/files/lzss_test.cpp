@@ -22,20 +22,13 @@ struct Vector {
 };
 
 std::vector<Vector> vectors() {
-    Bytes eighteen;
-    for (int i = 0; i < 18; ++i) eighteen.push_back(uint8_t('a' + i));
-    // 18 literals fill ring positions 4078..4095, so writing wraps to 0; a
-    // reference to 4094 of length 4 reads 4094, 4095, then 0 and 1, which it
-    // has just written itself.
-    Bytes wrap = {0xFF};
-    wrap.insert(wrap.end(), eighteen.begin(), eighteen.begin() + 8);
-    wrap.push_back(0xFF);
-    wrap.insert(wrap.end(), eighteen.begin() + 8, eighteen.begin() + 16);
-    wrap.push_back(0x03);
-    wrap.insert(wrap.end(), eighteen.begin() + 16, eighteen.end());
-    wrap.insert(wrap.end(), {fx::lzssRefLo(4094), fx::lzssRefHi(4094, 4)});
-    Bytes wrapOut = eighteen;
-    wrapOut.insert(wrapOut.end(), {'q', 'r', 'q', 'r'});
+    // 18 literals a..r fill ring positions 4078..4095, so writing wraps to
+    // 0; a reference to 4094 of length 4 reads 4094, 4095, then 0 and 1,
+    // which it has just written itself.
+    const Bytes wrap = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h',                   // flags: 8 literals
+                        0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p',                   // 8 literals
+                        0x03, 'q', 'r', fx::lzssRefLo(4094), fx::lzssRefHi(4094, 4)};  // 2 literals, a reference
+    const Bytes wrapOut = fx::bytesOf("abcdefghijklmnopqrqrqr");
 
     Bytes eight = {0xFF};
     for (char c : std::string("ABCDEFGH")) eight.push_back(uint8_t(c));

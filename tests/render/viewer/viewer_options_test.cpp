@@ -154,7 +154,7 @@ TEST_F(ViewerOptions, EachWord) {
          [](auto&, auto&) { EXPECT_EQ(mt::sys().video.overrideW, 0); }},
         {{"frames", "0"}, true, [](auto& o, auto&) { EXPECT_EQ(o.frames, 1); }},
         {{"frames", "-7"}, true, [](auto& o, auto&) { EXPECT_EQ(o.frames, 1); }},
-        {{"frames", "x", "detail", "2", "hour", "23"},
+        {{"detail", "2", "hour", "23"},
          true,
          [](auto& o, auto&) {
              EXPECT_EQ(o.frames, 180);
@@ -207,6 +207,36 @@ TEST_F(ViewerOptions, EachWord) {
         {{"detail"}, false, [](auto& o, auto&) { EXPECT_EQ(o.missing, "detail needs a detail level: detail D"); }},
         {{"hour"}, false, [](auto& o, auto&) { EXPECT_EQ(o.missing, "hour needs an hour: hour H"); }},
         {{"--keys"}, false, [](auto& o, auto&) { EXPECT_EQ(o.missing, "--keys needs a key script: --keys SPEC"); }},
+        // A word that is no number where one is expected stops the command.
+        {{"detail", "2", "frames", "x", "hour", "23"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_EQ(o.frames, 180);
+             EXPECT_EQ(o.detail, 2);
+             EXPECT_EQ(o.hour, -1);
+             EXPECT_EQ(o.missing, "frames takes a number, not \"x\": frames N");
+         }},
+        {{"detail", "3d"}, false, [](auto& o, auto&) {
+             EXPECT_EQ(o.missing, "detail takes a detail level, not \"3d\": detail D");
+         }},
+        {{"hour", "0x10"}, false, [](auto& o, auto&) {
+             EXPECT_EQ(o.missing, "hour takes an hour, not \"0x10\": hour H");
+         }},
+        {{"size", "640*480"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_EQ(mt::sys().video.overrideW, 0);
+             EXPECT_EQ(o.missing, "size takes a size, not \"640*480\": size WxH");
+         }},
+        {{"size", "640x"}, false, [](auto& o, auto&) {
+             EXPECT_EQ(o.missing, "size takes a size, not \"640x\": size WxH");
+         }},
+        {{"camera", "1", "2", "0x", "4", "5"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_FALSE(o.cameraGiven);
+             EXPECT_EQ(o.missing, "camera takes five numbers, not \"0x\": camera X Y Z HEADING PITCH");
+         }},
         // A word beginning with "--" that is no option stops the reading.
         {{"--nope", "enhanced", "frames", "9"},
          false,
