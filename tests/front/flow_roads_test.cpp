@@ -64,6 +64,9 @@ class FlowRoads : public CampaignScreensTest {
         other.score = 777;
         fx::writeFile(game() / "c3.cmp", fx::campaignFile(other));
         g::slotConfig().used[3] = 1;
+        // The team's random third member comes from this state on every
+        // road, whatever the tests before left in the generator.
+        for (size_t k = 0; k < draws_.words.size(); ++k) draws_.words[k] = uint16_t(0x9E37u * (k + 1));
     }
     void TearDown() override {
         m::resetMission();
@@ -86,7 +89,7 @@ class FlowRoads : public CampaignScreensTest {
         const g::FlowTable real = g::realFlowTable();
         FlowScript script(calls);
         g::FlowTable t = script.table();
-        const mt::engine::Rng draws = mt::engine::rng();
+        const mt::engine::Rng draws = draws_;
         t.campaign = [campaign = t.campaign, real] {
             campaign();
             return real.campaign();
@@ -140,6 +143,7 @@ class FlowRoads : public CampaignScreensTest {
     }
 
     fx::CampaignFixture slot_;
+    mt::engine::Rng draws_;
 };
 
 std::set<int> teamOfLoadout() {
