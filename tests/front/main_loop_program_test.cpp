@@ -211,29 +211,6 @@ TEST_F(MainLoopProgram, ShotsOfLogoTitleAndMenu) {
         EXPECT_EQ(allGrey, i == 0);
         EXPECT_GT(label, 0);  // the label shows between the dither's dots
     }
-
-    // The difficulty screen opened from the menu: its picture fills the
-    // page, so below its title tab every pixel it draws no button on is its
-    // picture's ground, and nothing of the menu's picture shows through.
-    std::optional<fx::IndexedBmp> difficulty;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        difficulty = shotAt(menu + 2.0 + attempt, {"--main-loop", "--keys", "Enter@title+0.2,F10@menu+0.2"});
-        ASSERT_TRUE(difficulty);
-        if (showsPicture(*difficulty, 0)) break;  // a slower start: once more, later
-    }
-    ASSERT_TRUE(showsPicture(*difficulty, 0));
-    const auto onButton = [](int x, int y) {
-        for (const fx::ButtonRecord& b : fx::difficultyButtons())
-            if (x >= b.x - 3 && x < b.x + b.w + 3 && y >= b.y - 3 && y < b.y + b.h + 3) return true;
-        return false;
-    };
-    int ground = 0, other = 0;
-    for (int y = 24; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            if (!onButton(x, y)) (difficulty->at(x, y) == fx::pictureGround(0) ? ground : other) += 1;
-    EXPECT_GT(ground, 320 * 50);
-    EXPECT_EQ(other, 0);
-    EXPECT_EQ(difficulty->count(0, 0, 320, 200, fx::pictureGround(4)), 0);
 }
 
 TEST_F(MainLoopProgram, ScreenCommandUsage) {

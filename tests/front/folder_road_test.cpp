@@ -1,13 +1,17 @@
-// A new campaign's first mission won with a loss, played in process through
-// the game entry's --main-loop on the synthetic Game folder and one virtual
-// clock: recruiting, the screens before the mission, the mission itself,
-// the extraction scene, the debrief and the campaign screen after it. In the
-// mission the squad splits, the point man (spared by the difficulty) walks
-// with his first follower onto the mine, whose blast kills the follower;
-// time is compressed past the fifth minute, the pick-up is called from the
-// map and the helicopter takes the squad aboard. The autosave the campaign
-// screen leaves holds what the scoring, award, promotion, flow and recruit
-// rules make of that, each value worked out below from the folder's tables.
+// Roads through the game on the synthetic Game folder, played in process
+// through the game entry's --main-loop on one virtual clock: from the menu
+// to the next screen, whose picture covers the page, and the won road.
+//
+// The won road: a new campaign's first mission won with a loss, from
+// recruiting through the screens before the mission, the mission itself,
+// the extraction scene and the debrief to the campaign screen after it. In
+// the mission the squad splits, the point man (spared by the difficulty)
+// walks with his first follower onto the mine, whose blast kills the
+// follower; time is compressed past the fifth minute, the pick-up is called
+// from the map and the helicopter takes the squad aboard. The autosave the
+// campaign screen leaves holds what the scoring, award, promotion, flow and
+// recruit rules make of that, each value worked out below from the folder's
+// tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +23,9 @@
 
 #include "campaign/campaign.h"
 #include "campaign/campaign_file.h"
+#include "fixtures/front_flow.h"
 #include "fixtures/save_files.h"
+#include "fixtures/screen_files.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/virtual_clock.h"
@@ -30,6 +36,7 @@
 #include "mission/world/state.h"
 #include "platform/base/error.h"
 #include "platform/files/gamefs.h"
+#include "platform/gfx/gfx.h"
 #include "platform/gfx/video_memory.h"
 #include "platform/system.h"
 
@@ -93,14 +100,11 @@ std::string roadScript() {
     return keys + "Esc@extraction+1,n@debrief+1,AltX@campaign+1.5";
 }
 
-class WonRoad : public runtest::InProcessRun {
+class FolderRoad : public runtest::InProcessRun {
    protected:
-    // The game entry with `keys` on the folder (difficulty word 3 at 0: the
-    // point man is spared); `until` virtual seconds end a run that lost its way.
+    // The game entry with `keys` on the folder, without the title; the run
+    // ends at its own end or `until` virtual seconds in (-1).
     int road(const std::string& keys, double until) {
-        std::array<int16_t, 8> words = G::kDifficulty;
-        words[3] = 0;
-        game.files()["mt1.dfr"] = fx::difficultyFile(words);
         useGameFolder();
         fx::VirtualClock clock;
         auto step = [until](double s) {
@@ -128,9 +132,36 @@ const g::RosterEntry* entryOf(const std::vector<g::RosterEntry>& roster, int id)
     return at == roster.end() ? nullptr : &*at;
 }
 
-TEST_F(WonRoad, AWonMissionWithALossScoresPromotesAndCallsUpARecruit) {
-    const std::string keys = roadScript();
-    ASSERT_EQ(road(keys, 400.0), 0) << out;  // Alt-X on the campaign screen
+// The menu, then the difficulty screen opened from it: its picture fills the
+// page, so below its title tab every pixel it draws no button on is its
+// picture's ground (picture 0's), and nothing of the menu's (picture 4's)
+// shows through.
+TEST_F(FolderRoad, TheNextScreensPictureCoversTheMenu) {
+    ASSERT_EQ(road("F10@menu+0.2", 6.0), -1) << out;
+    const mt::Bitmap& page = mt::gfx().pages[mt::gfx().displayPage];
+    const auto onButton = [](int x, int y) {
+        for (const fx::ButtonRecord& b : fx::difficultyButtons())
+            if (x >= b.x - 3 && x < b.x + b.w + 3 && y >= b.y - 3 && y < b.y + b.h + 3) return true;
+        return false;
+    };
+    int ground = 0, other = 0, menu = 0;
+    for (int y = 0; y < mt::Gfx::kPageH; ++y)
+        for (int x = 0; x < mt::Gfx::kPageW; ++x) {
+            const uint8_t c = page.row(y)[x];
+            menu += c == fx::pictureGround(4);
+            if (y >= 24 && !onButton(x, y)) (c == fx::pictureGround(0) ? ground : other) += 1;
+        }
+    EXPECT_GT(ground, 320 * 50);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(menu, 0);
+}
+
+TEST_F(FolderRoad, AWonMissionWithALossScoresPromotesAndCallsUpARecruit) {
+    // Difficulty word 3 at 0: the point man is spared.
+    std::array<int16_t, 8> words = G::kDifficulty;
+    words[3] = 0;
+    game.files()["mt1.dfr"] = fx::difficultyFile(words);
+    ASSERT_EQ(road(roadScript(), 400.0), 0) << out;  // Alt-X on the campaign screen
     for (const char* step : {"campaign step 7 (mode 2", "campaign step 8 (mode 2", "campaign step 1 (mode 1"})
         EXPECT_NE(out.find(step), std::string::npos) << step << "\n" << out;
 
