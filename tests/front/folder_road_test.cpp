@@ -30,6 +30,7 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/virtual_clock.h"
 #include "front/game.h"
+#include "front/screens.h"
 #include "mission/loop/mission_run_rig.h"
 #include "mission/world/exedata.h"
 #include "mission/world/msg.h"
@@ -42,6 +43,7 @@
 
 namespace {
 
+namespace f = mt::game::front;
 namespace g = mt::game;
 namespace m = mt::game::mission;
 using G = fx::SyntheticGame;
@@ -105,6 +107,10 @@ class FolderRoad : public runtest::InProcessRun {
     // The game entry with `keys` on the folder, without the title; the run
     // ends at its own end or `until` virtual seconds in (-1).
     int road(const std::string& keys, double until) {
+        // As a fresh program starts: no campaign, the recruit screen on its
+        // first candidate (both live as long as the process).
+        g::campaign::campaignState() = g::campaign::CampaignState{};
+        f::recruitSlot() = 0;
         useGameFolder();
         fx::VirtualClock clock;
         auto step = [until](double s) {
@@ -126,7 +132,7 @@ class FolderRoad : public runtest::InProcessRun {
     std::vector<std::string> messages;  // every line of the mission's message ring
 };
 
-const g::RosterEntry* entryOf(const std::vector<g::RosterEntry>& roster, int id) {
+const g::RosterEntry* roadEntryOf(const std::vector<g::RosterEntry>& roster, int id) {
     const auto at =
         std::find_if(roster.begin(), roster.end(), [id](const g::RosterEntry& e) { return e.soldierId == id; });
     return at == roster.end() ? nullptr : &*at;
@@ -197,7 +203,7 @@ TEST_F(FolderRoad, AWonMissionWithALossScoresPromotesAndCallsUpARecruit) {
     EXPECT_EQ(log.rank, kRoadLeaderRank + 1);
     EXPECT_EQ(log.casualty, 0);
 
-    const g::RosterEntry* leader = entryOf(roster, kRoadLeader);
+    const g::RosterEntry* leader = roadEntryOf(roster, kRoadLeader);
     ASSERT_TRUE(leader);
     EXPECT_EQ(leader->missions, 1);
     EXPECT_EQ(leader->wins, 1);
@@ -206,7 +212,7 @@ TEST_F(FolderRoad, AWonMissionWithALossScoresPromotesAndCallsUpARecruit) {
     EXPECT_EQ(leader->flags, 0);
     // The second man killed on the mine; the first reserve recruit called
     // up in his place (flags cleared), the other five still in reserve.
-    const g::RosterEntry* fallen = entryOf(roster, kRoadFollower);
+    const g::RosterEntry* fallen = roadEntryOf(roster, kRoadFollower);
     ASSERT_TRUE(fallen);
     EXPECT_TRUE(fallen->status & 0x4000) << fallen->status;
     EXPECT_EQ(fallen->flags, 8);
@@ -214,7 +220,7 @@ TEST_F(FolderRoad, AWonMissionWithALossScoresPromotesAndCallsUpARecruit) {
     for (const g::RosterEntry& e : roster) killed += (e.status & 0x4000) != 0;
     EXPECT_EQ(killed, 1);
     for (int id = kRoadFirstRecruit; id < kRoadFirstRecruit + 6; ++id) {
-        const g::RosterEntry* recruit = entryOf(roster, id);
+        const g::RosterEntry* recruit = roadEntryOf(roster, id);
         ASSERT_TRUE(recruit) << id;
         EXPECT_EQ(recruit->flags, id == kRoadFirstRecruit ? 0 : 4) << id;
     }
