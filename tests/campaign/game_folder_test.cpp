@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "campaign/game_state.h"
+#include "campaign/mission_data.h"
 #include "campaign/roster.h"
 #include "campaign/soldier_files.h"
+#include "campaign/text_files.h"
 #include "campaign_rig.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
@@ -68,6 +73,20 @@ TEST_F(GameFolder, EveryCharacterHasItsFile) {
         const mt::game::SeRecord* r = c::npcSe(n);
         ASSERT_NE(r, nullptr) << n;
         EXPECT_EQ(std::string(r->lastName.data()), "Last" + std::to_string(100 + n)) << n;
+    }
+}
+
+// Every mission the folder names can be shown by its screens: its control
+// and team files load, and its narrative holds the intelligence screen's
+// lines and, but for mission 25's sixteen, the debriefing's accounts.
+TEST_F(GameFolder, EveryMissionHasItsFilesAndNarrative) {
+    for (int m = 0; m < 80; ++m) {
+        mt::game::g().missionIndex = uint32_t(m);
+        EXPECT_TRUE(c::missionLoad()) << m;
+        std::vector<std::string> text;
+        EXPECT_TRUE(c::loadMissionText(m, text)) << m;
+        EXPECT_EQ(text.size(), m == 25 ? 16u : 24u) << m;
+        EXPECT_FALSE(text.empty() || text[0].empty()) << m;
     }
 }
 

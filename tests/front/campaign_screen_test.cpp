@@ -604,7 +604,7 @@ TEST_F(CampaignScreenRig, TheNoticeOfAFailedSaveReplacesTheNamePrompt) {
         for (int y = y0; y < y1; ++y)
             for (int x = promptX0; x < promptX1; ++x)
                 if ((x < noticeX0 || x >= noticeX1) &&
-                    screentest::pixelAt(x, y, mt::gfx().displayPage) != fx::picturePixel(kCampaignPicture, x, y))
+                    screentest::pixelAt(x, y, mt::gfx().displayPage) != fx::fullPicturePixel(kCampaignPicture, x, y))
                     ++prompt;
     });
     testing::internal::GetCapturedStderr();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "campaign/campaign.h"
@@ -178,6 +180,51 @@ TEST_F(FrontHooks, WithoutRendererDataNothingIsBuilt) {
     EXPECT_EQ(changed(v, 18).second, 0);
     h::campSceneLeave();
     EXPECT_FALSE(h::worldLoaded());
+}
+
+// The folder's camp world (every area's camp, W28): object 0 the spot at
+// (0, 0), a helicopter's landing place at (0, 150) and a boat's at (-200,
+// 60), distance units. Mission 0 comes in by boat and goes out by helicopter.
+// At the insertion the boat (spawned 300 north of the squad at (0, 30))
+// lands on the nearest boat landing and moves on 90 along x; the leader
+// steps from the spot 60 toward it. After the extraction the helicopter
+// lands on its place, the leader stands on it and steps 30 toward the spot,
+// the squad in file behind him, its last man hidden for the one killed.
+TEST_F(FrontHooks, TheCampScenesLandTheCraftAndStandTheSquadByThem) {
+    const double boatX = -200 + 90, boatZ = 60, toBoat = std::hypot(boatX, boatZ);
+    struct Case {
+        bool extraction;
+        int craftTeam;                 // the insertion boat, the pick-up helicopter
+        std::array<int32_t, 2> craft;  // distance units
+        std::array<double, 2> leader;
+    } const cases[] = {
+        {false, 1, {int32_t(boatX), int32_t(boatZ)}, {60 * boatX / toBoat, 60 * boatZ / toBoat}},
+        {true, 2, {0, 150}, {0, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extraction ? "extraction" : "insertion");
+        m::ms()->tally.squadKilled = 1;  // the mission before: kept by the scene
+        h::campSceneLoad(0);
+        ASSERT_TRUE(h::worldLoaded());
+        h::campScenePlace(c.extraction);
+        const g::Team* craft = m::ms()->teams[size_t(c.craftTeam)];
+        ASSERT_TRUE(craft && craft->members[0]);
+        EXPECT_EQ(craft->members[0]->body->x, c.craft[0] * 256);
+        EXPECT_EQ(craft->members[0]->body->z, c.craft[1] * 256);
+        const g::Team* squad = m::ms()->teams[0];
+        ASSERT_TRUE(squad && squad->members[3]);
+        const g::Unit* leader = squad->members[0];
+        EXPECT_NEAR(leader->body->x / 256.0, c.leader[0], 1);
+        EXPECT_NEAR(leader->body->z / 256.0, c.leader[1], 1);
+        for (int k = 1; k < 4 && c.extraction; ++k) {
+            const g::Obj3D* body = squad->members[size_t(k)]->body;
+            EXPECT_EQ((body->flags & g::kObjShown) != 0, k < 3) << k;
+            if (k < 3) {
+                EXPECT_NEAR(body->z, leader->body->z + 12 * 256 * k, 256) << k;
+            }
+        }
+        h::campSceneLeave();
+    }
 }
 
 }  // namespace

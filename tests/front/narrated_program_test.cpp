@@ -89,9 +89,10 @@ TEST(NarratedProgram, SpeechShowsItsPictureAndSubtitle) {
     EXPECT_EQ(s.at(0, 0), fx::picturePixel(18, 0, 0));
     EXPECT_EQ(s.at(fx::pictureWidth(18) - 1, fx::pictureHeight(18) - 1),
               fx::picturePixel(18, fx::pictureWidth(18) - 1, fx::pictureHeight(18) - 1));
-    // The strip is black but for the buttons at its ends and the subtitle between them.
+    // The strip is black but for the buttons at its ends and the subtitle
+    // between them; above it the picture's ground is left as it is.
     EXPECT_GT(s.count(60, 176, 250, 200, 1, 255), 20);
-    EXPECT_EQ(s.count(60, 170, 250, 176, 1, 255), 0);
+    EXPECT_EQ(s.count(60, 170, 250, 176, fx::pictureGround(18)), 190 * 6);
 }
 
 TEST(NarratedProgram, PracticeFromTheMainLoop) {

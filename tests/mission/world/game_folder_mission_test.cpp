@@ -96,14 +96,18 @@ TEST_F(GameFolderMission, ItsTeamsStandWhereItsFilesPutThem) {
     EXPECT_EQ(s.firstMtmTeam, 4);
     EXPECT_EQ(s.extractionKind, int(TeamType::Helo));
 
-    // Campaign 0's magazines: 6 for soldiers (3 for their further weapons), 20 for craft.
+    // Campaign 0's magazines: 6 for soldiers (3 for their further weapons),
+    // 20 for craft. The squad stands in its file facing north: member k's
+    // place (0, -4k) times 3 and the squad's scale 1, 12k south of the point
+    // man; the patrol's second man the wedge's (-2, -2) times 3 and the VC's
+    // scale 2, turned by the leader's 90 degrees: 12 east and 12 south.
     for (int k = 0; k < 4; ++k) {
-        const std::string want = "  0,0,0 h0 'Last" + std::to_string(k + 1) + "' w " + std::to_string(k + 1) + ":" +
-                                 std::to_string(4 + k) + " 9:2\n";
+        const std::string want = "  0,0," + std::to_string(-12 * 256 * k) + " h0 'Last" + std::to_string(k + 1) +
+                                 "' w " + std::to_string(k + 1) + ":" + std::to_string(4 + k) + " 9:2\n";
         EXPECT_EQ(line(team(0)->members[size_t(k)]), want) << k;
     }
     EXPECT_EQ(line(team(4)->members[0]), "  128000,0,384000 h720 'Last101' w 14:6 15:3 16:3 17:3\n");
-    EXPECT_EQ(line(team(4)->members[1]), "  128000,0,384000 h0 'Last102' w 15:6 16:3 17:3 18:3\n");
+    EXPECT_EQ(line(team(4)->members[1]), "  131072,0,380928 h0 'Last102' w 15:6 16:3 17:3 18:3\n");
     EXPECT_EQ(team(4)->members[2], nullptr);
     EXPECT_EQ(team(4)->ai->orderKind, 1);
     EXPECT_EQ(line(team(5)->members[0]), "  204800,0,204800 h1440 hidden '' w 0:0 26:8\n");
