@@ -128,6 +128,9 @@ bool judge(Team& team, Team& other, Unit& m, int d, int best, int blind) {
     return seen;
 }
 
+// KEPT: neither the viewer nor a watcher is asked whether he lives. In the
+// original a dead lookout went on seeing for his team, and the contacts he
+// raised kept stopping time compression.
 bool groupScan(Team& team) {
     Unit* viewer = team.members[0] && team.members[0] == player() ? team.members[1] : team.members[0];
     if (!viewer) return false;
