@@ -125,7 +125,7 @@ TEST_F(SaveFailures, AFailedSaveLeavesAPlayersSlotToItsFile) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.slot);
-        const std::string name = "c" + std::to_string(k.slot) + ".cmp";
+        const std::string name = fx::slotFile(k.slot);
         if (k.oldFile) fx::writeFile(game() / name, fx::campaignFile(old));
         block(game() / (name + ".tmp"));
         c::rosterNew(0);

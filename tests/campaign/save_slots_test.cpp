@@ -77,7 +77,7 @@ TEST_F(SaveSlots, FilesComeBackByteForByte) {
         for (size_t n : {0, 1, 17, 40}) {
             SCOPED_TRACE(testing::Message() << (inSaveDir ? "save dir" : "Game folder") << ", " << n << " entries");
             const int slot = int(n % 8);
-            const std::string name = "c" + std::to_string(slot) + ".cmp";
+            const std::string name = fx::slotFile(slot);
             std::vector<uint8_t> file = randomBytes(332 + 24 * n);
             file[0] = uint8_t(slot);
             playable(file, n);
@@ -149,7 +149,7 @@ TEST_F(SaveSlots, ACampaignOrMissionTheGameDoesNotHaveIsDamage) {
         f.campaign = k.campaign;
         f.mission = k.mission;
         const std::vector<uint8_t> file = fx::campaignFile(f);
-        const fs::path path = game() / ('c' + std::to_string(k.slot) + ".cmp");
+        const fs::path path = game() / fx::slotFile(k.slot);
         fx::writeFile(path, file);
         markState();
         testing::internal::CaptureStderr();

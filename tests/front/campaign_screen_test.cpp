@@ -195,13 +195,13 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
         EXPECT_EQ(c::slotName(slot), k.slotName);
         g::CampaignHeader h;
         if (k.writtenSlot < 0) {
-            EXPECT_FALSE(fs::exists(saves() / ("c" + std::to_string(slot) + ".cmp")));
+            EXPECT_FALSE(fs::exists(saves() / fx::slotFile(slot)));
             EXPECT_FALSE(fs::exists(saves() / "s.cnf"));
             EXPECT_EQ(g::slotConfig().lastSlot, 3);
             continue;
         }
         // Slot 0's campaign but for the slot byte.
-        const fs::path file = saves() / ("c" + std::to_string(k.writtenSlot) + ".cmp");
+        const fs::path file = saves() / fx::slotFile(k.writtenSlot);
         ASSERT_TRUE(fs::is_regular_file(file));
         std::vector<uint8_t> expected = c0File_;
         expected[0] = uint8_t(k.writtenSlot);
@@ -534,7 +534,7 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         fs::remove_all(saves());
         c::campaignState() = {};
         g::slotConfig() = before;
-        const std::string file = "c" + std::to_string(k.slot) + ".cmp";
+        const std::string file = fx::slotFile(k.slot);
         fx::CampaignFixture damaged = fx::campaignFixture(uint8_t(k.slot), 10, 24);
         damaged.mission = 20;
         switch (k.kind) {

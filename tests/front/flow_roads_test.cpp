@@ -121,16 +121,8 @@ class FlowRoads : public CampaignScreensTest {
             if (loadAt != 0 && f::keyScriptPos() == loadAt) g::ui().focus = kLoadSlot3;
         };
         f::setKeyScript(keys);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        try {
-            EXPECT_EQ(g::mainLoop(t), 0u);
-        } catch (const FlowScriptEnd&) {
-        }
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        script.run(t);
         StepClock::onStep = nullptr;
-        EXPECT_EQ(script.left(), 0u);
 
         RoadEnd end;
         for (const g::RosterEntry* e : c::roster()) {
@@ -240,13 +232,7 @@ TEST_F(FlowRoads, ANewCampaignAfterAnotherHoldsNothingOfItsRecord) {
     t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
     // Back from the slot's campaign, then the candidate shown first, no name.
     f::setKeyScript("Esc@campaign+0.3,s@recruit+0.5,Enter@recruit+1");
-    testing::internal::CaptureStdout();
-    try {
-        EXPECT_EQ(g::mainLoop(t), 0u);
-    } catch (const FlowScriptEnd&) {
-    }
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(script.left(), 0u);
+    script.run(t);
 
     // The leader is the candidate the recruit screen showed first.
     const int leader = c::header().leaderId;
@@ -293,16 +279,8 @@ TEST_F(FlowRoads, AMissionThatDoesNotStartIsToldOnTheScreen) {
     NoticeWatch watch;
     watch.texts = {told};
     StepClock::onStep = [&](int) { watch.look(); };
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    try {
-        EXPECT_EQ(g::mainLoop(t), 0u);
-    } catch (const FlowScriptEnd&) {
-    }
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = script.run(t);
     StepClock::onStep = nullptr;
-    EXPECT_EQ(script.left(), 0u);
     EXPECT_EQ(watch.seen(), std::vector<std::string>{told});
     EXPECT_NE(err.find("main loop: mission 28 (" + fx::missionStem(27) + ") did not start"), std::string::npos) << err;
 }

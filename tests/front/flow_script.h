@@ -73,6 +73,23 @@ class FlowScript {
         return t;
     }
 
+    // Runs the main loop on `t` (this script's table, some of it replaced)
+    // with its output captured, until the loop returns or the script ends;
+    // the script must have been played whole. Answers what it wrote to
+    // standard error.
+    std::string run(const mt::game::FlowTable& t) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        try {
+            EXPECT_EQ(mt::game::mainLoop(t), 0u);
+        } catch (const FlowScriptEnd&) {
+        }
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(left(), 0u);
+        return err;
+    }
+
     size_t left() const { return calls_.size() - next_; }
     // The texts of the notices the flow told, in order.
     const std::vector<std::string>& notices() const { return notices_; }

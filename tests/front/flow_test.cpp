@@ -247,24 +247,10 @@ TEST_F(MainLoopTeam, EveryRoadBackToTheBriefingFlagsOnlyTheNewTeam) {
             c::load(c::header().slot);
             return campaignScreen();
         };
-        auto alsoReal = [](std::function<void()> scripted, std::function<void()> op) {
-            return [scripted, op] {
-                scripted();
-                op();
-            };
-        };
-        t.buildTeam = alsoReal(t.buildTeam, real.buildTeam);
-        t.releaseTeam = alsoReal(t.releaseTeam, real.releaseTeam);
-        t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        try {
-            EXPECT_EQ(g::mainLoop(t), 0u);
-        } catch (const FlowScriptEnd&) {
-        }
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(script.left(), 0u);
+        t.buildTeam = flowtest::alsoReal(t.buildTeam, real.buildTeam);
+        t.releaseTeam = flowtest::alsoReal(t.releaseTeam, real.releaseTeam);
+        t.saveAutosave = flowtest::alsoReal(t.saveAutosave, real.saveAutosave);
+        script.run(t);
 
         std::set<int> team;
         for (const auto& m : c::loadout().members) team.insert(uint8_t(m.soldierId));

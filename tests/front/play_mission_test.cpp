@@ -158,8 +158,7 @@ constexpr const char* kLeaveInsertion = "Esc@mission+0.5";
 TEST_F(PlayMissionInProcess, TheKeyCardStopsTheMissionClock) {
     EXPECT_EQ(play(std::string(kLeaveInsertion) + ",CtrlH@mission+2,x@mission+12", 20.0), -1);
     // The card's own present is followed by the mission's ten seconds later.
-    size_t k = 0;
-    while (k + 1 < presents.size() && presents[k + 1].seconds - presents[k].seconds < 5.0) ++k;
+    const size_t k = runtest::presentBeforeWait(presents);
     ASSERT_GT(k, 0u);
     ASSERT_LT(k + 1, presents.size());
     EXPECT_GE(presents[k + 1].seconds - presents[k].seconds, 9.5);

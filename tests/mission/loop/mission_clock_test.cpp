@@ -70,8 +70,7 @@ TEST_F(MissionClock, AQuestionAnsweredNoLeavesTheClockWhereItWas) {
         record(std::string("Esc@mission+0.5,") + c.key + "@mission+2,n@mission+12", 16.0);
         EXPECT_FALSE(ended);
         // The question's own present is the last before the ten seconds.
-        size_t k = 0;
-        while (k + 1 < presents.size() && presents[k + 1].seconds - presents[k].seconds < 5.0) ++k;
+        const size_t k = presentBeforeWait(presents);
         ASSERT_GT(k, 0u);
         ASSERT_LT(k + 2, presents.size());
         EXPECT_GE(presents[k + 1].seconds - presents[k].seconds, 9.5);

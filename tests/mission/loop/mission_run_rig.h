@@ -60,6 +60,16 @@ namespace runtest {
 
 namespace m = mt::game::mission;
 
+// The last present before the first wait of at least `gap` seconds (a
+// dialog's or the key card's; the presents hold their virtual `seconds`),
+// or the last present when there is none.
+template <class Present>
+size_t presentBeforeWait(const std::vector<Present>& presents, double gap = 5.0) {
+    size_t k = 0;
+    while (k + 1 < presents.size() && presents[k + 1].seconds - presents[k].seconds < gap) ++k;
+    return k;
+}
+
 // What a mission run in process changes of the process, saved before and
 // put back after, and the run itself with its standard output captured.
 // The mission loop's tests start the run through --play-mission, the front
