@@ -109,15 +109,7 @@ int runOptions() {
 }
 
 int setupScreen(const std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--keys") continue;
-        const auto keys = optionValue(args, i);
-        if (!keys) {
-            logError("%s", missingValue(kKeysOption).c_str());
-            return 1;
-        }
-        front::setKeyScript(*keys);
-    }
+    if (!front::setKeyScriptFromArgs(args)) return 1;
     launcherOpenPicture();
     runOptions();
     return 0;

@@ -90,15 +90,7 @@ void waitForAnyInput() {
 }
 
 int selfTestGfx(const std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != kKeysOption.name) continue;
-        const auto keys = optionValue(args, i);
-        if (!keys) {
-            logError("%s", missingValue(kKeysOption).c_str());
-            return 1;
-        }
-        setKeyScript(*keys);
-    }
+    if (!setKeyScriptFromArgs(args)) return 1;
     Palette palette{};
     Image pointer;
     Mask pointerMask;

@@ -46,6 +46,14 @@ class CampaignScreenRig : public CampaignScreen {
         cfg.lastSlot = 3;
     }
 
+    // A case of a table from the start: no save written, no campaign in
+    // memory, `slots` as the slot configuration.
+    void freshCase(const g::SlotConfig& slots) {
+        fs::remove_all(saves());
+        c::campaignState() = {};
+        g::slotConfig() = slots;
+    }
+
     // The queue as it stood once the screen had queued its first lines.
     std::vector<Line> runQueued(const std::string& keys, int answer) {
         std::vector<Line> lines;
@@ -186,9 +194,7 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
     const g::SlotConfig before = g::slotConfig();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
-        c::campaignState() = {};
-        g::slotConfig() = before;
+        freshCase(before);
         runFocused(k.button, k.keys);
         EXPECT_EQ(c::header().slot, k.headerSlot);
         const int slot = int(k.button) - 1;
@@ -273,9 +279,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
     const g::SlotConfig before = g::slotConfig();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
-        c::campaignState() = {};
-        g::slotConfig() = before;
+        freshCase(before);
         g::uiSaveNoticesReset();
         const std::string why = k.block();
         NoticeWatch watch;
@@ -531,9 +535,7 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
     const g::SlotConfig before = g::slotConfig();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
-        c::campaignState() = {};
-        g::slotConfig() = before;
+        freshCase(before);
         const std::string file = fx::slotFile(k.slot);
         fx::CampaignFixture damaged = fx::campaignFixture(uint8_t(k.slot), 10, 24);
         damaged.mission = 20;

@@ -13,15 +13,6 @@
 
 namespace {
 
-// Standard output without the lines every start on a Game folder writes.
-std::string devWordsOut(const std::string& out) {
-    std::string rest;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("[info] Game data: ", 0) != 0 && line.rfind("[info] audio: ", 0) != 0) rest += line + "\n";
-    return rest;
-}
-
 class DevWordsProgram : public ::testing::Test {
    protected:
     DevWordsProgram() : copy_(ZV_BINARY) { fx::SyntheticGame().writeTo(copy_.folder() / "Game"); }
@@ -39,7 +30,7 @@ class DevWordsProgram : public ::testing::Test {
             // A command that missed its key script waits for a player; the time limit ends it.
             const fx::ProgramRun r = copy_.run(c.words, 30);
             EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
-            EXPECT_EQ(devWordsOut(r.out), c.out);
+            EXPECT_EQ(fx::withoutStartUpLines(r.out), c.out);
             EXPECT_EQ(r.err, c.err);
         }
     }

@@ -23,15 +23,6 @@ fx::ProgramRun run(const std::vector<std::string>& args, const fx::TempDir& cwd)
     return fx::runProgram(ZV_BINARY, args, cwd.path());
 }
 
-// Standard output without the lines every start on a Game folder writes.
-std::string withoutStartUpLines(const std::string& out) {
-    std::string rest;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("[info] Game data: ", 0) != 0 && line.rfind("[info] audio: ", 0) != 0) rest += line + "\n";
-    return rest;
-}
-
 TEST(Program, HelpPrintsTheUsageAndOpensNothing) {
     fx::TempDir cwd;
     auto r = run({"--scale", "2", "--help"}, cwd);
@@ -189,7 +180,7 @@ TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
         // Without the value the commands waited for a player; the time limit ends such a run.
         const fx::ProgramRun r = fx::runProgram(ZV_BINARY, args, cwd.path(), 30);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
-        EXPECT_EQ(withoutStartUpLines(r.out), c.out);
+        EXPECT_EQ(fx::withoutStartUpLines(r.out), c.out);
         EXPECT_EQ(r.err, c.err);
     }
 }

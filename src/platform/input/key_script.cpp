@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "platform/base/devtools.h"
+#include "platform/base/log.h"
 #include "platform/input/input_layer.h"
 #include "platform/system.h"
 
@@ -171,6 +173,19 @@ int getKey() {
 
 const std::vector<KeyScriptEntry>& keyScript() { return g_script; }
 size_t keyScriptPos() { return g_scriptPos; }
+bool setKeyScriptFromArgs(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != kKeysOption.name) continue;
+        const auto keys = optionValue(args, i);
+        if (!keys) {
+            logError("%s", missingValue(kKeysOption).c_str());
+            return false;
+        }
+        setKeyScript(*keys);
+    }
+    return true;
+}
+
 void setKeyScriptClock(ScriptClock::time_point (*clock)()) { g_clock = clock; }
 
 }  // namespace mt::game::front

@@ -31,6 +31,9 @@ struct KeyScriptEntry {
 // Replaces the script (and every anchor) by the parsed spec; unknown keys are
 // reported and skipped.
 void setKeyScript(const std::string& spec);
+// For a command whose only option is `--keys SPEC`: sets the script it names.
+// False, with the usage line logged, when the option is the last word.
+bool setKeyScriptFromArgs(const std::vector<std::string>& args);
 // Sets the anchor `name` to now, creating or moving it.
 void rebaseKeyScript(const std::string& name);
 // The raw reader: the next due entry's key code unchanged, 0 when none.
