@@ -10,9 +10,15 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 ctest_args=()
+needs() {  # OPTION WHAT PLACEHOLDER WORDS-LEFT: an option left without its value stops
+  if (($4 < 2)); then
+    echo "$1 needs $2: $1 $3" >&2
+    exit 2
+  fi
+}
 while (($#)); do
   case $1 in
-    -j) jobs=$2; shift 2 ;;
+    -j) needs -j "a number of jobs" N $#; jobs=$2; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
     --jobs=*) jobs=${1#--jobs=}; shift ;;
     *) ctest_args+=("$1"); shift ;;

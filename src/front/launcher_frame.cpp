@@ -84,12 +84,11 @@ int launcherInput(int key, const std::vector<Button>& buttons) {
 }
 
 bool saveLauncherSettings() {
-    const bool ok = saveSettings();
-    if (ok) {
+    std::string reason;
+    if (saveSettings(&reason)) {
         uiTellAutosave(SaveRoad::Settings, true);
         return true;
     }
-    const std::string reason = std::strerror(errno);
     logError("could not save %s: %s", settingsPath().c_str(), reason.c_str());
     uiTellAutosave(SaveRoad::Settings, false, {"zuveride.cfg", reason});
     return false;

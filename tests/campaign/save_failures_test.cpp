@@ -8,6 +8,7 @@
 #include "campaign/config_files.h"
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
+#include "fixtures/failing_writes.h"
 #include "fixtures/save_files.h"
 #include "save_rig.h"
 
@@ -39,11 +40,12 @@ TEST_F(SaveFailures, AFailedAutosaveIsReportedAndNeverReplacedByTheOldFile) {
         const char* name;
         std::function<fs::path()> setUp;  // the path the error names
     };
+    fx::FailingWrites full;
     const Case cases[] = {
-        {"the temporary file's place is a folder",
-         [this] {
+        {"the disk is full",
+         [this, &full] {
              useSaveDir();
-             block(saves() / "c8.cmp.tmp");
+             full.fail(saves() / "c8.cmp");
              return saves() / "c8.cmp";
          }},
         {"the save directory is a file",
@@ -89,16 +91,16 @@ TEST_F(SaveFailures, AFailedAutosaveIsReportedAndNeverReplacedByTheOldFile) {
 }
 
 TEST_F(SaveFailures, ASlotIsMarkedUsedOnlyOnceWritten) {
-    block(game() / "c3.cmp.tmp");
+    fx::FailingWrites full({game() / "c3.cmp"});
     c::rosterNew(0);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c::save(3));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[error] could not save " + (game() / "c3.cmp").string() + ": Is a directory\n");
+              "[error] could not save " + (game() / "c3.cmp").string() + ": " + full.reason() + "\n");
     EXPECT_FALSE(c::slotUsed(3));
     EXPECT_FALSE(fs::exists(game() / "c3.cmp"));
 
-    fs::remove_all(game() / "c3.cmp.tmp");
+    full.allow(game() / "c3.cmp");
     ASSERT_TRUE(c::save(3));
     EXPECT_TRUE(c::slotUsed(3));
     // Written: from now on the slot is the file's again.
@@ -123,11 +125,12 @@ TEST_F(SaveFailures, AFailedSaveLeavesAPlayersSlotToItsFile) {
         {5, false, false, 777, 24},  // nothing to load: the state as it was
         {8, true, true, 777, 24},    // the autosave: the campaign not written
     };
+    fx::FailingWrites full;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.slot);
         const std::string name = fx::slotFile(k.slot);
         if (k.oldFile) fx::writeFile(game() / name, fx::campaignFile(old));
-        block(game() / (name + ".tmp"));
+        full.fail(game() / name);
         c::rosterNew(0);
         c::header().score = 777;
         testing::internal::CaptureStderr();
@@ -147,7 +150,7 @@ TEST_F(SaveFailures, AFailedEraseLeavesTheSlotsAsTheyWere) {
     auto& cfg = mt::game::slotConfig();
     cfg.used = {1, 0, 1, 0, 0, 1, 0, 0};
     cfg.lastSlot = 5;
-    block(game() / "s.cnf.tmp");
+    fx::FailingWrites full({game() / "s.cnf"});
     for (int slot : {5, 0}) {
         SCOPED_TRACE(slot);
         testing::internal::CaptureStderr();
@@ -156,7 +159,7 @@ TEST_F(SaveFailures, AFailedEraseLeavesTheSlotsAsTheyWere) {
         EXPECT_TRUE(c::slotUsed(slot));
         EXPECT_EQ(c::lastSlot(), 5);
     }
-    fs::remove_all(game() / "s.cnf.tmp");
+    full.allow(game() / "s.cnf");
     ASSERT_TRUE(mt::game::cfgSaveSCnf(cfg));
     mt::game::SlotConfig saved;
     ASSERT_TRUE(mt::game::cfgLoadSCnf(saved));
@@ -168,8 +171,7 @@ TEST_F(SaveFailures, ConfigurationWritesAnswerTheirResult) {
     const auto old = fx::slotConfigFile(fx::slotConfigFixture());
     fx::writeFile(game() / "s.cnf", old);
     fx::writeFile(game() / "mt1.dfr", fx::difficultyFile({1, 1, 1, 1, 1, 1, 1, 1}));
-    block(game() / "s.cnf.tmp");
-    block(game() / "mt1.dfr.tmp");
+    fx::FailingWrites full({game() / "s.cnf", game() / "mt1.dfr"});
     mt::game::slotConfig().used[1] = 1;
     mt::game::slotConfig().lastSlot = 1;
     const std::function<bool()> writes[] = {[] { return c::setLastSlot(1); }, [] { return c::deleteSlot(1); },
@@ -180,7 +182,7 @@ TEST_F(SaveFailures, ConfigurationWritesAnswerTheirResult) {
         EXPECT_FALSE(write());
         const auto err = splitLines(testing::internal::GetCapturedStderr());
         ASSERT_EQ(err.size(), 1u);
-        EXPECT_NE(err[0].find("Is a directory"), std::string::npos) << err[0];
+        EXPECT_NE(err[0].find(full.reason()), std::string::npos) << err[0];
     }
     EXPECT_EQ(fx::readAll(game() / "s.cnf"), old);
     EXPECT_EQ(fx::readAll(game() / "mt1.dfr"), fx::difficultyFile({1, 1, 1, 1, 1, 1, 1, 1}));

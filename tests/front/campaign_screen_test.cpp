@@ -11,6 +11,7 @@
 #include "campaign/config_files.h"
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
+#include "fixtures/failing_writes.h"
 #include "front/screens.h"
 #include "platform/gfx/palette_fade.h"
 
@@ -253,6 +254,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
         const char* keys;
         bool slotWritten;
     };
+    fx::FailingWrites full;
     const Case cases[] = {
         {"the save directory is a regular file",
          [this] {
@@ -262,17 +264,17 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
              return ec.message();
          },
          {"c1.cmp", "c8.cmp"}, "v,N,a,m,e,Enter,Enter,n,Enter", false},
-        {"the temporary files' names are taken by folders",
-         [this] {
-             for (const char* name : {"c1.cmp.tmp", "c8.cmp.tmp"}) fx::writeFile(saves() / name / "keep", {});
-             return std::string("Is a directory");
+        {"the disk is full",
+         [this, &full] {
+             for (const char* name : {"c1.cmp", "c8.cmp"}) full.fail(saves() / name);
+             return full.reason();
          },
          {"c1.cmp", "c8.cmp"}, "v,N,a,m,e,Enter,Enter,n,Enter", false},
         // The campaign is on disk; only the slot list is not.
         {"the slot list cannot be written",
-         [this] {
-             fx::writeFile(saves() / "s.cnf.tmp" / "keep", {});
-             return std::string("Is a directory");
+         [this, &full] {
+             full.fail(saves() / "s.cnf");
+             return full.reason();
          },
          {"s.cnf"}, "v,N,a,m,e,Enter,Enter,n", true},
     };
@@ -281,6 +283,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
         SCOPED_TRACE(k.name);
         freshCase(before);
         g::uiSaveNoticesReset();
+        full.allowAll();
         const std::string why = k.block();
         NoticeWatch watch;
         std::vector<std::string> expected;
@@ -303,11 +306,10 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
 // The save the player asks for is told at every failure; the autosave of
 // leaving the screen once, and again only after it was written once more.
 TEST_F(CampaignScreenRig, AFailedAutosaveIsToldOnce) {
-    const std::string slot = "Could not save c1.cmp: Is a directory";
-    const std::string autosave = "Could not save c8.cmp: Is a directory";
-    const fs::path blocked = saves() / "c8.cmp.tmp";
-    fx::writeFile(saves() / "c1.cmp.tmp" / "keep", {});
-    fx::writeFile(blocked / "keep", {});
+    const fs::path blocked = saves() / "c8.cmp";
+    fx::FailingWrites full({saves() / "c1.cmp", blocked});
+    const std::string slot = "Could not save c1.cmp: " + full.reason();
+    const std::string autosave = "Could not save c8.cmp: " + full.reason();
     struct Pass {
         const char* name;
         bool autosaveWrites;
@@ -322,8 +324,8 @@ TEST_F(CampaignScreenRig, AFailedAutosaveIsToldOnce) {
     };
     for (const Pass& p : passes) {
         SCOPED_TRACE(p.name);
-        if (p.autosaveWrites) fs::remove_all(blocked);
-        else fx::writeFile(blocked / "keep", {});
+        if (p.autosaveWrites) full.allow(blocked);
+        else full.fail(blocked);
         NoticeWatch watch;
         watch.texts = {slot, autosave};
         testing::internal::CaptureStderr();
@@ -439,13 +441,13 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
         {"loading the slot", "v,y,N,Enter,Enter,l,y,n", false, &c2File},
         {"the screen entered again", "v,y,N,Enter,Enter,n", true, &c0File_},
     };
+    fx::FailingWrites full({saves() / "c2.cmp"});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         fs::remove_all(saves());
-        fx::writeFile(saves() / "c2.cmp.tmp" / "keep", {});
         c::campaignState() = {};
         NoticeWatch watch;
-        watch.texts = {"Could not save c2.cmp: Is a directory"};
+        watch.texts = {"Could not save c2.cmp: " + full.reason()};
         testing::internal::CaptureStderr();
         runFocusedEach(3, k.keys, [&](size_t taken) {
             watch.look();
@@ -472,10 +474,10 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
 TEST_F(CampaignScreenRig, AFailedEraseLeavesTheSlotLoadable) {
     const std::vector<uint8_t> c3File = fx::campaignFile(fx::campaignFixture(3, 6, 24));
     fx::writeFile(game() / "c3.cmp", c3File);
-    const fs::path blocked = saves() / "s.cnf.tmp";
-    fx::writeFile(blocked / "keep", {});
+    const fs::path blocked = saves() / "s.cnf";
+    fx::FailingWrites full({blocked});
     NoticeWatch watch;
-    watch.texts = {"Could not save s.cnf: Is a directory"};
+    watch.texts = {"Could not save s.cnf: " + full.reason()};
     bool usedAfterErase = false;
     int lastAfterErase = -1;
     // Keys: x 1, AltE 2 (slot 3), Enter 3 (the notice); then slot 1's save
@@ -484,10 +486,10 @@ TEST_F(CampaignScreenRig, AFailedEraseLeavesTheSlotLoadable) {
     testing::internal::CaptureStderr();
     runFocusedEach(4, "AltE,Enter,v,N,Enter,l,y,n", [&](size_t taken) {
         watch.look();
-        if (taken == 3 && fs::exists(blocked)) {
+        if (taken == 3 && full.fails(blocked)) {
             usedAfterErase = c::slotUsed(3);
             lastAfterErase = g::slotConfig().lastSlot;
-            fs::remove_all(blocked);
+            full.allow(blocked);
             g::ui().focus = 2;
         }
         if (taken == 6) g::ui().focus = 12;
@@ -584,8 +586,8 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
 // background fills the page, as the original's does.)
 TEST_F(CampaignScreenRig, TheNoticeOfAFailedSaveReplacesTheNamePrompt) {
     installSoldiers({}, true);
-    fx::writeFile(saves() / "c1.cmp.tmp" / "keep", {});
-    const std::string text = "Could not save c1.cmp: Is a directory";
+    fx::FailingWrites full({saves() / "c1.cmp"});
+    const std::string text = "Could not save c1.cmp: " + full.reason();
     // Both panels, bevels included: the prompt's at (32, 60), the notice's
     // centred on the screen, each one line of prop high.
     const int lineH = fx::kBlockFontHeights[2] + 6 + 2;

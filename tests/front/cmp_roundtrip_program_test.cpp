@@ -83,20 +83,23 @@ TEST(CmpRoundTripProgram, ADamagedSlotFailsToLoad) {
 }
 
 // An older copy in DIR that happens to be identical must not hide a save
-// that failed.
+// that failed (here c8.cmp alone, the one file past a file-size limit).
 TEST(CmpRoundTripProgram, AFailedSaveCounts) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
+    const fs::path data = cwd.path() / "data";
+    game.writeTo(data);
     const fs::path out = cwd.path() / "out" / "new";
     fx::writeFile(out / "c8.cmp", game.files()["c8.cmp"]);
-    fx::writeFile(out / "c8.cmp.tmp" / "keep", std::vector<uint8_t>{1});
-    const RoundTrip r = roundTrip(game, cwd);
-    EXPECT_EQ(r.result.exitCode, 1);
-    EXPECT_NE(r.result.out.find("c8.cmp: save failed\n"), std::string::npos) << r.result.out;
-    EXPECT_NE(r.result.out.find("1 failure(s)\n"), std::string::npos) << r.result.out;
-    EXPECT_NE(r.result.err.find("[error] could not save " + (out / "c8.cmp").string() + ": Is a directory\n"),
+    // c8.cmp (908 bytes) goes past it; c0.cmp (764), s.cnf and mt1.dfr do not.
+    const auto r = fx::runProgramWithFileSizeLimit(
+        ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip", out.string()}, cwd.path(), 800);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("c8.cmp: save failed\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 failure(s)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("[error] could not save " + (out / "c8.cmp").string() + ": File too large\n"),
               std::string::npos)
-        << r.result.err;
+        << r.err;
 }
 
 // Under a file-size limit (`ulimit -f`) a write past it raised SIGXFSZ,
@@ -122,8 +125,8 @@ TEST(CmpRoundTripProgram, AFileSizeLimitFailsTheSaveNotTheProgram) {
                   std::string::npos)
             << r.err;
         EXPECT_FALSE(fs::exists(out / name));
-        EXPECT_FALSE(fs::exists(out / (std::string(name) + ".tmp")));
     }
+    EXPECT_EQ(fx::namesIn(out), (std::vector<std::string>{"mt1.dfr", "s.cnf"}));  // no temporary file left
 }
 
 TEST(CmpRoundTripProgram, NothingToCheckFails) {

@@ -11,6 +11,7 @@
 #include "campaign/roster.h"
 #include "campaign/tables.h"
 #include "fixtures/debrief_screen.h"
+#include "fixtures/failing_writes.h"
 #include "fixtures/save_files.h"
 #include "front/debrief_state.h"
 #include "narrated_rig.h"
@@ -292,8 +293,8 @@ TEST_F(DebriefScreen, LeavingRecordsAndSavesOnlyInTheCampaign) {
 // same way goes on without asking for a key again.
 TEST_F(DebriefScreen, AFailedAutosaveIsToldOnce) {
     const std::filesystem::path root(mt::gameFS().root());
-    fx::writeFile(root / "c8.cmp.tmp" / "keep", {});
-    const std::string notice = "Could not save c8.cmp: Is a directory";
+    fx::FailingWrites full({root / "c8.cmp"});
+    const std::string notice = "Could not save c8.cmp: " + full.reason();
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         g::campaign::campaignState() = g::campaign::CampaignState{};

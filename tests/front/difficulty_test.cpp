@@ -8,6 +8,7 @@
 
 #include "campaign/config.h"
 #include "fixtures/button_tables.h"
+#include "fixtures/failing_writes.h"
 #include "fixtures/save_files.h"
 #include "front/screens.h"
 #include "front_screen_rig.h"
@@ -116,9 +117,9 @@ TEST_F(DifficultyScreen, AMapWordBeyondTheListMarksNothing) {
 
 // "s" that cannot write is told on the screen; the values stay for this run.
 TEST_F(DifficultyScreen, AFailedWriteIsTold) {
-    fx::writeFile(saves_.path() / "mt1.dfr.tmp" / "keep", {});
+    fx::FailingWrites full({saves_.path() / "mt1.dfr"});
     fronttest::NoticeWatch watch;
-    watch.texts = {"Could not save mt1.dfr: Is a directory"};
+    watch.texts = {"Could not save mt1.dfr: " + full.reason()};
     fronttest::StepClock::onStep = [&](int) { watch.look(); };
     EXPECT_EQ(run(DifficultyValues{}, "e@difficulty+0.1,r@difficulty+0.3,s@difficulty+0.5,Enter@difficulty+0.9"), 1);
     fronttest::StepClock::onStep = nullptr;

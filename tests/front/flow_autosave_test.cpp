@@ -9,6 +9,7 @@
 
 #include "campaign/roster.h"
 #include "campaign_screens_rig.h"
+#include "fixtures/failing_writes.h"
 #include "front/main_loop.h"
 
 namespace campaignscreentest {
@@ -18,8 +19,9 @@ using FlowAutosave = CampaignScreensTest;
 
 TEST_F(FlowAutosave, AFailureIsToldOncePerRoad) {
     const g::FlowTable t = g::realFlowTable();
-    const fs::path blocked = saves() / "c8.cmp.tmp";
-    const std::string notice = "Could not save c8.cmp: Is a directory";
+    const fs::path blocked = saves() / "c8.cmp";
+    fx::FailingWrites full;
+    const std::string notice = "Could not save c8.cmp: " + full.reason();
     struct Call {
         const char* name;
         bool writable;
@@ -36,8 +38,8 @@ TEST_F(FlowAutosave, AFailureIsToldOncePerRoad) {
     c::rosterNew(0);
     for (const Call& k : calls) {
         SCOPED_TRACE(k.name);
-        if (k.writable) fs::remove_all(blocked);
-        else fx::writeFile(blocked / "keep", {});
+        if (k.writable) full.allow(blocked);
+        else full.fail(blocked);
         NoticeWatch watch;
         watch.texts = {notice};
         // Enter closes a notice; without one the key is never read.

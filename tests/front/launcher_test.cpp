@@ -2,8 +2,13 @@
 // key scripts as the player's keys.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "campaign/ui/save_notice.h"
 #include "front/launcher.h"
 #include "launcher_rig.h"
 #include "platform/input/key_script.h"
@@ -110,21 +115,47 @@ TEST_F(LauncherTest, SetupWritesTheFileWhateverChanged) {
     EXPECT_TRUE(cfgHas("music_volume = 100")) << cfgText();
 }
 
+// A pipe in the file's place said "File exists", as if that were the fault.
 TEST_F(LauncherTest, AFailedWriteIsLoggedAndToldWithTheFilesName) {
-    // The settings folder is a file: nothing can be written inside it.
-    const std::string folder = cfg_.write("not-a-folder", "x").string();
-    mt::setSettingsDir(folder);
-    fronttest::NoticeWatch watch;
-    watch.texts = {"Could not save zuveride.cfg: Not a directory"};
-    StepClock::onStep = [&](int) { watch.look(); };
-    f::setKeyScript("e,Enter");  // Enter closes the notice
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(g::runLauncher());  // the game starts all the same
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[error] could not save " + folder + "/zuveride.cfg: Not a directory\n"), std::string::npos)
-        << err;
-    EXPECT_EQ(watch.seen(), watch.texts);
-    EXPECT_EQ(mt::settings().preset, Preset::Enhanced);
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // the settings folder
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the settings folder a file", [this] { return cfg_.write("not-a-folder", "x").string(); }, "Not a directory"},
+        {"a pipe in the file's place",
+         [this] {
+             const auto folder = cfg_.path() / "pipe";
+             std::filesystem::create_directories(folder);
+             EXPECT_EQ(mkfifo((folder / "zuveride.cfg").c_str(), 0644), 0);
+             return folder.string();
+         },
+         "not a regular file"},
+        {"a folder in the file's place",
+         [this] { return cfg_.write("folder/zuveride.cfg/keep", "x").parent_path().parent_path().string(); },
+         "Is a directory"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string folder = k.make();
+        mt::setSettingsDir(folder);
+        mt::settings() = mt::Settings{};
+        g::ui() = g::UiState{};
+        g::uiSaveNoticesReset();
+        fronttest::NoticeWatch watch;
+        watch.texts = {std::string("Could not save zuveride.cfg: ") + k.why};
+        StepClock::onStep = [&](int) { watch.look(); };
+        f::setKeyScript("e,Enter");  // Enter closes the notice
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(g::runLauncher());  // the game starts all the same
+        const std::string err = testing::internal::GetCapturedStderr();
+        StepClock::onStep = nullptr;
+        EXPECT_NE(err.find("[error] could not save " + folder + "/zuveride.cfg: " + k.why + "\n"), std::string::npos)
+            << err;
+        EXPECT_EQ(watch.seen(), watch.texts);
+        EXPECT_EQ(mt::settings().preset, Preset::Enhanced);
+    }
 }
 
 }  // namespace

@@ -1,20 +1,132 @@
 #include "platform/base/atomic_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <ctime>
+#include <string_view>
 
 #include "platform/base/log.h"
 
 namespace mt {
 namespace {
 
+// A leftover whose process is gone is still kept this long after its last
+// write: its writer may be a copy of the game in another container or on
+// another machine sharing the folder, whose process this one cannot see.
+// No write of a save takes anywhere near it.
+constexpr time_t kStaleAfterSeconds = 10 * 60;
+constexpr int kNameAttempts = 100;
+
+AtomicWriteHook g_hook;
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Drawn once a process: it tells this run's temporary files from those an
+// earlier process with the same number left (process numbers come round
+// again, and in a container the game often gets the same one every start).
+uint32_t runNumber() {
+    static const uint32_t run = [] {
+        uint32_t r = 0;
+        if (::getrandom(&r, sizeof r, GRND_NONBLOCK) != ssize_t(sizeof r))
+            r = uint32_t(::time(nullptr)) ^ uint32_t(::getpid()) * 2654435761u;
+        return r;
+    }();
+    return run;
+}
+
+std::string temporaryName(const std::string& path, uint64_t count) {
+    char tail[64];
+    std::snprintf(tail, sizeof tail, ".%ld-%08x-%llu.tmp", long(::getpid()), unsigned(runNumber()),
+                  static_cast<unsigned long long>(count));
+    return path + tail;
+}
+
+// Digits only, at least one, at most `maxDigits`; the value in `out`.
+bool readDecimal(std::string_view& s, size_t maxDigits, unsigned long long& out) {
+    size_t n = 0;
+    out = 0;
+    while (n < s.size() && n < maxDigits + 1 && s[n] >= '0' && s[n] <= '9') out = out * 10 + unsigned(s[n++] - '0');
+    if (n == 0 || n > maxDigits) return false;
+    s.remove_prefix(n);
+    return true;
+}
+
+// "BASE.PID-RUN-N.tmp", as temporaryName makes them for the file named BASE.
+bool parseTemporaryName(std::string_view name, const std::string& base, pid_t& pid, uint32_t& run) {
+    const std::string_view suffix = ".tmp";
+    if (name.size() <= base.size() + 1 + suffix.size() || name.substr(0, base.size()) != base ||
+        name[base.size()] != '.' || name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    std::string_view s = name.substr(base.size() + 1, name.size() - base.size() - 1 - suffix.size());
+    unsigned long long number = 0, count = 0;
+    if (!readDecimal(s, 10, number) || number == 0 || number > INT_MAX) return false;
+    pid = pid_t(number);
+    if (s.size() < 10 || s[0] != '-' || s[9] != '-') return false;
+    run = 0;
+    for (char c : s.substr(1, 8)) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        run = run << 4 | uint32_t(digit);
+    }
+    s.remove_prefix(10);
+    return readDecimal(s, 20, count) && s.empty();
+}
+
+bool ownerGone(pid_t pid, uint32_t run) {
+    if (pid == ::getpid()) return run != runNumber();
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Leftovers of earlier writes of this file that were killed between
+// creating their temporary file and renaming it. Only regular files under
+// this file's own temporary names go, and only when their writer is gone:
+// a live writer's file is its own to rename or remove.
+void removeLeftovers(const std::string& path) {
+    DIR* dir = ::opendir(folderOf(path).c_str());
+    if (!dir) return;  // the write itself says what is wrong with the folder
+    const std::string base = baseNameOf(path);
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        pid_t pid = 0;
+        uint32_t run = 0;
+        struct stat st {};
+        if (!parseTemporaryName(e->d_name, base, pid, run) ||
+            ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            now - st.st_mtime < kStaleAfterSeconds || !ownerGone(pid, run))
+            continue;
+        ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A new file under a name no one else uses. O_EXCL with O_NOFOLLOW: a file,
+// link or folder found under the name is never opened, whoever put it there.
+int createTemporary(const std::string& path, std::string& temp) {
+    static std::atomic<uint64_t> count{0};
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        temp = temporaryName(path, count++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;  // errno EEXIST
 }
 
 // The rename writes the new name into the folder, and only a sync of the
@@ -39,13 +151,12 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
+void setAtomicWriteHookForTests(AtomicWriteHook hook) { g_hook = std::move(hook); }
+
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
-    std::string temp = path + ".tmp";
-    // A temporary file of a write that was killed is not reused: it may be
-    // a link that would send the bytes into another file, or a file this
-    // process may not write. unlink leaves a folder alone (and fails).
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    removeLeftovers(path);
+    std::string temp;
+    int fd = createTemporary(path, temp);
     if (fd < 0) return false;
     bool ok = true;
     int why = 0;  // the first failing step's errno, for the caller's message
@@ -68,9 +179,15 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     };
     step(::fsync(fd) != 0);
     step(::close(fd) != 0);
+    if (ok && g_hook) {
+        if (const int err = g_hook(path); err != 0) {
+            ok = false;
+            why = err;
+        }
+    }
     step(ok && std::rename(temp.c_str(), path.c_str()) != 0);
     if (!ok) {
-        std::remove(temp.c_str());
+        ::unlink(temp.c_str());
         errno = why;
         return false;
     }

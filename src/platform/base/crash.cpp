@@ -191,8 +191,8 @@ char* nextLine(char*& cursor) {
     return line;
 }
 
-// Names and source lines from the debug data, which also knows static
-// functions and gives demangled names.
+// Readable names from the symbol table and the debug data (which also knows
+// static functions), and source lines where the debug data has them.
 void resolveSourceLines(int count) {
     bool done[kMaxFrames] = {};
     for (int first = 0; first < count; ++first) {
@@ -210,16 +210,13 @@ void resolveSourceLines(int count) {
             char* func = nextLine(cursor);
             char* loc = nextLine(cursor);
             if (!func || !loc) break;
-            char* colon = strrchr(loc, ':');
-            if (!colon || colon[1] < '1' || colon[1] > '9' || loc[0] == '?') continue;
-            *colon = 0;
-            unsigned long line = 0;
-            for (char* p = colon + 1; *p >= '0' && *p <= '9'; ++p) line = line * 10 + unsigned(*p - '0');
+            const crash::Addr2lineAnswer answer = crash::readAddr2lineAnswer(func, loc);
             Frame& f = *batch[k];
-            f.line = line;
-            const char* base = strrchr(loc, '/');
-            copyText(f.file, base ? base + 1 : loc);
-            if (func[0] != '?') copyText(f.name, func);
+            if (answer.name) copyText(f.name, answer.name);
+            if (answer.file) {
+                copyText(f.file, answer.file);
+                f.line = answer.line;
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/base/crash_format.h"
 
 #include <unistd.h>
+#include <cstring>
 
 namespace mt::crash {
 
@@ -50,6 +51,21 @@ Out& Out::decLeft2(unsigned v) {
     dec(v);
     if (v < 10) str(" ");
     return *this;
+}
+
+// The name counts whether or not a line is known: a build without debug
+// information still has the symbol table, from which addr2line gives the
+// readable name where the loader gave only the linker's.
+Addr2lineAnswer readAddr2lineAnswer(char* func, char* loc) {
+    Addr2lineAnswer a;
+    if (func[0] != 0 && std::strcmp(func, "??") != 0) a.name = func;
+    char* colon = std::strrchr(loc, ':');
+    if (!colon || colon[1] < '1' || colon[1] > '9' || loc[0] == '?') return a;
+    *colon = 0;
+    for (const char* p = colon + 1; *p >= '0' && *p <= '9'; ++p) a.line = a.line * 10 + unsigned(*p - '0');
+    const char* base = std::strrchr(loc, '/');
+    a.file = base ? base + 1 : loc;
+    return a;
 }
 
 }  // namespace mt::crash

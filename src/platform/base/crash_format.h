@@ -23,4 +23,15 @@ private:
     int fd_;
 };
 
+// What `addr2line -fC` says of one address, in its two lines: the function
+// ("??" when it knows none) and "FILE:LINE" ("??:0", "FILE:?" or "FILE:0"
+// when it knows no line, perhaps followed by " (discriminator N)").
+struct Addr2lineAnswer {
+    const char* name = nullptr;  // the readable name; null when none is known
+    const char* file = nullptr;  // the file's base name; null when no line is known
+    unsigned long line = 0;
+};
+// Cuts `loc` in place; the answer points into the two lines.
+Addr2lineAnswer readAddr2lineAnswer(char* func, char* loc);
+
 }  // namespace mt::crash

@@ -201,17 +201,20 @@ void parseSettings(std::string_view text, Settings& into) {
 
 std::string settingsText(const Settings& s) { return formatText(s); }
 
-bool saveSettings() {
+bool saveSettings(std::string* why) {
     const std::string path = settingsPath();
     // A folder or pipe under the file's name is the user's: loading warned
     // of it, and the rename would replace it without a word.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        if (why) *why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
         return false;
     }
     std::string text = formatText(settings());
-    return writeFileAtomic(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (writeFileAtomic(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) return true;
+    if (why) *why = std::strerror(errno);
+    return false;
 }
 
 int nearestRenderScale(int n) { return nearest(std::max(1, n), {1, 2, 3, 4, 6}); }

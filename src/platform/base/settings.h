@@ -55,9 +55,10 @@ std::string settingsPath();
 // read error: one warning naming the file); the record is then unchanged.
 bool loadSettings();
 // Writes the whole record through a temporary file; false when that fails,
-// leaving the old file as it was. A folder or pipe in the file's place is
-// not replaced: false, errno EISDIR or EEXIST.
-bool saveSettings();
+// leaving the old file as it was, with the reason in `why` for the user's
+// message. A folder or pipe in the file's place is not replaced: false,
+// "Is a directory" or "not a regular file" (errno EISDIR or EEXIST).
+bool saveSettings(std::string* why = nullptr);
 
 // The same two on text in memory: the file's lines read into `into` (keys
 // that do not occur leave their fields alone), and the text saving writes.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fixtures/temp_dir.h"
+#include "platform/base/crash_format.h"
 
 // Faulting functions with external names so the report can name them. The
 // sanitizers are kept out of them: the fault itself is what is under test.
@@ -103,6 +104,48 @@ TEST(CrashReport, UnwritableFolderLeavesTheReportOnStandardErrorOnly) {
     EXPECT_TRUE(WIFSIGNALED(r.status));
     EXPECT_EQ(r.stderrText.rfind("MORV Team source port crash: access violation", 0), 0u) << r.stderrText;
     EXPECT_EQ(r.stderrText.find("crash report written to"), std::string::npos);
+}
+
+// What addr2line says of one address, as a frame of the report takes it:
+// the readable name whenever it gives one, line or not (a build without
+// debug information has names but no lines, and kept the linker's name,
+// "_ZN2mt4game13titleShowLogoEv"), and a source line only when it knows one.
+TEST(CrashReport, Addr2linesNameIsTakenWithOrWithoutALine) {
+    struct Case {
+        const char* what;
+        const char* func;  // addr2line's two lines
+        const char* loc;
+        const char* name;  // what the frame takes; null: nothing
+        const char* file;
+        unsigned long line;
+    };
+    const Case cases[] = {
+        {"a name and a line", "mt::game::titleShowLogo()", "/src/front/title.cpp:42", "mt::game::titleShowLogo()",
+         "title.cpp", 42},
+        {"a name without debug information", "mt::game::titleShowLogo()", "??:0", "mt::game::titleShowLogo()", nullptr,
+         0},
+        {"a name, no line in the newer form", "mt::game::titleShowLogo()", "??:?", "mt::game::titleShowLogo()", nullptr,
+         0},
+        {"a name and its file, no line", "mt::fatal(char const*, ...)", "/src/platform/base/error.cpp:?",
+         "mt::fatal(char const*, ...)", nullptr, 0},
+        {"a name and its file, line 0", "zvCrashDivide(int, int)", "/tests/crash_test.cpp:0", "zvCrashDivide(int, int)",
+         nullptr, 0},
+        {"nothing known", "??", "??:0", nullptr, nullptr, 0},
+        {"nothing known, newer form", "??", "??:?", nullptr, nullptr, 0},
+        {"a line without a name", "??", "/src/main.cpp:7", nullptr, "main.cpp", 7},
+        {"a discriminator after the line", "zvCrashRecurse(int)", "/tests/crash_test.cpp:27 (discriminator 2)",
+         "zvCrashRecurse(int)", "crash_test.cpp", 27},
+        {"a file without a folder", "main", "main.cpp:120", "main", "main.cpp", 120},
+        {"an empty name line", "", "??:0", nullptr, nullptr, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string func = k.func, loc = k.loc;
+        const mt::crash::Addr2lineAnswer a = mt::crash::readAddr2lineAnswer(func.data(), loc.data());
+        EXPECT_EQ(a.name ? std::string(a.name) : "(none)", k.name ? k.name : "(none)");
+        EXPECT_EQ(a.file ? std::string(a.file) : "(none)", k.file ? k.file : "(none)");
+        EXPECT_EQ(a.line, k.line);
+    }
 }
 
 TEST(CrashReport, PathGetsASeparator) {

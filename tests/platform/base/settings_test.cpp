@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "fixtures/failing_writes.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -160,12 +165,15 @@ TEST_F(SettingsTest, AFolderOrAPipeInTheFilesPlaceIsNeitherReadNorReplaced) {
                   "[warn] could not read " + path.string() + ": " + k.why + "; using the default settings\n");
         EXPECT_EQ(mt::settings().window_scale, 5);
 
+        // The save names the same reason (a pipe's was "File exists").
         errno = 0;
-        EXPECT_FALSE(mt::saveSettings());
+        std::string why;
+        EXPECT_FALSE(mt::saveSettings(&why));
+        EXPECT_EQ(why, k.why);
         EXPECT_EQ(errno, k.writeError);
         EXPECT_TRUE(std::filesystem::exists(path));
         EXPECT_FALSE(std::filesystem::is_regular_file(path));
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "zuveride.cfg.tmp"));
+        EXPECT_EQ(fx::namesIn(dir.path()), std::vector<std::string>{"zuveride.cfg"});
     }
 }
 
@@ -231,21 +239,32 @@ TEST_F(SettingsTest, WriteThenReadGivesTheSameRecord) {
 }
 
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
-    if (geteuid() == 0) {
-        // Root ignores folder permissions; a folder in the file's place
-        // makes the rename fail instead.
-        auto old = dir.write("sub/zuveride.cfg/keep", "x");
-        mt::setSettingsDir((dir.path() / "sub").string());
-        EXPECT_FALSE(mt::saveSettings());
-        EXPECT_EQ(fx::readText(old), "x");
-    } else {
+    struct Case {
+        const char* name;
+        bool fullDisk;  // else a folder this user may not write (not as root, whom it does not stop)
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a full disk", true, fx::FailingWrites::reason()},
+        {"a folder this user may not write", false, "Permission denied"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!k.fullDisk && geteuid() == 0) continue;
         auto old = dir.write("zuveride.cfg", "window_scale = 5\n");
-        ASSERT_EQ(chmod(dir.str().c_str(), 0555), 0);
-        EXPECT_FALSE(mt::saveSettings());
-        chmod(dir.str().c_str(), 0755);
+        std::string why;
+        if (k.fullDisk) {
+            fx::FailingWrites full({old});
+            EXPECT_FALSE(mt::saveSettings(&why));
+        } else {
+            ASSERT_EQ(chmod(dir.str().c_str(), 0555), 0);
+            EXPECT_FALSE(mt::saveSettings(&why));
+            chmod(dir.str().c_str(), 0755);
+        }
+        EXPECT_EQ(why, k.why);
         EXPECT_EQ(fx::readText(old), "window_scale = 5\n");
+        EXPECT_EQ(fx::namesIn(dir.path()), std::vector<std::string>{"zuveride.cfg"});
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "zuveride.cfg.tmp"));
 }
 
 TEST_F(SettingsTest, WriteIntoMissingFolderFails) {
