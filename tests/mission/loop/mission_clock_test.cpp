@@ -1,6 +1,6 @@
 // The mission clock stands still while the player is away from the
-// mission: behind a question answered no, and in the frozen map, where time
-// compression, with nothing to compress, is refused, so the map's frames
+// mission: behind a question answered no, and in the frozen map, which time
+// compression, with nothing to compress, never reaches, so the map's frames
 // stay paced and its clock held.
 #include <algorithm>
 #include <array>
@@ -81,57 +81,81 @@ TEST_F(MissionClock, AQuestionAnsweredNoLeavesTheClockWhereItWas) {
     }
 }
 
-// The map entered two seconds in and left at eight, the second time with
-// Alt+T pressed in it. Compressed frames cost 1 ms, as on a fast machine.
-TEST_F(MissionClock, AltTInTheFrozenMapLeavesItsClockAndFrameRate) {
+// Whatever the order of Alt+T and m, the frozen map is never shown
+// compressed: its frames stay paced, its clock runs no faster than the
+// Ticker's, and the mission goes on from the clock the map found. Alt+T in
+// the map is refused; m under compression is not taken, as no field key is,
+// so the field goes on compressed until Alt+T ends it; after that the map
+// opens and the clock goes on from the compressed value. Compressed frames
+// cost 1 ms, as on a fast machine.
+TEST_F(MissionClock, TheFrozenMapIsNeverCompressed) {
     std::array<int16_t, 8> words = fx::SyntheticGame::kDifficulty;
     words[7] = 0;
     game.files()["mt1.dfr"] = fx::difficultyFile(words);
     compressedPresentMs = 1;
-    struct Run {
-        int mapFrames = 0;
-        double mapSeconds = 0;
-        int32_t mapClock = 0;  // the highest clock shown in the map
-        int32_t afterMap = 0;  // the first clock shown after it
-        int32_t finalClock = 0;
-        int compression = 0;  // the most any present showed
-        int finalCompression = 0;
+    struct Case {
+        const char* name;
+        const char* keys;
+        double until;
+        bool mapOpens;
     };
-    std::array<Run, 2> runs;
-    for (int altT = 0; altT < 2; ++altT) {
-        SCOPED_TRACE(altT ? "with Alt+T" : "the frozen map alone");
-        record(std::string("Esc@mission+0.5,m@mission+2,") + (altT ? "AltT@mission+3," : "") + "m@mission+8", 14.0);
-        Run& r = runs[size_t(altT)];
+    const Case cases[] = {
+        {"the frozen map alone", "Esc@mission+0.5,m@mission+2,m@mission+8", 14.0, true},
+        {"Alt-T in the frozen map", "Esc@mission+0.5,m@mission+2,AltT@mission+3,m@mission+8", 14.0, true},
+        {"Alt-T in the field, then m", "Esc@mission+0.5,AltT@mission+1.5,m@mission+2", 4.0, false},
+        {"Alt-T twice in the field, then m",
+         "Esc@mission+0.5,AltT@mission+1.5,AltT@mission+2,m@mission+2.5,m@mission+8", 14.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record(c.keys, c.until);
+        int mapFrames = 0;
+        int compressedMapFrames = 0;
         double first = -1, last = -1;
-        bool left = false;
+        int32_t beforeMap = -1;  // the last clock shown before the map
+        int32_t mapClock = 0;    // the highest clock shown in it
+        int32_t afterMap = -1;   // the first clock shown after it
+        int32_t endClock = 0;    // the last one
+        double afterSeconds = 0, endSeconds = 0;
+        int compressedAfter = 0;  // the most any present after it showed
         for (const ClockPresent& p : presents) {
-            r.compression = std::max(r.compression, p.compression);
             if (p.view == kMapView) {
+                if (p.compression != 0) ++compressedMapFrames;
                 if (first < 0) first = p.seconds;
                 last = p.seconds;
-                ++r.mapFrames;
-                r.mapClock = std::max(r.mapClock, p.clock);
-            } else if (first >= 0 && !left) {
-                left = true;
-                r.afterMap = p.clock;
+                ++mapFrames;
+                mapClock = std::max(mapClock, p.clock);
+            } else if (first < 0) {
+                beforeMap = p.clock;
+            } else {
+                if (afterMap < 0) {
+                    afterMap = p.clock;
+                    afterSeconds = p.seconds;
+                }
+                endClock = p.clock;
+                endSeconds = p.seconds;
+                compressedAfter = std::max(compressedAfter, p.compression);
             }
         }
-        ASSERT_TRUE(left) << out;
-        r.mapSeconds = last - first;
-        r.finalClock = finalClock;
-        r.finalCompression = finalCompression;
-        ASSERT_GT(r.mapSeconds, 5.0);
-        EXPECT_LE(r.mapFrames / r.mapSeconds, kPacedFramesPerSecond + 1);
+        EXPECT_EQ(compressedMapFrames, 0);
+        if (!c.mapOpens) {
+            // m went by unseen: the field is still compressed at the end.
+            EXPECT_EQ(mapFrames, 0);
+            EXPECT_NE(finalCompression, 0);
+            continue;
+        }
+        ASSERT_GE(afterMap, 0) << out;
+        const double mapSeconds = last - first;
+        ASSERT_GT(mapSeconds, 5.0);
+        EXPECT_LE(mapFrames / mapSeconds, kPacedFramesPerSecond + 1);
+        EXPECT_LE(mapClock - beforeMap, int32_t(mapSeconds * 256) + 32);
+        EXPECT_GE(afterMap, beforeMap);
+        EXPECT_LT(afterMap - beforeMap, 32);
+        // After it the clock goes on at the Ticker's pace, uncompressed.
+        EXPECT_NEAR(endClock - afterMap, (endSeconds - afterSeconds) * 256, 32);
+        EXPECT_EQ(compressedAfter, 0);
+        EXPECT_EQ(finalCompression, 0);
     }
-    const Run& alone = runs[0];
-    const Run& withT = runs[1];
-    EXPECT_NEAR(withT.mapFrames, alone.mapFrames, 2);
-    EXPECT_NEAR(withT.mapClock, alone.mapClock, 16);
-    EXPECT_NEAR(withT.afterMap, alone.afterMap, 16);
-    EXPECT_NEAR(withT.finalClock, alone.finalClock, 16);
-    EXPECT_EQ(withT.compression, 0);
-    EXPECT_EQ(withT.finalCompression, 0);
-    EXPECT_EQ(alone.compression, 0);
 }
 
 }  // namespace
