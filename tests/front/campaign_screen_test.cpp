@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "campaign/config_files.h"
@@ -49,7 +50,7 @@ class CampaignScreenRig : public CampaignScreen {
     // A case of a table from the start: no save written, no campaign in
     // memory, `slots` as the slot configuration.
     void freshCase(const g::SlotConfig& slots) {
-        fs::remove_all(saves());
+        emptySaves();
         c::campaignState() = {};
         g::slotConfig() = slots;
     }
@@ -141,7 +142,7 @@ TEST_F(CampaignScreenRig, TwoKilledCallUpTwoRecruitsInEitherPool) {
         SCOPED_TRACE(pool);
         fx::CampaignFixture after = fx::afterMissionCampaign(pool);
         after.entries[3].missions = 0;  // no awards to queue
-        fs::remove_all(saves());
+        emptySaves();
         fx::writeFile(saves() / "c8.cmp", fx::campaignFile(after));
         c::campaignState() = {};
         c::fromMission() = 1;
@@ -224,13 +225,19 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
 TEST_F(CampaignScreenRig, AFailedSaveLeavesSlotAndConfigurationAsTheyWere) {
     const g::SlotConfig before = g::slotConfig();
     fx::writeFile(game() / "c8.cmp", fx::campaignFile(fx::campaignFixture(8, 5, 30)));
-    fx::writeFile(saves(), std::vector<uint8_t>{1});  // the save directory is a file
-    g::setSaveDir((saves() / "inner").string());
     std::string saveErrors;
+    bool captured = false;
     testing::internal::CaptureStderr();
-    // Keys: x (taken 1), v 2, N 3, Enter 4, Enter 5 (the notice), n 6: the
-    // slot was saved, the autosave not yet (its notice is closed by Enter 7).
-    runFocused(2, "v,N,Enter,Enter,n,Enter", 6, [&] { saveErrors = testing::internal::GetCapturedStderr(); });
+    // Keys: x (taken 1: the save directory becomes a file), v 2, N 3, Enter
+    // 4, Enter 5 (the notice), n 6: the slot was saved, the autosave not yet
+    // (its notice is closed by Enter 7).
+    runFocusedEach(2, "v,N,Enter,Enter,n,Enter", [&](size_t taken) {
+        if (taken == 1 && fs::is_directory(saves())) {
+            fs::remove_all(saves());
+            fx::writeFile(saves(), std::vector<uint8_t>{1});
+        }
+        if (taken == 6 && !std::exchange(captured, true)) saveErrors = testing::internal::GetCapturedStderr();
+    });
     EXPECT_EQ(saveErrors.rfind("[error] could not save ", 0), 0u) << saveErrors;
     EXPECT_EQ(std::count(saveErrors.begin(), saveErrors.end(), '\n'), 1) << saveErrors;
     EXPECT_EQ(g::slotConfig().lastSlot, before.lastSlot);
@@ -256,6 +263,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
     const Case cases[] = {
         {"the save directory is a regular file",
          [this] {
+             fs::remove_all(saves());
              fx::writeFile(saves(), std::vector<uint8_t>{1});
              std::error_code ec;
              fs::create_directories(saves(), ec);
@@ -281,15 +289,20 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
         SCOPED_TRACE(k.name);
         freshCase(before);
         g::uiSaveNoticesReset();
-        const std::string why = k.block();
         NoticeWatch watch;
-        std::vector<std::string> expected;
-        for (const std::string& file : k.files) expected.push_back("Could not save " + file + ": " + why);
-        watch.texts = expected;
+        bool blocked = false;
         testing::internal::CaptureStderr();
-        runFocusedEach(2, k.keys, [&](size_t) { watch.look(); });
+        runFocusedEach(2, k.keys, [&](size_t taken) {
+            // Once the screen has read its campaign.
+            if (taken == 1 && !std::exchange(blocked, true)) {
+                const std::string why = k.block();
+                for (const std::string& file : k.files) watch.texts.push_back("Could not save " + file + ": " + why);
+            }
+            watch.look();
+        });
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(watch.seen(), expected);
+        ASSERT_EQ(watch.texts.size(), k.files.size());
+        EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_FALSE(fs::exists(game() / "s.cnf"));
         EXPECT_FALSE(fs::exists(game() / "c1.cmp"));
         EXPECT_FALSE(fs::is_regular_file(saves() / "s.cnf"));
@@ -355,12 +368,14 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         {"no", 11, "l,n,n", 0, 18, 3, ""},
         {"an unused slot", 10, "l,n", 0, 18, 3, ""},
         // Enter closes the notice that tells the slot could not be read.
-        {"a used slot without a file", 13, "l,y,Enter,n", 4, 0, 3, ""},
-        {"a damaged slot", 14, "l,y,Enter,n", 5, 0, 3, "[error] c5.cmp is damaged: mission 20 is not 0..19 or 255\n"},
+        {"a used slot without a file", 13, "l,y,Enter,n", 4, 0, 3,
+         "[error] could not load c4.cmp: the file is missing\n"},
+        {"a damaged slot", 14, "l,y,Enter,n", 5, 0, 3,
+         "[error] could not load c5.cmp: the file is damaged (mission 20 is not 0..19 or 255)\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
+        emptySaves();
         c::campaignState() = {};
         testing::internal::CaptureStderr();
         runFocused(k.button, k.keys);
@@ -385,12 +400,14 @@ TEST_F(CampaignScreenRig, ADamagedCampaignOpensAsOneThatCannotBeRead) {
         const char* error;
     };
     const Case cases[] = {
-        {"the campaign's slot", false, "[error] c0.cmp is damaged: campaign 255 is not 0..3\n"},
-        {"the autosave after a mission", true, "[error] c8.cmp is damaged: campaign 4 is not 0..3\n"},
+        {"the campaign's slot", false,
+         "[error] could not load c0.cmp: the file is damaged (campaign 255 is not 0..3)\n"},
+        {"the autosave after a mission", true,
+         "[error] could not load c8.cmp: the file is damaged (campaign 4 is not 0..3)\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
+        emptySaves();
         fx::CampaignFixture damaged = fx::campaignFixture(k.fromMission ? 8 : 0, 18);
         damaged.campaign = k.fromMission ? 4 : 0xFF;
         fx::writeFile(k.fromMission ? saves() / "c8.cmp" : game() / "c0.cmp", fx::campaignFile(damaged));
@@ -441,7 +458,7 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
+        emptySaves();
         fx::writeFile(saves() / "c2.cmp.tmp" / "keep", {});
         c::campaignState() = {};
         NoticeWatch watch;
@@ -508,12 +525,14 @@ TEST_F(CampaignScreenRig, AFailedEraseLeavesTheSlotLoadable) {
 }
 
 // A slot the screen cannot read, on each road that reads one for the
-// player, is told on the screen with the file's name and why. The campaign
-// is then what a failed read leaves: the state as it was when the screen
-// opens, the roster freed and the header kept when the load button read it.
+// player, is told on the screen with the file's name and why, and logged
+// alike. The campaign is then what a failed read leaves: the state as it was
+// when the screen opens, the roster freed and the header kept when the load
+// button read it. A save folder gone during the run is such a failure too,
+// never a reason to read the Game folder's older copy of the slot.
 TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
     enum class Road { Continue, AfterMission, LoadButton };
-    enum class Kind { Missing, Empty, Short, Damaged };
+    enum class Kind { Missing, Empty, Short, Damaged, FolderRemoved, FolderAFile };
     struct Case {
         const char* name;
         Road road;
@@ -525,12 +544,17 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
     const Case cases[] = {
         {"continued: missing", Road::Continue, 4, Kind::Missing, 0, "the file is missing"},
         {"continued: damaged", Road::Continue, 3, Kind::Damaged, 0, "the file is damaged"},
+        {"continued: the save folder removed", Road::Continue, 2, Kind::FolderRemoved, 0, "the save folder is missing"},
         {"after a mission: empty", Road::AfterMission, 8, Kind::Empty, 0, "the file is empty"},
         {"after a mission: short", Road::AfterMission, 8, Kind::Short, 331, "the file is too short (331 bytes)"},
+        {"after a mission: the save folder a file", Road::AfterMission, 8, Kind::FolderAFile, 0,
+         "the save folder is not a folder"},
         {"load button: missing", Road::LoadButton, 7, Kind::Missing, 0, "the file is missing"},
         {"load button: empty", Road::LoadButton, 6, Kind::Empty, 0, "the file is empty"},
         {"load button: short", Road::LoadButton, 5, Kind::Short, 100, "the file is too short (100 bytes)"},
         {"load button: damaged", Road::LoadButton, 4, Kind::Damaged, 0, "the file is damaged"},
+        {"load button: the save folder removed", Road::LoadButton, 3, Kind::FolderRemoved, 0,
+         "the save folder is missing"},
     };
     const g::SlotConfig before = g::slotConfig();
     for (const Case& k : cases) {
@@ -539,20 +563,40 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         const std::string file = fx::slotFile(k.slot);
         fx::CampaignFixture damaged = fx::campaignFixture(uint8_t(k.slot), 10, 24);
         damaged.mission = 20;
+        const bool folder = k.kind == Kind::FolderRemoved || k.kind == Kind::FolderAFile;
         switch (k.kind) {
             case Kind::Missing: break;
             case Kind::Empty: fx::writeFile(saves() / file, std::vector<uint8_t>{}); break;
             case Kind::Short: fx::writeFile(saves() / file, std::vector<uint8_t>(k.size, 1)); break;
             case Kind::Damaged: fx::writeFile(saves() / file, fx::campaignFile(damaged)); break;
+            case Kind::FolderRemoved:
+            case Kind::FolderAFile:
+                // An older copy the save folder's file once replaced.
+                fx::writeFile(game() / file, fx::campaignFile(fx::campaignFixture(uint8_t(k.slot), 10, 24)));
+                break;
         }
+        // The save folder spoiled once the screen reads the slot, and made
+        // again once the notice is closed, so leaving writes the autosave.
+        bool spoiled = false, restored = false;
+        const auto spoil = [&] {
+            spoiled = true;
+            fs::remove_all(saves());
+            if (k.kind == Kind::FolderAFile) fx::writeFile(saves(), std::vector<uint8_t>{1});
+        };
+        if (folder && k.road != Road::LoadButton) spoil();
         NoticeWatch watch;
         watch.texts = {"Could not load " + file + ": " + k.reason};
         // Shown in the palette as loaded, also over a screen still black
         // from its transition.
         int fadeShown = -1;
-        const auto look = [&](size_t) {
+        const auto look = [&](size_t taken) {
+            if (folder && !spoiled && taken == 1) spoil();
             watch.look();
             if (watch.showing(watch.texts[0])) fadeShown = mt::engine::paletteFade().level;
+            if (spoiled && !restored && !watch.seen().empty() && !watch.showing(watch.texts[0])) {
+                restored = true;
+                emptySaves();
+            }
         };
         testing::internal::CaptureStderr();
         switch (k.road) {
@@ -572,8 +616,12 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_EQ(fadeShown, 0);
-        const std::string damage = "[error] " + file + " is damaged: mission 20 is not 0..19 or 255\n";
-        EXPECT_EQ(err, k.kind == Kind::Damaged ? damage : "");
+        std::string logged = "[error] could not load " + file + ": " + k.reason;
+        if (k.kind == Kind::Damaged) logged += " (mission 20 is not 0..19 or 255)";
+        if (folder)
+            logged = "[error] could not read " + file + ": the save folder " + saves().string() +
+                     std::string(k.reason).substr(std::string("the save folder").size()) + "\n" + logged;
+        EXPECT_EQ(err, logged + "\n");
         EXPECT_TRUE(c::roster().empty());
         EXPECT_EQ(c::header().leaderId, k.road == Road::LoadButton ? 3 : 0);
     }

@@ -85,7 +85,7 @@ class FlowRoads : public CampaignScreensTest {
         c::campaignState() = c::CampaignState{};
         g::g() = {};
         g::slotConfig().lastSlot = 0;
-        fs::remove_all(saves());
+        emptySaves();
         const g::FlowTable real = g::realFlowTable();
         FlowScript script(calls);
         g::FlowTable t = script.table();
