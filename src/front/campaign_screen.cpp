@@ -203,12 +203,16 @@ void loadSlot(int slot) {
 void saveSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlots) return;
     if (campaign::slotUsed(slot) && !uiConfirmReplaceCampaign(slot)) return;
-    CampaignHeader& header = campaign::header();
-    const uint8_t ownSlot = header.slot;
-    header.slot = uint8_t(slot);
     std::string name;
     uiDialogPrompt(exe().dgString(kSlotNamePrompt), name, kSlotPromptX, kSlotPromptY, kSlotNameField, false, true);
-    if (name == "\x01") return;  // Esc
+    // Esc leaves the campaign on its own slot, as a failed save does: back
+    // on this screen without a mission it reads that slot again. (The
+    // original gave the campaign the chosen slot before the prompt and kept
+    // it on Esc: the next opening read that slot, another campaign or none,
+    // in place of the player's.)
+    if (name == "\x01") return;
+    CampaignHeader& header = campaign::header();
+    const uint8_t ownSlot = header.slot;
     // Only a written campaign gets the slot's name and becomes the last one,
     // so "s.cnf" never names a campaign that is not on disk. (The original
     // named the slot first and made it the last one whatever the write did.)

@@ -189,7 +189,7 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
         {"a free slot", 2, "v,N,a,m,e,Enter,n", 1, 1, "Name"},
         {"replace answered yes", 3, "v,y,Z,Enter,n", 2, 2, "Z"},
         {"replace answered no", 3, "v,n,n", 0, -1, "two"},
-        {"Esc in the name prompt keeps only the slot number", 3, "v,y,Esc,n", 2, -1, "two"},
+        {"Esc in the name prompt changes nothing", 3, "v,y,Esc,n", 0, -1, "two"},
         {"an empty name is not taken", 2, "v,Enter,Q,Enter,n", 1, 1, "Q"},
     };
     const g::SlotConfig before = g::slotConfig();
@@ -678,9 +678,6 @@ TEST_F(CampaignScreenRig, SlotSpritesShowWhichSlotsAreUsedAndPressed) {
                 !block(1, fx::campaignSetColour(0, 0, 1));
     });
     EXPECT_TRUE(shown);
-    // Esc in the name prompt kept slot 1 as the campaign's, which has no
-    // file to open the screen with.
-    c::header().slot = 0;
     runFocused(2, "x,Enter,Esc,n", 3, [&] { pressed = block(1, fx::campaignSetColour(1, 0, 1)); });
     EXPECT_TRUE(pressed);
 }
