@@ -191,6 +191,7 @@ void loadSlot(int slot) {
     // A file gone missing leaves the roster empty and the header as it was.
     const bool loaded = campaign::load(slot);
     campaign::header().slot = uint8_t(slot);
+    campaign::rosterClearInTeam();  // no team stands here (see openCampaign)
     findLeader();
     msgAwards(g_campaignLeader);
     g_campaignPage = CampaignPage::Record;
@@ -268,6 +269,13 @@ void openCampaign() {
     // The campaign stays as it was, which may be none at all: the player
     // must know before playing on, or the autosave keeps the blank one.
     if (!loaded) uiTellLoadFailed(campaign::lastLoadFailure());
+    // No team stands before the flow builds one after this screen. A file
+    // written on the original's road back from the briefing still flags the
+    // team it released: those soldiers would never be picked again, and
+    // every later save would carry the flags. The slot's file stays as it
+    // is until the player saves into it. (Leaving reads back the autosave
+    // written from this roster, so that read needs no such care.)
+    campaign::rosterClearInTeam();
     findLeader();
     msgAwards(g_campaignLeader);
     // A mission's losses call recruits up once, in the campaign that had

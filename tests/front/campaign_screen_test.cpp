@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "campaign/config_files.h"
+#include "campaign/loadout.h"
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
 #include "front/screens.h"
@@ -39,6 +41,7 @@ class CampaignScreenRig : public CampaignScreen {
         fx::CampaignFixture c0 = fx::campaignFixture(0, 18);
         c0.entries[3].missions = 4;
         c0.log[3].awards = 0x1008;  // bits 3 and 12; the record's rank is 5
+        c0_ = c0;
         c0File_ = fx::campaignFile(c0);
         fx::writeFile(game() / "c0.cmp", c0File_);
         g::SlotConfig& cfg = g::slotConfig();
@@ -96,8 +99,15 @@ class CampaignScreenRig : public CampaignScreen {
         });
     }
 
+    fx::CampaignFixture c0_;  // in c0File_, some soldiers flagged in a team
     std::vector<uint8_t> c0File_;
 };
+
+// A slot's campaign as the screen holds it: nobody flagged in the team.
+std::vector<uint8_t> withoutTeam(fx::CampaignFixture c) {
+    for (fx::CampaignEntryFixture& e : c.entries) e.flags &= uint8_t(~g::kRosterInTeam);
+    return fx::campaignFile(c);
+}
 
 void expectLines(const std::vector<Line>& got, const std::vector<Line>& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -207,11 +217,12 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
             EXPECT_EQ(g::slotConfig().lastSlot, 3);
             continue;
         }
-        // Slot 0's campaign but for the slot byte.
+        // Slot 0's campaign but for the slot byte, as the screen holds it.
         const fs::path file = saves() / fx::slotFile(k.writtenSlot);
         ASSERT_TRUE(fs::is_regular_file(file));
-        std::vector<uint8_t> expected = c0File_;
-        expected[0] = uint8_t(k.writtenSlot);
+        fx::CampaignFixture written = c0_;
+        written.slot = uint8_t(k.writtenSlot);
+        const std::vector<uint8_t> expected = withoutTeam(written);
         EXPECT_EQ(fx::readAll(file), expected);
         g::SlotConfig saved;
         g::setSaveDir(saves().string());
@@ -442,19 +453,21 @@ TEST_F(CampaignScreenRig, AltEFreesTheSlotAndMovesTheLastOne) {
 // entered again without a mission (as after going back from the
 // intelligence screen) reads that slot's file, not the slot of the save.
 TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
-    const std::vector<uint8_t> c2File = fx::campaignFile(fx::campaignFixture(2, 10, 24));
+    const fx::CampaignFixture c2 = fx::campaignFixture(2, 10, 24);
+    const std::vector<uint8_t> c2File = fx::campaignFile(c2);
     fx::writeFile(game() / "c2.cmp", c2File);
+    const std::vector<uint8_t> c2Held = withoutTeam(c2), c0Held = withoutTeam(c0_);
     struct Case {
         const char* name;
         const char* keys;
         bool enterAgain;
-        const std::vector<uint8_t>* file;  // the campaign afterwards, as its slot's file holds it
+        const std::vector<uint8_t>* file;  // the campaign afterwards, as the screen holds its slot's file
     };
     // Keys: x 1, v 2, y 3, N 4, Enter 5, Enter 6 (the notice), then slot
     // 2's load button: l 7, y 8; n leaves.
     const Case cases[] = {
-        {"loading the slot", "v,y,N,Enter,Enter,l,y,n", false, &c2File},
-        {"the screen entered again", "v,y,N,Enter,Enter,n", true, &c0File_},
+        {"loading the slot", "v,y,N,Enter,Enter,l,y,n", false, &c2Held},
+        {"the screen entered again", "v,y,N,Enter,Enter,n", true, &c0Held},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -624,6 +637,66 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         EXPECT_EQ(err, logged + "\n");
         EXPECT_TRUE(c::roster().empty());
         EXPECT_EQ(c::header().leaderId, k.road == Road::LoadButton ? 3 : 0);
+    }
+}
+
+// A campaign whose file still flags a team holds none on this screen: on
+// every road that reads one, the next team built is the only one flagged,
+// its default members free again, and the autosave the screen leaves flags
+// nobody. The slot's own file stays as it was until the player saves.
+TEST_F(CampaignScreenRig, AStaleTeamInTheFileKeepsNobodyOutOfTheNextTeam) {
+    enum class Road { Continue, AfterMission, LoadButton };
+    struct Case {
+        const char* name;
+        Road road;
+        int slot;
+    };
+    const Case cases[] = {
+        {"continued", Road::Continue, 0},
+        {"after a mission", Road::AfterMission, 8},
+        {"load button", Road::LoadButton, 2},
+    };
+    const g::SlotConfig before = g::slotConfig();
+    const auto inTeam = [](const std::vector<g::RosterEntry>& entries) {
+        std::set<int> team;
+        for (const g::RosterEntry& e : entries)
+            if (e.flags & g::kRosterInTeam) team.insert(e.soldierId);
+        return team;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        freshCase(before);
+        const fs::path slotFile = saves() / fx::slotFile(k.slot);
+        const std::vector<uint8_t> file = fx::campaignFile(fx::staleTeamCampaign(uint8_t(k.slot)));
+        fx::writeFile(slotFile, file);
+        switch (k.road) {
+            case Road::Continue:
+                c::header().slot = uint8_t(k.slot);
+                EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+                break;
+            case Road::AfterMission:
+                c::fromMission() = 1;
+                EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+                break;
+            case Road::LoadButton: EXPECT_EQ(runFocused(size_t(9 + k.slot), "l,y,n"), 2); break;
+        }
+        ASSERT_EQ(c::header().leaderId, 3);
+        g::CampaignHeader h;
+        std::vector<g::RosterEntry> autosave;
+        ASSERT_TRUE(parseSlot(saves() / "c8.cmp", h, &autosave));
+        EXPECT_EQ(inTeam(autosave), std::set<int>{});
+        if (k.slot != 8) {
+            EXPECT_EQ(fx::readAll(slotFile), file);
+        }
+
+        c::loadoutBuildTeam();
+        std::vector<g::RosterEntry> entries;
+        for (const g::RosterEntry* e : c::roster()) entries.push_back(*e);
+        std::set<int> team;
+        for (const auto& member : c::loadout().members) team.insert(uint8_t(member.soldierId));
+        EXPECT_EQ(inTeam(entries), team);
+        EXPECT_EQ(team.size(), 4u);
+        EXPECT_TRUE(team.count(9) == 1 && team.count(7) == 1);
     }
 }
 
