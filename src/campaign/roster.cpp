@@ -102,6 +102,10 @@ void rosterClearWounded() {
     for (RosterEntry* e : roster()) e->flags &= uint8_t(~kRosterWounded);
 }
 
+void rosterClearInTeam() {
+    for (RosterEntry* e : roster()) e->flags &= uint8_t(~kRosterInTeam);
+}
+
 int rosterPickDefaultMember(int role) {
     const int base = poolBase();
     const int leader = header().leaderId;

@@ -35,6 +35,9 @@ int rosterSkillRating(const RosterEntry& entry);
 int rosterCountKia();
 // A soldier id for squad member `role` (1..3) of the default team.
 int rosterPickDefaultMember(int role);
+// Clears the in-team flag of every entry: for a campaign read where no team
+// stands, so a flag some earlier writer left keeps nobody out of the next.
+void rosterClearInTeam();
 void rosterAddAwards(RosterEntry& entry, bool isLeader, uint16_t bits);
 // Ranks above 11 are ignored; rank 1 is stored as 2.
 void rosterSetRank(RosterEntry& entry, bool isLeader, int rank);

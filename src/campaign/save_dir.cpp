@@ -92,32 +92,66 @@ bool saveFailed(const std::string& file, const std::string& path, const std::str
     return false;
 }
 
-std::string saveDirFile(const std::string& name) {
-    const std::string& dir = saveDir();
-    if (dir.empty() || !isBareName(name)) return {};
-    const fs::path exact = fromUtf8(dir) / fromUtf8(name);
-    if (isRegularFile(exact)) return utf8(exact);
+namespace {
+
+// Where a save's name leads in the save directory.
+struct SaveDirLookup {
+    std::string path;     // the regular file it names; "" none
+    std::string problem;  // why the folder itself cannot be searched; "" when it can
+};
+
+SaveDirLookup lookUpSaveFile(const std::string& dir, const std::string& name) {
+    const fs::path folder = fromUtf8(dir);
+    const fs::path exact = folder / fromUtf8(name);
+    if (isRegularFile(exact)) return {utf8(exact), {}};
+    std::error_code ec;
+    const fs::file_status folderStatus = fs::status(folder, ec);
+    if (folderStatus.type() == fs::file_type::not_found) return {{}, "is missing"};
+    if (folderStatus.type() == fs::file_type::none) return {{}, "cannot be reached (" + ec.message() + ")"};
+    if (!fs::is_directory(folderStatus)) return {{}, "is not a folder"};
     // Only regular files count: a folder or a pipe under a save's name is
     // never read (a pipe would block the read for ever).
-    std::error_code ec;
-    fs::directory_iterator it(fromUtf8(dir), ec);
+    fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         if (!equalsIgnoreCase(utf8(it->path().filename()), name)) continue;
         std::error_code typeEc;
-        if (it->is_regular_file(typeEc)) return utf8(it->path());
+        if (it->is_regular_file(typeEc)) return {utf8(it->path()), {}};
     }
+    if (ec) return {{}, "cannot be listed (" + ec.message() + ")"};
     return {};
+}
+
+}  // namespace
+
+std::string saveDirFile(const std::string& name) {
+    const std::string& dir = saveDir();
+    if (dir.empty() || !isBareName(name)) return {};
+    return lookUpSaveFile(dir, name).path;
 }
 
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
     if (!isBareName(name)) return false;
-    const std::string path = saveDirFile(name);
-    if (!path.empty()) return readWhole(fromUtf8(path), out);
-    return gameFS().readFile(name, out);
+    const std::string& dir = saveDir();
+    if (dir.empty()) return gameFS().readFile(name, out);
+    const SaveDirLookup found = lookUpSaveFile(dir, name);
+    if (!found.path.empty()) return readWhole(fromUtf8(found.path), out);
+    if (found.problem.empty()) return gameFS().readFile(name, out);
+    // Whatever the player saved went to the save folder: the Game folder's
+    // copy is older, and read in its place it would come back as the
+    // campaign, which the next autosave then keeps.
+    logError("could not read %s: the save folder %s %s", name.c_str(), dir.c_str(), found.problem.c_str());
+    return false;
 }
 
-bool saveFileFound(const std::string& name) {
-    return isBareName(name) && (!saveDirFile(name).empty() || !gameFS().resolve(name).empty());
+std::string saveFileReadProblem(const std::string& name) {
+    if (!isBareName(name)) return "not a plain file name";
+    const std::string& dir = saveDir();
+    if (!dir.empty()) {
+        const SaveDirLookup found = lookUpSaveFile(dir, name);
+        if (!found.path.empty()) return "the file cannot be read";
+        if (!found.problem.empty()) return "the save folder " + found.problem;
+    }
+    return gameFS().resolve(name).empty() ? std::string(kSaveFileMissing) : "the file cannot be read";
 }
 
 bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {

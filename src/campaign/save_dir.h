@@ -3,9 +3,13 @@
 // folder beside the original files. With one (ZUVERIDE_SAVE_DIR, or a
 // developer command's --save-dir) every write goes there, names match there
 // ignoring ASCII case, and a file missing there is read from the Game folder:
-// a player can keep saves apart from a read-only copy of the game.
+// a player can keep saves apart from a read-only copy of the game. A save
+// directory that can no longer be searched (removed, replaced by a file,
+// not listable) fails the read instead: the Game folder's copy is older
+// than anything saved there.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mt::game {
@@ -23,15 +27,21 @@ void saveDirReset();
 std::string saveDirProblem(const std::string& dir);
 
 // The regular file in the save directory that `name` matches (exactly, else
-// ignoring case), or "" when there is none or no save directory.
+// ignoring case), or "" when there is none, no save directory, or one that
+// cannot be searched.
 std::string saveDirFile(const std::string& name);
 
-// The whole file; false when it is missing, cannot be read or `name` is not
-// a bare file name. Quiet: a missing save is no error.
+// The whole file; false when it is missing, cannot be read, the save
+// directory cannot be searched or `name` is not a bare file name. Quiet
+// about a missing save, which is no error; a save directory that cannot be
+// searched is logged with the file's name and why.
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out);
-// True when `name` stands as a regular file where saveFileRead looks for it,
-// readable or not: a read that failed on it was no missing file.
-bool saveFileFound(const std::string& name);
+// Why saveFileRead failed on `name`, as the player is told of it: the file
+// is missing, cannot be read, the save folder is missing (is not a folder,
+// cannot be listed), or the name is no plain file name.
+std::string saveFileReadProblem(const std::string& name);
+// Its answer for a file that is nowhere to be found.
+inline constexpr std::string_view kSaveFileMissing = "the file is missing";
 // The whole file through a temporary file and a rename, creating a missing
 // save directory first. False, with one error line naming the file and the
 // reason, when anything fails; the old file is then unchanged.

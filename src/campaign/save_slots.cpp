@@ -12,7 +12,6 @@
 #include "campaign/soldier_files.h"
 #include "platform/base/log.h"
 #include "platform/files/exeimage.h"
-#include "platform/files/gamefs.h"
 
 namespace mt::game::campaign {
 namespace {
@@ -27,18 +26,17 @@ SaveFailure& loadFailure() {
     return last;
 }
 
-bool loadFailed(const std::string& file, const std::string& reason) {
+// Every failed load is logged, as every failed save is: the player is told
+// on screen, and the log keeps what a damaged file held. `detail` is for the
+// log alone (the notice stays short enough for the screen).
+bool loadFailed(const std::string& file, const std::string& reason, const std::string& detail = {}) {
+    const std::string why = detail.empty() ? reason : reason + " (" + detail + ")";
+    logError("could not load %s: %s", file.c_str(), why.c_str());
     loadFailure() = {file, reason};
     return false;
 }
 
 std::string slotLabel(int slot) { return "slot " + std::to_string(slot); }
-
-// Why a slot's file could not be read.
-std::string readFailure(const std::string& name) {
-    if (!isBareName(name)) return "not a plain file name";
-    return saveFileFound(name) ? "the file cannot be read" : "the file is missing";
-}
 
 }  // namespace
 
@@ -62,7 +60,7 @@ bool load(int slot) {
         bytes = *s.unwrittenAutosave;
     } else {
         if (name.empty()) return loadFailed(file, "mt.exe gives no file name for it");
-        if (!saveFileRead(name, bytes)) return loadFailed(file, readFailure(name));
+        if (!saveFileRead(name, bytes)) return loadFailed(file, saveFileReadProblem(name));
     }
     if (bytes.empty()) return loadFailed(file, "the file is empty");
     CampaignHeader h;
@@ -71,10 +69,8 @@ bool load(int slot) {
         return loadFailed(file, "the file is too short (" + std::to_string(bytes.size()) + " bytes)");
     // A campaign or mission the game does not have would send the screens
     // after mission files that do not exist.
-    if (const std::string damage = campaignHeaderDamage(h); !damage.empty()) {
-        logError("%s is damaged: %s", file.c_str(), damage.c_str());
-        return loadFailed(file, "the file is damaged");
-    }
+    if (const std::string damage = campaignHeaderDamage(h); !damage.empty())
+        return loadFailed(file, "the file is damaged", damage);
 
     s.header = h;
     // KEPT: the stored slot byte is not used; a file copied to another

@@ -16,9 +16,10 @@ namespace mt::game::campaign {
 std::string slotFileName(int slot);
 
 // The slot's campaign into the campaign state, soldier records loaded; false
-// (state unchanged) for a slot outside 0..8, a missing file, one too short,
-// or one naming a campaign or mission the game does not have (a damaged
-// file: logged with its name and what is wrong).
+// (state unchanged) for a slot outside 0..8, a file missing, unreadable,
+// empty or too short, one naming a campaign or mission the game does not
+// have (damaged), or a save folder that cannot be searched. Each failure is
+// logged, "could not load FILE: REASON", a damaged file with what is wrong.
 bool load(int slot);
 // Why the last failed load failed, as the player is told of it: the slot's
 // file name and the reason (missing, unreadable, empty, too short, damaged).

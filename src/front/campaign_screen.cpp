@@ -191,6 +191,7 @@ void loadSlot(int slot) {
     // A file gone missing leaves the roster empty and the header as it was.
     const bool loaded = campaign::load(slot);
     campaign::header().slot = uint8_t(slot);
+    campaign::rosterClearInTeam();  // no team stands here (see openCampaign)
     findLeader();
     msgAwards(g_campaignLeader);
     g_campaignPage = CampaignPage::Record;
@@ -203,12 +204,16 @@ void loadSlot(int slot) {
 void saveSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlots) return;
     if (campaign::slotUsed(slot) && !uiConfirmReplaceCampaign(slot)) return;
-    CampaignHeader& header = campaign::header();
-    const uint8_t ownSlot = header.slot;
-    header.slot = uint8_t(slot);
     std::string name;
     uiDialogPrompt(exe().dgString(kSlotNamePrompt), name, kSlotPromptX, kSlotPromptY, kSlotNameField, false, true);
-    if (name == "\x01") return;  // Esc
+    // Esc leaves the campaign on its own slot, as a failed save does: back
+    // on this screen without a mission it reads that slot again. (The
+    // original gave the campaign the chosen slot before the prompt and kept
+    // it on Esc: the next opening read that slot, another campaign or none,
+    // in place of the player's.)
+    if (name == "\x01") return;
+    CampaignHeader& header = campaign::header();
+    const uint8_t ownSlot = header.slot;
     // Only a written campaign gets the slot's name and becomes the last one,
     // so "s.cnf" never names a campaign that is not on disk. (The original
     // named the slot first and made it the last one whatever the write did.)
@@ -264,6 +269,13 @@ void openCampaign() {
     // The campaign stays as it was, which may be none at all: the player
     // must know before playing on, or the autosave keeps the blank one.
     if (!loaded) uiTellLoadFailed(campaign::lastLoadFailure());
+    // No team stands before the flow builds one after this screen. A file
+    // written on the original's road back from the briefing still flags the
+    // team it released: those soldiers would never be picked again, and
+    // every later save would carry the flags. The slot's file stays as it
+    // is until the player saves into it. (Leaving reads back the autosave
+    // written from this roster, so that read needs no such care.)
+    campaign::rosterClearInTeam();
     findLeader();
     msgAwards(g_campaignLeader);
     // A mission's losses call recruits up once, in the campaign that had

@@ -65,7 +65,7 @@ void checkSlot(int slot, const std::string& dir, Tally& t) {
     setSaveDir("");  // the load reads the Game folder's file
     g().mode = GameMode::ContinueCampaign;
     if (!campaign::load(slot)) {
-        std::printf("%s: load failed\n", name);
+        std::printf("%s: load failed: %s\n", name, campaign::lastLoadFailure().reason.c_str());
         ++t.failures;
         return;
     }

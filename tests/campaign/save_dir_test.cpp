@@ -1,10 +1,13 @@
 // The save directory: names matched ignoring case, files missing there read
-// from the Game folder, every write going there, only regular files read.
+// from the Game folder, every write going there, only regular files read, and
+// a folder that cannot be searched failing the read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "campaign/config_files.h"
 #include "campaign/roster.h"
@@ -77,6 +80,71 @@ TEST_F(SaveDir, APipeIsNeverRead) {
     ASSERT_TRUE(c::save(0));
     EXPECT_TRUE(fs::is_regular_file(saves() / "c0.cmp"));
     EXPECT_EQ(fx::readAll(saves() / "c0.cmp"), fx::readAll(game() / "c0.cmp"));
+}
+
+// A save folder that can no longer be searched during a run (removed,
+// replaced by a file, not listable) never hands the Game folder's older
+// copies out as the player's files: the read fails, logged with why, and the
+// campaign stays as it was. A slot's failure names the reason the player is
+// told; "s.cnf" and "mt1.dfr" fail as any read of them that found nothing.
+TEST_F(SaveDir, AFolderThatCannotBeSearchedFailsTheReadInsteadOfTheGameFolder) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;  // what happens to the save folder
+        std::string problem;          // how the log says it
+    };
+    const Case cases[] = {
+        {"removed", [this] { fs::remove_all(saves()); }, "is missing"},
+        {"replaced by a file",
+         [this] {
+             fs::remove_all(saves());
+             fx::writeFile(saves(), std::vector<uint8_t>{1});
+         },
+         "is not a folder"},
+        // Root lists any folder: the row holds where permissions count.
+        {"not listable", [this] { fs::permissions(saves(), fs::perms::owner_write | fs::perms::owner_exec); },
+         "cannot be listed (Permission denied)"},
+    };
+    const auto gameCopy = fx::campaignFile(fx::campaignFixture(3, 5));
+    fx::writeFile(game() / "c3.cmp", gameCopy);
+    fx::writeFile(game() / "s.cnf", fx::slotConfigFile(fx::slotConfigFixture()));
+    fx::writeFile(game() / "mt1.dfr", fx::difficultyFile({3, 1, 4, 1, 5, 9, 2, 6}));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.problem.rfind("cannot be listed", 0) == 0 && geteuid() == 0) continue;
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        useSaveDir();
+        c::rosterNew(0);
+        c::header().score = 4242;
+        c::header().slot = 3;
+        k.spoil();
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::load(3));
+        EXPECT_FALSE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
+        EXPECT_FALSE(mt::game::cfgLoadDifficulty());
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::error_code ec;  // the folder listable again, where it is one
+        fs::permissions(saves(), fs::perms::owner_all, fs::perm_options::add, ec);
+        const std::string folder = "the save folder " + saves().string() + " " + k.problem;
+        EXPECT_EQ(err, "[error] could not read c3.cmp: " + folder +
+                           "\n[error] could not load c3.cmp: the save folder " + k.problem +
+                           "\n[error] could not read s.cnf: " + folder + "\n[error] could not read mt1.dfr: " + folder +
+                           "\n");
+        EXPECT_EQ(c::lastLoadFailure().file, "c3.cmp");
+        EXPECT_EQ(c::lastLoadFailure().reason, "the save folder " + k.problem);
+        EXPECT_EQ(c::header().score, 4242);
+        EXPECT_EQ(c::roster().size(), 24u);
+        EXPECT_EQ(mt::game::slotConfig().lastSlot, mt::game::kNoSlot);
+        EXPECT_EQ(mt::game::difficulty().values, mt::game::DifficultyOptions{}.values);
+    }
+    // Readable again, the folder without the file hands out the Game
+    // folder's copy as before.
+    fs::remove_all(saves());
+    fs::create_directories(saves());
+    ASSERT_TRUE(c::load(3));
+    EXPECT_EQ(c::roster().size(), 5u);
 }
 
 TEST_F(SaveDir, NamesThatAreNotBareNeverLeaveTheFolder) {

@@ -135,10 +135,10 @@ TEST_F(SaveSlots, ACampaignOrMissionTheGameDoesNotHaveIsDamage) {
         const char* error;  // nullptr: it loads
     };
     const Case cases[] = {
-        {0, 0xFF, 7, "c0.cmp is damaged: campaign 255 is not 0..3"},
-        {1, 4, 0, "c1.cmp is damaged: campaign 4 is not 0..3"},
-        {2, 1, 0xFE, "c2.cmp is damaged: mission 254 is not 0..19 or 255"},
-        {8, 2, 20, "c8.cmp is damaged: mission 20 is not 0..19 or 255"},
+        {0, 0xFF, 7, "could not load c0.cmp: the file is damaged (campaign 255 is not 0..3)"},
+        {1, 4, 0, "could not load c1.cmp: the file is damaged (campaign 4 is not 0..3)"},
+        {2, 1, 0xFE, "could not load c2.cmp: the file is damaged (mission 254 is not 0..19 or 255)"},
+        {8, 2, 20, "could not load c8.cmp: the file is damaged (mission 20 is not 0..19 or 255)"},
         {3, 3, 19, nullptr},
         {4, 0, 255, nullptr},
         {5, 3, 255, nullptr},

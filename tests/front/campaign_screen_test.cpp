@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "campaign/config_files.h"
+#include "campaign/loadout.h"
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
 #include "fixtures/failing_writes.h"
@@ -39,6 +42,7 @@ class CampaignScreenRig : public CampaignScreen {
         fx::CampaignFixture c0 = fx::campaignFixture(0, 18);
         c0.entries[3].missions = 4;
         c0.log[3].awards = 0x1008;  // bits 3 and 12; the record's rank is 5
+        c0_ = c0;
         c0File_ = fx::campaignFile(c0);
         fx::writeFile(game() / "c0.cmp", c0File_);
         g::SlotConfig& cfg = g::slotConfig();
@@ -50,7 +54,7 @@ class CampaignScreenRig : public CampaignScreen {
     // A case of a table from the start: no save written, no campaign in
     // memory, `slots` as the slot configuration.
     void freshCase(const g::SlotConfig& slots) {
-        fs::remove_all(saves());
+        emptySaves();
         c::campaignState() = {};
         g::slotConfig() = slots;
     }
@@ -96,8 +100,15 @@ class CampaignScreenRig : public CampaignScreen {
         });
     }
 
+    fx::CampaignFixture c0_;  // in c0File_, some soldiers flagged in a team
     std::vector<uint8_t> c0File_;
 };
+
+// A slot's campaign as the screen holds it: nobody flagged in the team.
+std::vector<uint8_t> withoutTeam(fx::CampaignFixture c) {
+    for (fx::CampaignEntryFixture& e : c.entries) e.flags &= uint8_t(~g::kRosterInTeam);
+    return fx::campaignFile(c);
+}
 
 void expectLines(const std::vector<Line>& got, const std::vector<Line>& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -142,7 +153,7 @@ TEST_F(CampaignScreenRig, TwoKilledCallUpTwoRecruitsInEitherPool) {
         SCOPED_TRACE(pool);
         fx::CampaignFixture after = fx::afterMissionCampaign(pool);
         after.entries[3].missions = 0;  // no awards to queue
-        fs::remove_all(saves());
+        emptySaves();
         fx::writeFile(saves() / "c8.cmp", fx::campaignFile(after));
         c::campaignState() = {};
         c::fromMission() = 1;
@@ -189,7 +200,7 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
         {"a free slot", 2, "v,N,a,m,e,Enter,n", 1, 1, "Name"},
         {"replace answered yes", 3, "v,y,Z,Enter,n", 2, 2, "Z"},
         {"replace answered no", 3, "v,n,n", 0, -1, "two"},
-        {"Esc in the name prompt keeps only the slot number", 3, "v,y,Esc,n", 2, -1, "two"},
+        {"Esc in the name prompt changes nothing", 3, "v,y,Esc,n", 0, -1, "two"},
         {"an empty name is not taken", 2, "v,Enter,Q,Enter,n", 1, 1, "Q"},
     };
     const g::SlotConfig before = g::slotConfig();
@@ -207,11 +218,12 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
             EXPECT_EQ(g::slotConfig().lastSlot, 3);
             continue;
         }
-        // Slot 0's campaign but for the slot byte.
+        // Slot 0's campaign but for the slot byte, as the screen holds it.
         const fs::path file = saves() / fx::slotFile(k.writtenSlot);
         ASSERT_TRUE(fs::is_regular_file(file));
-        std::vector<uint8_t> expected = c0File_;
-        expected[0] = uint8_t(k.writtenSlot);
+        fx::CampaignFixture written = c0_;
+        written.slot = uint8_t(k.writtenSlot);
+        const std::vector<uint8_t> expected = withoutTeam(written);
         EXPECT_EQ(fx::readAll(file), expected);
         g::SlotConfig saved;
         g::setSaveDir(saves().string());
@@ -225,13 +237,19 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
 TEST_F(CampaignScreenRig, AFailedSaveLeavesSlotAndConfigurationAsTheyWere) {
     const g::SlotConfig before = g::slotConfig();
     fx::writeFile(game() / "c8.cmp", fx::campaignFile(fx::campaignFixture(8, 5, 30)));
-    fx::writeFile(saves(), std::vector<uint8_t>{1});  // the save directory is a file
-    g::setSaveDir((saves() / "inner").string());
     std::string saveErrors;
+    bool captured = false;
     testing::internal::CaptureStderr();
-    // Keys: x (taken 1), v 2, N 3, Enter 4, Enter 5 (the notice), n 6: the
-    // slot was saved, the autosave not yet (its notice is closed by Enter 7).
-    runFocused(2, "v,N,Enter,Enter,n,Enter", 6, [&] { saveErrors = testing::internal::GetCapturedStderr(); });
+    // Keys: x (taken 1: the save directory becomes a file), v 2, N 3, Enter
+    // 4, Enter 5 (the notice), n 6: the slot was saved, the autosave not yet
+    // (its notice is closed by Enter 7).
+    runFocusedEach(2, "v,N,Enter,Enter,n,Enter", [&](size_t taken) {
+        if (taken == 1 && fs::is_directory(saves())) {
+            fs::remove_all(saves());
+            fx::writeFile(saves(), std::vector<uint8_t>{1});
+        }
+        if (taken == 6 && !std::exchange(captured, true)) saveErrors = testing::internal::GetCapturedStderr();
+    });
     EXPECT_EQ(saveErrors.rfind("[error] could not save ", 0), 0u) << saveErrors;
     EXPECT_EQ(std::count(saveErrors.begin(), saveErrors.end(), '\n'), 1) << saveErrors;
     EXPECT_EQ(g::slotConfig().lastSlot, before.lastSlot);
@@ -258,6 +276,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
     const Case cases[] = {
         {"the save directory is a regular file",
          [this] {
+             fs::remove_all(saves());
              fx::writeFile(saves(), std::vector<uint8_t>{1});
              std::error_code ec;
              fs::create_directories(saves(), ec);
@@ -284,15 +303,20 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
         freshCase(before);
         g::uiSaveNoticesReset();
         full.allowAll();
-        const std::string why = k.block();
         NoticeWatch watch;
-        std::vector<std::string> expected;
-        for (const std::string& file : k.files) expected.push_back("Could not save " + file + ": " + why);
-        watch.texts = expected;
+        bool blocked = false;
         testing::internal::CaptureStderr();
-        runFocusedEach(2, k.keys, [&](size_t) { watch.look(); });
+        runFocusedEach(2, k.keys, [&](size_t taken) {
+            // Once the screen has read its campaign.
+            if (taken == 1 && !std::exchange(blocked, true)) {
+                const std::string why = k.block();
+                for (const std::string& file : k.files) watch.texts.push_back("Could not save " + file + ": " + why);
+            }
+            watch.look();
+        });
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(watch.seen(), expected);
+        ASSERT_EQ(watch.texts.size(), k.files.size());
+        EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_FALSE(fs::exists(game() / "s.cnf"));
         EXPECT_FALSE(fs::exists(game() / "c1.cmp"));
         EXPECT_FALSE(fs::is_regular_file(saves() / "s.cnf"));
@@ -357,12 +381,14 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         {"no", 11, "l,n,n", 0, 18, 3, ""},
         {"an unused slot", 10, "l,n", 0, 18, 3, ""},
         // Enter closes the notice that tells the slot could not be read.
-        {"a used slot without a file", 13, "l,y,Enter,n", 4, 0, 3, ""},
-        {"a damaged slot", 14, "l,y,Enter,n", 5, 0, 3, "[error] c5.cmp is damaged: mission 20 is not 0..19 or 255\n"},
+        {"a used slot without a file", 13, "l,y,Enter,n", 4, 0, 3,
+         "[error] could not load c4.cmp: the file is missing\n"},
+        {"a damaged slot", 14, "l,y,Enter,n", 5, 0, 3,
+         "[error] could not load c5.cmp: the file is damaged (mission 20 is not 0..19 or 255)\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
+        emptySaves();
         c::campaignState() = {};
         testing::internal::CaptureStderr();
         runFocused(k.button, k.keys);
@@ -387,12 +413,14 @@ TEST_F(CampaignScreenRig, ADamagedCampaignOpensAsOneThatCannotBeRead) {
         const char* error;
     };
     const Case cases[] = {
-        {"the campaign's slot", false, "[error] c0.cmp is damaged: campaign 255 is not 0..3\n"},
-        {"the autosave after a mission", true, "[error] c8.cmp is damaged: campaign 4 is not 0..3\n"},
+        {"the campaign's slot", false,
+         "[error] could not load c0.cmp: the file is damaged (campaign 255 is not 0..3)\n"},
+        {"the autosave after a mission", true,
+         "[error] could not load c8.cmp: the file is damaged (campaign 4 is not 0..3)\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
+        emptySaves();
         fx::CampaignFixture damaged = fx::campaignFixture(k.fromMission ? 8 : 0, 18);
         damaged.campaign = k.fromMission ? 4 : 0xFF;
         fx::writeFile(k.fromMission ? saves() / "c8.cmp" : game() / "c0.cmp", fx::campaignFile(damaged));
@@ -427,24 +455,26 @@ TEST_F(CampaignScreenRig, AltEFreesTheSlotAndMovesTheLastOne) {
 // entered again without a mission (as after going back from the
 // intelligence screen) reads that slot's file, not the slot of the save.
 TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
-    const std::vector<uint8_t> c2File = fx::campaignFile(fx::campaignFixture(2, 10, 24));
+    const fx::CampaignFixture c2 = fx::campaignFixture(2, 10, 24);
+    const std::vector<uint8_t> c2File = fx::campaignFile(c2);
     fx::writeFile(game() / "c2.cmp", c2File);
+    const std::vector<uint8_t> c2Held = withoutTeam(c2), c0Held = withoutTeam(c0_);
     struct Case {
         const char* name;
         const char* keys;
         bool enterAgain;
-        const std::vector<uint8_t>* file;  // the campaign afterwards, as its slot's file holds it
+        const std::vector<uint8_t>* file;  // the campaign afterwards, as the screen holds its slot's file
     };
     // Keys: x 1, v 2, y 3, N 4, Enter 5, Enter 6 (the notice), then slot
     // 2's load button: l 7, y 8; n leaves.
     const Case cases[] = {
-        {"loading the slot", "v,y,N,Enter,Enter,l,y,n", false, &c2File},
-        {"the screen entered again", "v,y,N,Enter,Enter,n", true, &c0File_},
+        {"loading the slot", "v,y,N,Enter,Enter,l,y,n", false, &c2Held},
+        {"the screen entered again", "v,y,N,Enter,Enter,n", true, &c0Held},
     };
     fx::FailingWrites full({saves() / "c2.cmp"});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(saves());
+        emptySaves();
         c::campaignState() = {};
         NoticeWatch watch;
         watch.texts = {"Could not save c2.cmp: " + full.reason()};
@@ -510,12 +540,14 @@ TEST_F(CampaignScreenRig, AFailedEraseLeavesTheSlotLoadable) {
 }
 
 // A slot the screen cannot read, on each road that reads one for the
-// player, is told on the screen with the file's name and why. The campaign
-// is then what a failed read leaves: the state as it was when the screen
-// opens, the roster freed and the header kept when the load button read it.
+// player, is told on the screen with the file's name and why, and logged
+// alike. The campaign is then what a failed read leaves: the state as it was
+// when the screen opens, the roster freed and the header kept when the load
+// button read it. A save folder gone during the run is such a failure too,
+// never a reason to read the Game folder's older copy of the slot.
 TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
     enum class Road { Continue, AfterMission, LoadButton };
-    enum class Kind { Missing, Empty, Short, Damaged };
+    enum class Kind { Missing, Empty, Short, Damaged, FolderRemoved, FolderAFile };
     struct Case {
         const char* name;
         Road road;
@@ -527,12 +559,17 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
     const Case cases[] = {
         {"continued: missing", Road::Continue, 4, Kind::Missing, 0, "the file is missing"},
         {"continued: damaged", Road::Continue, 3, Kind::Damaged, 0, "the file is damaged"},
+        {"continued: the save folder removed", Road::Continue, 2, Kind::FolderRemoved, 0, "the save folder is missing"},
         {"after a mission: empty", Road::AfterMission, 8, Kind::Empty, 0, "the file is empty"},
         {"after a mission: short", Road::AfterMission, 8, Kind::Short, 331, "the file is too short (331 bytes)"},
+        {"after a mission: the save folder a file", Road::AfterMission, 8, Kind::FolderAFile, 0,
+         "the save folder is not a folder"},
         {"load button: missing", Road::LoadButton, 7, Kind::Missing, 0, "the file is missing"},
         {"load button: empty", Road::LoadButton, 6, Kind::Empty, 0, "the file is empty"},
         {"load button: short", Road::LoadButton, 5, Kind::Short, 100, "the file is too short (100 bytes)"},
         {"load button: damaged", Road::LoadButton, 4, Kind::Damaged, 0, "the file is damaged"},
+        {"load button: the save folder removed", Road::LoadButton, 3, Kind::FolderRemoved, 0,
+         "the save folder is missing"},
     };
     const g::SlotConfig before = g::slotConfig();
     for (const Case& k : cases) {
@@ -541,20 +578,40 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         const std::string file = fx::slotFile(k.slot);
         fx::CampaignFixture damaged = fx::campaignFixture(uint8_t(k.slot), 10, 24);
         damaged.mission = 20;
+        const bool folder = k.kind == Kind::FolderRemoved || k.kind == Kind::FolderAFile;
         switch (k.kind) {
             case Kind::Missing: break;
             case Kind::Empty: fx::writeFile(saves() / file, std::vector<uint8_t>{}); break;
             case Kind::Short: fx::writeFile(saves() / file, std::vector<uint8_t>(k.size, 1)); break;
             case Kind::Damaged: fx::writeFile(saves() / file, fx::campaignFile(damaged)); break;
+            case Kind::FolderRemoved:
+            case Kind::FolderAFile:
+                // An older copy the save folder's file once replaced.
+                fx::writeFile(game() / file, fx::campaignFile(fx::campaignFixture(uint8_t(k.slot), 10, 24)));
+                break;
         }
+        // The save folder spoiled once the screen reads the slot, and made
+        // again once the notice is closed, so leaving writes the autosave.
+        bool spoiled = false, restored = false;
+        const auto spoil = [&] {
+            spoiled = true;
+            fs::remove_all(saves());
+            if (k.kind == Kind::FolderAFile) fx::writeFile(saves(), std::vector<uint8_t>{1});
+        };
+        if (folder && k.road != Road::LoadButton) spoil();
         NoticeWatch watch;
         watch.texts = {"Could not load " + file + ": " + k.reason};
         // Shown in the palette as loaded, also over a screen still black
         // from its transition.
         int fadeShown = -1;
-        const auto look = [&](size_t) {
+        const auto look = [&](size_t taken) {
+            if (folder && !spoiled && taken == 1) spoil();
             watch.look();
             if (watch.showing(watch.texts[0])) fadeShown = mt::engine::paletteFade().level;
+            if (spoiled && !restored && !watch.seen().empty() && !watch.showing(watch.texts[0])) {
+                restored = true;
+                emptySaves();
+            }
         };
         testing::internal::CaptureStderr();
         switch (k.road) {
@@ -574,10 +631,74 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_EQ(fadeShown, 0);
-        const std::string damage = "[error] " + file + " is damaged: mission 20 is not 0..19 or 255\n";
-        EXPECT_EQ(err, k.kind == Kind::Damaged ? damage : "");
+        std::string logged = "[error] could not load " + file + ": " + k.reason;
+        if (k.kind == Kind::Damaged) logged += " (mission 20 is not 0..19 or 255)";
+        if (folder)
+            logged = "[error] could not read " + file + ": the save folder " + saves().string() +
+                     std::string(k.reason).substr(std::string("the save folder").size()) + "\n" + logged;
+        EXPECT_EQ(err, logged + "\n");
         EXPECT_TRUE(c::roster().empty());
         EXPECT_EQ(c::header().leaderId, k.road == Road::LoadButton ? 3 : 0);
+    }
+}
+
+// A campaign whose file still flags a team holds none on this screen: on
+// every road that reads one, the next team built is the only one flagged,
+// its default members free again, and the autosave the screen leaves flags
+// nobody. The slot's own file stays as it was until the player saves.
+TEST_F(CampaignScreenRig, AStaleTeamInTheFileKeepsNobodyOutOfTheNextTeam) {
+    enum class Road { Continue, AfterMission, LoadButton };
+    struct Case {
+        const char* name;
+        Road road;
+        int slot;
+    };
+    const Case cases[] = {
+        {"continued", Road::Continue, 0},
+        {"after a mission", Road::AfterMission, 8},
+        {"load button", Road::LoadButton, 2},
+    };
+    const g::SlotConfig before = g::slotConfig();
+    const auto inTeam = [](const std::vector<g::RosterEntry>& entries) {
+        std::set<int> team;
+        for (const g::RosterEntry& e : entries)
+            if (e.flags & g::kRosterInTeam) team.insert(e.soldierId);
+        return team;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        freshCase(before);
+        const fs::path slotFile = saves() / fx::slotFile(k.slot);
+        const std::vector<uint8_t> file = fx::campaignFile(fx::staleTeamCampaign(uint8_t(k.slot)));
+        fx::writeFile(slotFile, file);
+        switch (k.road) {
+            case Road::Continue:
+                c::header().slot = uint8_t(k.slot);
+                EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+                break;
+            case Road::AfterMission:
+                c::fromMission() = 1;
+                EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+                break;
+            case Road::LoadButton: EXPECT_EQ(runFocused(size_t(9 + k.slot), "l,y,n"), 2); break;
+        }
+        ASSERT_EQ(c::header().leaderId, 3);
+        g::CampaignHeader h;
+        std::vector<g::RosterEntry> autosave;
+        ASSERT_TRUE(parseSlot(saves() / "c8.cmp", h, &autosave));
+        EXPECT_EQ(inTeam(autosave), std::set<int>{});
+        if (k.slot != 8) {
+            EXPECT_EQ(fx::readAll(slotFile), file);
+        }
+
+        c::loadoutBuildTeam();
+        std::vector<g::RosterEntry> entries;
+        for (const g::RosterEntry* e : c::roster()) entries.push_back(*e);
+        std::set<int> team;
+        for (const auto& member : c::loadout().members) team.insert(uint8_t(member.soldierId));
+        EXPECT_EQ(inTeam(entries), team);
+        EXPECT_EQ(team.size(), 4u);
+        EXPECT_TRUE(team.count(9) == 1 && team.count(7) == 1);
     }
 }
 
@@ -632,9 +753,6 @@ TEST_F(CampaignScreenRig, SlotSpritesShowWhichSlotsAreUsedAndPressed) {
                 !block(1, fx::campaignSetColour(0, 0, 1));
     });
     EXPECT_TRUE(shown);
-    // Esc in the name prompt kept slot 1 as the campaign's, which has no
-    // file to open the screen with.
-    c::header().slot = 0;
     runFocused(2, "x,Enter,Esc,n", 3, [&] { pressed = block(1, fx::campaignSetColour(1, 0, 1)); });
     EXPECT_TRUE(pressed);
 }

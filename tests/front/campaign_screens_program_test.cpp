@@ -128,9 +128,11 @@ TEST_F(CampaignScreensProgram, SavingIntoAFreeSlotShowsItAndNamesItLast) {
     EXPECT_EQ(cnf.lastSlot, 2);
     EXPECT_EQ(cnf.used[2], 1);
     EXPECT_EQ(std::string(cnf.names[2].data()), "New");
-    // Slot 0's campaign, but for the slot byte.
+    // Slot 0's campaign, but for the slot byte and the in-team flags its
+    // file carried with no team standing, which the screen does not keep.
     std::vector<uint8_t> expected = game.files().at("c0.cmp");
     expected[0] = 2;
+    for (size_t flags = 332 + 18; flags < expected.size(); flags += 24) expected[flags] &= uint8_t(~g::kRosterInTeam);
     EXPECT_EQ(fx::readAll(saves() / "c2.cmp"), expected);
 }
 

@@ -46,6 +46,9 @@ class CampaignScreensTest : public fronttest::FrontTest {
         installExe();
         installSoldiers();
         mt::engine::tickerHooks().idle = [] { StepClock::sleep(0); };
+        // Made as the program makes it at start: a save folder that is
+        // missing during a run fails every read.
+        fs::create_directories(saves());
         g::setSaveDir(saves().string());
         f::recruitReset();
         f::campaignScreenReset();
@@ -80,6 +83,11 @@ class CampaignScreensTest : public fronttest::FrontTest {
 
     fs::path game() const { return dir_.path(); }
     fs::path saves() const { return dir_.path() / "saves"; }
+    // The save folder as a run starts with it: there and empty.
+    void emptySaves() const {
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+    }
 
     // The campaign a slot's file holds; false when it is missing or short.
     bool parseSlot(const fs::path& file, g::CampaignHeader& h, std::vector<g::RosterEntry>* entries = nullptr) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
@@ -64,22 +65,42 @@ TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
     EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 332u);
 }
 
-// A slot naming a campaign or mission the game does not have is damaged: it
-// counts as a failed load, named on the error line.
-TEST(CmpRoundTripProgram, ADamagedSlotFailsToLoad) {
+// A slot that cannot be loaded counts as a failure, its line and the log's
+// saying why: empty, too short, or naming a campaign or mission the game
+// does not have (damaged). A slot without a file is only missing.
+TEST(CmpRoundTripProgram, ASlotThatCannotBeLoadedFailsWithWhy) {
+    struct Case {
+        int slot;
+        std::vector<uint8_t> file;
+        const char* reason;
+        const char* logged;  // the log's reason, when it says more
+    };
+    fx::CampaignFixture damaged = fx::campaignFixture(5, 2);
+    damaged.mission = 0xFE;
+    const Case cases[] = {
+        {2, {}, "the file is empty", nullptr},
+        {3, std::vector<uint8_t>(100, 3), "the file is too short (100 bytes)", nullptr},
+        {5, fx::campaignFile(damaged), "the file is damaged", "the file is damaged (mission 254 is not 0..19 or 255)"},
+    };
     fx::TempDir cwd;
     fx::SyntheticGame game;
-    fx::CampaignFixture c5 = fx::campaignFixture(5, 2);
-    c5.mission = 0xFE;
-    game.files()["c5.cmp"] = fx::campaignFile(c5);
+    for (const Case& k : cases) game.files()[fx::slotFile(k.slot)] = k.file;
     const RoundTrip r = roundTrip(game, cwd);
     EXPECT_EQ(r.result.exitCode, 1);
-    EXPECT_NE(r.result.out.find(missingLines(1, 4) + "c5.cmp: load failed\n" + missingLines(6, 7)), std::string::npos)
+    EXPECT_NE(r.result.out.find(missingLines(1, 1) +
+                                "c2.cmp: load failed: the file is empty\n"
+                                "c3.cmp: load failed: the file is too short (100 bytes)\n" +
+                                missingLines(4, 4) + "c5.cmp: load failed: the file is damaged\n" + missingLines(6, 7)),
+              std::string::npos)
         << r.result.out;
-    EXPECT_NE(r.result.out.find("1 failure(s)\n"), std::string::npos) << r.result.out;
-    EXPECT_NE(r.result.err.find("[error] c5.cmp is damaged: mission 254 is not 0..19 or 255\n"), std::string::npos)
-        << r.result.err;
-    EXPECT_FALSE(fs::exists(r.out / "c5.cmp"));
+    EXPECT_NE(r.result.out.find("3 failure(s)\n"), std::string::npos) << r.result.out;
+    for (const Case& k : cases) {
+        const std::string file = fx::slotFile(k.slot);
+        SCOPED_TRACE(file);
+        const std::string line = "[error] could not load " + file + ": " + (k.logged ? k.logged : k.reason) + "\n";
+        EXPECT_NE(r.result.err.find(line), std::string::npos) << r.result.err;
+        EXPECT_FALSE(fs::exists(r.out / file));
+    }
 }
 
 // An older copy in DIR that happens to be identical must not hide a save

@@ -35,7 +35,8 @@ using flowtest::alsoReal;
 using flowtest::FlowScript;
 using flowtest::FlowScriptEnd;
 
-constexpr int32_t kLoadSlot3 = 12;  // the campaign screen's load buttons are 9..16
+// The campaign screen's save buttons are 1..8, its load buttons 9..16.
+constexpr int32_t kSaveSlot1 = 2, kSaveSlot3 = 4, kLoadSlot3 = 12;
 
 // What a road leaves at its end.
 struct RoadEnd {
@@ -79,13 +80,14 @@ class FlowRoads : public CampaignScreensTest {
     // is the same on every road. The first mission ends with two of the
     // squad killed and publishes its results as a mission does; a later one
     // is left without results. The debrief records the mission, releases
-    // the team and writes the autosave as the real one does. With `loadAt`,
-    // slot 3's load button takes the focus once that many keys are taken.
-    RoadEnd runRoad(const std::string& calls, const std::string& keys, size_t loadAt) {
+    // the team and writes the autosave as the real one does. With
+    // `focusAt`, `button` (slot 3's load button unless named) takes the
+    // focus once that many keys are taken.
+    RoadEnd runRoad(const std::string& calls, const std::string& keys, size_t focusAt, int32_t button = kLoadSlot3) {
         c::campaignState() = c::CampaignState{};
         g::g() = {};
         g::slotConfig().lastSlot = 0;
-        fs::remove_all(saves());
+        emptySaves();
         const g::FlowTable real = g::realFlowTable();
         FlowScript script(calls);
         g::FlowTable t = script.table();
@@ -117,8 +119,8 @@ class FlowRoads : public CampaignScreensTest {
             c::saveAutosave();
             return answer;
         };
-        StepClock::onStep = [loadAt](int) {
-            if (loadAt != 0 && f::keyScriptPos() == loadAt) g::ui().focus = kLoadSlot3;
+        StepClock::onStep = [focusAt, button](int) {
+            if (focusAt != 0 && f::keyScriptPos() == focusAt) g::ui().focus = button;
         };
         f::setKeyScript(keys);
         script.run(t);
@@ -211,6 +213,44 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
         }
     }
     EXPECT_EQ(c::header().score, 777) << "the last road ends in slot 3's campaign";
+}
+
+// Esc in a slot's name prompt leaves the campaign on its own slot: back
+// from intelligence, the campaign screen reads the player's campaign again,
+// never the chosen slot's (another campaign, or no file at all), and the
+// road ends as the straight one, in memory and in the autosave.
+TEST_F(FlowRoads, EscInASlotsNamePromptLeavesTheCampaignOnItsOwnSlot) {
+    const std::string kBackFromIntel =
+        "title menu:c campaign intel:1 rosterFree campaign intel build autosave briefing:0";
+    struct Road {
+        const char* what;
+        std::string calls;
+        const char* keys;  // of the campaign screen, each time it opens
+        int32_t button;    // focused once the first key is taken
+    };
+    const Road roads[] = {
+        {"straight on", "title menu:c campaign intel build autosave briefing:0", "n", 0},
+        {"Esc naming slot 3, another campaign's", kBackFromIntel, "x,v,y,Esc,n,n", kSaveSlot3},
+        {"Esc naming slot 1, a free one", kBackFromIntel, "x,v,Esc,n,n", kSaveSlot1},
+    };
+    const std::vector<uint8_t> other = fx::readAll(game() / "c3.cmp");
+    std::optional<RoadEnd> straight;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const RoadEnd end = runRoad(road.calls, road.keys, road.button != 0 ? 1 : 0, road.button);
+        EXPECT_EQ(c::header().slot, 0);
+        EXPECT_EQ(c::header().score, slot_.score);
+        EXPECT_EQ(c::roster().size(), slot_.entries.size());
+        EXPECT_EQ(end.inTeam, teamOfLoadout());
+        EXPECT_EQ(fx::readAll(game() / "c3.cmp"), other);
+        EXPECT_FALSE(fs::exists(saves() / "c1.cmp"));
+        EXPECT_FALSE(fs::exists(saves() / "c3.cmp"));
+        if (!straight) {
+            straight = end;
+        } else {
+            EXPECT_TRUE(end.autosave == straight->autosave);
+        }
+    }
 }
 
 // A new campaign begun in the run of another starts with an empty mission

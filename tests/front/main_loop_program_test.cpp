@@ -140,7 +140,9 @@ TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndGoesOn) {
     fx::writeFile(cwd.path() / "Game" / "c0.cmp", fx::campaignFile(damaged));
     const fx::ProgramRun r = run({"--main-loop", "--keys", "Enter@title+0.2,c@menu+0.5,Enter@campaign+1,n@campaign+2,AltX@intel+1"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("[error] c0.cmp is damaged: campaign 255 is not 0..3\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[error] could not load c0.cmp: the file is damaged (campaign 255 is not 0..3)\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("Not enough memory"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("step 2 (mode 1"), std::string::npos) << r.out;
 }

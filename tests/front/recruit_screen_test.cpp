@@ -69,7 +69,7 @@ TEST_F(RecruitScreen, KeysChooseYearCandidateWeaponAndName) {
         c::header() = {};
         c::header().name = {'o', 'l', 'd'};
         f::recruitSlot() = 0;
-        fs::remove_all(saves());
+        emptySaves();
         EXPECT_EQ(run(f::recruitScreen, k.keys), k.answer);
         EXPECT_EQ(c::header().campaign, k.campaign);
         EXPECT_EQ(c::header().leaderId, k.leader);
@@ -154,6 +154,7 @@ TEST_F(RecruitScreen, YearAndPanelButtonsShowTheirLabels) {
 // file there come back as the new campaign.
 TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
     fx::writeFile(game() / "c8.cmp", fx::campaignFile(fx::campaignFixture(8, 5, 30)));
+    fs::remove_all(saves());
     fx::writeFile(saves(), std::vector<uint8_t>{1});  // the save directory is a file
     g::setSaveDir((saves() / "inner").string());
     c::header() = {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,13 +198,33 @@ TEST_F(PrepareState, AnEndedCampaignCountsFromItsYear) {
     EXPECT_EQ(g::g().missionIndex, 40u);
 }
 
-TEST_F(PrepareState, AMissingSlotWarnsAndKeepsTheResetState) {
-    testing::internal::CaptureStderr();
-    f::prepareState(f::parseOptions({"--slot", "3"}, 0));
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[warn] c3.cmp not found\n"), std::string::npos) << err;
-    EXPECT_EQ(h().slot, 3);
-    EXPECT_TRUE(g::campaign::roster().empty());
+// A slot the command cannot load leaves the reset state, the log saying
+// why as the load found it; only a file that is not there is "not found".
+TEST_F(PrepareState, ASlotThatCannotBeLoadedIsLoggedWithWhy) {
+    struct Case {
+        const char* name;
+        bool written;
+        std::vector<uint8_t> file;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"missing", false, {}, "[error] could not load c3.cmp: the file is missing\n[warn] c3.cmp not found\n"},
+        {"empty", true, {}, "[error] could not load c3.cmp: the file is empty\n"},
+        {"short", true, std::vector<uint8_t>(100, 3),
+         "[error] could not load c3.cmp: the file is too short (100 bytes)\n"},
+        {"damaged", true, fx::campaignFile(campaign(3, 4, 7)),
+         "[error] could not load c3.cmp: the file is damaged (campaign 4 is not 0..3)\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove(saves_.path() / "c3.cmp");
+        if (k.written) saves_.write("c3.cmp", k.file);
+        testing::internal::CaptureStderr();
+        f::prepareState(f::parseOptions({"--slot", "3"}, 0));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.log);
+        EXPECT_EQ(h().slot, 3);
+        EXPECT_TRUE(g::campaign::roster().empty());
+    }
 }
 
 }  // namespace
