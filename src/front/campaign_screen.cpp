@@ -186,19 +186,19 @@ void closeDialog() {
 
 void loadSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlots || !campaign::slotUsed(slot) || !uiConfirmLoadCampaign(slot)) return;
-    campaign::rosterFree();
-    g_campaignLeader = nullptr;
-    // A file gone missing leaves the roster empty and the header as it was.
-    const bool loaded = campaign::load(slot);
-    campaign::header().slot = uint8_t(slot);
+    // A slot that cannot be read leaves the campaign on screen as it was.
+    // (The original freed the roster before reading: a file gone missing
+    // left the campaign empty, and leaving the screen put that empty
+    // campaign into the autosave.)
+    if (!campaign::load(slot)) {
+        closeDialog();
+        uiTellLoadFailed(campaign::lastLoadFailure());
+        return;
+    }
     campaign::rosterClearInTeam();  // no team stands here (see openCampaign)
     findLeader();
     msgAwards(g_campaignLeader);
     g_campaignPage = CampaignPage::Record;
-    if (!loaded) {
-        closeDialog();
-        uiTellLoadFailed(campaign::lastLoadFailure());
-    }
 }
 
 void saveSlot(int slot) {

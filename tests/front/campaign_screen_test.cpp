@@ -542,9 +542,10 @@ TEST_F(CampaignScreenRig, AFailedEraseLeavesTheSlotLoadable) {
 // A slot the screen cannot read, on each road that reads one for the
 // player, is told on the screen with the file's name and why, and logged
 // alike. The campaign is then what a failed read leaves: the state as it was
-// when the screen opens, the roster freed and the header kept when the load
-// button read it. A save folder gone during the run is such a failure too,
-// never a reason to read the Game folder's older copy of the slot.
+// when the screen opens; the campaign on screen, whole and on its own slot,
+// when the load button read it, and so also in the autosave the screen
+// leaves. A save folder gone during the run is such a failure too, never a
+// reason to read the Game folder's older copy of the slot.
 TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
     enum class Road { Continue, AfterMission, LoadButton };
     enum class Kind { Missing, Empty, Short, Damaged, FolderRemoved, FolderAFile };
@@ -637,8 +638,19 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
             logged = "[error] could not read " + file + ": the save folder " + saves().string() +
                      std::string(k.reason).substr(std::string("the save folder").size()) + "\n" + logged;
         EXPECT_EQ(err, logged + "\n");
-        EXPECT_TRUE(c::roster().empty());
-        EXPECT_EQ(c::header().leaderId, k.road == Road::LoadButton ? 3 : 0);
+        if (k.road != Road::LoadButton) {
+            EXPECT_TRUE(c::roster().empty());
+            EXPECT_EQ(c::header().leaderId, 0);
+            continue;
+        }
+        std::vector<g::RosterEntry> entries;
+        for (const g::RosterEntry* e : c::roster()) entries.push_back(*e);
+        std::vector<uint8_t> held;
+        g::serializeCampaign(c::header(), entries, held);
+        EXPECT_EQ(held, withoutTeam(c0_));
+        fx::CampaignFixture autosaved = c0_;
+        autosaved.slot = 8;
+        EXPECT_EQ(fx::readAll(saves() / "c8.cmp"), withoutTeam(autosaved));
     }
 }
 
