@@ -117,7 +117,7 @@ int runScreen(const std::vector<std::string>& args) {
         if (name == e.name) entry = &e;
     if (!entry) {
         // Before anything is prepared: an unknown name changes nothing.
-        std::fputs(escapeForLog("unknown screen " + name + "\n").c_str(), stdout);
+        std::fputs((escapeForLog("unknown screen " + name) + "\n").c_str(), stdout);
         std::fflush(stdout);
         return 1;
     }

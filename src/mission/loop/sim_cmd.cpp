@@ -326,7 +326,7 @@ int simulate(const RunOptions& o) {
 }
 
 void cannotWrite(const std::string& name) {
-    std::fputs(escapeForLog("cannot write " + name + "\n").c_str(), stdout);
+    std::fputs((escapeForLog("cannot write " + name) + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
