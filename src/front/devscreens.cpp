@@ -111,8 +111,13 @@ void checkFile(const char* name, bool (*load)(), bool (*save)(), const std::stri
 }
 
 int cmpRoundTrip(const std::vector<std::string>& args) {
-    if (args.empty()) {
+    // An empty name is no folder: "no save folder" would write the Game folder's own files.
+    if (args.empty() || args[0].empty()) {
         std::printf("usage: --cmp-roundtrip DIR\n");
+        return 1;
+    }
+    if (args.size() > 1) {
+        std::printf("%s\n", strayWord("--cmp-roundtrip", args[1]).c_str());
         return 1;
     }
     const std::string& dir = args[0];
