@@ -84,6 +84,14 @@ std::string saveDirProblem(const std::string& dir) {
     return ec ? ec.message() : "not a folder";
 }
 
+std::string environmentSaveDirError() {
+    const char* env = std::getenv(kSaveDirVariable);
+    if (!env || !*env) return {};
+    const std::string why = saveDirProblem(env);
+    if (why.empty()) return {};
+    return std::string("cannot create the save directory ") + env + " (" + kSaveDirVariable + "): " + why;
+}
+
 const SaveFailure& lastSaveFailure() { return failure(); }
 
 bool saveFailed(const std::string& file, const std::string& path, const std::string& reason) {

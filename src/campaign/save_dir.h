@@ -26,6 +26,14 @@ void saveDirReset();
 // starts, wherever it was named: every save of the run would fail.
 std::string saveDirProblem(const std::string& dir);
 
+// What stops a run whose environment names a save folder
+// (ZUVERIDE_SAVE_DIR, made when missing) that cannot be one: "cannot create
+// the save directory DIR (ZUVERIDE_SAVE_DIR): WHY"; "" when it can, or when
+// the variable is unset or empty. Read from the environment itself, not from
+// saveDir(): a folder named on the command line wins, and the environment's
+// is then neither checked nor used.
+std::string environmentSaveDirError();
+
 // The regular file in the save directory that `name` matches (exactly, else
 // ignoring case), or "" when there is none, no save directory, or one that
 // cannot be searched.

@@ -111,15 +111,20 @@ void checkFile(const char* name, bool (*load)(), bool (*save)(), const std::stri
 }
 
 int cmpRoundTrip(const std::vector<std::string>& args) {
-    if (args.empty()) {
+    // An empty name is no folder: "no save folder" would write the Game folder's own files.
+    if (args.empty() || args[0].empty()) {
         std::printf("usage: --cmp-roundtrip DIR\n");
+        return 1;
+    }
+    if (args.size() > 1) {
+        std::printf("%s\n", strayWord("--cmp-roundtrip", args[1]).c_str());
         return 1;
     }
     const std::string& dir = args[0];
     std::error_code ec;
     fs::create_directories(fromUtf8(dir), ec);
     if (ec) {
-        std::fputs(escapeForLog("cannot create " + dir + ": " + ec.message() + "\n").c_str(), stdout);
+        std::fputs((escapeForLog("cannot create " + dir + ": " + ec.message()) + "\n").c_str(), stdout);
         return 1;
     }
     cfgLoadSCnf(slotConfig());
@@ -128,7 +133,8 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     setSaveDir(dir);
     checkFile("s.cnf", [] { return cfgLoadSCnf(slotConfig()); }, [] { return cfgSaveSCnf(slotConfig()); }, dir, t);
     checkFile("mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, dir, t);
-    if (t.checked == 0) std::fputs(escapeForLog("no save file to check in " + gameFS().root() + "\n").c_str(), stdout);
+    if (t.checked == 0)
+        std::fputs((escapeForLog("no save file to check in " + gameFS().root()) + "\n").c_str(), stdout);
     std::printf("%d failure(s)\n", t.failures);
     std::fflush(stdout);
     return t.failures != 0 || t.checked == 0 ? 1 : 0;

@@ -1,8 +1,10 @@
 #include "front/game.h"
 #include "front/launcher.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "audio/sound.h"
 #include "campaign/config_files.h"
@@ -71,12 +73,13 @@ void startScreenServices() {
 void startInputLayer() { engine::input().init(); }
 // "s.cnf": the save slots' names and the last slot used. A missing or short
 // file leaves the defaults, as the original did. A save folder named by the
-// environment that cannot be a folder stops the game here, as a developer
-// command's --save-dir does, before anything is played that cannot be saved.
-void loadSlotConfig() {
-    if (const std::string& dir = saveDir(); !dir.empty())
-        if (const std::string why = saveDirProblem(dir); !why.empty())
-            fatal("cannot create the save directory %s (ZUVERIDE_SAVE_DIR): %s", dir.c_str(), why.c_str());
+// environment that cannot be a folder stops the game here, before anything
+// is played that cannot be saved. A developer command settles its save
+// folder and loads the file itself: a folder named on its command line wins,
+// and the environment's is then neither checked nor read.
+void loadSlotConfig(bool devMode) {
+    if (devMode) return;
+    if (const std::string error = environmentSaveDirError(); !error.empty()) fatal("%s", error.c_str());
     cfgLoadSCnf(slotConfig());
 }
 // Ctrl+H on any screen shows the key reference card.
@@ -98,13 +101,49 @@ struct SoundScope {
     SoundScope& operator=(const SoundScope&) = delete;
 };
 
+// The one command that plays what the original game's switches ask for; a
+// mission number before any other is read by nobody.
+constexpr std::string_view kMainLoopName = "--main-loop";
+
+bool isGameSwitch(const std::string& word) {
+    return word == "--original" || word == "--enhanced" || word == "--launcher";
+}
+
+// What the entry says of a word beginning with "--" that it does not take.
+// Before a command it is no option of the program's or the game's: a
+// command's options go after the command. The word is not handed on to the
+// command, since the entry cannot tell an option's value from a word of its
+// own (a value "dt" would be read as the original's switches d and t).
+std::string strayOption(const std::string& word, const std::string& command) {
+    if (!command.empty())
+        return word + " before the command: a command's options go after it: zuveride " + command + " ... " + word;
+    if (word == "--save-dir")
+        return "--save-dir is an option of the developer commands: the game's save folder is named by "
+               "ZUVERIDE_SAVE_DIR";
+    return word + " is no option of the game (zuveride --help lists them)";
+}
+
+// The entry of `positional` that holds the mission number's digits.
+std::string missionNumberWord(const std::vector<std::string>& positional) {
+    for (size_t e = 1; e < positional.size(); ++e) {
+        const std::string& w = positional[e];
+        if ((!w.empty() && std::isdigit(static_cast<unsigned char>(w[0]))) ||
+            (w.size() > 1 && std::isdigit(static_cast<unsigned char>(w[1]))))
+            return w;
+    }
+    return {};
+}
+
 }  // namespace
 
-GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
+GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     GameArgs a;
-    a.devMode = devMode;
+    a.devMode = commandAt != 0;
+    const std::string command = a.devMode && commandAt < args.size() ? args[commandAt] : std::string();
     std::vector<std::string> positional{args.empty() ? std::string("mt") : args[0]};
-    for (size_t i = 1; i < args.size(); ++i) {
+    // The words after a command are the command's own.
+    const size_t end = a.devMode ? std::min(commandAt, args.size()) : args.size();
+    for (size_t i = 1; i < end; ++i) {
         const std::string& arg = args[i];
         if (arg == "--original") {
             a.preset = Preset::Original;
@@ -114,7 +153,7 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
             a.launcher = true;
         }
         if (arg.rfind("--", 0) == 0) {
-            if (devMode) break;
+            if (!isGameSwitch(arg) && a.error.empty()) a.error = escapeForLog(strayOption(arg, command));
             continue;
         }
         positional.push_back(arg);
@@ -144,6 +183,13 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode) {
     if (mission - 1 >= 0 && mission - 1 <= 79) {
         a.mode = GameMode::CommandLineMission;
         a.missionIndex = uint32_t(mission - 1);
+        if (a.devMode && command != kMainLoopName && a.error.empty()) {
+            const std::string word = missionNumberWord(positional);
+            const std::string mainLoop(kMainLoopName);
+            a.error = escapeForLog("\"" + word + "\" before " + command +
+                                   ": a mission number before a command plays only with " + mainLoop + " (zuveride " +
+                                   word + " " + mainLoop + ")");
+        }
     }
     return a;
 }
@@ -156,8 +202,15 @@ bool startMenuWanted(const GameArgs& args, const Settings& s) {
 
 int run(const std::vector<std::string>& argsIn) {
     const std::vector<std::string> args = argsIn.empty() ? std::vector<std::string>{"mt"} : argsIn;
-    const bool devMode = hasDevCommand(args);
-    const GameArgs a = scanGameArgs(args, devMode);
+    const size_t commandAt = devCommandAt(args);
+    const bool devMode = commandAt != 0;
+    const GameArgs a = scanGameArgs(args, commandAt);
+    // Before anything else, the help switch included: a word that would be
+    // dropped runs something else than what was asked.
+    if (!a.error.empty()) {
+        logError("%s", a.error.c_str());
+        return 1;
+    }
     if (a.preset) settings().preset = *a.preset;
     if (a.help) {
         printHelp();
@@ -182,7 +235,7 @@ int run(const std::vector<std::string>& argsIn) {
     startScreenServices();
     engine::paletteFade().setLevel(0);
     startInputLayer();
-    loadSlotConfig();
+    loadSlotConfig(devMode);
     installKeyReference();
     installPleaseWait();
 

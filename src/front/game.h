@@ -15,6 +15,10 @@ namespace mt::game {
 int run(const std::vector<std::string>& args);
 
 // The argument scan of the game entry, apart so that it can be tested alone.
+// `commandAt` is the index of the developer command named (0 for none): the
+// words after it are the command's own. A word beginning with "--" that is
+// none of "--original", "--enhanced" and "--launcher" is refused, as is a
+// mission number before a command other than --main-loop: `error` says why.
 struct GameArgs {
     bool devMode = false;
     std::optional<Preset> preset;  // the last of "--original" and "--enhanced", if any
@@ -24,8 +28,9 @@ struct GameArgs {
     bool noTitle = false;
     GameMode mode = GameMode::NewCampaign;
     uint32_t missionIndex = 0;
+    std::string error;  // a word the game cannot take: what to say of it
 };
-GameArgs scanGameArgs(const std::vector<std::string>& args, bool devMode);
+GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt);
 
 // Whether the start menu comes before the game: always with "--launcher";
 // otherwise not when a preset was named, the settings skip it or a

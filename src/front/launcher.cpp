@@ -109,7 +109,7 @@ int runOptions() {
 }
 
 int setupScreen(const std::vector<std::string>& args) {
-    if (!front::setKeyScriptFromArgs(args)) return 1;
+    if (!front::setKeyScriptFromArgs("--setup-screen", args)) return 1;
     launcherOpenPicture();
     runOptions();
     return 0;

@@ -208,6 +208,8 @@ ControllerScreenArgs controllerScreenArgs(const std::vector<std::string>& args) 
                 a.page = int(std::clamp<int64_t>(int64_t(*number) - 1, 0, ControllerPage::kPageCount - 1));
             else
                 a.error = notANumber(kPage, args[i]);
+        } else {
+            a.error = strayWord(kPage.name, args[i]);
         }
     }
     return a;

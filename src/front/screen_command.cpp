@@ -117,11 +117,11 @@ int runScreen(const std::vector<std::string>& args) {
         if (name == e.name) entry = &e;
     if (!entry) {
         // Before anything is prepared: an unknown name changes nothing.
-        std::fputs(escapeForLog("unknown screen " + name + "\n").c_str(), stdout);
+        std::fputs((escapeForLog("unknown screen " + name) + "\n").c_str(), stdout);
         std::fflush(stdout);
         return 1;
     }
-    const Options o = parseOptions(args, 1);
+    const Options o = parseOptions(args, 1, "--screen");
     if (const int failed = commonSetUp(o)) return failed;
     g().titlePending = 0;
     const int answer = entry->open(o);
@@ -130,7 +130,7 @@ int runScreen(const std::vector<std::string>& args) {
 }
 
 int runMainLoop(const std::vector<std::string>& args) {
-    const Options o = parseOptions(args, 0);
+    const Options o = parseOptions(args, 0, "--main-loop");
     if (const int failed = commonSetUp(o)) return failed;
     return int(mainLoop());
 }

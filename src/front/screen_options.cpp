@@ -36,18 +36,24 @@ constexpr NumberOption kNumberOptions[] = {
     {{"--kia", "a number", "N"}, &Options::kia},        {{"--score", "a number", "N"}, &Options::score},
 };
 
-struct TextOption {
-    ValueOption option;
-    std::string Options::*field;
-};
-constexpr TextOption kTextOptions[] = {
-    {kSaveDirOption, &Options::saveDir},
-    {kKeysOption, &Options::keys},
-};
+constexpr std::string_view kMainLoopWords = "--main-loop";
+
+// Where a word the command does not take belongs: the preset switches, and
+// for --main-loop the original game's switches and its mission number, are
+// read before the command.
+std::string strayHint(std::string_view command, const std::string& word) {
+    if (std::string preset = presetHint(command, word); !preset.empty()) return preset;
+    if (command != kMainLoopWords || word.empty()) return {};
+    const std::string before = ": zuveride " + word + " " + std::string(command);
+    if (std::isdigit(static_cast<unsigned char>(word[0]))) return "a mission number goes before the command" + before;
+    if (word.find_first_not_of("dDtT") == std::string::npos)
+        return "the original game's switches go before the command" + before;
+    return {};
+}
 
 }  // namespace
 
-Options parseOptions(const std::vector<std::string>& args, size_t first) {
+Options parseOptions(const std::vector<std::string>& args, size_t first, std::string_view command) {
     Options o;
     // The first word the command cannot take is the one it names.
     const auto refuse = [&o](std::string why) {
@@ -55,10 +61,18 @@ Options parseOptions(const std::vector<std::string>& args, size_t first) {
     };
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--practice") o.practice = true;
-        if (a == "--sample") o.sample = true;
+        if (a == "--practice") {
+            o.practice = true;
+            continue;
+        }
+        if (a == "--sample") {
+            o.sample = true;
+            continue;
+        }
+        bool taken = false;
         for (const NumberOption& n : kNumberOptions) {
             if (a != n.option.name) continue;
+            taken = true;
             const auto value = optionValue(args, i);
             const auto number = value ? mt::numberWord(*value) : std::nullopt;
             if (number)
@@ -66,13 +80,24 @@ Options parseOptions(const std::vector<std::string>& args, size_t first) {
             else
                 refuse(value ? notANumber(n.option, *value) : missingValue(n.option));
         }
-        for (const TextOption& t : kTextOptions) {
-            if (a != t.option.name) continue;
-            if (const auto value = optionValue(args, i))
-                o.*t.field = *value;
+        if (a == kSaveDirOption.name) {
+            taken = true;
+            // An empty name is no folder: "no save folder" would write the Game folder's own files.
+            if (const auto value = optionValue(args, i); !value)
+                refuse(missingValue(kSaveDirOption));
+            else if (value->empty())
+                refuse(notAValue(kSaveDirOption, *value));
             else
-                refuse(missingValue(t.option));
+                o.saveDir = *value;
         }
+        if (a == kKeysOption.name) {
+            taken = true;
+            if (const auto value = optionValue(args, i))
+                o.keys = *value;
+            else
+                refuse(missingValue(kKeysOption));
+        }
+        if (!taken) refuse(strayWord(command, a, strayHint(command, a)));
     }
     return o;
 }
@@ -86,12 +111,16 @@ std::string optionsError(const Options& o) {
 }
 
 bool applySaveDir(const Options& o) {
-    if (o.saveDir.empty()) return true;
-    if (const std::string why = saveDirProblem(o.saveDir); !why.empty()) {
-        logError("cannot create the save directory %s: %s", o.saveDir.c_str(), why.c_str());
+    if (!o.saveDir) {
+        const std::string error = environmentSaveDirError();
+        if (!error.empty()) logError("%s", error.c_str());
+        return error.empty();
+    }
+    if (const std::string why = saveDirProblem(*o.saveDir); !why.empty()) {
+        logError("cannot create the save directory %s: %s", o.saveDir->c_str(), why.c_str());
         return false;
     }
-    setSaveDir(o.saveDir);
+    setSaveDir(*o.saveDir);
     return true;
 }
 

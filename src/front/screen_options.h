@@ -2,7 +2,9 @@
 // The options of the developer commands that open one screen or run the
 // whole flow, and the campaign state a single screen expects.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mt::game::front {
@@ -18,17 +20,21 @@ struct Options {
     int32_t kia = -1;          // squad members killed, -1 none
     int32_t score = kNoScore;  // the mission's points, kNoScore none
     bool sample = false;       // a sample mission outcome
-    std::string saveDir;
-    std::string keys;     // key script
-    std::string missing;  // an option left without its value, or given no number: what to say of it
+    std::optional<std::string> saveDir;  // none: the environment's, if any
+    std::string keys;                    // key script
+    // The first word the command cannot take: what to say of it.
+    std::string missing;
 };
 
-// The arguments from `first` on: "--practice" and "--sample" alone, the other
-// options with the next argument as their value (a number saturated to the
-// 32-bit range). A later option overrides an earlier one; anything else is
-// skipped. An option as the last argument, or a number option's value that
-// is no number ("x", "4x"), sets `missing` (the first such word).
-Options parseOptions(const std::vector<std::string>& args, size_t first);
+// The arguments from `first` on, of the developer command `command` (named
+// in the messages): "--practice" and "--sample" alone, the other options
+// with the next argument as their value (a number saturated to the 32-bit
+// range). A later option overrides an earlier one. `missing` names the first
+// word the command cannot take: an option as the last argument, a number
+// option's value that is no number ("x", "4x"), an empty save folder, and
+// any word that is no option (for --main-loop with where the original
+// game's switches and mission number go: before the command).
+Options parseOptions(const std::vector<std::string>& args, size_t first, std::string_view command = "--screen");
 // A usage message for an option left without its value and for values no
 // screen can take (a slot outside 0..8, a mission above 79, a speech kind
 // outside 0..5), "" when the options are usable. Any negative mission is
@@ -36,6 +42,8 @@ Options parseOptions(const std::vector<std::string>& args, size_t first);
 std::string optionsError(const Options& o);
 // Creates the save directory with its parents and makes it the save
 // directory of this run; false (logged, naming it) when it cannot be made.
+// Without --save-dir the environment's folder (ZUVERIDE_SAVE_DIR) is checked
+// in the same way; with one, the environment's is neither checked nor used.
 bool applySaveDir(const Options& o);
 
 // Loads the slot, or prepares a practice campaign, and applies the mission

@@ -90,7 +90,7 @@ void waitForAnyInput() {
 }
 
 int selfTestGfx(const std::vector<std::string>& args) {
-    if (!setKeyScriptFromArgs(args)) return 1;
+    if (!setKeyScriptFromArgs("--selftest-gfx", args)) return 1;
     Palette palette{};
     Image pointer;
     Mask pointerMask;
@@ -122,7 +122,11 @@ int selfTestGfx(const std::vector<std::string>& args) {
 
 // F12's path: the displayed page into the program's folder. Nothing is drawn
 // yet, so the picture is the cleared start-up page.
-int shotHotkeyTest(const std::vector<std::string>&) {
+int shotHotkeyTest(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        logError("%s", strayWord("--test-f12", args[0]).c_str());
+        return 1;
+    }
     const std::string path = sys().baseFolder + "zuveride-shot-test.bmp";
     if (sys().saveScreenshot(path)) return 0;
     logError("cannot write %s", path.c_str());

@@ -57,11 +57,11 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
 // Sets the settings' preset to original, then reads the option words from
 // args[first] on into `opts` and the settings record (preset, render scale,
 // draw distance, wide view), the video's output override and the key
-// script. False when a word beginning with "--" that is no option stopped
-// the reading, or an option word was left without its value or given a word
-// that is no number ("frames x"; `missing` says which; the command stops at
-// it). A number the option cannot use ("size 100x100") is ignored.
-bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& opts);
+// script. False when a word is no option word of the command `command`, or
+// an option word was left without its value or given a word that is no
+// number ("frames x"): `missing` says which, and the command stops at it. A
+// number the option cannot use ("size 100x100") is ignored.
+bool parseOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts);
 // Writes `missing` to standard error and answers true when it is set.
 bool reportMissing(const ViewOpts& opts);
 
@@ -98,7 +98,8 @@ void setPalette(int hour, int minute);
 // number, or after saying what failed -1, or kWorldUsage for an option word
 // left without its value.
 constexpr int kWorldUsage = -2;
-int setupWorldView(const std::vector<std::string>& args, int mission, ViewOpts& opts, game::Camera& camera);
+int setupWorldView(std::string_view command, const std::vector<std::string>& args, int mission, ViewOpts& opts,
+                   game::Camera& camera);
 // The viewer loop until Return, Escape or "q"; `object` (may be null) is the
 // model under view, which "r" turns.
 void runView(game::Camera& camera, const ViewOpts& opts, const std::string& title, game::Obj3D* object);

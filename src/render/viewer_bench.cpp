@@ -74,7 +74,7 @@ int benchView(const std::vector<std::string>& args) {
     }
     viewer::ViewOpts opts;
     game::Camera camera;
-    const int world = viewer::setupWorldView(args, *mission, opts, camera);
+    const int world = viewer::setupWorldView("--bench-view", args, *mission, opts, camera);
     if (world == viewer::kWorldUsage) return 2;
     if (world < 0) return 1;
 

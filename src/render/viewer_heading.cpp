@@ -26,7 +26,12 @@ int angleError(int a, int b) {
     return e > 180 ? 360 - e : e;
 }
 
-int testHeading(const std::vector<std::string>&) {
+int testHeading(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "%s\n", game::strayWord("--test-heading", args[0]).c_str());
+        std::fflush(stderr);
+        return 2;
+    }
     if (!mathInit()) return 1;
     int checks = 0, worst = 0, over = 0;
     for (int a : kOffsets)

@@ -71,7 +71,7 @@ void drawLabels(const Font& font, int hour) {
 int impactTest(const std::vector<std::string>& args) {
     viewer::ViewOpts opts;
     opts.hour = 12;
-    viewer::parseOptions(args, 0, opts);
+    viewer::parseOptions("--impact-test", args, 0, opts);
     if (viewer::reportMissing(opts)) return 2;
     Settings& s = settings();
     s.preset = Preset::Enhanced;

@@ -36,6 +36,13 @@ struct Pose {
 constexpr Pose kPoses[] = {{"walk", 1, 0, 0},  {"run", 2, 0, 0},   {"crouch", 0, 1, 1},
                            {"crawl", 1, 2, 2}, {"prone", 0, 2, 2}, {"dead", 0, 2, 3}};
 
+bool isPose(const std::string& word) {
+    if (word == "stand") return true;  // the standing pose every other model shows
+    for (const Pose& p : kPoses)
+        if (word == p.name) return true;
+    return false;
+}
+
 // The stand-in soldier: a VC with a status, a mover and an animation.
 struct Soldier {
     game::Unit unit;
@@ -104,16 +111,18 @@ int viewModel(const std::vector<std::string>& args) {
         std::fflush(stderr);
         return 2;
     }
+    // Only a pose's name is a pose: any other word is read as an option, and
+    // refused when it is none ("frames" taken as a pose dropped its number).
     std::string pose = "stand";
     size_t first = 1;
-    if (args.size() > 1 && !args[1].starts_with("--") && args[1] != "enhanced" && args[1] != "original") {
+    if (args.size() > 1 && isPose(args[1])) {
         pose = args[1];
         first = 2;
     }
     viewer::ViewOpts opts;
     opts.sky = false;
     opts.hour = kViewHour;
-    viewer::parseOptions(args, first, opts);
+    viewer::parseOptions("--view-model", args, first, opts);
     if (viewer::reportMissing(opts)) return 2;
     if (!modelsLoad() || !skyLoad()) return 1;
     spritesLoad();

@@ -93,7 +93,7 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h) {
     return true;
 }
 
-bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
+bool parseOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
     opts.missing.clear();
     Settings& s = settings();
     s.preset = Preset::Original;  // the commands ignore the preset of the settings file
@@ -181,7 +181,11 @@ bool parseOptions(const std::vector<std::string>& args, size_t first, ViewOpts& 
             } else if (word == "--keys") {
                 game::front::setKeyScript(next);
             }
-        } else if (word.starts_with("--")) {
+        } else {
+            // A word skipped in silence would view something else than what was asked.
+            const bool preset = word == "--enhanced" || word == "--original";
+            opts.missing =
+                game::strayWord(command, word, preset ? "the viewers' own words are enhanced and original" : "");
             return false;
         }
     }

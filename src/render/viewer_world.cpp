@@ -27,9 +27,10 @@ void setPalette(int hour, int minute) {
     engine::paletteFade().setLevel(0);
 }
 
-int setupWorldView(const std::vector<std::string>& args, int mission, ViewOpts& opts, game::Camera& camera) {
+int setupWorldView(std::string_view command, const std::vector<std::string>& args, int mission, ViewOpts& opts,
+                   game::Camera& camera) {
     const std::optional<CameraWords> words = cameraWords(args);
-    parseOptions(args, words ? 6 : 1, opts);
+    parseOptions(command, args, words ? 6 : 1, opts);
     if (reportMissing(opts)) return kWorldUsage;
     if (!modelsLoad() || !skyLoad()) return -1;
     spritesLoad();

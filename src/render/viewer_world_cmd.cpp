@@ -20,7 +20,7 @@ int viewWorld(const std::vector<std::string>& args) {
     }
     viewer::ViewOpts opts;
     game::Camera camera;
-    const int world = viewer::setupWorldView(args, *mission, opts, camera);
+    const int world = viewer::setupWorldView("--view-world", args, *mission, opts, camera);
     if (world == viewer::kWorldUsage) return 2;
     if (world < 0) return 1;
     viewer::runView(camera, opts, worldName(world), nullptr);

@@ -3,6 +3,7 @@
 // the user's words repeated in messages as the log writes them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
 
 namespace {
 
@@ -97,14 +99,154 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
     copy_.write("plain", "a file, not a folder");
     runCases({
         {{"--screen", "no\x1b]0;title\x07such"}, 1, "unknown screen no\\x1b]0;title\\x07such\n", ""},
+        // A line feed ending the word printed an empty line after the message.
+        {{"--screen", "nl\n"}, 1, "unknown screen nl\\x0a\n", ""},
+        {{"--sim-mission", "1", "--log", path("none/log\n")}, 1, "cannot write " + path("none/log\\x0a") + "\n", ""},
         {{"--screen", "caf\xc3\xa9\xc3"}, 1, "unknown screen caf\xc3\xa9\\xc3\n", ""},
-        {{"--cmp-roundtrip", path("plain/new\x01")}, 1, "cannot create " + path("plain/new\\x01") + ": Not a directory\n",
+        {{"--cmp-roundtrip", path("plain/new\x01")},
+         1,
+         "cannot create " + path("plain/new\\x01") + ": Not a directory\n",
          ""},
         {{"--sim-mission", "1", "--log", path("none/log\x1b[1m.txt")},
          1,
          "cannot write " + path("none/log\\x1b[1m.txt") + "\n",
          ""},
     });
+}
+
+// A word skipped in silence runs something else than what was asked: every
+// command names the first word it does not take and stops before it runs.
+TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
+    const std::string folder = path("round");
+    runCases({
+        {{"--bench-view", "1", "frames", "2", "x"}, 2, "", "--bench-view takes no word \"x\"\n"},
+        {{"--cmp-roundtrip", folder, "x"}, 1, "--cmp-roundtrip takes no word \"x\"\n", ""},
+        {{"--controller-screen", "2", "3"}, 1, "", "[error] --controller-screen takes no word \"3\"\n"},
+        {{"--impact-test", "hour", "9", "x"}, 2, "", "--impact-test takes no word \"x\"\n"},
+        {{"--main-loop", "--keys", "Esc", "5"},
+         1,
+         "",
+         "[error] --main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
+         "--main-loop\n"},
+        {{"--main-loop", "t"},
+         1,
+         "",
+         "[error] --main-loop takes no word \"t\": the original game's switches go before the command: zuveride t "
+         "--main-loop\n"},
+        {{"--play-mission", "1", "x"}, 2, "--play-mission takes no word \"x\"\n", ""},
+        {{"--screen", "intel", "--mission", "3", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
+        {{"--screen", "intel", "--enhanced"},
+         1,
+         "",
+         "[error] --screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced "
+         "--screen\n"},
+        {{"--selftest-gfx", "--keys", "Esc", "x"}, 1, "", "[error] --selftest-gfx takes no word \"x\"\n"},
+        {{"--setup-screen", "x", "--keys", "Esc"}, 1, "", "[error] --setup-screen takes no word \"x\"\n"},
+        {{"--sim-mission", "1", "x"}, 2, "--sim-mission takes no word \"x\"\n", ""},
+        {{"--test-f12", "x"}, 1, "", "[error] --test-f12 takes no word \"x\"\n"},
+        {{"--test-heading", "x"}, 2, "", "--test-heading takes no word \"x\"\n"},
+        {{"--test-pad", "x"}, 2, "", "[error] --test-pad takes no word \"x\"\n"},
+        // A pose is a pose's name: "frames" taken as one dropped its number.
+        {{"--view-model", "0", "wlak"}, 2, "", "--view-model takes no word \"wlak\"\n"},
+        {{"--view-world", "1", "100", "0", "200"}, 2, "", "--view-world takes no word \"100\"\n"},
+        {{"--view-world", "1", "--nope", "enhanced"}, 2, "", "--view-world takes no word \"--nope\"\n"},
+    });
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(copy_.folder() / "zuveride-shot-test.bmp"));
+}
+
+// Before a command the program reads its own options, the preset switches
+// and the original game's switches; an option of the command's there was
+// dropped without a word.
+TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameReadsAreRefused) {
+    const std::string saves = path("saves");
+    runCases({
+        {{"--save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
+         1,
+         "",
+         "[error] --save-dir before the command: a command's options go after it: zuveride --screen ... "
+         "--save-dir\n"},
+        {{"--original", "--keys", "Esc", "--main-loop"},
+         1,
+         "",
+         "[error] --keys before the command: a command's options go after it: zuveride --main-loop ... --keys\n"},
+        // A mission number before any command but --main-loop was read by nobody.
+        {{"5", "--screen", "intel", "--keys", "Esc@intel+0.5"},
+         1,
+         "",
+         "[error] \"5\" before --screen: a mission number before a command plays only with --main-loop (zuveride 5 "
+         "--main-loop)\n"},
+        // Without a command: the game's save folder is named by the environment.
+        {{"--save-dir", saves, "--shot", "x.bmp"},
+         1,
+         "",
+         "[error] --save-dir is an option of the developer commands: the game's save folder is named by "
+         "ZUVERIDE_SAVE_DIR\n"},
+        {{"--orignal", "--shot", "x.bmp"},
+         1,
+         "",
+         "[error] --orignal is no option of the game (zuveride --help lists them)\n"},
+        // The program's own options and the game's switches are taken there.
+        {{"--scale", "2", "--original", "d", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
+         0,
+         "[info] screen difficulty returned 1\n",
+         ""},
+    });
+    EXPECT_FALSE(std::filesystem::exists(saves));
+    EXPECT_FALSE(std::filesystem::exists(copy_.folder() / "x.bmp"));
+}
+
+// The folder the user names is the one written, or the command stops: an
+// empty name meant "no save folder" and wrote the Game folder's own saves,
+// and an unusable folder in the environment stopped a run that named a good
+// one on its command line.
+TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
+    const std::filesystem::path autosave = copy_.folder() / "Game" / "c8.cmp";
+    const auto before = std::filesystem::last_write_time(autosave) - std::chrono::hours(24);
+    std::filesystem::last_write_time(autosave, before);
+    const std::vector<uint8_t> bytes = fx::readAll(autosave);
+    const std::string unusable = copy_.write("afile", "a file, not a folder").string();
+    const std::string saves = path("saves");
+    const std::vector<std::string> campaign = {"--screen", "campaign", "--keys", "Esc@campaign+0.5"};
+    auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string environment;  // ZUVERIDE_SAVE_DIR; "" unset
+        int exitCode;
+        std::string err;
+        bool written;  // the autosave in the named folder
+    } cases[] = {
+        {"a folder named after the command", with(campaign, {"--save-dir", saves}), "", 0, "", true},
+        {"an unusable folder in the environment", with(campaign, {"--save-dir", saves}), unusable, 0, "", true},
+        {"an empty name", with(campaign, {"--save-dir", ""}), "", 1,
+         "[error] --save-dir takes a folder, not \"\": --save-dir DIR\n", false},
+        {"an empty name for --main-loop",
+         {"--main-loop", "--save-dir", ""},
+         "",
+         1,
+         "[error] --save-dir takes a folder, not \"\": --save-dir DIR\n",
+         false},
+        {"an empty name for --cmp-roundtrip", {"--cmp-roundtrip", ""}, "", 1, "", false},
+        {"the environment's folder unusable and none named", campaign, unusable, 1,
+         "[error] cannot create the save directory " + unusable + " (ZUVERIDE_SAVE_DIR): Not a directory\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saves);
+        const std::vector<std::string> environment = {c.environment.empty() ? "ZUVERIDE_SAVE_DIR"
+                                                                            : "ZUVERIDE_SAVE_DIR=" + c.environment};
+        const fx::ProgramRun r = fx::runProgram(copy_.program().string(), c.words, copy_.folder(), environment, 30);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::path(saves) / "c8.cmp"), c.written);
+        // The Game folder's own autosave is never the one written.
+        EXPECT_EQ(std::filesystem::last_write_time(autosave), before);
+        EXPECT_EQ(fx::readAll(autosave), bytes);
+    }
 }
 
 }  // namespace

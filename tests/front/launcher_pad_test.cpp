@@ -218,7 +218,9 @@ TEST(ControllerScreenArgs, ThePageIsClampedAndNeverOverflows) {
         {{"-3"}, 0, "", ""},
         {{"99999999999999999999999"}, 4, "", ""},
         {{"-99999999999999999999999"}, 0, "", ""},
-        {{"4", "1"}, 3, "", ""},
+        // A second page is no page: refused, not skipped.
+        {{"4", "1"}, 3, "", "--controller-screen takes no word \"1\""},
+        {{"2", "--keys", "Esc", "x"}, 1, "Esc", "--controller-screen takes no word \"x\""},
         // A key script, before or after the page.
         {{"--keys", "Esc@1"}, 0, "Esc@1", ""},
         {{"--keys", "Esc@1", "3"}, 2, "Esc@1", ""},

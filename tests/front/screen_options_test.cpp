@@ -23,7 +23,7 @@ using Args = std::vector<std::string>;
 TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
     struct Case {
         Args args;
-        size_t first;
+        size_t first;  // 1: --screen, whose first word is the screen's name; 0: --main-loop
         f::Options want;
     };
     auto with = [](auto set) {
@@ -36,8 +36,45 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         {{"--sample", "--kia", "2", "--won", "0", "--score", "-40"}, 0, with([](f::Options& o) {
              o.sample = true, o.kia = 2, o.won = 0, o.score = -40;
          })},
-        // A later option overrides an earlier one; words that are no option are skipped.
-        {{"--slot", "3", "word", "--slot", "1"}, 0, with([](f::Options& o) { o.slot = 1; })},
+        // A later option overrides an earlier one.
+        {{"--slot", "3", "--slot", "1"}, 0, with([](f::Options& o) { o.slot = 1; })},
+        // A word that is no option is refused, not skipped; the first one is named.
+        {{"intel", "--slot", "3", "word", "5", "--slot", "1"}, 1, with([](f::Options& o) {
+             o.slot = 1, o.missing = "--screen takes no word \"word\"";
+         })},
+        {{"intel", "--enhanced"}, 1, with([](f::Options& o) {
+             o.missing =
+                 "--screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride "
+                 "--enhanced --screen";
+         })},
+        {{"intel", "--Slot", "2"}, 1, with([](f::Options& o) { o.missing = "--screen takes no word \"--Slot\""; })},
+        {{"--save-dir", "S", "5"}, 0, with([](f::Options& o) {
+             o.saveDir = "S";
+             o.missing =
+                 "--main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
+                 "--main-loop";
+         })},
+        {{"12x"}, 0, with([](f::Options& o) {
+             o.missing =
+                 "--main-loop takes no word \"12x\": a mission number goes before the command: zuveride 12x "
+                 "--main-loop";
+         })},
+        {{"dT"}, 0, with([](f::Options& o) {
+             o.missing =
+                 "--main-loop takes no word \"dT\": the original game's switches go before the command: "
+                 "zuveride dT --main-loop";
+         })},
+        {{"--practice", "word"}, 0, with([](f::Options& o) {
+             o.practice = true, o.missing = "--main-loop takes no word \"word\"";
+         })},
+        {{"nl\n"}, 0, with([](f::Options& o) { o.missing = "--main-loop takes no word \"nl\\x0a\""; })},
+        // No save folder is no folder: the Game folder's own files would be written.
+        {{"--save-dir", ""}, 0, with([](f::Options& o) {
+             o.missing = "--save-dir takes a folder, not \"\": --save-dir DIR";
+         })},
+        {{"--save-dir", "S", "--save-dir", ""}, 0, with([](f::Options& o) {
+             o.saveDir = "S", o.missing = "--save-dir takes a folder, not \"\": --save-dir DIR";
+         })},
         // A value that is no number is a usage error; the first one is named.
         {{"--kind", "4x", "--mission", "abc"}, 0, with([](f::Options& o) {
              o.missing = "--kind takes a speech kind, not \"4x\": --kind N";
@@ -67,7 +104,7 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
-        const f::Options o = f::parseOptions(c.args, c.first);
+        const f::Options o = f::parseOptions(c.args, c.first, c.first == 1 ? "--screen" : "--main-loop");
         EXPECT_EQ(o.slot, c.want.slot);
         EXPECT_EQ(o.mission, c.want.mission);
         EXPECT_EQ(o.practice, c.want.practice);
@@ -103,7 +140,7 @@ TEST(ScreenOptions, ValuesNoScreenTakesAreUsageErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "none" : c.args.front() + " " + c.args.back());
-        EXPECT_EQ(f::optionsError(f::parseOptions(c.args, 0)).empty(), c.usable);
+        EXPECT_EQ(f::optionsError(f::parseOptions(c.args, 0, "--main-loop")).empty(), c.usable);
     }
 }
 

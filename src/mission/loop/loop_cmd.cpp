@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -31,6 +33,7 @@ namespace mt::game::mission {
 
 namespace {
 
+constexpr const char* kPlayCommand = "--play-mission";
 constexpr const char* kPlayUsage = "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]\n";
 constexpr int kMissions = 80;
 constexpr uint8_t kEmpty = 255;
@@ -38,7 +41,7 @@ constexpr uint8_t kEmpty = 255;
 struct PlayOptions {
     int mission = 0;  // 0..79
     std::string keys;
-    std::string saveDir;
+    std::optional<std::string> saveDir;  // none: the environment's, if any
 };
 
 std::function<void()>& pleaseWaitPanel() {
@@ -51,25 +54,45 @@ void playPrint(const char* text) {
     std::fflush(stdout);
 }
 
-// A later option wins. An option as the last word has no value: what to
-// say of it, "" when every option has its value.
+// A later option wins. What to say of the first word the command cannot
+// take (an option as the last word, an empty save folder, a word that is no
+// option); "" when it takes them all.
 std::string readPlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
     constexpr ValueOption kOptions[] = {kKeysOption, kSaveDirOption};
     for (size_t i = 1; i < args.size(); ++i) {
         const ValueOption* option = findValueOption(kOptions, args[i]);
-        if (!option) continue;
+        if (!option) return strayWord(kPlayCommand, args[i], presetHint(kPlayCommand, args[i]));
         const auto value = optionValue(args, i);
         if (!value) return missingValue(*option);
-        (option->name == kKeysOption.name ? o.keys : o.saveDir) = *value;
+        if (option->name == kKeysOption.name) {
+            o.keys = *value;
+        } else if (value->empty()) {
+            // No folder: "no save folder" would write the Game folder's own files.
+            return notAValue(*option, *value);
+        } else {
+            o.saveDir = *value;
+        }
     }
     return {};
 }
 
-bool makeSaveFolder(const std::string& dir) {
-    const std::string why = saveDirProblem(dir);
-    if (why.empty()) return true;
-    logError("play-mission: cannot create the save folder %s: %s", dir.c_str(), why.c_str());
-    return false;
+// The save folder of the run: the one named on the command line, else the
+// environment's, each made when missing; false (logged) when it cannot be
+// one. A folder named on the command line wins: the environment's is then
+// neither checked nor used.
+bool useSaveFolder(const std::optional<std::string>& dir) {
+    if (!dir) {
+        const std::string error = environmentSaveDirError();
+        if (error.empty()) return true;
+        logError("play-mission: %s", error.c_str());
+        return false;
+    }
+    if (const std::string why = saveDirProblem(*dir); !why.empty()) {
+        logError("play-mission: cannot create the save folder %s: %s", dir->c_str(), why.c_str());
+        return false;
+    }
+    setSaveDir(*dir);
+    return true;
 }
 
 void startPractice(int m) {
@@ -118,10 +141,7 @@ struct ObserverScope {
 };
 
 int playMission(const PlayOptions& o) {
-    if (!o.saveDir.empty()) {
-        if (!makeSaveFolder(o.saveDir)) return 1;
-        setSaveDir(o.saveDir);
-    }
+    if (!useSaveFolder(o.saveDir)) return 1;
     cfgLoadSCnf(slotConfig());
     cfgLoadDifficulty();
     startPractice(o.mission);
@@ -175,7 +195,7 @@ void setPleaseWaitPanel(std::function<void()> panel) { pleaseWaitPanel() = std::
 
 namespace {
 
-const DevCommand kPlayMission("--play-mission",
+const DevCommand kPlayMission(kPlayCommand,
                               "<1..80> [--keys SPEC] [--save-dir DIR]: play a practice-style mission directly",
                               playMissionCommand);
 

@@ -45,6 +45,7 @@ constexpr int8_t kKind2Gun = 4;
 constexpr int8_t kMedicalKit = 1;
 constexpr int8_t kPrisonerKit = 2;
 
+constexpr const char* kSimCommand = "--sim-mission";
 constexpr const char* kSimUsage =
     "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack] "
     "[--craft b|u|a|g|G] [--summary] [--log FILE]\n";
@@ -73,18 +74,21 @@ SimRoster& simRoster() {
     return roster;
 }
 
-Script scriptOf(const std::string& word) {
+// A script or craft word the command does not know is refused: the run
+// would play another script than the one asked for.
+std::optional<Script> scriptOf(const std::string& word) {
+    if (word == "idle") return Script::Idle;
     if (word == "walk") return Script::Walk;
     if (word == "hold") return Script::Hold;
     if (word == "attack") return Script::Attack;
     if (word == "demo") return Script::Demo;
     if (word == "demo-back") return Script::DemoBack;
-    return Script::Idle;
+    return std::nullopt;
 }
 
-char craftOf(const std::string& word) {
+std::optional<char> craftOf(const std::string& word) {
     if (word.size() == 1 && std::strchr("buagG", word[0])) return word[0];
-    return 'b';
+    return std::nullopt;
 }
 
 constexpr ValueOption kSimValueOptions[] = {
@@ -94,16 +98,26 @@ constexpr ValueOption kSimValueOptions[] = {
     {"--demo-run", "a distance", "N"},
 };
 
-// An option as the last word, or a number option given a word that is no
-// number, sets `missing` and ends the reading.
+// An option as the last word, an option given a word it cannot take (no
+// number, a script or craft it does not know), and a word that is no option
+// set `missing` and end the reading.
 RunOptions readOptions(const std::vector<std::string>& args) {
     RunOptions o;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& w = args[i];
-        if (w == "--summary") o.summary = true;
-        if (w == "--quiet-snapshots") o.quietSnapshots = true;
+        if (w == "--summary") {
+            o.summary = true;
+            continue;
+        }
+        if (w == "--quiet-snapshots") {
+            o.quietSnapshots = true;
+            continue;
+        }
         const ValueOption* option = findValueOption(kSimValueOptions, w);
-        if (!option) continue;
+        if (!option) {
+            o.missing = strayWord(kSimCommand, w, presetHint(kSimCommand, w));
+            break;
+        }
         const auto value = optionValue(args, i);
         if (!value) {
             o.missing = missingValue(*option);
@@ -125,9 +139,19 @@ RunOptions readOptions(const std::vector<std::string>& args) {
         } else if (w == "--dt") {
             o.dt = std::max(1, number);
         } else if (w == "--script") {
-            o.script.script = scriptOf(*value);
+            const std::optional<Script> script = scriptOf(*value);
+            if (!script) {
+                o.missing = notAValue(*option, *value);
+                break;
+            }
+            o.script.script = *script;
         } else if (w == "--craft") {
-            o.script.craft = craftOf(*value);
+            const std::optional<char> craft = craftOf(*value);
+            if (!craft) {
+                o.missing = notAValue(*option, *value);
+                break;
+            }
+            o.script.craft = *craft;
         } else if (w == "--log") {
             o.logFile = *value;
             o.logToFile = !o.logFile.empty();
@@ -326,7 +350,7 @@ int simulate(const RunOptions& o) {
 }
 
 void cannotWrite(const std::string& name) {
-    std::fputs(escapeForLog("cannot write " + name + "\n").c_str(), stdout);
+    std::fputs((escapeForLog("cannot write " + name) + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -383,7 +407,7 @@ int simMissionCommand(const std::vector<std::string>& args) {
 namespace {
 
 const DevCommand kSimMissionCommand(
-    "--sim-mission",
+    kSimCommand,
     "<1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack|demo|demo-back] "
     "[--craft b|u|a|g|G] [--summary]: headless mission simulation log",
     simMissionCommand);

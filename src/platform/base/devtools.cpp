@@ -20,24 +20,23 @@ std::map<std::string, Entry>& registry() {
     return commands;
 }
 
-// Index of the first argument after args[0] that names a command, or 0.
-size_t findCommand(const std::vector<std::string>& args) {
+}  // namespace
+
+size_t devCommandAt(const std::vector<std::string>& args) {
     const auto& commands = registry();
     for (size_t i = 1; i < args.size(); ++i)
         if (commands.count(args[i])) return i;
     return 0;
 }
 
-}  // namespace
-
 DevCommand::DevCommand(const char* name, const char* help, DevHandler handler) {
     registry()[name] = Entry{help, std::move(handler)};
 }
 
-bool hasDevCommand(const std::vector<std::string>& args) { return findCommand(args) != 0; }
+bool hasDevCommand(const std::vector<std::string>& args) { return devCommandAt(args) != 0; }
 
 bool runDevCommand(const std::vector<std::string>& args, int& exitCode) {
-    size_t i = findCommand(args);
+    size_t i = devCommandAt(args);
     if (i == 0) return false;
     std::vector<std::string> rest(args.begin() + long(i) + 1, args.end());
     exitCode = registry().at(args[i]).handler(rest);
@@ -66,10 +65,25 @@ std::string missingValue(const ValueOption& o) {
     return text;
 }
 
-std::string notANumber(const ValueOption& o, std::string_view word) {
+std::string notAValue(const ValueOption& o, std::string_view word) {
     std::string text(o.name);
     text.append(" takes ").append(o.what).append(", not \"").append(word).append("\": ");
     return escapeForLog(text.append(o.name).append(" ").append(o.placeholder));
+}
+
+std::string notANumber(const ValueOption& o, std::string_view word) { return notAValue(o, word); }
+
+std::string strayWord(std::string_view command, std::string_view word, std::string_view hint) {
+    std::string text(command);
+    text.append(" takes no word \"").append(word).append("\"");
+    if (!hint.empty()) text.append(": ").append(hint);
+    return escapeForLog(text);
+}
+
+std::string presetHint(std::string_view command, std::string_view word) {
+    if (word != "--original" && word != "--enhanced") return {};
+    std::string text(word);
+    return text.append(" goes before the command: zuveride ").append(word).append(" ").append(command);
 }
 
 }  // namespace mt::game

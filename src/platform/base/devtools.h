@@ -20,6 +20,9 @@ public:
 
 // args[0] is the program's own name and is never taken as a command.
 bool hasDevCommand(const std::vector<std::string>& args);
+// The index in args of the first word after args[0] that names a command; 0
+// when none does.
+size_t devCommandAt(const std::vector<std::string>& args);
 // Runs the first command named after args[0] with the arguments that follow
 // it; false (exitCode untouched) when none is named.
 bool runDevCommand(const std::vector<std::string>& args, int& exitCode);
@@ -51,6 +54,17 @@ std::string missingValue(const ValueOption& option);
 // PLACEHOLDER", as in "--slot takes a slot number, not "x": --slot N"; the
 // word escaped as the log escapes it.
 std::string notANumber(const ValueOption& option, std::string_view word);
+// The same for a value of another kind that the option cannot take (a
+// script name it does not know, an empty folder name).
+std::string notAValue(const ValueOption& option, std::string_view word);
+// What a command says of a word it does not take, rather than skip it: a
+// word skipped in silence runs something else than what was asked.
+// "COMMAND takes no word "WORD"", then ": HINT" when a hint is given, the
+// word escaped as the log escapes it.
+std::string strayWord(std::string_view command, std::string_view word, std::string_view hint = {});
+// The hint for a command that plays with the preset the game entry reads:
+// "--original" and "--enhanced" go before the command ("" for other words).
+std::string presetHint(std::string_view command, std::string_view word);
 // The key-script and save-folder options several commands take.
 inline constexpr ValueOption kKeysOption{"--keys", "a key script", "SPEC"};
 inline constexpr ValueOption kSaveDirOption{"--save-dir", "a folder", "DIR"};

@@ -1,8 +1,10 @@
 #include "platform/base/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -51,7 +53,13 @@ void writeLine(std::FILE* stream, const char* level, const char* fmt, va_list ar
         message.assign(small, size_t(n));
     }
     va_end(again);
-    const std::string line = std::string("[") + level + "] " + escapeForLog(message) + "\n";
+    // Line feeds that end the format are its own and stay; any that a
+    // formatted word brought along is escaped like every control byte.
+    size_t own = 0;
+    for (size_t f = std::strlen(fmt); f > 0 && fmt[f - 1] == '\n'; --f) ++own;
+    own = std::min(own, message.size());
+    const std::string text = escapeForLog(std::string_view(message).substr(0, message.size() - own));
+    const std::string line = std::string("[") + level + "] " + text + message.substr(message.size() - own) + "\n";
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fflush(stream);
 }
@@ -62,21 +70,19 @@ void writeLine(std::FILE* stream, const char* level, const char* fmt, va_list ar
 // may hold any byte, and a control byte would act on the terminal. Control
 // bytes, DEL and bytes that form no UTF-8 character are written as \xHH;
 // printable ASCII, UTF-8 characters (folder names) and the backslash stay.
-// Line feeds at the end are the format's own and stay; any other would break
-// the one line a message has.
+// A line feed is a control byte like the others, at the end too: a user's
+// word ending in one would print an empty line after the message.
 std::string escapeForLog(std::string_view message) {
-    size_t end = message.size();
-    while (end > 0 && message[end - 1] == '\n') --end;
     std::string out;
     out.reserve(message.size());
-    for (size_t i = 0; i < end;) {
+    for (size_t i = 0; i < message.size();) {
         const unsigned char c = static_cast<unsigned char>(message[i]);
         if (c >= 0x20 && c < 0x7F) {
             out += char(c);
             ++i;
             continue;
         }
-        if (const size_t n = c >= 0x80 ? printableUtf8(message.substr(i, end - i)) : 0) {
+        if (const size_t n = c >= 0x80 ? printableUtf8(message.substr(i)) : 0) {
             out.append(message.substr(i, n));
             i += n;
             continue;
@@ -87,7 +93,6 @@ std::string escapeForLog(std::string_view message) {
         out += kHex[c & 0xF];
         ++i;
     }
-    out.append(message.substr(end));
     return out;
 }
 

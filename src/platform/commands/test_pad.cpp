@@ -9,6 +9,7 @@
 #include "platform/input/controller.h"
 #include "platform/commands/test_pad.h"
 #include "platform/base/devtools.h"
+#include "platform/base/log.h"
 #include "platform/input/input.h"
 #include "platform/input/input_layer.h"
 #include "platform/base/settings.h"
@@ -236,7 +237,11 @@ void padDisabledCase() {
     report("A held with pad disabled", s, s.keys.empty() && s.noMotion(), "nothing");
 }
 
-int testPad(const std::vector<std::string>&) {
+int testPad(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        logError("%s", game::strayWord("--test-pad", args[0]).c_str());
+        return 2;
+    }
     g_failures = 0;
     settings().pad_enabled = true;
     engine::controller().resetDefaults();

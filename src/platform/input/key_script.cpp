@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 
 #include "platform/base/devtools.h"
 #include "platform/base/log.h"
@@ -173,16 +174,20 @@ int getKey() {
 
 const std::vector<KeyScriptEntry>& keyScript() { return g_script; }
 size_t keyScriptPos() { return g_scriptPos; }
-bool setKeyScriptFromArgs(const std::vector<std::string>& args) {
+bool setKeyScriptFromArgs(std::string_view command, const std::vector<std::string>& args) {
+    std::optional<std::string> spec;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != kKeysOption.name) continue;
-        const auto keys = optionValue(args, i);
-        if (!keys) {
+        if (args[i] != kKeysOption.name) {
+            logError("%s", strayWord(command, args[i]).c_str());
+            return false;
+        }
+        spec = optionValue(args, i);
+        if (!spec) {
             logError("%s", missingValue(kKeysOption).c_str());
             return false;
         }
-        setKeyScript(*keys);
     }
+    if (spec) setKeyScript(*spec);
     return true;
 }
 

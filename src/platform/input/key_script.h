@@ -6,6 +6,7 @@
 // anything the player typed.
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mt::game::front {
@@ -31,9 +32,11 @@ struct KeyScriptEntry {
 // Replaces the script (and every anchor) by the parsed spec; unknown keys are
 // reported and skipped.
 void setKeyScript(const std::string& spec);
-// For a command whose only option is `--keys SPEC`: sets the script it names.
-// False, with the usage line logged, when the option is the last word.
-bool setKeyScriptFromArgs(const std::vector<std::string>& args);
+// For a command (named `command` in the messages) whose only option is
+// `--keys SPEC`: sets the script it names. False, with the usage line logged
+// and no script set, when the option is the last word or another word is
+// given.
+bool setKeyScriptFromArgs(std::string_view command, const std::vector<std::string>& args);
 // Sets the anchor `name` to now, creating or moving it.
 void rebaseKeyScript(const std::string& name);
 // The raw reader: the next due entry's key code unchanged, 0 when none.

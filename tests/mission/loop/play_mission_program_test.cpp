@@ -72,6 +72,14 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
         // An option as the last word has no value.
         {{"1", "--keys"}, "--keys needs a key script: --keys SPEC\n"},
         {{"1", "--keys", "Esc", "--save-dir"}, "--save-dir needs a folder: --save-dir DIR\n"},
+        // No folder: "no save folder" would write the Game folder's own files.
+        {{"1", "--save-dir", ""}, "--save-dir takes a folder, not \"\": --save-dir DIR\n"},
+        // A word it does not take is refused, not skipped.
+        {{"1", "2"}, "--play-mission takes no word \"2\"\n"},
+        {{"1", "--keys", "Esc", "--slot", "2"}, "--play-mission takes no word \"--slot\"\n"},
+        {{"1", "--original"},
+         "--play-mission takes no word \"--original\": --original goes before the command: zuveride --original "
+         "--play-mission\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--play-mission"};

@@ -44,6 +44,16 @@ TEST_F(SimCommandTest, ArgumentsOutOfRangeOrMissingAnswerTwoWithTheirLine) {
         {{"1", "--script", "attack", "--craft"}, "--craft needs a craft letter: --craft b|u|a|g|G\n"},
         {{"1", "--log"}, "--log needs a file name: --log FILE\n"},
         {{"1", "--demo-run"}, "--demo-run needs a distance: --demo-run N\n"},
+        // A word it does not take is refused, not skipped: the run would be another one.
+        {{"1", "--ticks", "10", "2"}, "--sim-mission takes no word \"2\"\n"},
+        {{"1", "--sumary"}, "--sim-mission takes no word \"--sumary\"\n"},
+        {{"1", "--enhanced"},
+         "--sim-mission takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced "
+         "--sim-mission\n"},
+        {{"1", "--script", "wlak"},
+         "--script takes a script name, not \"wlak\": --script idle|walk|hold|attack|demo|demo-back\n"},
+        {{"1", "--script", "attack", "--craft", "gG"}, "--craft takes a craft letter, not \"gG\": --craft b|u|a|g|G\n"},
+        {{"1", "--craft", ""}, "--craft takes a craft letter, not \"\": --craft b|u|a|g|G\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();

@@ -26,6 +26,40 @@ TEST(DevCommands, FirstNamedCommandFromTheLeftRunsWithWhatFollows) {
     EXPECT_TRUE(g_seen.empty());
 }
 
+TEST(DevCommands, TheCommandsPlaceAmongTheWords) {
+    const struct {
+        std::vector<std::string> args;
+        size_t at;
+    } cases[] = {
+        {{"mt", "--zz-beta"}, 1},         {{"mt", "5", "--original", "--zz-alpha", "--zz-beta"}, 3},
+        {{"--zz-alpha", "--zz-beta"}, 1},  // the program's own name is never a command
+        {{"mt", "--ZZ-ALPHA"}, 0},        {{}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mt::game::devCommandAt(c.args), c.at);
+}
+
+// A word a command does not take is named with what the command says of it.
+TEST(DevCommands, WhatACommandSaysOfAWordItDoesNotTake) {
+    namespace g = mt::game;
+    const struct {
+        std::string said, want;
+    } cases[] = {
+        {g::strayWord("--screen", "x"), "--screen takes no word \"x\""},
+        {g::strayWord("--main-loop", "5", "a hint"), "--main-loop takes no word \"5\": a hint"},
+        {g::strayWord("--screen", "a\nb\x1b"), "--screen takes no word \"a\\x0ab\\x1b\""},
+        {g::strayWord("--screen", "nl\n"), "--screen takes no word \"nl\\x0a\""},
+        {g::strayWord("--screen", "--enhanced", g::presetHint("--screen", "--enhanced")),
+         "--screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced --screen"},
+        {g::presetHint("--play-mission", "--original"),
+         "--original goes before the command: zuveride --original --play-mission"},
+        {g::presetHint("--screen", "--launcher"), ""},
+        {g::presetHint("--screen", "original"), ""},
+        {g::notAValue(g::kSaveDirOption, ""), "--save-dir takes a folder, not \"\": --save-dir DIR"},
+        {g::notAValue(g::kKeysOption, "\t"), "--keys takes a key script, not \"\\x09\": --keys SPEC"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.said, c.want);
+}
+
 TEST(DevCommands, NoCommandLeavesTheExitCode) {
     int code = 42;
     for (const auto& args : std::vector<std::vector<std::string>>{

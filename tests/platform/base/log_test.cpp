@@ -32,8 +32,12 @@ TEST(Log, BytesATerminalWouldActOnAreEscaped) {
         {"\xc3 \xe6\xb8 \xc0\xaf \xed\xa0\x80 \xc2\x9b",
          "[info] \\xc3 \\xe6\\xb8 \\xc0\\xaf \\xed\\xa0\\x80 \\xc2\\x9b\n"},
         {"C:\\Games\\MT", "[info] C:\\Games\\MT\n"},
-        // A line feed inside would break the message's line; the format's last one stays.
-        {"one\ntwo\n", "[info] one\\x0atwo\n\n"},
+        // A line feed would break the message's line, or print an empty one
+        // after it: a word's own line feeds are escaped, the last one too.
+        {"one\ntwo\n", "[info] one\\x0atwo\\x0a\n"},
+        {"nl\n", "[info] nl\\x0a\n"},
+        {"\n\n", "[info] \\x0a\\x0a\n"},
+        {"cr lf\r\n", "[info] cr lf\\x0d\\x0a\n"},
         {std::string(700, 'x') + "\x02", "[info] " + std::string(700, 'x') + "\\x02\n"},
     };
     for (const Case& c : cases) {
@@ -42,6 +46,24 @@ TEST(Log, BytesATerminalWouldActOnAreEscaped) {
         mt::logInfo("%s", c.message.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
     }
+    // The format's own line feeds at its end stay; a word's before them do not.
+    const struct {
+        const char* format;
+        const char* word;
+        const char* line;
+    } formats[] = {
+        {"unknown screen %s\n", "nl\n", "[info] unknown screen nl\\x0a\n\n"},
+        {"%s\n\n", "a\n", "[info] a\\x0a\n\n\n"},
+        {"%s", "", "[info] \n"},
+        {"\n", "", "[info] \n\n"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.line);
+        testing::internal::CaptureStdout();
+        mt::logInfo(f.format, f.word);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), f.line);
+    }
+    EXPECT_EQ(mt::escapeForLog("unknown screen nl\n"), "unknown screen nl\\x0a");
     // A NUL byte reaches the line only through the format itself.
     testing::internal::CaptureStderr();
     mt::logWarn("a%cb", 0);

@@ -69,12 +69,24 @@ class TestPad : public testing::Test {
     static std::pair<int, std::string> runCommand() {
         int code = -1;
         testing::internal::CaptureStdout();
-        const bool found = mt::game::runDevCommand({"mt", "--test-pad", "ignored"}, code);
+        const bool found = mt::game::runDevCommand({"mt", "--test-pad"}, code);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(found);
         return {code, out};
     }
 };
+
+// A word it does not take is named, and nothing runs: the pad is not touched.
+TEST_F(TestPad, AWordAfterTheCommandIsRefused) {
+    int code = -1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(mt::game::runDevCommand({"mt", "--test-pad", "x"}, code));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] --test-pad takes no word \"x\"\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(mt::sys().pad.synthetic);
+}
 
 TEST_F(TestPad, DefaultMappingPassesEveryCaseAndLeavesThePadReady) {
     // Bindings the player changed do not matter: the command checks the defaults.

@@ -125,13 +125,14 @@ TEST_F(ViewerOptions, EachWord) {
         {{"enhanced", "5"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 4); }},
         {{"enhanced", "100000"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 6); }},
         {{"enhanced", "-3"}, true, [](auto&, auto& s) { EXPECT_EQ(s.render_scale, 1); }},
-        // A bad scale is no scale: the word is skipped as unknown.
+        // A bad scale is no scale: the word is refused as one no option takes.
         {{"enhanced", "big", "frames", "3"},
-         true,
+         false,
          [](auto& o, auto& s) {
              EXPECT_EQ(s.preset, mt::Preset::Enhanced);
              EXPECT_EQ(s.render_scale, 4);
-             EXPECT_EQ(o.frames, 3);
+             EXPECT_EQ(o.frames, 180);
+             EXPECT_EQ(o.missing, "--view-world takes no word \"big\"");
          }},
         {{"enhanced", "2", "frames", "3"},
          true,
@@ -216,35 +217,61 @@ TEST_F(ViewerOptions, EachWord) {
              EXPECT_EQ(o.hour, -1);
              EXPECT_EQ(o.missing, "frames takes a number, not \"x\": frames N");
          }},
-        {{"detail", "3d"}, false, [](auto& o, auto&) {
-             EXPECT_EQ(o.missing, "detail takes a detail level, not \"3d\": detail D");
-         }},
-        {{"hour", "0x10"}, false, [](auto& o, auto&) {
-             EXPECT_EQ(o.missing, "hour takes an hour, not \"0x10\": hour H");
-         }},
+        {{"detail", "3d"},
+         false,
+         [](auto& o, auto&) { EXPECT_EQ(o.missing, "detail takes a detail level, not \"3d\": detail D"); }},
+        {{"hour", "0x10"},
+         false,
+         [](auto& o, auto&) { EXPECT_EQ(o.missing, "hour takes an hour, not \"0x10\": hour H"); }},
         {{"size", "640*480"},
          false,
          [](auto& o, auto&) {
              EXPECT_EQ(mt::sys().video.overrideW, 0);
              EXPECT_EQ(o.missing, "size takes a size, not \"640*480\": size WxH");
          }},
-        {{"size", "640x"}, false, [](auto& o, auto&) {
-             EXPECT_EQ(o.missing, "size takes a size, not \"640x\": size WxH");
-         }},
+        {{"size", "640x"},
+         false,
+         [](auto& o, auto&) { EXPECT_EQ(o.missing, "size takes a size, not \"640x\": size WxH"); }},
         {{"camera", "1", "2", "0x", "4", "5"},
          false,
          [](auto& o, auto&) {
              EXPECT_FALSE(o.cameraGiven);
              EXPECT_EQ(o.missing, "camera takes five numbers, not \"0x\": camera X Y Z HEADING PITCH");
          }},
-        // A word beginning with "--" that is no option stops the reading.
+        // A word that is no option stops the command, named: skipped, it
+        // viewed something else than what was asked.
         {{"--nope", "enhanced", "frames", "9"},
          false,
          [](auto& o, auto& s) {
              EXPECT_EQ(s.preset, mt::Preset::Original);
              EXPECT_EQ(o.frames, 180);
+             EXPECT_EQ(o.missing, "--view-world takes no word \"--nope\"");
          }},
-        {{"100", "0", "200", "whatever", "detail", "1"}, true, [](auto& o, auto&) { EXPECT_EQ(o.detail, 1); }},
+        {{"100", "0", "200", "whatever", "detail", "1"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_EQ(o.detail, 5);
+             EXPECT_EQ(o.missing, "--view-world takes no word \"100\"");
+         }},
+        {{"detail", "1", "fill", "4:3", "nohud", "whatever"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_EQ(o.detail, 1);
+             EXPECT_EQ(o.missing, "--view-world takes no word \"whatever\"");
+         }},
+        {{"enhanced", "2", "80%"},
+         false,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.render_scale, 2);
+             EXPECT_EQ(s.draw_distance, 400);
+             EXPECT_EQ(o.missing, "--view-world takes no word \"80%\"");
+         }},
+        {{"--enhanced"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_EQ(o.missing,
+                       "--view-world takes no word \"--enhanced\": the viewers' own words are enhanced and original");
+         }},
     };
     for (const Case& c : cases) {
         std::string trace;
@@ -254,7 +281,7 @@ TEST_F(ViewerOptions, EachWord) {
         v::ViewOpts opts;
         Words args = {"5"};
         args.insert(args.end(), c.words.begin(), c.words.end());
-        EXPECT_EQ(v::parseOptions(args, 1, opts), c.complete);
+        EXPECT_EQ(v::parseOptions("--view-world", args, 1, opts), c.complete);
         c.check(opts, mt::settings());
     }
 }
