@@ -380,10 +380,11 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         {"yes", 11, "l,y,n", 2, 10, 27, ""},
         {"no", 11, "l,n,n", 0, 18, 3, ""},
         {"an unused slot", 10, "l,n", 0, 18, 3, ""},
-        // Enter closes the notice that tells the slot could not be read.
-        {"a used slot without a file", 13, "l,y,Enter,n", 4, 0, 3,
+        // Enter closes the notice that tells the slot could not be read;
+        // the campaign on screen stays, on its own slot.
+        {"a used slot without a file", 13, "l,y,Enter,n", 0, 18, 3,
          "[error] could not load c4.cmp: the file is missing\n"},
-        {"a damaged slot", 14, "l,y,Enter,n", 5, 0, 3,
+        {"a damaged slot", 14, "l,y,Enter,n", 0, 18, 3,
          "[error] could not load c5.cmp: the file is damaged (mission 20 is not 0..19 or 255)\n"},
     };
     for (const Case& k : cases) {
