@@ -1,11 +1,12 @@
 #include "campaign/mission_data.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "campaign/game_state.h"
 #include "mission/world/mission_file_decode.h"
 #include "platform/base/error.h"
-#include "platform/base/log.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/krlib.h"
 
@@ -34,7 +35,46 @@ MissionInfo decodeMci(std::span<const uint8_t> bytes, const std::string& name) {
     return m;
 }
 
-[[noreturn]] void outOfMemory() { fatal("Not enough memory."); }
+MissionFault missingFile(const std::string& name) { return {name + " missing", name + " is missing"}; }
+
+// With no `what`, the archive has said what is wrong in a line of its own.
+MissionFault damagedFile(const std::string& name, const EntryRead& r, const std::string& what = {}) {
+    return {r.damaged(name, what), name + " is damaged"};
+}
+
+std::string bytesText(size_t size) { return std::to_string(size) + " bytes"; }
+
+// Both files of g()'s mission, decoded; mci() and mtm() are left alone
+// unless both are whole.
+std::optional<MissionFault> readMission() {
+    // The original built a name from any index; one outside the missions
+    // names files of no mission, so it counts as missing.
+    const uint32_t index = g().missionIndex;
+    const std::string base = index < uint32_t(kMissions) ? missionBaseName(int(index)) : std::string();
+    if (base.empty())
+        return MissionFault{"index " + std::to_string(index) + " has no mission files", "it has no files"};
+
+    const std::string mciName = base + exe().dgString(kMciExtension);
+    std::vector<uint8_t> mciBytes;
+    const EntryRead mciRead = resources().fetch(mciName, mciBytes);
+    if (!mciRead.found()) return missingFile(mciName);
+    if (!mciRead.read) return damagedFile(mciName, mciRead);
+    if (mciBytes.size() != kMciFileSize)
+        return damagedFile(mciName, mciRead, bytesText(mciBytes.size()) + ", not " + std::to_string(kMciFileSize));
+
+    const std::string mtmName = base + exe().dgString(kMtmExtension);
+    std::vector<uint8_t> mtmBytes;
+    const EntryRead mtmRead = resources().fetch(mtmName, mtmBytes);
+    if (!mtmRead.found()) return missingFile(mtmName);
+    if (!mtmRead.read) return damagedFile(mtmName, mtmRead);
+    if (mtmBytes.size() > kMtmFileMaxSize)
+        return damagedFile(mtmName, mtmRead,
+                           bytesText(mtmBytes.size()) + ", more than " + std::to_string(kMtmFileMaxSize));
+
+    mci() = decodeMci(mciBytes, mciName);
+    mtm() = decodeMtmFile(mtmBytes, mtmName);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -50,38 +90,18 @@ std::string missionBaseName(int i) {
 }
 
 bool missionLoad() {
-    // The original built a name from any index; one outside the missions
-    // names files of no mission, so it counts as missing.
-    const uint32_t index = g().missionIndex;
-    const std::string base = index < uint32_t(kMissions) ? missionBaseName(int(index)) : std::string();
-    if (base.empty()) {
-        logError("mission: index %u has no mission files", unsigned(index));
-        outOfMemory();
-    }
-
-    const std::string mciName = base + exe().dgString(kMciExtension);
-    std::vector<uint8_t> bytes;
-    if (!resources().read(mciName, bytes)) {
-        logError("mission: %s missing", mciName.c_str());
-        outOfMemory();
-    }
-    if (bytes.size() != kMciFileSize) {
-        logError("mission: %s has %zu bytes, not %zu", mciName.c_str(), bytes.size(), kMciFileSize);
-        outOfMemory();
-    }
-    mci() = decodeMci(bytes, mciName);
-
-    const std::string mtmName = base + exe().dgString(kMtmExtension);
-    if (!resources().read(mtmName, bytes)) {
-        logError("mission: %s missing", mtmName.c_str());
-        outOfMemory();
-    }
-    if (bytes.size() > kMtmFileMaxSize) {
-        logError("mission: %s has %zu bytes, more than %zu", mtmName.c_str(), bytes.size(), kMtmFileMaxSize);
-        outOfMemory();
-    }
-    mtm() = decodeMtmFile(bytes, mtmName);
+    // The original stopped here with "Not enough memory.", whatever was
+    // wrong with the files: the player needs their name and the fault.
+    if (const auto fault = readMission()) fatal("mission: %s", fault->account.c_str());
     return true;
+}
+
+bool missionLoad(MissionFault& fault) {
+    fault = {};
+    const auto wrong = readMission();
+    if (!wrong) return true;
+    fault = *wrong;
+    return false;
 }
 
 void missionFreeMtm() { mtm().clear(); }

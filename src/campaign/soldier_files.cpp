@@ -1,11 +1,11 @@
 #include "campaign/soldier_files.h"
 
-#include <vector>
+#include <string>
 
 #include "campaign/campaign.h"
 #include "mission/world/se_record.h"
+#include "platform/base/log.h"
 #include "platform/files/exeimage.h"
-#include "platform/files/krlib.h"
 
 namespace mt::game::campaign {
 
@@ -27,11 +27,15 @@ std::string stem(uint16_t word, size_t n) { return exe().dgString(exe().dgWord(w
 }  // namespace
 
 std::unique_ptr<SeRecord> loadSe(const std::string& name) {
-    std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes)) return nullptr;
     auto record = std::make_unique<SeRecord>();
-    if (!decodeSeRecord(bytes, *record, name)) return nullptr;
-    return record;
+    SeFault fault;
+    if (readSeFile(name, *record, fault)) return record;
+    // A missing file is the quiet "no record" of the roster. A short one is
+    // told, or the soldier would lose his skills and rank without a word;
+    // an entry the archive could not read, or one a cut left short, the
+    // archive has told already.
+    if (!fault.text.empty() && !fault.archiveTold) logWarn("soldier file %s", fault.text.c_str());
+    return nullptr;
 }
 
 std::string morvSeStem(int id) {

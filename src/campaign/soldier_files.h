@@ -8,7 +8,9 @@
 
 namespace mt::game::campaign {
 
-// The record of an archive entry of at least 144 bytes, else null.
+// The record of an archive entry of at least 144 bytes, else null; a short
+// entry is logged with its name, its archive and its size (one the archive
+// could not read or a cut left short has the archive's line instead).
 std::unique_ptr<SeRecord> loadSe(const std::string& name);
 // Campaign soldier id's record.
 std::unique_ptr<SeRecord> loadMorvSe(int id);

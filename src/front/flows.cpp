@@ -31,6 +31,33 @@ bool commandLine() { return g().mode == GameMode::CommandLineMission; }
 
 Step firstStep() { return g().mode == GameMode::NewCampaign ? Step::Recruit : Step::Campaign; }
 
+// "5 (c1m05)": the mission about to be played, as the player is told of it.
+std::string missionNamed() {
+    const uint32_t index = g().missionIndex;
+    return std::to_string(index + 1) + " (" + campaign::missionBaseName(int(index)) + ")";
+}
+
+// Tells the player that the mission will not be played, and why.
+void tellNotStarted(const FlowTable& t, const std::string& why) {
+    const std::string named = missionNamed();
+    logError("main loop: mission %s did not start", named.c_str());
+    // No text of mt.exe says this: the original had no such road.
+    t.notice("Mission " + named + " did not start" + (why.empty() ? "" : ": " + why));
+}
+
+// The screens after the intelligence screen and the mission read the
+// mission's files. A missing or damaged one is told here, where the flow
+// can still go back; the original stopped with "Not enough memory.".
+bool missionReady(const FlowTable& t) {
+    std::string fault;
+    if (!t.missionLoad(fault)) {
+        tellNotStarted(t, fault);
+        return false;
+    }
+    t.missionFreeMtm();
+    return true;
+}
+
 // The mission step of both flows.
 enum class MissionOutcome { Played, Quit, NotStarted };
 
@@ -42,11 +69,7 @@ MissionOutcome playMission(const FlowTable& t) {
     if (t.missionStarted()) return MissionOutcome::Played;
     // Nothing was played: no extraction, debrief or record of it. Without
     // a word the player would only see the screen before the mission again.
-    const uint32_t index = g().missionIndex;
-    const std::string named = std::to_string(index + 1) + " (" + campaign::missionBaseName(int(index)) + ")";
-    logError("main loop: mission %s did not start", named.c_str());
-    // No text of mt.exe says this: the original had no such road.
-    t.notice("Mission " + named + " did not start");
+    tellNotStarted(t, {});
     return MissionOutcome::NotStarted;
 }
 
@@ -89,10 +112,7 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                 step = Step::Intel;
                 break;
             case Step::Intel:
-                if (commandLine()) {
-                    t.missionLoad();
-                    t.missionFreeMtm();
-                } else {
+                if (!commandLine()) {
                     answer = t.intel();
                     if (answer == kQuit) return 0u;
                     if (answer == kBack) {
@@ -100,6 +120,16 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                         step = firstStep();
                         break;
                     }
+                }
+                if (!missionReady(t)) {
+                    // Nothing past this screen can be shown: a campaign goes
+                    // back as from the intelligence screen (the campaign
+                    // screen, where it can be saved or left, or recruiting in
+                    // a new one); a mission named on the command line ends.
+                    if (commandLine()) return 1u;
+                    t.rosterFree();
+                    step = firstStep();
+                    break;
                 }
                 step = Step::Briefing;
                 break;
@@ -185,6 +215,8 @@ std::optional<unsigned> practiceFlow(const FlowTable& t) {
                     g().mode = GameMode::NewCampaign;
                     return std::nullopt;
                 }
+                // Another mission can be chosen there.
+                if (!missionReady(t)) break;
                 step = 1;
                 break;
             }

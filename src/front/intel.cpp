@@ -113,7 +113,10 @@ void intelStartNarration() {
 void intelLoadMission() {
     const CampaignHeader& h = campaign::header();
     g().missionIndex = uint32_t(h.campaign) * kIntelMissions + h.mission;
-    campaign::missionLoad();
+    // A mission whose files are missing or damaged is told when the player
+    // goes on (the flow); here the screen keeps the last mission's map.
+    campaign::MissionFault fault;
+    campaign::missionLoad(fault);
     campaign::missionFreeMtm();
     g_intel.mapIndex = areaRegion(campaign::mci().area);
 }

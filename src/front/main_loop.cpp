@@ -15,6 +15,7 @@
 #include "front/please_wait.h"
 #include "front/screens.h"
 #include "mission/loop/loop.h"
+#include "platform/base/log.h"
 
 namespace mt::game {
 
@@ -40,7 +41,13 @@ FlowTable realFlowTable() {
     t.releaseTeam = campaign::loadoutReleaseTeam;
     t.saveAutosave = [] { uiTellAutosave(SaveRoad::FlowAutosave, campaign::saveAutosave()); };
     t.save = [](int slot) { uiTellAutosave(SaveRoad::FlowAutosave, campaign::save(slot)); };
-    t.missionLoad = [] { campaign::missionLoad(); };
+    t.missionLoad = [](std::string& fault) {
+        campaign::MissionFault why;
+        if (campaign::missionLoad(why)) return true;
+        logError("mission: %s", why.account.c_str());
+        fault = why.brief;
+        return false;
+    };
     t.missionFreeMtm = campaign::missionFreeMtm;
     t.rosterNew = campaign::rosterNew;
     t.rosterFree = campaign::rosterFree;

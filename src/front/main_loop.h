@@ -28,14 +28,18 @@ struct FlowTable {
     std::function<bool()> missionRun;
     std::function<bool()> missionStarted;
     std::function<void()> missionUnload;
-    // Tells the player on screen what went wrong (a mission that did not start).
+    // Tells the player on screen what went wrong (a mission that did not
+    // start, or whose files are missing or damaged).
     std::function<void(const std::string& text)> notice;
 
     // Campaign operations.
     std::function<void()> buildTeam, releaseTeam;
     std::function<void()> saveAutosave;
     std::function<void(int slot)> save;
-    std::function<void()> missionLoad, missionFreeMtm;
+    // Loads the mission's files; false, with the few words a notice has
+    // room for in `fault`, when one is missing or damaged.
+    std::function<bool(std::string& fault)> missionLoad;
+    std::function<void()> missionFreeMtm;
     std::function<void(int pool)> rosterNew;
     std::function<void()> rosterFree;
 };
@@ -44,7 +48,7 @@ struct FlowTable {
 FlowTable realFlowTable();
 
 // Runs until the player leaves the program; the exit code: 0, or 1 when a
-// mission given on the command line could not start.
+// mission given on the command line could not start (its files included).
 unsigned mainLoop();
 unsigned mainLoop(const FlowTable& table);
 

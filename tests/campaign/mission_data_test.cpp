@@ -1,8 +1,9 @@
 // The front end's copy of a mission's files, and the narrative and chatter
 // texts: names, every field in its place, the size limits the original
-// stopped at, fixed-width text fields.
+// stopped at and damaged files, fixed-width text fields.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "campaign/mission_data.h"
 #include "campaign/text_files.h"
 #include "campaign_rig.h"
+#include "fixtures/krlib_writer.h"
 #include "fixtures/text_files.h"
 #include "platform/files/byte_reader.h"
+#include "platform/files/krlib.h"
 
 namespace campaigntest {
 namespace {
@@ -19,13 +22,6 @@ namespace {
 using mt::game::MciObjective;
 using mt::game::MtmTeam;
 using mt::game::Vec3;
-
-std::vector<std::string> completeLines(const std::string& s) {
-    std::vector<std::string> out;
-    size_t at = 0;
-    for (size_t nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(s.substr(at, nl - at));
-    return out;
-}
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
@@ -109,10 +105,12 @@ MtmTeam decoded(const fx::MtmTeamFixture& f) {
 
 class MissionLoad : public CampaignTest {
    protected:
-    void use(int mission, const std::vector<uint8_t>* mci, const std::vector<uint8_t>* mtm) {
+    // The mission's files as stored in the archive: raw, or as `method` says.
+    void use(int mission, const std::vector<uint8_t>* mci, const std::vector<uint8_t>* mtm, uint8_t mciMethod = 0,
+             uint8_t mtmMethod = 0) {
         fx::KrlibWriter lib;
-        if (mci) lib.add(fx::missionStem(mission) + ".MCI", *mci);
-        if (mtm) lib.add(fx::missionStem(mission) + ".MTM", *mtm);
+        if (mci) lib.addStored(fx::missionStem(mission) + ".MCI", mciMethod, *mci);
+        if (mtm) lib.addStored(fx::missionStem(mission) + ".MTM", mtmMethod, *mtm);
         useArchive(lib);
         mt::game::g().missionIndex = uint32_t(mission);
     }
@@ -152,7 +150,11 @@ TEST_F(MissionLoad, EveryFieldInItsPlace) {
     EXPECT_TRUE(c::mci() == want) << "the control copy stays";
 }
 
-TEST_F(MissionLoad, SizesTheOriginalStoppedAt) {
+// The sizes the original stopped at with "Not enough memory.", and the
+// entries that cannot be read: each names the file, its archive and what is
+// wrong, in a fatal error where nothing leads back and to the caller that
+// can go back, which gets the few words of a notice as well.
+TEST_F(MissionLoad, MissingAndDamagedFilesAreNamedWithTheirFault) {
     const std::string mciName = fx::missionStem(3) + ".MCI";
     const std::string mtmName = fx::missionStem(3) + ".MTM";
     auto mciOf = [](size_t size) {
@@ -165,45 +167,81 @@ TEST_F(MissionLoad, SizesTheOriginalStoppedAt) {
     auto mtmOf = [](const std::vector<fx::MtmTeamFixture>& teams, size_t extra) {
         return fx::mtmFile(teams, std::vector<uint8_t>(extra, 0xEE));
     };
+    // A packed stream that stops three bytes short.
+    auto brokenStream = [](const std::vector<uint8_t>& content) {
+        auto packed = fx::packMethod1(content);
+        packed.resize(packed.size() - 3);
+        return packed;
+    };
+    // The installed archive's line for an entry it cannot read.
+    auto archiveLine = [](const std::string& name) {
+        std::vector<uint8_t> out;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mt::resources().read(name, out));
+        const std::string line = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(line.starts_with("[error] SOLDIERS.LIB/" + name + ": ")) << line;
+        return line;
+    };
+    const auto brokenMci = brokenStream(mciOf(374));
+    const auto brokenMtm = brokenStream(mtmOf({recognisableTeam(0)}, 0));
+    const std::string damagedMci = mciName + " in SOLDIERS.LIB is damaged";
+    const std::string damagedMtm = mtmName + " in SOLDIERS.LIB is damaged";
     struct Case {
         const char* name;
         std::optional<std::vector<uint8_t>> mci, mtm;
         uint32_t index;
-        std::string error;  // the log line; none when it loads
+        std::string account;  // what is wrong; none when it loads
+        std::string brief;
         size_t teams;
+        uint8_t mciMethod = 0, mtmMethod = 0;  // 1: the archive says what is wrong in its own line
     };
     const Case cases[] = {
-        {"374 and 0", mciOf(374), mtmOf({}, 0), 3, "", 0},
-        {"a part record", mciOf(374), mtmOf({}, 101), 3, "", 0},
-        {"one record", mciOf(374), mtmOf({recognisableTeam(0)}, 0), 3, "", 1},
-        {"1631 bytes: 15 records and a part", mciOf(374), mtmOf(fifteen, 101), 3, "", 15},
-        {"1632 bytes", mciOf(374), mtmOf(fifteen, 102), 3,
-         "[error] mission: " + mtmName + " has 1632 bytes, more than 1631", 0},
-        {".mci of 373", mciOf(373), mtmOf({}, 0), 3, "[error] mission: " + mciName + " has 373 bytes, not 374", 0},
-        {".mci of 375", mciOf(375), mtmOf({}, 0), 3, "[error] mission: " + mciName + " has 375 bytes, not 374", 0},
-        {"no .mci", std::nullopt, mtmOf({}, 0), 3, "[error] mission: " + mciName + " missing", 0},
-        {"no .mtm", mciOf(374), std::nullopt, 3, "[error] mission: " + mtmName + " missing", 0},
-        {"index 80", mciOf(374), mtmOf({}, 0), 80, "[error] mission: index 80 has no mission files", 0},
-        {"index far out", mciOf(374), mtmOf({}, 0), 0xFFFFFFFF,
-         "[error] mission: index 4294967295 has no mission files", 0},
+        {"374 and 0", mciOf(374), mtmOf({}, 0), 3, "", "", 0},
+        {"a part record", mciOf(374), mtmOf({}, 101), 3, "", "", 0},
+        {"one record", mciOf(374), mtmOf({recognisableTeam(0)}, 0), 3, "", "", 1},
+        {"1631 bytes: 15 records and a part", mciOf(374), mtmOf(fifteen, 101), 3, "", "", 15},
+        {"1632 bytes", mciOf(374), mtmOf(fifteen, 102), 3, damagedMtm + ": 1632 bytes, more than 1631",
+         mtmName + " is damaged", 0},
+        {".mci of 373", mciOf(373), mtmOf({}, 0), 3, damagedMci + ": 373 bytes, not 374", mciName + " is damaged", 0},
+        {".mci of 474", mciOf(474), mtmOf({}, 0), 3, damagedMci + ": 474 bytes, not 374", mciName + " is damaged", 0},
+        {".mci that does not unpack", brokenMci, mtmOf({}, 0), 3, damagedMci, mciName + " is damaged", 0, 1},
+        {".mtm that does not unpack", mciOf(374), brokenMtm, 3, damagedMtm, mtmName + " is damaged", 0, 0, 1},
+        {"no .mci", std::nullopt, mtmOf({}, 0), 3, mciName + " missing", mciName + " is missing", 0},
+        {"no .mtm", mciOf(374), std::nullopt, 3, mtmName + " missing", mtmName + " is missing", 0},
+        {"index 80", mciOf(374), mtmOf({}, 0), 80, "index 80 has no mission files", "it has no files", 0},
+        {"index far out", mciOf(374), mtmOf({}, 0), 0xFFFFFFFF, "index 4294967295 has no mission files",
+         "it has no files", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        use(3, k.mci ? &*k.mci : nullptr, k.mtm ? &*k.mtm : nullptr);
+        use(3, k.mci ? &*k.mci : nullptr, k.mtm ? &*k.mtm : nullptr, k.mciMethod, k.mtmMethod);
         mt::game::g().missionIndex = k.index;
+        const std::string archiveLog = k.mciMethod   ? archiveLine(mciName)
+                                       : k.mtmMethod ? archiveLine(mtmName)
+                                                     : std::string();
         c::mtm().assign(4, MtmTeam{});
+        c::mci().teamCount = 77;
         testing::internal::CaptureStderr();
         const std::string fatal = fatalOf([] { EXPECT_TRUE(c::missionLoad()); });
-        const auto err = completeLines(testing::internal::GetCapturedStderr());
-        if (k.error.empty()) {
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), archiveLog) << "the fatal error is the loader's one line";
+        if (k.account.empty()) {
             EXPECT_EQ(fatal, "");
-            EXPECT_TRUE(err.empty());
             EXPECT_EQ(c::mtm().size(), k.teams);
-        } else {
-            EXPECT_EQ(fatal, "Not enough memory.");
-            EXPECT_EQ(err, std::vector<std::string>{k.error});
-            EXPECT_EQ(c::mtm().size(), 4u) << "no team decoded";
+            continue;
         }
+        EXPECT_EQ(fatal, "mission: " + k.account);
+        EXPECT_EQ(c::mtm().size(), 4u) << "no team decoded";
+
+        // Where the flow can go back: the same account and a notice's words
+        // for the flow to tell, both copies as they were.
+        c::MissionFault fault;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::missionLoad(fault));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), archiveLog);
+        EXPECT_EQ(fault.account, k.account);
+        EXPECT_EQ(fault.brief, k.brief);
+        EXPECT_EQ(c::mtm().size(), 4u);
+        EXPECT_EQ(c::mci().teamCount, 77);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "campaign/soldier_files.h"
 #include "campaign_rig.h"
+#include "fixtures/krlib_writer.h"
+#include "platform/files/krlib.h"
 
 namespace campaigntest {
 namespace {
@@ -82,15 +84,41 @@ TEST_F(SoldierFiles, ACharacterIsReadOnceAndAMissingOneAgainNextTime) {
     EXPECT_EQ(c::npcSe(3), nullptr);
 }
 
+// A missing file is the roster's quiet "no record"; a short one is told
+// with its archive and size, an unreadable one by the archive's line alone.
 TEST_F(SoldierFiles, ARecordNeedsAllOf144Bytes) {
     fx::KrlibWriter lib;
     auto bytes = fx::seFile(fx::seRecord(8));
+    auto packed = fx::packMethod1(bytes);
+    packed.resize(packed.size() - 3);
     lib.add("LONG.SE", fx::seFile(fx::seRecord(8), 20));
     lib.add("SHORT.SE", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
+    lib.add("TINY.SE", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 35));
+    lib.addStored("PACKED.SE", 1, packed);
     useArchive(lib);
-    EXPECT_EQ(lastName(c::loadSe("LONG.SE").get()), "Last8");
-    EXPECT_EQ(c::loadSe("SHORT.SE"), nullptr);
-    EXPECT_EQ(c::loadSe("NONE.SE"), nullptr);
+    // The archive's own line for the entry it cannot unpack.
+    std::vector<uint8_t> out;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mt::resources().read("PACKED.SE", out));
+    const std::string archiveLine = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(archiveLine.starts_with("[error] SOLDIERS.LIB/PACKED.SE: ")) << archiveLine;
+    const struct {
+        const char* name;
+        const char* lastName;
+        std::string log;
+    } cases[] = {
+        {"LONG.SE", "Last8", ""},
+        {"NONE.SE", "(none)", ""},
+        {"SHORT.SE", "(none)", "[warn] soldier file SHORT.SE in SOLDIERS.LIB is damaged: 143 bytes, not 144\n"},
+        {"tiny.se", "(none)", "[warn] soldier file tiny.se in SOLDIERS.LIB is damaged: 35 bytes, not 144\n"},
+        {"PACKED.SE", "(none)", archiveLine},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lastName(c::loadSe(k.name).get()), k.lastName);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.log);
+    }
 }
 
 }  // namespace

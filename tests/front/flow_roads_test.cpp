@@ -20,11 +20,13 @@
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
+#include "fixtures/krlib_writer.h"
 #include "fixtures/mission_files.h"
 #include "flow_script.h"
 #include "front/main_loop.h"
 #include "mission/world/campaign_link.h"
 #include "mission/world/state.h"
+#include "platform/files/krlib.h"
 #include "platform/rng.h"
 
 namespace campaignscreentest {
@@ -159,7 +161,8 @@ std::set<int> inTeamOf(const std::vector<uint8_t>& file) {
 
 TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStraightOne) {
     const std::string kFirstMission =
-        "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run unload "
+        "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+        "run unload "
         "extraction debrief rosterFree ";
     const std::set<int> kTwoCalledUp = {18, 19};
     struct Road {
@@ -171,25 +174,26 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
         bool asStraight;  // the same campaign as the straight road leaves, its autosave byte for byte
     };
     const Road roads[] = {
-        {"straight on", "campaign intel build autosave briefing:0", "n,n", 0, kTwoCalledUp, true},
+        {"straight on", "campaign intel missionLoad freeMtm build autosave briefing:0", "n,n", 0, kTwoCalledUp, true},
         {"back from the bulletin",
-         "campaign intel build autosave briefing bulletin:1 release build autosave briefing:0", "n,n", 0, kTwoCalledUp,
-         true},
+         "campaign intel missionLoad freeMtm build autosave briefing bulletin:1 release build autosave briefing:0",
+         "n,n", 0, kTwoCalledUp, true},
         {"back from the briefing, then from intelligence",
-         "campaign intel build autosave briefing:1 release autosave intel:1 rosterFree campaign intel build autosave "
-         "briefing:0",
+         "campaign intel missionLoad freeMtm build autosave briefing:1 release autosave intel:1 rosterFree campaign "
+         "intel missionLoad freeMtm build autosave briefing:0",
          "n,n,n", 0, kTwoCalledUp, true},
-        {"back from intelligence", "campaign intel:1 rosterFree campaign intel build autosave briefing:0", "n,n,n", 0,
+        {"back from intelligence",
+         "campaign intel:1 rosterFree campaign intel missionLoad freeMtm build autosave briefing:0", "n,n,n", 0,
          kTwoCalledUp, true},
         // A mission that publishes nothing leaves the earlier losses answered.
         {"a second mission left without results",
-         "campaign intel build autosave briefing bulletin insertion transition wait run unload extraction debrief "
-         "rosterFree campaign intel build autosave briefing:0",
+         "campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait run unload "
+         "extraction debrief rosterFree campaign intel missionLoad freeMtm build autosave briefing:0",
          "n,n,n", 0, kTwoCalledUp, false},
         // The recruits are called up in the campaign that lost the soldiers,
         // before another slot is loaded; never in that slot's campaign.
         {"another slot loaded, then back from intelligence",
-         "campaign intel:1 rosterFree campaign intel build autosave briefing:0",
+         "campaign intel:1 rosterFree campaign intel missionLoad freeMtm build autosave briefing:0",
          "n,x,l,y,n,n",
          2,
          {},
@@ -257,7 +261,8 @@ TEST_F(FlowRoads, EscInASlotsNamePromptLeavesTheCampaignOnItsOwnSlot) {
 // log and no best score, in memory and in its autosave; the preferred
 // weapons are its recruit's.
 TEST_F(FlowRoads, ANewCampaignAfterAnotherHoldsNothingOfItsRecord) {
-    FlowScript script("title menu:c campaign rosterFree menu:s recruit campaign intel build autosave briefing:0");
+    FlowScript script(
+        "title menu:c campaign rosterFree menu:s recruit campaign intel missionLoad freeMtm build autosave briefing:0");
     const g::FlowTable real = g::realFlowTable();
     g::FlowTable t = script.table();
     t.campaign = [campaign = t.campaign, real] {
@@ -294,7 +299,8 @@ TEST_F(FlowRoads, ANewCampaignAfterAnotherHoldsNothingOfItsRecord) {
 // the mission; Enter closes the notice and the flow is back at the briefing.
 TEST_F(FlowRoads, AMissionThatDoesNotStartIsToldOnTheScreen) {
     FlowScript script(
-        "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:failed unload "
+        "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+        "run:failed unload "
         "notice release build autosave briefing:0");
     const g::FlowTable real = g::realFlowTable();
     g::FlowTable t = script.table();
@@ -323,6 +329,59 @@ TEST_F(FlowRoads, AMissionThatDoesNotStartIsToldOnTheScreen) {
     StepClock::onStep = nullptr;
     EXPECT_EQ(watch.seen(), std::vector<std::string>{told});
     EXPECT_NE(err.find("main loop: mission 28 (" + fx::missionStem(27) + ") did not start"), std::string::npos) << err;
+}
+
+// Mission files that cannot be read are told on the screen, naming the
+// file, when the player goes on from the intelligence screen; the campaign
+// goes back as from there, to the campaign screen, where it can be saved or
+// left. (The original stopped with "Not enough memory.".)
+TEST_F(FlowRoads, DamagedMissionFilesAreToldOnTheScreenAndTheCampaignScreenOpensAgain) {
+    fx::KrlibWriter missions;
+    auto mci = fx::mciFile({});
+    mci.resize(mci.size() + 100);
+    missions.add(fx::missionStem(27) + ".MCI", mci).add(fx::missionStem(27) + ".MTM", fx::mtmFile({}));
+    mt::KRLib lib;
+    ASSERT_TRUE(lib.parse("MISSIONS.LIB", missions.bytes()));
+    mt::resources().add(std::move(lib));
+
+    FlowScript script("title menu:c campaign intel missionLoad notice rosterFree campaign:0");
+    const g::FlowTable real = g::realFlowTable();
+    g::FlowTable t = script.table();
+    int campaignOpenings = 0;
+    t.campaign = [campaign = t.campaign, &campaignOpenings] {
+        c::load(c::header().slot);
+        ++campaignOpenings;
+        return campaign();
+    };
+    t.intel = [intel = t.intel] {
+        const g::CampaignHeader& h = c::header();
+        g::g().missionIndex = uint32_t(h.campaign * 20 + h.mission);
+        return intel();
+    };
+    t.missionLoad = [scripted = t.missionLoad, real](std::string& fault) {
+        std::string unused;
+        scripted(unused);
+        return real.missionLoad(fault);
+    };
+    t.notice = [notice = t.notice, real](const std::string& text) {
+        notice(text);
+        f::setKeyScript("Enter@0.3");
+        real.notice(text);
+    };
+    const std::string stem = fx::missionStem(27);
+    const std::string told = "Mission 28 (" + stem + ") did not start: " + stem + ".MCI is damaged";
+    NoticeWatch watch;
+    watch.texts = {told};
+    StepClock::onStep = [&](int) { watch.look(); };
+    const std::string err = script.run(t);
+    StepClock::onStep = nullptr;
+    EXPECT_EQ(watch.seen(), std::vector<std::string>{told});
+    EXPECT_EQ(campaignOpenings, 2);
+    EXPECT_NE(err.find("[error] mission: " + stem + ".MCI in MISSIONS.LIB is damaged: 474 bytes, not 374\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("main loop: mission 28 (" + stem + ") did not start"), std::string::npos) << err;
+    EXPECT_EQ(c::header().slot, 0) << "the slot's campaign again";
 }
 
 }  // namespace

@@ -22,9 +22,12 @@ struct FlowScriptEnd : std::runtime_error {
 
 // The expected calls: "name" or "name:answer". The menu's answers are the
 // entry chosen (c, s, p) or 0; the mission's are ended, quit or failed (the
-// simulation did not start).
+// simulation did not start); the mission files' loaded or damaged (the
+// fault kDamagedFiles).
 class FlowScript {
    public:
+    static constexpr const char* kDamagedFiles = "c1m05.MCI is damaged";
+
     explicit FlowScript(const std::string& calls) {
         std::istringstream in(calls);
         for (std::string t; in >> t;) calls_.push_back(t);
@@ -66,7 +69,11 @@ class FlowScript {
         t.releaseTeam = step("release");
         t.saveAutosave = step("autosave");
         t.save = [this](int slot) { call("save" + std::to_string(slot)); };
-        t.missionLoad = step("missionLoad");
+        t.missionLoad = [this](std::string& fault) {
+            if (answer("missionLoad", "loaded") == "loaded") return true;
+            fault = kDamagedFiles;
+            return false;
+        };
         t.missionFreeMtm = step("freeMtm");
         t.rosterNew = [this](int pool) { call("rosterNew" + std::to_string(pool)); };
         t.rosterFree = step("rosterFree");

@@ -63,8 +63,8 @@ class MainLoopFlow : public campaigntest::CampaignTest {};
 TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
     const FlowCase cases[] = {
         {"a new campaign through a mission to the campaign screen", GameMode::NewCampaign,
-         "title menu:s recruit campaign intel build autosave briefing bulletin insertion transition wait run unload "
-         "extraction debrief rosterFree campaign:0",
+         "title menu:s recruit campaign intel missionLoad freeMtm build autosave briefing bulletin insertion "
+         "transition wait run unload extraction debrief rosterFree campaign:0",
          0, GameMode::ContinueCampaign, "0 1 2 3 4 5 6 7 8 1 "},
         {"quit on the title", GameMode::NewCampaign, "title:0", 0, GameMode::NewCampaign, ""},
         {"quit in the menu", GameMode::NewCampaign, "title menu:0", 0, GameMode::NewCampaign, ""},
@@ -77,28 +77,31 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         {"back from intelligence: the campaign screen in a continued one", GameMode::NewCampaign,
          "title menu:c campaign intel:1 rosterFree campaign:0", 0, GameMode::ContinueCampaign, "1 2 1 "},
         {"back from the briefing releases the team; forward builds and autosaves again", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing:1 release autosave intel build autosave briefing:0", 0,
-         GameMode::ContinueCampaign, "1 2 3 2 3 "},
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing:1 release autosave intel missionLoad "
+         "freeMtm build autosave briefing:0",
+         0, GameMode::ContinueCampaign, "1 2 3 2 3 "},
         {"back from the bulletin: the briefing, its team released, built, autosaved", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing bulletin:1 release build autosave briefing:0", 0,
-         GameMode::ContinueCampaign, "1 2 3 4 3 "},
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin:1 release build autosave "
+         "briefing:0",
+         0, GameMode::ContinueCampaign, "1 2 3 4 3 "},
         {"back from the insertion: the bulletin", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing bulletin insertion:1 bulletin:0", 0,
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion:1 bulletin:0", 0,
          GameMode::ContinueCampaign, "1 2 3 4 5 4 "},
         {"quit in the extraction", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run unload "
-         "extraction:0",
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+         "run unload extraction:0",
          0, GameMode::ContinueCampaign, nullptr},
         {"back from the extraction goes on to the debrief; back from the debrief goes on", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run unload "
-         "extraction:1 debrief:1 rosterFree campaign:0",
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+         "run unload extraction:1 debrief:1 rosterFree campaign:0",
          0, GameMode::ContinueCampaign, "1 2 3 4 5 6 7 8 1 "},
         {"quit in the mission: no unload, no debrief", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:quit", 0,
-         GameMode::ContinueCampaign, "1 2 3 4 5 6 "},
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+         "run:quit",
+         0, GameMode::ContinueCampaign, "1 2 3 4 5 6 "},
         {"a mission that did not start: the briefing, its team released and built", GameMode::NewCampaign,
-         "title menu:c campaign intel build autosave briefing bulletin insertion transition wait run:failed unload "
-         "notice release build autosave briefing:0",
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+         "run:failed unload notice release build autosave briefing:0",
          0, GameMode::ContinueCampaign, "1 2 3 4 5 6 3 "},
         {"a mission from the command line: no title, no screen but the debrief", GameMode::CommandLineMission,
          "missionLoad freeMtm build autosave transition wait run unload debrief", 0, GameMode::CommandLineMission,
@@ -110,19 +113,32 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
          "missionLoad freeMtm build autosave transition wait run:failed unload notice", 1, GameMode::CommandLineMission,
          "1 2 3 4 5 6 "},
         {"practice to the end and back to the menu", GameMode::NewCampaign,
-         "title menu:p intel rosterNew0 build save8 briefing transition wait run unload debrief rosterFree menu:0", 0,
-         GameMode::NewCampaign, "p0 p1 p2 p3 "},
+         "title menu:p intel missionLoad freeMtm rosterNew0 build save8 briefing transition wait run unload debrief "
+         "rosterFree menu:0",
+         0, GameMode::NewCampaign, "p0 p1 p2 p3 "},
         {"practice: back from intelligence is the menu", GameMode::NewCampaign, "title menu:p intel:1 menu:0", 0,
          GameMode::NewCampaign, "p0 "},
         {"practice: back from the briefing frees the roster", GameMode::NewCampaign,
-         "title menu:p intel rosterNew0 build save8 briefing:1 rosterFree intel:0", 0, GameMode::Practice, "p0 p1 p0 "},
+         "title menu:p intel missionLoad freeMtm rosterNew0 build save8 briefing:1 rosterFree intel:0", 0,
+         GameMode::Practice, "p0 p1 p0 "},
         {"practice: a mission that did not start is intelligence again", GameMode::NewCampaign,
-         "title menu:p intel rosterNew0 build save8 briefing transition wait run:failed unload notice rosterFree "
-         "intel:0",
+         "title menu:p intel missionLoad freeMtm rosterNew0 build save8 briefing transition wait run:failed unload "
+         "notice rosterFree intel:0",
          0, GameMode::Practice, "p0 p1 p2 p0 "},
+        {"damaged mission files after intelligence: the campaign screen again, as back from there",
+         GameMode::NewCampaign, "title menu:c campaign intel missionLoad:damaged notice rosterFree campaign:0", 0,
+         GameMode::ContinueCampaign, "1 2 1 "},
+        {"damaged mission files in a new campaign: recruiting again, as back from intelligence", GameMode::NewCampaign,
+         "title menu:s recruit campaign intel missionLoad:damaged notice rosterFree recruit:0", 0,
+         GameMode::NewCampaign, "0 1 2 0 "},
+        {"damaged mission files of a mission from the command line end with 1", GameMode::CommandLineMission,
+         "missionLoad:damaged notice", 1, GameMode::CommandLineMission, "1 2 "},
+        {"practice: damaged mission files are intelligence again", GameMode::NewCampaign,
+         "title menu:p intel missionLoad:damaged notice intel missionLoad freeMtm rosterNew0 build save8 briefing:0", 0,
+         GameMode::Practice, "p0 p0 p1 "},
         {"practice: quit in the mission", GameMode::NewCampaign,
-         "title menu:p intel rosterNew0 build save8 briefing transition wait run:quit", 0, GameMode::Practice,
-         "p0 p1 p2 "},
+         "title menu:p intel missionLoad freeMtm rosterNew0 build save8 briefing transition wait run:quit", 0,
+         GameMode::Practice, "p0 p1 p2 "},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,12 +161,14 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         if (c.steps) {
             EXPECT_EQ(loggedSteps(out), c.steps);
         }
-        const bool failed = std::string(c.calls).find("run:failed") != std::string::npos;
+        const bool damaged = std::string(c.calls).find("missionLoad:damaged") != std::string::npos;
+        const bool failed = damaged || std::string(c.calls).find("run:failed") != std::string::npos;
         EXPECT_EQ(err.find("did not start") != std::string::npos, failed) << err;
-        // The player is told which mission did not start.
+        // The player is told which mission did not start, and why when the
+        // flow knows.
         const uint32_t index = g::g().missionIndex;
-        const std::string told =
-            "Mission " + std::to_string(index + 1) + " (" + fx::missionStem(int(index)) + ") did not start";
+        const std::string told = "Mission " + std::to_string(index + 1) + " (" + fx::missionStem(int(index)) +
+                                 ") did not start" + (damaged ? std::string(": ") + FlowScript::kDamagedFiles : "");
         EXPECT_EQ(script.notices(), failed ? std::vector<std::string>{told} : std::vector<std::string>{});
     }
 }
@@ -158,7 +176,8 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
 TEST_F(MainLoopFlow, AFinishedMissionMarksTheCampaignScreenAsAfterAMission) {
     g::campaign::fromMission() = 0;
     FlowScript script(
-        "title menu:s recruit campaign intel build autosave briefing bulletin insertion transition wait run unload "
+        "title menu:s recruit campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition "
+        "wait run unload "
         "extraction debrief rosterFree campaign:1 rosterFree menu:0");
     bool seenAfterMission = false;
     g::FlowTable t = script.table();
@@ -180,8 +199,8 @@ TEST_F(MainLoopFlow, ThePracticeLeaderAndPoolFollowTheYear) {
         SCOPED_TRACE(year);
         campaigntest::resetCampaign();
         const bool odd = (year & 1) != 0;
-        FlowScript script(std::string("title menu:p intel ") + (odd ? "rosterNew25" : "rosterNew0") +
-                          " build save8 briefing:0");
+        FlowScript script(std::string("title menu:p intel missionLoad freeMtm ") +
+                          (odd ? "rosterNew25" : "rosterNew0") + " build save8 briefing:0");
         g::FlowTable t = script.table();
         const auto intel = t.intel;
         t.intel = [&] {
@@ -220,7 +239,7 @@ class MainLoopTeam : public campaigntest::SaveTest {
 };
 
 TEST_F(MainLoopTeam, EveryRoadBackToTheBriefingFlagsOnlyTheNewTeam) {
-    const char* kToTheBriefing = "title menu:c campaign intel build autosave briefing ";
+    const char* kToTheBriefing = "title menu:c campaign intel missionLoad freeMtm build autosave briefing ";
     struct Road {
         const char* what;
         std::string calls;
@@ -230,8 +249,7 @@ TEST_F(MainLoopTeam, EveryRoadBackToTheBriefingFlagsOnlyTheNewTeam) {
          std::string(kToTheBriefing) + "bulletin:1 release build autosave briefing bulletin insertion:0"},
         {"a mission that did not start",
          std::string(kToTheBriefing) +
-             "bulletin insertion transition wait run:failed unload notice release build autosave "
-             "briefing:0"},
+             "bulletin insertion transition wait run:failed unload notice release build autosave briefing:0"},
     };
     const g::FlowTable real = g::realFlowTable();
     for (const Road& road : roads) {

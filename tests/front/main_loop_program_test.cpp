@@ -14,6 +14,7 @@
 #include "fixtures/bmp_reader.h"
 #include "fixtures/button_tables.h"
 #include "fixtures/front_flow.h"
+#include "fixtures/mission_files.h"
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
 #include "fixtures/screen_files.h"
@@ -166,6 +167,74 @@ TEST_F(MainLoopProgram, AMissionNumberPlaysItAndEnds) {
     EXPECT_EQ(r.out.find("step 0 "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("campaign step", last + 1), std::string::npos) << r.out;  // nothing after step 8
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
+// A mission file grown or cut inside its archive: every road that loads the
+// mission names the file, its archive and what is wrong (the original said
+// "Not enough memory."). A mission named on the command line tells it on the
+// screen first; the commands that open one mission have no road back.
+TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
+    const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
+    const std::string mci = fx::missionStem(fx::SyntheticGame::kMission) + ".MCI";
+    const std::string mtm = fx::missionStem(fx::SyntheticGame::kMission) + ".MTM";
+    const std::string mission = std::to_string(fx::SyntheticGame::kMission + 1);
+    auto grown = [](size_t size) { return std::vector<uint8_t>(size, 0); };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> args;
+        std::string error;  // the line naming the file
+        bool toldOnScreen;
+    };
+    const Case cases[] = {
+        {"--play-mission, an .MCI 100 bytes too long",
+         mci,
+         grown(474),
+         {"--play-mission", mission},
+         "mission: " + mci + " in " + lib + " is damaged: 474 bytes, not 374",
+         false},
+        {"--play-mission, an .MTM too large",
+         mtm,
+         grown(1632),
+         {"--play-mission", mission},
+         "mission: " + mtm + " in " + lib + " is damaged: 1632 bytes, more than 1631",
+         false},
+        {"--play-mission, a short .MCI",
+         mci,
+         grown(300),
+         {"--play-mission", mission},
+         "mission: " + mci + " in " + lib + " is damaged: 300 bytes, not 374",
+         false},
+        {"a mission number, an .MCI 100 bytes too long",
+         mci,
+         grown(474),
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         "mission: " + mci + " in " + lib + " is damaged: 474 bytes, not 374",
+         true},
+        {"the briefing screen command",
+         mtm,
+         grown(1700),
+         {"--screen", "briefing", "--mission", std::to_string(fx::SyntheticGame::kMission)},
+         "mission: " + mtm + " in " + lib + " is damaged: 1700 bytes, more than 1631",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::SyntheticGame damaged;
+        damaged.files().erase("s.cnf");
+        damaged.archive(fx::SyntheticGame::kRenderArchive).remove(c.file);
+        damaged.archive(fx::SyntheticGame::kRenderArchive).add(c.file, c.bytes);
+        damaged.writeTo(cwd.path() / "Game");
+        const fx::ProgramRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("[error] " + c.error + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Not enough memory"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[error] main loop: mission " + mission + " (" +
+                             fx::missionStem(fx::SyntheticGame::kMission) + ") did not start\n") != std::string::npos,
+                  c.toldOnScreen)
+            << r.err;
+    }
 }
 
 TEST_F(MainLoopProgram, ShotsOfLogoTitleAndMenu) {

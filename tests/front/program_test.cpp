@@ -16,6 +16,7 @@
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
 #include "platform/entry_args.h"
+#include "platform/files/krlib.h"
 
 namespace {
 
@@ -108,23 +109,59 @@ TEST(Program, MissingArchiveStopsTheGame) {
 }
 
 // A copy of an archive that stopped short: its error lines name each entry
-// it lost, not the archive alone, line after line.
+// it lost, not the archive alone, line after line, and the entry the cut
+// runs through with the bytes it lost and those that remain. The readers
+// after the archive do not call a lost entry "not found".
 TEST(Program, ACutArchiveNamesTheEntriesItLost) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
     game.writeTo(cwd.path());
     const std::string lib = game.libraryName(fx::SyntheticGame::kSoldierArchive);
-    std::filesystem::resize_file(cwd.path() / lib, 2400);
-    const auto r = run({"--data", cwd.str(), "--sim-mission", "1", "--ticks", "200"}, cwd);
-    int lines = 0;
-    std::istringstream err(r.err);
-    for (std::string line; std::getline(err, line);) {
-        if (!line.starts_with("[error] " + lib)) continue;
-        ++lines;
-        EXPECT_TRUE(line.starts_with("[error] " + lib + "/")) << line;
-        EXPECT_TRUE(line.ends_with(" lies beyond the archive's end (2400 bytes)")) << line;
+    constexpr uint32_t kCut = 2400;
+    // The entry the cut runs through, as the whole archive's directory gives it.
+    mt::KRLib whole;
+    ASSERT_TRUE(whole.parse(lib, fx::readAll(cwd.path() / lib)));
+    const auto through = std::find_if(whole.entries().begin(), whole.entries().end(),
+                                      [&](const auto& e) { return e.offset < kCut && e.offset + e.length > kCut; });
+    ASSERT_NE(through, whole.entries().end());
+    std::filesystem::resize_file(cwd.path() / lib, kCut);
+    const std::string partial = "[error] " + lib + "/" + through->name + ": " +
+                                std::to_string(through->offset + through->length - kCut) + " of its " +
+                                std::to_string(through->length) + " bytes lie beyond the archive's end (2400 bytes); " +
+                                std::to_string(kCut - through->offset) + " remain";
+    // The simulation reads the characters' files; a mission played with a
+    // practice squad reads the roster's soldier files as well.
+    const std::vector<std::string> commands[] = {
+        {"--sim-mission", "1", "--ticks", "200"},
+        {"--play-mission", "1", "--keys", "Esc@mission+1,Esc@mission+2,y@mission+2.5"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {"--data", cwd.str()};
+        args.insert(args.end(), command.begin(), command.end());
+        const auto r = run(args, cwd);
+        int lost = 0, cut = 0;
+        std::istringstream err(r.err);
+        for (std::string line; std::getline(err, line);) {
+            EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+            if (!line.starts_with("[error] " + lib)) continue;
+            EXPECT_TRUE(line.starts_with("[error] " + lib + "/")) << line;
+            if (line == partial) {
+                ++cut;
+                continue;
+            }
+            ++lost;
+            EXPECT_TRUE(line.ends_with(" lies beyond the archive's end (2400 bytes)")) << line;
+        }
+        EXPECT_GT(lost, 1) << r.err;
+        if (command[0] == "--play-mission") {
+            // The practice squad's roster: the soldier it cut is told once, by the archive.
+            EXPECT_EQ(cut, 1) << r.err;
+            EXPECT_EQ(r.err.find("[warn] soldier file"), std::string::npos) << r.err;
+        }
+        // A lost character is damaged, not missing.
+        EXPECT_NE(r.err.find("[warn] mission: vc01.se in " + lib + " is damaged\n"), std::string::npos) << r.err;
     }
-    EXPECT_GT(lines, 1) << r.err;
 }
 
 TEST(Program, ScreenshotRunWritesTheFileAndEndsNormally) {

@@ -1,8 +1,10 @@
 #include "mission/world/se_record.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/files/byte_reader.h"
+#include "platform/files/krlib.h"
 
 namespace mt::game {
 
@@ -47,6 +49,20 @@ bool decodeSeRecord(std::span<const uint8_t> bytes, SeRecord& out, std::string_v
     st.classWord = r.i16();
     out = s;
     return true;
+}
+
+bool readSeFile(const std::string& name, SeRecord& out, SeFault& fault) {
+    fault = {};
+    std::vector<uint8_t> bytes;
+    const EntryRead r = resources().fetch(name, bytes);
+    if (!r.found()) return false;
+    if (!r.read) {
+        fault = {r.damaged(name), true};
+        return false;
+    }
+    if (decodeSeRecord(bytes, out, name)) return true;
+    fault = {r.damaged(name, std::to_string(bytes.size()) + " bytes, not " + std::to_string(SeRecord::kSize)), r.cut};
+    return false;
 }
 
 }  // namespace mt::game

@@ -1,13 +1,12 @@
 // Soldier records a mission reads itself: the characters of its teams
 // (VC and NVA soldiers, the civilian, the friendly soldiers), cached in the
 // mission state, and the roster lookup through which the squad's come.
-#include <vector>
+#include <string>
 
 #include "mission/world/entity.h"
 #include "mission/world/se_record.h"
 #include "mission/world/state.h"
 #include "platform/base/log.h"
-#include "platform/files/krlib.h"
 
 namespace mt::game::mission {
 
@@ -32,9 +31,8 @@ std::string characterFile(int index) {
 }  // namespace
 
 bool loadSeFile(const std::string& name, SeRecord& record) {
-    std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes)) return false;
-    return decodeSeRecord(bytes, record, name);
+    SeFault fault;
+    return readSeFile(name, record, fault);
 }
 
 SeRecord* npcSeLoad(int index) {
@@ -44,8 +42,13 @@ SeRecord* npcSeLoad(int index) {
     if (SeRecord* cached = s->seCache[size_t(slot)]) return cached;
     const std::string name = characterFile(slot);
     SeRecord* record = poolAlloc(s->sePool);
-    if (!loadSeFile(name, *record)) {
-        logWarn("mission: %s not found", name.c_str());
+    SeFault fault;
+    if (!readSeFile(name, *record, fault)) {
+        // A damaged file is not a missing one: the player would look for it in vain.
+        if (fault.text.empty())
+            logWarn("mission: %s not found", name.c_str());
+        else
+            logWarn("mission: %s", fault.text.c_str());
         return nullptr;
     }
     s->seCache[size_t(slot)] = record;

@@ -48,9 +48,12 @@ bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes) {
             e.method = dir.u8();
             e.offset = dir.u32();
             // The length is not stored: the next record's offset ends the entry.
-            uint64_t end = dir.u32At(dir.pos() + kNameWidth + 1);
+            const uint32_t next = dir.u32At(dir.pos() + kNameWidth + 1);
+            uint64_t end = next;
             if (end == 0 || end > r.size()) end = r.size();
             e.length = end < e.offset ? 0 : uint32_t(end - e.offset);
+            // An end past the archive's own is a copy that stopped early.
+            if (next > r.size() && next > e.offset) e.statedLength = next - e.offset;
         }
         entries_ = std::move(entries);
     } catch (const ReadError& e) {
@@ -71,42 +74,59 @@ int KRLib::find(std::string_view name) const {
 bool KRLib::read(int index, std::vector<uint8_t>& out) const {
     if (index < 0 || size_t(index) >= entries_.size()) return false;
     const Entry& e = entries_[size_t(index)];
+    // Every message names the entry: a cut archive fails many entries at once.
+    const std::string label = name_ + "/" + e.name;
     try {
-        // Every message names the entry: a cut archive fails many entries at once.
-        const ByteReader archive(data_.data(), data_.size(), name_ + "/" + e.name);
+        const ByteReader archive(data_.data(), data_.size(), label);
         if (!archive.has(e.offset, e.length))
             archive.error("offset %u lies beyond the archive's end (%zu bytes)", e.offset, archive.size());
         const ByteReader entry = archive.sub(e.offset, e.length);
         size_t header = 0;  // bytes copied ahead of the packed stream
+        std::vector<uint8_t> content;
         switch (e.method) {
             case 0: {
                 auto bytes = entry.bytesAt(0, entry.size());
-                out.assign(bytes.begin(), bytes.end());
-                return true;
+                content.assign(bytes.begin(), bytes.end());
+                break;
             }
             case 1: header = 4; break;
             case 3: header = kMethod3Header; break;
             default: entry.error("unknown method %d", int(e.method));
         }
-        const uint32_t unpacked = entry.u32At(header - 4);
-        const size_t packed = entry.size() - header;
-        if (!plausibleSize(unpacked, packed))
-            entry.error("unpacked size %u is impossible for %zu packed bytes", unpacked, packed);
-        // Method 3 keeps its 20-byte header, size field included, in front of the content.
-        const size_t kept = e.method == 3 ? header : 0;
-        std::vector<uint8_t> content(kept + unpacked);
-        std::copy_n(entry.data(), kept, content.data());
-        ByteReader stream = entry.sub(header, packed);
-        lzssDecode(stream, content.data() + kept, unpacked);
+        if (e.method != 0) {
+            const uint32_t unpacked = entry.u32At(header - 4);
+            const size_t packed = entry.size() - header;
+            if (!plausibleSize(unpacked, packed))
+                entry.error("unpacked size %u is impossible for %zu packed bytes", unpacked, packed);
+            // Method 3 keeps its 20-byte header, size field included, in front of the content.
+            const size_t kept = e.method == 3 ? header : 0;
+            content.resize(kept + unpacked);
+            std::copy_n(entry.data(), kept, content.data());
+            ByteReader stream = entry.sub(header, packed);
+            lzssDecode(stream, content.data() + kept, unpacked);
+        }
         out = std::move(content);
-        return true;
     } catch (const ReadError& err) {
         logError("%s", err.what());
         return false;
     }
+    // What remains of an entry the cut runs through is handed out, as the
+    // original did; the reader after it may make something of it or not.
+    if (e.statedLength > e.length)
+        logError("%s: %u of its %u bytes lie beyond the archive's end (%zu bytes); %u remain", label.c_str(),
+                 e.statedLength - e.length, e.statedLength, data_.size(), e.length);
+    return true;
 }
 
 bool KRLib::read(std::string_view name, std::vector<uint8_t>& out) const { return read(find(name), out); }
+
+std::string EntryRead::damaged(std::string_view name, std::string_view what) const {
+    std::string text(name);
+    if (lib) text += " in " + lib->name();
+    text += " is damaged";
+    if (!what.empty()) text += ": " + std::string(what);
+    return text;
+}
 
 bool Resources::openLib(const std::string& name) {
     KRLib lib;
@@ -122,6 +142,20 @@ bool Resources::read(std::string_view name, std::vector<uint8_t>& out) const {
         if (index >= 0) return lib.read(index, out);
     }
     return false;
+}
+
+EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out) const {
+    EntryRead r;
+    for (const KRLib& lib : libs_) {
+        const int index = lib.find(name);
+        if (index < 0) continue;
+        r.lib = &lib;
+        r.read = lib.read(index, out);
+        const KRLib::Entry& e = lib.entries()[size_t(index)];
+        r.cut = r.read && e.statedLength > e.length;
+        break;
+    }
+    return r;
 }
 
 bool Resources::exists(std::string_view name) const {

@@ -18,6 +18,9 @@ class KRLib {
         uint8_t method = 0;
         uint32_t offset = 0;
         uint32_t length = 0;
+        // The length the directory gives an entry that the archive's end cuts
+        // short (a copy that stopped early); 0 for every whole entry.
+        uint32_t statedLength = 0;
     };
 
     // False (with one error line naming the archive and the offset) for a
@@ -27,7 +30,9 @@ class KRLib {
     bool parse(const std::string& name, std::vector<uint8_t> bytes);
     int find(std::string_view name) const;
     // False for an index out of range, and with one error line naming the
-    // archive, the entry and the offset when the entry is damaged.
+    // archive, the entry and the offset when the entry is damaged. An entry
+    // the archive's end cuts short reads as the bytes that remain, with one
+    // error line naming it and the bytes it lost.
     bool read(int index, std::vector<uint8_t>& out) const;
     bool read(std::string_view name, std::vector<uint8_t>& out) const;
 
@@ -40,11 +45,26 @@ class KRLib {
     std::vector<Entry> entries_;
 };
 
+// One read by name, for a reader that tells the player a missing entry
+// from a damaged one, and where the damaged one stands. What is wrong with
+// an entry the archive cannot read is the archive's line; what is wrong
+// with its content is the reader's.
+struct EntryRead {
+    const KRLib* lib = nullptr;  // the archive that answered; null when none holds the name
+    bool read = false;           // its entry was read
+    bool cut = false;            // what was read is what a cut left of it, which the archive has told
+    bool found() const { return lib != nullptr; }
+    // "NAME in ARCHIVE is damaged", and ": WHAT" when given.
+    std::string damaged(std::string_view name, std::string_view what = {}) const;
+};
+
 class Resources {
    public:
     bool openLib(const std::string& name);
     void add(KRLib lib) { libs_.push_back(std::move(lib)); }
     bool read(std::string_view name, std::vector<uint8_t>& out) const;
+    // The same, and which archive answered.
+    EntryRead fetch(std::string_view name, std::vector<uint8_t>& out) const;
     bool exists(std::string_view name) const;
     const KRLib* findLib(std::string_view name) const;
     const std::vector<KRLib>& libs() const { return libs_; }

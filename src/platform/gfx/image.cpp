@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/files/byte_reader.h"
 #include "platform/files/krlib.h"
@@ -53,15 +54,25 @@ bool decodePxpk(std::span<const uint8_t> bytes, Image& out) {
 
 bool loadPicture(std::string_view name, Image& out) {
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes)) {
+    const EntryRead r = resources().fetch(name, bytes);
+    if (!r.found()) {
         logWarn("picture %.*s not found", int(name.size()), name.data());
         return false;
     }
+    if (!r.read) {
+        logWarn("picture %s", r.damaged(name).c_str());  // the archive said what is wrong
+        return false;
+    }
+    const std::string label(name);
     try {
-        out = readPxpk(ByteReader(bytes, name));
+        out = readPxpk(ByteReader(bytes, label));
         return true;
     } catch (const ReadError& e) {
-        logWarn("picture %s", e.what());
+        // The reader's message begins with the name, which the line gives once.
+        const std::string_view message = e.what();
+        logWarn(
+            "picture %s",
+            r.damaged(name, message.starts_with(label + ": ") ? message.substr(label.size() + 2) : message).c_str());
         return false;
     }
 }

@@ -32,7 +32,9 @@ struct Mask {
 // PXPK picture: header of 20 bytes, then rows of stride * 2 bytes whose first
 // `width` bytes are pixels. False for anything invalid; `out` then unchanged.
 bool decodePxpk(std::span<const uint8_t> bytes, Image& out);
-// Logs "picture NAME not found", or "picture NAME: " and what is wrong where.
+// Logs "picture NAME not found" when no archive holds it, else "picture NAME
+// in ARCHIVE is damaged", after the archive's own line when the entry
+// cannot be read, else with ": " and what is wrong with the picture where.
 bool loadPicture(std::string_view name, Image& out);
 
 // A mask resource is the bare bits; the caller gives its size. False (mask

@@ -1,6 +1,7 @@
 #include "platform/gfx/palette.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/files/krlib.h"
@@ -16,9 +17,20 @@ bool decodePalette(std::span<const uint8_t> bytes, Palette& out) {
 
 bool loadPalette(std::string_view name, Palette& out) {
     std::vector<uint8_t> bytes;
-    // A short entry reads as "not found", as the original's loader did.
-    if (!resources().read(name, bytes) || !decodePalette(bytes, out)) {
+    const EntryRead r = resources().fetch(name, bytes);
+    if (!r.found()) {
         logWarn("palette %.*s not found", int(name.size()), name.data());
+        return false;
+    }
+    // The original's loader called a damaged palette "not found" as well;
+    // the player would look for a missing file.
+    if (!r.read) {
+        logWarn("palette %s", r.damaged(name).c_str());  // the archive said what is wrong
+        return false;
+    }
+    if (!decodePalette(bytes, out)) {
+        logWarn("palette %s",
+                r.damaged(name, std::to_string(bytes.size()) + " bytes, not " + std::to_string(out.size())).c_str());
         return false;
     }
     return true;

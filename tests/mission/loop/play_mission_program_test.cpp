@@ -153,6 +153,17 @@ TEST_F(PlayMissionProgram, ASaveFolderThatCannotBeMadeStopsBeforeAnythingRuns) {
     EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
 }
 
+// The folder's whole mission, played to its end, finds every file it names:
+// a warning in a run on the folder is a real one.
+TEST_F(PlayMissionProgram, TheFoldersWholeMissionWantsForNoFile) {
+    const fx::ProgramRun r = play({"--play-mission", std::to_string(fx::SyntheticGame::kMission + 1), "--keys",
+                                   "Esc@mission+1,Esc@mission+2,y@mission+2.5"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[info] mission loop: exit"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("[warn]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
 TEST_F(PlayMissionProgram, AMissingMissionFileNamesItAndFails) {
     game.archive(fx::SyntheticGame::kRenderArchive).remove(fx::missionStem(fx::SyntheticGame::kQuietMission) + ".MCI");
     const fx::ProgramRun r = playFor(20.0, {"--play-mission", kQuiet});

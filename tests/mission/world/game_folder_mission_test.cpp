@@ -110,7 +110,8 @@ TEST_F(GameFolderMission, ItsTeamsStandWhereItsFilesPutThem) {
     EXPECT_EQ(line(team(4)->members[1]), "  131072,0,380928 h0 'Last102' w 15:6 16:3 17:3 18:3\n");
     EXPECT_EQ(team(4)->members[2], nullptr);
     EXPECT_EQ(team(4)->ai->orderKind, 1);
-    EXPECT_EQ(line(team(5)->members[0]), "  204800,0,204800 h1440 hidden '' w 0:0 26:8\n");
+    // The NVA soldier's file names no weapon: no weapon of his own, the default rifle.
+    EXPECT_EQ(line(team(5)->members[0]), "  204800,0,204800 h1440 hidden 'Last120' w 0:0 26:8\n");
     EXPECT_EQ(team(5)->ai->orderKind, 3);
     // A friendly soldier takes the first friendly character's record (22), whatever his number.
     EXPECT_EQ(line(team(6)->members[0]), "  -204800,0,204800 h0 'Last122' w 6:6 7:3 8:3 9:3\n");

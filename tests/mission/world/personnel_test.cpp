@@ -195,4 +195,19 @@ TEST_F(Personnel, SoldierFilesByName) {
     EXPECT_EQ(r, before) << "a short or missing file leaves the record as it was";
 }
 
+// A character's file that is there but short is not "not found": the line
+// names its archive and what is wrong.
+TEST_F(Personnel, ADamagedCharacterFileIsToldAsDamaged) {
+    fx::KrlibWriter lib;
+    auto shortFile = fx::seFile(fx::seRecord(4));
+    shortFile.resize(100);
+    lib.add("vc05.se", shortFile);
+    fx::installArchive("MORE.LIB", lib);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m::npcSeLoad(4), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[warn] mission: vc05.se in MORE.LIB is damaged: 100 bytes, not 144\n");
+    EXPECT_EQ(m::ms()->seCache[4], nullptr);
+}
+
 }  // namespace

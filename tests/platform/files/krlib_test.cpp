@@ -111,12 +111,13 @@ TEST(KRLib, EntryLengthRules) {
         std::function<void(fx::KrlibWriter&)> bend;
         uint32_t length0, length1;
         bool read0, read1;
+        bool cut1 = false;  // the second entry reads as what remains of a cut one, and says so
     };
     const uint32_t base = 7 + 3 * 18;
     const Case cases[] = {
         {"plain", [](fx::KrlibWriter&) {}, 10, 10, true, true},
         {"end record 0: last entry runs to the file's end", [](auto& w) { w.setEndOffset(0); }, 10, 10, true, true},
-        {"end record beyond the file", [](auto& w) { w.setEndOffset(0x7FFFFFFF); }, 10, 10, true, true},
+        {"end record beyond the file", [](auto& w) { w.setEndOffset(0x7FFFFFFF); }, 10, 10, true, true, true},
         {"end record before the last entry", [base](auto& w) { w.setEndOffset(base); }, 10, 0, true, true},
         {"next offset 0 (and the next entry starts at 0)", [](auto& w) { w.setOffset(1, 0); }, 20, base + 20, true,
          true},
@@ -135,7 +136,10 @@ TEST(KRLib, EntryLengthRules) {
         EXPECT_EQ(lib.entries()[1].length, c.length1);
         Bytes out;
         EXPECT_EQ(lib.read(0, out), c.read0);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(lib.read(1, out), c.read1);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("bytes lie beyond the archive's end") != std::string::npos, c.cut1) << log;
         if (c.read1) {
             EXPECT_EQ(out.size(), c.length1);
         }
@@ -201,7 +205,9 @@ TEST(KRLib, DamagedEntries) {
 }
 
 // A copy of an archive that stopped short: every entry it lost fails with a
-// line of its own naming it, so the lines say which entries are gone.
+// line of its own naming it, so the lines say which entries are gone; the
+// entry the cut runs through is handed out as what remains of it, with a
+// line naming it and what it lost.
 TEST(KRLib, ACutArchiveNamesEachEntryItLost) {
     fx::KrlibWriter w;
     w.add("FIRST.PIC", sample(100, 1)).add("HALF.PIC", sample(200, 3)).add("GONE.PAL", sample(60, 5));
@@ -217,7 +223,9 @@ TEST(KRLib, ACutArchiveNamesEachEntryItLost) {
         std::string log;
     } cases[] = {
         {"FIRST.PIC", 100, ""},
-        {"HALF.PIC", 40, ""},  // a stored entry runs to the cut
+        {"HALF.PIC", 40,
+         "[error] LIB01.LIB/HALF.PIC: 160 of its 200 bytes lie beyond the archive's end (" + size +
+             " bytes); 40 remain\n"},
         {"GONE.PAL", 0,
          "[error] LIB01.LIB/GONE.PAL: offset " + std::to_string(w.dataOffset(2)) + " lies beyond the archive's end (" +
              size + " bytes)\n"},
@@ -263,6 +271,27 @@ TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
     EXPECT_TRUE(res.read("only2.pal", out));
     EXPECT_EQ(out, fx::bytesOf("palette"));
     EXPECT_FALSE(res.read("nowhere", out));
+
+    // A reader that tells a missing entry from a damaged one learns which
+    // archive answered; the damage is the archive's line, as for a read.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(res.read("broken.pcx", out));
+    const std::string brokenLine = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    const mt::EntryRead broken = res.fetch("broken.pcx", out);
+    const mt::EntryRead nowhere = res.fetch("nowhere", out);
+    const mt::EntryRead only2 = res.fetch("only2.pal", out);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), brokenLine);
+    EXPECT_TRUE(brokenLine.starts_with("[error] one.lib/BROKEN.PCX: ")) << brokenLine;
+    EXPECT_EQ(broken.lib, &res.libs()[0]);
+    EXPECT_FALSE(broken.read);
+    EXPECT_EQ(broken.damaged("broken.pcx"), "broken.pcx in one.lib is damaged");
+    EXPECT_EQ(broken.damaged("broken.pcx", "2 bytes, not 3"), "broken.pcx in one.lib is damaged: 2 bytes, not 3");
+    EXPECT_FALSE(nowhere.found());
+    EXPECT_FALSE(nowhere.read);
+    EXPECT_TRUE(only2.read);
+    EXPECT_EQ(only2.lib, &res.libs()[1]);
+    EXPECT_EQ(out, fx::bytesOf("palette"));
 
     EXPECT_TRUE(res.exists("ONLY2.PAL"));
     EXPECT_FALSE(res.exists("nowhere"));
