@@ -225,7 +225,7 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
 // road ends as the straight one, in memory and in the autosave.
 TEST_F(FlowRoads, EscInASlotsNamePromptLeavesTheCampaignOnItsOwnSlot) {
     const std::string kBackFromIntel =
-        "title menu:c campaign intel:1 rosterFree campaign intel build autosave briefing:0";
+        "title menu:c campaign intel:1 rosterFree campaign intel missionLoad freeMtm build autosave briefing:0";
     struct Road {
         const char* what;
         std::string calls;
@@ -233,7 +233,7 @@ TEST_F(FlowRoads, EscInASlotsNamePromptLeavesTheCampaignOnItsOwnSlot) {
         int32_t button;    // focused once the first key is taken
     };
     const Road roads[] = {
-        {"straight on", "title menu:c campaign intel build autosave briefing:0", "n", 0},
+        {"straight on", "title menu:c campaign intel missionLoad freeMtm build autosave briefing:0", "n", 0},
         {"Esc naming slot 3, another campaign's", kBackFromIntel, "x,v,y,Esc,n,n", kSaveSlot3},
         {"Esc naming slot 1, a free one", kBackFromIntel, "x,v,Esc,n,n", kSaveSlot1},
     };
