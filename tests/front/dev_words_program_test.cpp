@@ -208,10 +208,7 @@ TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
     const std::string unusable = copy_.write("afile", "a file, not a folder").string();
     const std::string saves = path("saves");
     const std::vector<std::string> campaign = {"--screen", "campaign", "--keys", "Esc@campaign+0.5"};
-    auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-        words.insert(words.end(), more.begin(), more.end());
-        return words;
-    };
+    const auto with = fx::joinWords;
     struct Case {
         const char* what;
         std::vector<std::string> words;

@@ -40,6 +40,37 @@ using flowtest::FlowScriptEnd;
 // The campaign screen's save buttons are 1..8, its load buttons 9..16.
 constexpr int32_t kSaveSlot1 = 2, kSaveSlot3 = 4, kLoadSlot3 = 12;
 
+// The scripted intelligence screen, on the mission of the campaign in memory.
+std::function<int()> intelOnTheCampaignsMission(std::function<int()> intel) {
+    return [intel] {
+        const g::CampaignHeader& h = c::header();
+        g::g().missionIndex = uint32_t(h.campaign * 20 + h.mission);
+        return intel();
+    };
+}
+
+// The scripted notice, then the real one on the screen, closed by Enter.
+std::function<void(const std::string&)> realNoticeClosedByEnter(std::function<void(const std::string&)> scripted,
+                                                                const g::FlowTable& real) {
+    return [scripted, real](const std::string& text) {
+        scripted(text);
+        f::setKeyScript("Enter@0.3");
+        real.notice(text);
+    };
+}
+
+// Runs the script on `t`, expecting `told` as the one notice shown on the
+// screen; answers what the run wrote to standard error.
+std::string runTellingOnly(FlowScript& script, const g::FlowTable& t, const std::string& told) {
+    NoticeWatch watch;
+    watch.texts = {told};
+    StepClock::onStep = [&](int) { watch.look(); };
+    const std::string err = script.run(t);
+    StepClock::onStep = nullptr;
+    EXPECT_EQ(watch.seen(), std::vector<std::string>{told});
+    return err;
+}
+
 // What a road leaves at its end.
 struct RoadEnd {
     std::set<int> inTeam;    // soldiers flagged in the team
@@ -308,26 +339,13 @@ TEST_F(FlowRoads, AMissionThatDoesNotStartIsToldOnTheScreen) {
         c::load(c::header().slot);
         return campaign();
     };
-    t.intel = [intel = t.intel] {
-        const g::CampaignHeader& h = c::header();
-        g::g().missionIndex = uint32_t(h.campaign * 20 + h.mission);
-        return intel();
-    };
+    t.intel = intelOnTheCampaignsMission(t.intel);
     t.buildTeam = alsoReal(t.buildTeam, real.buildTeam);
     t.releaseTeam = alsoReal(t.releaseTeam, real.releaseTeam);
     t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
-    t.notice = [notice = t.notice, real](const std::string& text) {
-        notice(text);
-        f::setKeyScript("Enter@0.3");
-        real.notice(text);
-    };
+    t.notice = realNoticeClosedByEnter(t.notice, real);
     const std::string told = "Mission 28 (" + fx::missionStem(27) + ") did not start";
-    NoticeWatch watch;
-    watch.texts = {told};
-    StepClock::onStep = [&](int) { watch.look(); };
-    const std::string err = script.run(t);
-    StepClock::onStep = nullptr;
-    EXPECT_EQ(watch.seen(), std::vector<std::string>{told});
+    const std::string err = runTellingOnly(script, t, told);
     EXPECT_NE(err.find("main loop: mission 28 (" + fx::missionStem(27) + ") did not start"), std::string::npos) << err;
 }
 
@@ -353,29 +371,16 @@ TEST_F(FlowRoads, DamagedMissionFilesAreToldOnTheScreenAndTheCampaignScreenOpens
         ++campaignOpenings;
         return campaign();
     };
-    t.intel = [intel = t.intel] {
-        const g::CampaignHeader& h = c::header();
-        g::g().missionIndex = uint32_t(h.campaign * 20 + h.mission);
-        return intel();
-    };
+    t.intel = intelOnTheCampaignsMission(t.intel);
     t.missionLoad = [scripted = t.missionLoad, real](std::string& fault) {
         std::string unused;
         scripted(unused);
         return real.missionLoad(fault);
     };
-    t.notice = [notice = t.notice, real](const std::string& text) {
-        notice(text);
-        f::setKeyScript("Enter@0.3");
-        real.notice(text);
-    };
+    t.notice = realNoticeClosedByEnter(t.notice, real);
     const std::string stem = fx::missionStem(27);
     const std::string told = "Mission 28 (" + stem + ") did not start: " + stem + ".MCI is damaged";
-    NoticeWatch watch;
-    watch.texts = {told};
-    StepClock::onStep = [&](int) { watch.look(); };
-    const std::string err = script.run(t);
-    StepClock::onStep = nullptr;
-    EXPECT_EQ(watch.seen(), std::vector<std::string>{told});
+    const std::string err = runTellingOnly(script, t, told);
     EXPECT_EQ(campaignOpenings, 2);
     EXPECT_NE(err.find("[error] mission: " + stem + ".MCI in MISSIONS.LIB is damaged: 474 bytes, not 374\n"),
               std::string::npos)

@@ -232,10 +232,7 @@ TEST(Program, ASaveFolderThatCannotBeOneStopsTheRunWhereverItIsNamed) {
     const std::string file = cwd.write("saves.txt", "a file, not a folder").string();
     const std::string fresh = (cwd.path() / "new" / "saves").string();
     const std::vector<std::string> difficulty = {"--screen", "difficulty", "--keys", "q@difficulty+0.3"};
-    auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
-        words.insert(words.end(), more.begin(), more.end());
-        return words;
-    };
+    const auto with = fx::joinWords;
     struct Case {
         const char* what;
         std::vector<std::string> words;
