@@ -10,12 +10,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 ctest_args=()
-needs() {  # OPTION WHAT PLACEHOLDER WORDS-LEFT: an option left without its value stops
-  if (($4 < 2)); then
-    echo "$1 needs $2: $1 $3" >&2
-    exit 2
-  fi
-}
+source "$top/scripts/needs.sh"
 while (($#)); do
   case $1 in
     -j) needs -j "a number of jobs" N $#; jobs=$2; shift 2 ;;

@@ -35,14 +35,27 @@ MissionInfo decodeMci(std::span<const uint8_t> bytes, const std::string& name) {
     return m;
 }
 
-MissionFault missingFile(const std::string& name) { return {name + " missing", name + " is missing"}; }
+std::string bytesText(size_t size) { return std::to_string(size) + " bytes"; }
 
-// With no `what`, the archive has said what is wrong in a line of its own.
-MissionFault damagedFile(const std::string& name, const EntryRead& r, const std::string& what = {}) {
-    return {r.damaged(name, what), name + " is damaged"};
+// One of the mission's files into `bytes`, or what is wrong with it:
+// missing, unreadable (the archive has said why in a line of its own), or a
+// size the mission cannot have (`sizeFault` says which, "" for a good one).
+std::optional<MissionFault> fetchMissionFile(const std::string& name, std::vector<uint8_t>& bytes,
+                                             std::string (*sizeFault)(size_t)) {
+    const EntryRead r = resources().fetch(name, bytes);
+    if (!r.found()) return MissionFault{name + " missing", name + " is missing"};
+    const std::string what = r.read ? sizeFault(bytes.size()) : std::string();
+    if (r.read && what.empty()) return std::nullopt;
+    return MissionFault{r.damaged(name, what), name + " is damaged"};
 }
 
-std::string bytesText(size_t size) { return std::to_string(size) + " bytes"; }
+std::string mciSizeFault(size_t size) {
+    return size == kMciFileSize ? std::string() : bytesText(size) + ", not " + std::to_string(kMciFileSize);
+}
+
+std::string mtmSizeFault(size_t size) {
+    return size <= kMtmFileMaxSize ? std::string() : bytesText(size) + ", more than " + std::to_string(kMtmFileMaxSize);
+}
 
 // Both files of g()'s mission, decoded; mci() and mtm() are left alone
 // unless both are whole.
@@ -56,20 +69,10 @@ std::optional<MissionFault> readMission() {
 
     const std::string mciName = base + exe().dgString(kMciExtension);
     std::vector<uint8_t> mciBytes;
-    const EntryRead mciRead = resources().fetch(mciName, mciBytes);
-    if (!mciRead.found()) return missingFile(mciName);
-    if (!mciRead.read) return damagedFile(mciName, mciRead);
-    if (mciBytes.size() != kMciFileSize)
-        return damagedFile(mciName, mciRead, bytesText(mciBytes.size()) + ", not " + std::to_string(kMciFileSize));
-
+    if (auto fault = fetchMissionFile(mciName, mciBytes, mciSizeFault)) return fault;
     const std::string mtmName = base + exe().dgString(kMtmExtension);
     std::vector<uint8_t> mtmBytes;
-    const EntryRead mtmRead = resources().fetch(mtmName, mtmBytes);
-    if (!mtmRead.found()) return missingFile(mtmName);
-    if (!mtmRead.read) return damagedFile(mtmName, mtmRead);
-    if (mtmBytes.size() > kMtmFileMaxSize)
-        return damagedFile(mtmName, mtmRead,
-                           bytesText(mtmBytes.size()) + ", more than " + std::to_string(kMtmFileMaxSize));
+    if (auto fault = fetchMissionFile(mtmName, mtmBytes, mtmSizeFault)) return fault;
 
     mci() = decodeMci(mciBytes, mciName);
     mtm() = decodeMtmFile(mtmBytes, mtmName);

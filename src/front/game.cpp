@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <string_view>
 
 #include "audio/sound.h"
 #include "campaign/config_files.h"
@@ -15,6 +14,7 @@
 #include "campaign/ui/key_card.h"
 #include "front/main_loop.h"
 #include "front/please_wait.h"
+#include "front/screen_options.h"
 #include "mission/loop/loop_cmd.h"
 #include "platform/base/devtools.h"
 #include "platform/base/error.h"
@@ -101,10 +101,6 @@ struct SoundScope {
     SoundScope& operator=(const SoundScope&) = delete;
 };
 
-// The one command that plays what the original game's switches ask for; a
-// mission number before any other is read by nobody.
-constexpr std::string_view kMainLoopName = "--main-loop";
-
 bool isGameSwitch(const std::string& word) {
     return word == "--original" || word == "--enhanced" || word == "--launcher";
 }
@@ -183,9 +179,11 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     if (mission - 1 >= 0 && mission - 1 <= 79) {
         a.mode = GameMode::CommandLineMission;
         a.missionIndex = uint32_t(mission - 1);
-        if (a.devMode && command != kMainLoopName && a.error.empty()) {
+        // The one command that plays what the original game's switches ask
+        // for; a mission number before any other is read by nobody.
+        if (a.devMode && command != front::kMainLoopName && a.error.empty()) {
             const std::string word = missionNumberWord(positional);
-            const std::string mainLoop(kMainLoopName);
+            const std::string mainLoop(front::kMainLoopName);
             a.error = escapeForLog("\"" + word + "\" before " + command +
                                    ": a mission number before a command plays only with " + mainLoop + " (zuveride " +
                                    word + " " + mainLoop + ")");

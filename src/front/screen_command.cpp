@@ -130,7 +130,7 @@ int runScreen(const std::vector<std::string>& args) {
 }
 
 int runMainLoop(const std::vector<std::string>& args) {
-    const Options o = parseOptions(args, 0, "--main-loop");
+    const Options o = parseOptions(args, 0, kMainLoopName);
     if (const int failed = commonSetUp(o)) return failed;
     return int(mainLoop());
 }
@@ -139,7 +139,7 @@ const DevCommand kScreenCommand(
     "--screen",
     "open one front-end screen: --screen NAME [--slot N] [--mission N] [--practice] [--save-dir DIR] [--keys SPEC]",
     runScreen);
-const DevCommand kMainLoopCommand("--main-loop",
+const DevCommand kMainLoopCommand(kMainLoopName,
                                   "run main_game_loop (title, menu, campaign flow) [--save-dir DIR] [--keys SPEC]",
                                   runMainLoop);
 

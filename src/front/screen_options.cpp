@@ -36,14 +36,12 @@ constexpr NumberOption kNumberOptions[] = {
     {{"--kia", "a number", "N"}, &Options::kia},        {{"--score", "a number", "N"}, &Options::score},
 };
 
-constexpr std::string_view kMainLoopWords = "--main-loop";
-
 // Where a word the command does not take belongs: the preset switches, and
 // for --main-loop the original game's switches and its mission number, are
 // read before the command.
 std::string strayHint(std::string_view command, const std::string& word) {
     if (std::string preset = presetHint(command, word); !preset.empty()) return preset;
-    if (command != kMainLoopWords || word.empty()) return {};
+    if (command != kMainLoopName || word.empty()) return {};
     const std::string before = ": zuveride " + word + " " + std::string(command);
     if (std::isdigit(static_cast<unsigned char>(word[0]))) return "a mission number goes before the command" + before;
     if (word.find_first_not_of("dDtT") == std::string::npos)

@@ -9,6 +9,10 @@
 
 namespace mt::game::front {
 
+// The command that runs the whole flow, the one command a mission number
+// written before it is for.
+inline constexpr const char* kMainLoopName = "--main-loop";
+
 struct Options {
     static constexpr int32_t kNoScore = -9999;
 

@@ -135,17 +135,11 @@ bool Resources::openLib(const std::string& name) {
     return true;
 }
 
-bool Resources::read(std::string_view name, std::vector<uint8_t>& out) const {
-    // The first archive holding the name answers, even when its copy is damaged.
-    for (const KRLib& lib : libs_) {
-        const int index = lib.find(name);
-        if (index >= 0) return lib.read(index, out);
-    }
-    return false;
-}
+bool Resources::read(std::string_view name, std::vector<uint8_t>& out) const { return fetch(name, out).read; }
 
 EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out) const {
     EntryRead r;
+    // The first archive holding the name answers, even when its copy is damaged.
     for (const KRLib& lib : libs_) {
         const int index = lib.find(name);
         if (index < 0) continue;
