@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <system_error>
 
 #include "platform/base/atomic_file.h"
@@ -22,6 +23,9 @@ constexpr const char* kSaveDirVariable = "ZUVERIDE_SAVE_DIR";
 struct SaveLocation {
     bool known = false;  // the environment has been read
     std::string dir;
+    // The saves (lower-cased names) this run found in the save folder or
+    // wrote there since it was named.
+    std::set<std::string> used;
 };
 
 SaveLocation& location() {
@@ -36,9 +40,9 @@ std::string utf8(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
-bool isRegularFile(const fs::path& p) {
+bool isFolder(const std::string& path) {
     std::error_code ec;
-    return fs::is_regular_file(p, ec);
+    return fs::is_directory(fromUtf8(path), ec);
 }
 
 bool readWhole(const fs::path& p, std::vector<uint8_t>& out) {
@@ -72,6 +76,7 @@ const std::string& saveDir() {
 void setSaveDir(const std::string& dir) {
     location().dir = dir;
     location().known = true;
+    location().used.clear();
 }
 
 void saveDirReset() { location() = {}; }
@@ -102,31 +107,106 @@ bool saveFailed(const std::string& file, const std::string& path, const std::str
 
 namespace {
 
-// Where a save's name leads in the save directory.
-struct SaveDirLookup {
-    std::string path;     // the regular file it names; "" none
-    std::string problem;  // why the folder itself cannot be searched; "" when it can
+// What stands under a save's name in a folder.
+struct NamedEntry {
+    fs::path path;
+    fs::file_type type = fs::file_type::not_found;
 };
 
-SaveDirLookup lookUpSaveFile(const std::string& dir, const std::string& name) {
-    const fs::path folder = fromUtf8(dir);
+// The exact name when it is a regular file, else the first regular file
+// whose name matches ignoring case, else whatever else stands under the
+// name (the exact one first). `listEc` says why the folder could not be
+// listed, when it could not.
+NamedEntry findEntry(const fs::path& folder, const std::string& name, std::error_code& listEc) {
     const fs::path exact = folder / fromUtf8(name);
-    if (isRegularFile(exact)) return {utf8(exact), {}};
     std::error_code ec;
-    const fs::file_status folderStatus = fs::status(folder, ec);
-    if (folderStatus.type() == fs::file_type::not_found) return {{}, "is missing"};
-    if (folderStatus.type() == fs::file_type::none) return {{}, "cannot be reached (" + ec.message() + ")"};
-    if (!fs::is_directory(folderStatus)) return {{}, "is not a folder"};
-    // Only regular files count: a folder or a pipe under a save's name is
-    // never read (a pipe would block the read for ever).
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::file_type exactType = fs::status(exact, ec).type();
+    if (exactType == fs::file_type::regular) return {exact, exactType};
+    NamedEntry other;
+    if (exactType != fs::file_type::not_found && exactType != fs::file_type::none) other = {exact, exactType};
+    fs::directory_iterator it(folder, listEc);
+    for (; !listEc && it != fs::directory_iterator(); it.increment(listEc)) {
         if (!equalsIgnoreCase(utf8(it->path().filename()), name)) continue;
         std::error_code typeEc;
-        if (it->is_regular_file(typeEc)) return {utf8(it->path()), {}};
+        const fs::file_type type = it->status(typeEc).type();
+        if (type == fs::file_type::regular) return {it->path(), type};
+        if (other.type == fs::file_type::not_found && type != fs::file_type::not_found && type != fs::file_type::none)
+            other = {it->path(), type};
     }
-    if (ec) return {{}, "cannot be listed (" + ec.message() + ")"};
+    return other;
+}
+
+// A folder, or a pipe, socket or device, under a save's name is never read:
+// it is no save, and a pipe would block the read for ever. Nor is it
+// missing: the player is told what stands there.
+std::string notAFile(fs::file_type type) {
+    return type == fs::file_type::directory ? "is a folder" : "is not a regular file";
+}
+
+// Where a save's name leads, and why it cannot be read when it cannot.
+struct SaveLookup {
+    std::string path;    // the regular file to read; "" none
+    bool inSaveDir = false;
+    std::string reason;  // as the player is told: "" when there is a file or nothing at all
+    std::string logged;  // the same for the log, naming the folder or the file
+};
+
+// Names are kept lower-cased: the folder's names match ignoring case.
+std::string lowered(const std::string& name) {
+    std::string s = name;
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+bool usedInSaveDir(const std::string& name) { return location().used.count(lowered(name)) != 0; }
+void markUsedInSaveDir(const std::string& name) { location().used.insert(lowered(name)); }
+
+SaveLookup lookUpInFolder(const fs::path& folder, const std::string& name) {
+    std::error_code listEc;
+    const NamedEntry entry = findEntry(folder, name, listEc);
+    if (entry.type == fs::file_type::regular) return {utf8(entry.path), false, {}, {}};
+    if (entry.type != fs::file_type::not_found) {
+        const std::string what = notAFile(entry.type);
+        return {{}, false, "the file " + what, utf8(entry.path) + " " + what};
+    }
     return {};
+}
+
+SaveLookup lookUpInGameFolder(const std::string& name) {
+    const std::string& root = gameFS().root();
+    return root.empty() ? SaveLookup{} : lookUpInFolder(fromUtf8(root), name);
+}
+
+SaveLookup lookUpSave(const std::string& name) {
+    const std::string& dir = saveDir();
+    if (dir.empty()) return lookUpInGameFolder(name);
+    const fs::path folder = fromUtf8(dir);
+    auto folderFault = [&](const std::string& why) {
+        return SaveLookup{{}, true, "the save folder " + why, "the save folder " + dir + " " + why};
+    };
+    std::error_code ec;
+    const fs::file_status folderStatus = fs::status(folder, ec);
+    if (folderStatus.type() == fs::file_type::not_found) return folderFault("is missing");
+    if (folderStatus.type() == fs::file_type::none) return folderFault("cannot be reached (" + ec.message() + ")");
+    if (!fs::is_directory(folderStatus)) return folderFault("is not a folder");
+    std::error_code listEc;
+    const NamedEntry entry = findEntry(folder, name, listEc);
+    if (entry.type == fs::file_type::regular) return {utf8(entry.path), true, {}, {}};
+    if (entry.type != fs::file_type::not_found) {
+        const std::string what = notAFile(entry.type);
+        return {{}, true, "the file " + what, utf8(entry.path) + " " + what};
+    }
+    if (listEc) return folderFault("cannot be listed (" + listEc.message() + ")");
+    // A save this run found or wrote there is the player's latest: gone
+    // from the folder, it is not stood in for by the Game folder's copy,
+    // which is older.
+    if (usedInSaveDir(name))
+        return {{}, true, "the file is missing from the save folder",
+                "the file is missing from the save folder " + dir};
+    // Nothing of the player's under the name: the Game folder's copy, as on
+    // the first run with an empty save folder.
+    return lookUpInGameFolder(name);
 }
 
 }  // namespace
@@ -134,55 +214,63 @@ SaveDirLookup lookUpSaveFile(const std::string& dir, const std::string& name) {
 std::string saveDirFile(const std::string& name) {
     const std::string& dir = saveDir();
     if (dir.empty() || !isBareName(name)) return {};
-    return lookUpSaveFile(dir, name).path;
+    const SaveLookup found = lookUpSave(name);
+    return found.inSaveDir ? found.path : std::string();
 }
 
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
     if (!isBareName(name)) return false;
-    const std::string& dir = saveDir();
-    if (dir.empty()) return gameFS().readFile(name, out);
-    const SaveDirLookup found = lookUpSaveFile(dir, name);
-    if (!found.path.empty()) return readWhole(fromUtf8(found.path), out);
-    if (found.problem.empty()) return gameFS().readFile(name, out);
-    // Whatever the player saved went to the save folder: the Game folder's
-    // copy is older, and read in its place it would come back as the
-    // campaign, which the next autosave then keeps.
-    logError("could not read %s: the save folder %s %s", name.c_str(), dir.c_str(), found.problem.c_str());
-    return false;
+    const SaveLookup found = lookUpSave(name);
+    if (!found.reason.empty()) {
+        logError("could not read %s: %s", name.c_str(), found.logged.c_str());
+        return false;
+    }
+    if (found.path.empty()) return false;  // no save yet: no error
+    if (!found.inSaveDir) return gameFS().readFile(name, out);
+    if (!readWhole(fromUtf8(found.path), out)) return false;
+    markUsedInSaveDir(name);
+    return true;
 }
 
 std::string saveFileReadProblem(const std::string& name) {
     if (!isBareName(name)) return "not a plain file name";
-    const std::string& dir = saveDir();
-    if (!dir.empty()) {
-        const SaveDirLookup found = lookUpSaveFile(dir, name);
-        if (!found.path.empty()) return "the file cannot be read";
-        if (!found.problem.empty()) return "the save folder " + found.problem;
-    }
-    return gameFS().resolve(name).empty() ? std::string(kSaveFileMissing) : "the file cannot be read";
+    const SaveLookup found = lookUpSave(name);
+    if (!found.reason.empty()) return found.reason;
+    return found.path.empty() ? std::string(kSaveFileMissing) : "the file cannot be read";
 }
 
 bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     // Save names come from mt.exe: only a bare name may be joined to a folder.
     if (!isBareName(name)) return saveFailed(name, name, "not a plain file name");
     const std::string& dir = saveDir();
-    errno = 0;
     if (dir.empty()) {
         const GameFS& game = gameFS();
         if (game.root().empty()) return saveFailed(name, name, "no Game folder");
-        if (game.writeFile(name, bytes)) return true;
-        const int err = errno;
         std::string path = game.resolve(name);
         if (path.empty()) path = utf8(fromUtf8(game.root()) / fromUtf8(name));
-        return saveFailed(name, path, errnoText(err));
+        if (isFolder(path)) return saveFailed(name, path, "the file is a folder");
+        errno = 0;
+        if (game.writeFile(name, bytes)) return true;
+        return saveFailed(name, path, errnoText(errno));
     }
-    std::error_code ec;
-    fs::create_directories(fromUtf8(dir), ec);
+    // The folder is made when the run starts, never by a write: a folder
+    // that vanished during the run would come back empty but for this file,
+    // and the next read of any other save would take the Game folder's
+    // older copy for the player's.
+    const fs::path folder = fromUtf8(dir);
     std::string target = saveDirFile(name);
-    if (target.empty()) target = utf8(fromUtf8(dir) / fromUtf8(name));
-    if (ec) return saveFailed(name, target, ec.message());
-    if (writeFileAtomic(target, bytes)) return true;
-    return saveFailed(name, target, errnoText(errno));
+    if (target.empty()) target = utf8(folder / fromUtf8(name));
+    std::error_code ec;
+    const fs::file_status folderStatus = fs::status(folder, ec);
+    if (folderStatus.type() == fs::file_type::not_found) return saveFailed(name, target, "the save folder is missing");
+    if (folderStatus.type() == fs::file_type::none)
+        return saveFailed(name, target, "the save folder cannot be reached (" + ec.message() + ")");
+    if (!fs::is_directory(folderStatus)) return saveFailed(name, target, "the save folder is not a folder");
+    if (isFolder(target)) return saveFailed(name, target, "the file is a folder");
+    errno = 0;
+    if (!writeFileAtomic(target, bytes)) return saveFailed(name, target, errnoText(errno));
+    markUsedInSaveDir(name);
+    return true;
 }
 
 }  // namespace mt::game

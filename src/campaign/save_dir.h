@@ -3,10 +3,13 @@
 // folder beside the original files. With one (ZUVERIDE_SAVE_DIR, or a
 // developer command's --save-dir) every write goes there, names match there
 // ignoring ASCII case, and a file missing there is read from the Game folder:
-// a player can keep saves apart from a read-only copy of the game. A save
-// directory that can no longer be searched (removed, replaced by a file,
-// not listable) fails the read instead: the Game folder's copy is older
-// than anything saved there.
+// a player can keep saves apart from a read-only copy of the game. The Game
+// folder's copy is older than anything saved there, so it never stands in
+// for the player's own: a save directory that can no longer be searched
+// (removed, replaced by a file, not listable), or a save this run found or
+// wrote there that has gone, fails the read instead. The folder is made when
+// the run starts (saveDirProblem), never by a write: one removed during the
+// run stays missing, and every save fails and is told until it is back.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@ namespace mt::game {
 
 // Empty for none. Read from ZUVERIDE_SAVE_DIR on first use.
 const std::string& saveDir();
+// Also forgets which saves the run found or wrote in the folder before.
 void setSaveDir(const std::string& dir);
 // For tests: forget the directory, so the next use reads the environment again.
 void saveDirReset();
@@ -39,20 +43,27 @@ std::string environmentSaveDirError();
 // cannot be searched.
 std::string saveDirFile(const std::string& name);
 
-// The whole file; false when it is missing, cannot be read, the save
-// directory cannot be searched or `name` is not a bare file name. Quiet
-// about a missing save, which is no error; a save directory that cannot be
-// searched is logged with the file's name and why.
+// The whole file; false when it is missing, cannot be read, is no regular
+// file (a folder, a pipe: never opened), the save directory cannot be
+// searched, a save this run used there has gone, or `name` is not a bare
+// file name. Quiet about a save that is nowhere, which is no error; every
+// other failure but an unreadable file is logged, "could not read NAME:
+// WHY", naming the folder or the file.
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out);
-// Why saveFileRead failed on `name`, as the player is told of it: the file
-// is missing, cannot be read, the save folder is missing (is not a folder,
-// cannot be listed), or the name is no plain file name.
+// Why saveFileRead failed on `name`, as the player is told of it, short
+// enough for the screen: kSaveFileMissing when nothing stands under the name
+// anywhere it is looked for, else "the file cannot be read", "the file is a
+// folder", "the file is not a regular file", "the file is missing from the
+// save folder", "the save folder is missing" (is not a folder, cannot be
+// listed), or "not a plain file name". With no save directory it speaks of
+// the Game folder's file.
 std::string saveFileReadProblem(const std::string& name);
 // Its answer for a file that is nowhere to be found.
 inline constexpr std::string_view kSaveFileMissing = "the file is missing";
-// The whole file through a temporary file and a rename, creating a missing
-// save directory first. False, with one error line naming the file and the
-// reason, when anything fails; the old file is then unchanged.
+// The whole file through a temporary file and a rename, into the save
+// directory as it stands: a missing one is not made again ("the save folder
+// is missing"). False, with one error line naming the file and the reason,
+// when anything fails; the old file is then unchanged.
 bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes);
 
 // A save that could not be written (or read), as the player is told of it:

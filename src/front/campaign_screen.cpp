@@ -266,8 +266,10 @@ int campaignHandleInput(int key, int dx, int dy) {
 
 void openCampaign() {
     const bool loaded = campaign::fromMission() ? campaign::loadAutosave() : campaign::load(campaign::header().slot);
-    // The campaign stays as it was, which may be none at all: the player
-    // must know before playing on, or the autosave keeps the blank one.
+    // A read that fails leaves the campaign as it was: on the flow's roads
+    // back, the one the player left this screen with (the flow keeps it
+    // for this read); from the menu, none at all. The player must know
+    // before playing on, or the autosave keeps what stands.
     if (!loaded) uiTellLoadFailed(campaign::lastLoadFailure());
     // No team stands before the flow builds one after this screen. A file
     // written on the original's road back from the briefing still flags the
@@ -335,7 +337,6 @@ int campaignScreen() {
     campaignFrame();
     present();
     uiTellAutosave(SaveRoad::CampaignAutosave, campaign::saveAutosave());
-    campaign::rosterFree();
     g_campaignLeader = nullptr;
     music.stop();
     music.unload();
@@ -343,6 +344,9 @@ int campaignScreen() {
     msg::clear();
     resetCampaignSets();
     msg::setMedalSprites(nullptr);
+    // The flow goes on with what the autosave holds. The campaign just
+    // saved stays in memory until the read succeeds: a file cut or gone
+    // meanwhile cannot empty it. (The original freed the roster first.)
     campaign::loadAutosave();
     return result;
 }

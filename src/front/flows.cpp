@@ -31,6 +31,18 @@ bool commandLine() { return g().mode == GameMode::CommandLineMission; }
 
 Step firstStep() { return g().mode == GameMode::NewCampaign ? Step::Recruit : Step::Campaign; }
 
+// Back to the flow's first step from past the campaign screen. A new
+// campaign recruits afresh: its roster goes. A continued one keeps the
+// campaign in memory: the campaign screen reads its slot again, or the
+// autosave after a mission, and takes what it read only when the read
+// succeeded. (The original freed the roster first: a slot damaged, cut or
+// gone meanwhile left the campaign without soldiers, and leaving the
+// campaign screen autosaved that empty campaign.)
+Step backToFirstStep(const FlowTable& t) {
+    if (firstStep() == Step::Recruit) t.rosterFree();
+    return firstStep();
+}
+
 // "5 (c1m05)": the mission about to be played, as the player is told of it.
 std::string missionNamed() {
     const uint32_t index = g().missionIndex;
@@ -116,8 +128,7 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                     answer = t.intel();
                     if (answer == kQuit) return 0u;
                     if (answer == kBack) {
-                        t.rosterFree();
-                        step = firstStep();
+                        step = backToFirstStep(t);
                         break;
                     }
                 }
@@ -127,8 +138,7 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                     // screen, where it can be saved or left, or recruiting in
                     // a new one); a mission named on the command line ends.
                     if (commandLine()) return 1u;
-                    t.rosterFree();
-                    step = firstStep();
+                    step = backToFirstStep(t);
                     break;
                 }
                 step = Step::Briefing;
@@ -196,8 +206,7 @@ std::optional<unsigned> campaignFlow(const FlowTable& t) {
                 teamStands = false;  // the debrief released it
                 if (g().mode == GameMode::NewCampaign) g().mode = GameMode::ContinueCampaign;
                 campaign::fromMission() = 1;
-                t.rosterFree();
-                step = firstStep();
+                step = backToFirstStep(t);
                 break;
         }
     }

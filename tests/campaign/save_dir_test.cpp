@@ -1,12 +1,16 @@
 // The save directory: names matched ignoring case, files missing there read
-// from the Game folder, every write going there, only regular files read, and
-// a folder that cannot be searched failing the read.
+// from the Game folder, every write going there, only regular files read, a
+// folder that cannot be searched or a save gone from it failing the read, and
+// a folder made when the run starts, never by a write.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "campaign/config_files.h"
@@ -53,33 +57,197 @@ TEST_F(SaveDir, AFileMissingThereIsReadFromTheGameFolderThenWrittenThere) {
     EXPECT_EQ(mt::game::difficulty().values[7], -7);
 }
 
-TEST_F(SaveDir, AMissingDirectoryIsCreatedWithItsParentsAtTheFirstWrite) {
+// The save folder is made when the run starts, never by a write: a missing
+// one fails the save, logged with the file and told with the reason, and
+// stays missing.
+TEST_F(SaveDir, AMissingFolderIsMadeWhenTheRunStartsNeverByAWrite) {
     const fs::path deep = saves() / "a" / "b";
     mt::game::setSaveDir(deep.string());
     c::rosterNew(0);
     std::vector<uint8_t> out;
     EXPECT_FALSE(mt::game::saveFileRead("c1.cmp", out));
-    EXPECT_FALSE(fs::exists(saves()));  // reading creates nothing
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c::save(1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] could not save " + (deep / "c1.cmp").string() + ": the save folder is missing\n");
+    EXPECT_EQ(mt::game::lastSaveFailure().file, "c1.cmp");
+    EXPECT_EQ(mt::game::lastSaveFailure().reason, "the save folder is missing");
+    EXPECT_FALSE(c::slotUsed(1));
+    EXPECT_FALSE(fs::exists(saves()));
+    // As a run starts with it.
+    ASSERT_EQ(mt::game::saveDirProblem(deep.string()), "");
     ASSERT_TRUE(c::save(1));
     EXPECT_EQ(fx::readAll(deep / "c1.cmp").size(), 332u + 24 * 24);
 }
 
-// A pipe under a save's name would block a read for ever: it counts as
-// missing, and a save replaces it with a file.
-TEST_F(SaveDir, APipeIsNeverRead) {
+// A save folder removed during a run is not made again by the next save:
+// that save fails, and so does every read after it, where the Game folder's
+// older copies would otherwise come back as the player's. The autosave that
+// was not written is the campaign the flow reads back.
+TEST_F(SaveDir, AFolderRemovedDuringTheRunStaysMissing) {
+    fx::writeFile(game() / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 5)));
+    fx::writeFile(game() / "c8.cmp", fx::campaignFile(fx::campaignFixture(8, 6)));
     fs::create_directories(saves());
-    ASSERT_EQ(mkfifo((saves() / "c0.cmp").c_str(), 0644), 0);
     useSaveDir();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(c::load(0));
-    fx::writeFile(game() / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 3)));
+    fx::writeFile(saves() / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 3)));
     ASSERT_TRUE(c::load(0));
-    EXPECT_EQ(c::roster().size(), 3u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(c::saveAutosave());
+    fs::remove_all(saves());
 
-    ASSERT_TRUE(c::save(0));
-    EXPECT_TRUE(fs::is_regular_file(saves() / "c0.cmp"));
-    EXPECT_EQ(fx::readAll(saves() / "c0.cmp"), fx::readAll(game() / "c0.cmp"));
+    c::header().score = 4242;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c::saveAutosave());
+    EXPECT_FALSE(c::setLastSlot(0));
+    EXPECT_FALSE(c::load(0));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(saves()));
+    EXPECT_EQ(err, "[error] could not save " + (saves() / "c8.cmp").string() +
+                       ": the save folder is missing\n[error] could not save " + (saves() / "s.cnf").string() +
+                       ": the save folder is missing\n[error] could not read c0.cmp: the save folder " +
+                       saves().string() + " is missing\n[error] could not load c0.cmp: the save folder is missing\n");
+    EXPECT_EQ(c::header().score, 4242);
+    ASSERT_TRUE(c::loadAutosave());
+    EXPECT_EQ(c::header().score, 4242);
+    EXPECT_EQ(c::roster().size(), 3u);
+}
+
+// A save the run found in its save folder, or wrote there, is the player's
+// latest: gone from the folder, the read fails rather than hand out the
+// Game folder's older copy. A folder named anew (the next run) reads the
+// Game folder's copy of a file it lacks, as on a first run.
+TEST_F(SaveDir, ASaveGoneFromTheFolderIsNotStoodInForByTheGameFolder) {
+    struct Case {
+        const char* name;
+        bool written;  // by this run, else found there by a read
+    };
+    const Case cases[] = {{"found there", false}, {"written there", true}};
+    const auto gameCopy = fx::campaignFile(fx::campaignFixture(3, 5));
+    fx::writeFile(game() / "c3.cmp", gameCopy);
+    fx::writeFile(game() / "s.cnf", fx::slotConfigFile(fx::slotConfigFixture()));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        useSaveDir();
+        if (k.written) {
+            c::rosterNew(0);
+            ASSERT_TRUE(c::save(3));
+            ASSERT_TRUE(c::setLastSlot(3));
+        } else {
+            fx::writeFile(saves() / "C3.CMP", fx::campaignFile(fx::campaignFixture(3, 2)));
+            fx::writeFile(saves() / "s.cnf", fx::slotConfigFile(fx::slotConfigFixture()));
+            ASSERT_TRUE(c::load(3));
+            ASSERT_TRUE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
+        }
+        for (const auto& e : fs::directory_iterator(saves())) fs::remove(e.path());
+        c::header().score = 4242;
+        const size_t roster = c::roster().size();
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::load(3));
+        EXPECT_FALSE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string gone = "the file is missing from the save folder";
+        EXPECT_EQ(err, "[error] could not read c3.cmp: " + gone + " " + saves().string() +
+                           "\n[error] could not load c3.cmp: " + gone + "\n[error] could not read s.cnf: " + gone +
+                           " " + saves().string() + "\n");
+        EXPECT_EQ(c::lastLoadFailure().reason, gone);
+        EXPECT_EQ(mt::game::saveFileReadProblem("c3.cmp"), gone);
+        EXPECT_EQ(c::header().score, 4242);
+        EXPECT_EQ(c::roster().size(), roster);
+
+        useSaveDir();
+        ASSERT_TRUE(c::load(3));
+        EXPECT_EQ(c::roster().size(), 5u);
+    }
+}
+
+// What stands under a save's name that is no regular file (a folder, a
+// pipe, a socket) is never read (a pipe would block the read for ever) and
+// never taken for a missing file: the read fails, logged with what stands
+// there, and the player is told what it is; the Game folder's copy does not
+// stand in for it. In the save folder and in the Game folder alike, for
+// every save file. A save replaces a pipe with a file; a folder stays.
+TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
+    struct Case {
+        const char* name;
+        bool inSaveDir;
+        std::function<void(const fs::path&)> make;
+        std::string what;
+    };
+    const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
+    const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
+    const auto socket = [](const fs::path& p) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        ASSERT_LT(p.string().size(), sizeof at.sun_path);
+        std::strcpy(at.sun_path, p.c_str());
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+        ::close(fd);
+    };
+    const Case cases[] = {
+        {"a folder in the save folder", true, folder, "is a folder"},
+        {"a pipe in the save folder", true, pipe, "is not a regular file"},
+        {"a socket in the save folder", true, socket, "is not a regular file"},
+        {"a folder in the Game folder", false, folder, "is a folder"},
+        {"a pipe in the Game folder", false, pipe, "is not a regular file"},
+        {"a socket in the Game folder", false, socket, "is not a regular file"},
+    };
+    const char* const names[] = {"c0.cmp", "s.cnf", "mt1.dfr"};
+    const std::vector<uint8_t> saved[] = {fx::campaignFile(fx::campaignFixture(0, 3)),
+                                          fx::slotConfigFile(fx::slotConfigFixture()),
+                                          fx::difficultyFile({3, 1, 4, 1, 5, 9, 2, 6})};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        mt::game::setSaveDir(k.inSaveDir ? saves().string() : "");
+        const fs::path where = k.inSaveDir ? saves() : game();
+        for (size_t i = 0; i < 3; ++i) {
+            fs::remove_all(game() / names[i]);
+            // Under the save folder's entry, the Game folder's copy is
+            // hidden all the same.
+            if (k.inSaveDir) fx::writeFile(game() / names[i], saved[i]);
+            k.make(where / names[i]);
+        }
+        c::rosterNew(0);
+        c::header().score = 4242;
+        mt::game::slotConfig().lastSlot = 4;
+
+        const auto start = std::chrono::steady_clock::now();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::load(0));
+        EXPECT_FALSE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
+        EXPECT_FALSE(mt::game::cfgLoadDifficulty());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        const std::string at = where.string() + "/";
+        EXPECT_EQ(err, "[error] could not read c0.cmp: " + at + "c0.cmp " + k.what +
+                           "\n[error] could not load c0.cmp: the file " + k.what + "\n[error] could not read s.cnf: " +
+                           at + "s.cnf " + k.what + "\n[error] could not read mt1.dfr: " + at + "mt1.dfr " + k.what +
+                           "\n");
+        for (const char* name : names) EXPECT_EQ(mt::game::saveFileReadProblem(name), "the file " + k.what) << name;
+        EXPECT_EQ(c::lastLoadFailure().reason, "the file " + k.what);
+        EXPECT_EQ(c::header().score, 4242);
+        EXPECT_EQ(c::roster().size(), 24u);
+        EXPECT_EQ(mt::game::difficulty().values, mt::game::DifficultyOptions{}.values);
+
+        testing::internal::CaptureStderr();
+        const bool written = c::save(0);
+        const std::string saveErr = testing::internal::GetCapturedStderr();
+        if (k.what == "is a folder") {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(saveErr, "[error] could not save " + at + "c0.cmp: the file is a folder\n");
+            EXPECT_TRUE(fs::is_directory(where / "c0.cmp"));
+        } else {
+            EXPECT_TRUE(written) << saveErr;
+            EXPECT_TRUE(fs::is_regular_file(where / "c0.cmp"));
+            ASSERT_TRUE(c::load(0));
+        }
+        for (const char* name : names) fs::remove_all(where / name);
+    }
 }
 
 // A save folder that can no longer be searched during a run (removed,

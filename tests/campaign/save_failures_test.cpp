@@ -44,6 +44,7 @@ TEST_F(SaveFailures, AFailedAutosaveIsReportedAndNeverReplacedByTheOldFile) {
     const Case cases[] = {
         {"the disk is full",
          [this, &full] {
+             fs::create_directories(saves());
              useSaveDir();
              full.fail(saves() / "c8.cmp");
              return saves() / "c8.cmp";

@@ -278,9 +278,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
          [this] {
              fs::remove_all(saves());
              fx::writeFile(saves(), std::vector<uint8_t>{1});
-             std::error_code ec;
-             fs::create_directories(saves(), ec);
-             return ec.message();
+             return std::string("the save folder is not a folder");
          },
          {"c1.cmp", "c8.cmp"}, "v,N,a,m,e,Enter,Enter,n,Enter", false},
         {"the disk is full",

@@ -83,10 +83,12 @@ class CampaignScreensTest : public fronttest::FrontTest {
 
     fs::path game() const { return dir_.path(); }
     fs::path saves() const { return dir_.path() / "saves"; }
-    // The save folder as a run starts with it: there and empty.
+    // The save folder as a run starts with it: there and empty, and named
+    // anew (nothing found or written there yet).
     void emptySaves() const {
         fs::remove_all(saves());
         fs::create_directories(saves());
+        g::setSaveDir(saves().string());
     }
 
     // The campaign a slot's file holds; false when it is missing or short.

@@ -194,7 +194,7 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
     const std::string kFirstMission =
         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
         "run unload "
-        "extraction debrief rosterFree ";
+        "extraction debrief ";
     const std::set<int> kTwoCalledUp = {18, 19};
     struct Road {
         const char* what;
@@ -210,21 +210,21 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
          "campaign intel missionLoad freeMtm build autosave briefing bulletin:1 release build autosave briefing:0",
          "n,n", 0, kTwoCalledUp, true},
         {"back from the briefing, then from intelligence",
-         "campaign intel missionLoad freeMtm build autosave briefing:1 release autosave intel:1 rosterFree campaign "
+         "campaign intel missionLoad freeMtm build autosave briefing:1 release autosave intel:1 campaign "
          "intel missionLoad freeMtm build autosave briefing:0",
          "n,n,n", 0, kTwoCalledUp, true},
         {"back from intelligence",
-         "campaign intel:1 rosterFree campaign intel missionLoad freeMtm build autosave briefing:0", "n,n,n", 0,
+         "campaign intel:1 campaign intel missionLoad freeMtm build autosave briefing:0", "n,n,n", 0,
          kTwoCalledUp, true},
         // A mission that publishes nothing leaves the earlier losses answered.
         {"a second mission left without results",
          "campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait run unload "
-         "extraction debrief rosterFree campaign intel missionLoad freeMtm build autosave briefing:0",
+         "extraction debrief campaign intel missionLoad freeMtm build autosave briefing:0",
          "n,n,n", 0, kTwoCalledUp, false},
         // The recruits are called up in the campaign that lost the soldiers,
         // before another slot is loaded; never in that slot's campaign.
         {"another slot loaded, then back from intelligence",
-         "campaign intel:1 rosterFree campaign intel missionLoad freeMtm build autosave briefing:0",
+         "campaign intel:1 campaign intel missionLoad freeMtm build autosave briefing:0",
          "n,x,l,y,n,n",
          2,
          {},
@@ -256,7 +256,7 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
 // road ends as the straight one, in memory and in the autosave.
 TEST_F(FlowRoads, EscInASlotsNamePromptLeavesTheCampaignOnItsOwnSlot) {
     const std::string kBackFromIntel =
-        "title menu:c campaign intel:1 rosterFree campaign intel missionLoad freeMtm build autosave briefing:0";
+        "title menu:c campaign intel:1 campaign intel missionLoad freeMtm build autosave briefing:0";
     struct Road {
         const char* what;
         std::string calls;
@@ -362,7 +362,7 @@ TEST_F(FlowRoads, DamagedMissionFilesAreToldOnTheScreenAndTheCampaignScreenOpens
     ASSERT_TRUE(lib.parse("MISSIONS.LIB", missions.bytes()));
     mt::resources().add(std::move(lib));
 
-    FlowScript script("title menu:c campaign intel missionLoad notice rosterFree campaign:0");
+    FlowScript script("title menu:c campaign intel missionLoad notice campaign:0");
     const g::FlowTable real = g::realFlowTable();
     g::FlowTable t = script.table();
     int campaignOpenings = 0;

@@ -64,7 +64,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
     const FlowCase cases[] = {
         {"a new campaign through a mission to the campaign screen", GameMode::NewCampaign,
          "title menu:s recruit campaign intel missionLoad freeMtm build autosave briefing bulletin insertion "
-         "transition wait run unload extraction debrief rosterFree campaign:0",
+         "transition wait run unload extraction debrief campaign:0",
          0, GameMode::ContinueCampaign, "0 1 2 3 4 5 6 7 8 1 "},
         {"quit on the title", GameMode::NewCampaign, "title:0", 0, GameMode::NewCampaign, ""},
         {"quit in the menu", GameMode::NewCampaign, "title menu:0", 0, GameMode::NewCampaign, ""},
@@ -75,7 +75,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
         {"back from intelligence: recruiting again in a new campaign", GameMode::NewCampaign,
          "title menu:s recruit campaign intel:1 rosterFree recruit:0", 0, GameMode::NewCampaign, "0 1 2 0 "},
         {"back from intelligence: the campaign screen in a continued one", GameMode::NewCampaign,
-         "title menu:c campaign intel:1 rosterFree campaign:0", 0, GameMode::ContinueCampaign, "1 2 1 "},
+         "title menu:c campaign intel:1 campaign:0", 0, GameMode::ContinueCampaign, "1 2 1 "},
         {"back from the briefing releases the team; forward builds and autosaves again", GameMode::NewCampaign,
          "title menu:c campaign intel missionLoad freeMtm build autosave briefing:1 release autosave intel missionLoad "
          "freeMtm build autosave briefing:0",
@@ -93,7 +93,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
          0, GameMode::ContinueCampaign, nullptr},
         {"back from the extraction goes on to the debrief; back from the debrief goes on", GameMode::NewCampaign,
          "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
-         "run unload extraction:1 debrief:1 rosterFree campaign:0",
+         "run unload extraction:1 debrief:1 campaign:0",
          0, GameMode::ContinueCampaign, "1 2 3 4 5 6 7 8 1 "},
         {"quit in the mission: no unload, no debrief", GameMode::NewCampaign,
          "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
@@ -126,7 +126,7 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
          "notice rosterFree intel:0",
          0, GameMode::Practice, "p0 p1 p2 p0 "},
         {"damaged mission files after intelligence: the campaign screen again, as back from there",
-         GameMode::NewCampaign, "title menu:c campaign intel missionLoad:damaged notice rosterFree campaign:0", 0,
+         GameMode::NewCampaign, "title menu:c campaign intel missionLoad:damaged notice campaign:0", 0,
          GameMode::ContinueCampaign, "1 2 1 "},
         {"damaged mission files in a new campaign: recruiting again, as back from intelligence", GameMode::NewCampaign,
          "title menu:s recruit campaign intel missionLoad:damaged notice rosterFree recruit:0", 0,
@@ -178,7 +178,7 @@ TEST_F(MainLoopFlow, AFinishedMissionMarksTheCampaignScreenAsAfterAMission) {
     FlowScript script(
         "title menu:s recruit campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition "
         "wait run unload "
-        "extraction debrief rosterFree campaign:1 rosterFree menu:0");
+        "extraction debrief campaign:1 rosterFree menu:0");
     bool seenAfterMission = false;
     g::FlowTable t = script.table();
     const auto campaignScreen = t.campaign;

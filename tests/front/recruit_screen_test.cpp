@@ -159,10 +159,8 @@ TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
     g::setSaveDir((saves() / "inner").string());
     c::header() = {};
     f::recruitSlot() = 0;
-    std::error_code ec;
-    fs::create_directories(saves() / "inner", ec);
     NoticeWatch watch;
-    watch.texts = {"Could not save c8.cmp: " + ec.message()};
+    watch.texts = {"Could not save c8.cmp: the save folder is missing"};
     testing::internal::CaptureStderr();
     // The last Enter closes the notice of the failed save.
     EXPECT_EQ(run(f::recruitScreen, "n,s,N,e,w,Enter,Enter", [&](size_t) { watch.look(); }), 2);
