@@ -16,6 +16,7 @@
 #include "campaign_screens_rig.h"
 #include "fixtures/failing_writes.h"
 #include "front/screens.h"
+#include "platform/base/atomic_file.h"
 #include "platform/gfx/palette_fade.h"
 
 namespace campaignscreentest {
@@ -651,6 +652,31 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         autosaved.slot = 8;
         EXPECT_EQ(fx::readAll(saves() / "c8.cmp"), withoutTeam(autosaved));
     }
+}
+
+// Leaving writes the autosave and reads it back. A file cut between the two
+// leaves the campaign the screen held, never an empty one. (The original
+// freed the roster before the read.)
+TEST_F(CampaignScreenRig, LeavingKeepsTheCampaignWhenTheAutosaveCannotBeReadBack) {
+    // The autosave's bytes cut once written, before they take its name.
+    mt::setAtomicWriteHookForTests([](const std::string& path) {
+        const fs::path target(path);
+        if (target.filename() != "c8.cmp") return 0;
+        for (const auto& e : fs::directory_iterator(target.parent_path()))
+            if (e.path().filename().string().rfind("c8.cmp.", 0) == 0) fs::resize_file(e.path(), 100);
+        return 0;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(f::campaignScreen, "n"), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    mt::setAtomicWriteHookForTests({});
+    EXPECT_EQ(fs::file_size(saves() / "c8.cmp"), 100u);
+    EXPECT_EQ(err, "[error] could not load c8.cmp: the file is too short (100 bytes)\n");
+    std::vector<g::RosterEntry> entries;
+    for (const g::RosterEntry* e : c::roster()) entries.push_back(*e);
+    std::vector<uint8_t> held;
+    g::serializeCampaign(c::header(), entries, held);
+    EXPECT_EQ(held, withoutTeam(c0_));
 }
 
 // A campaign whose file still flags a team holds none on this screen: on

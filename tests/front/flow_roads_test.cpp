@@ -76,6 +76,7 @@ struct RoadEnd {
     std::set<int> inTeam;    // soldiers flagged in the team
     std::set<int> calledUp;  // reserve recruits of the slot no longer in reserve
     std::vector<uint8_t> autosave;
+    std::string err;  // what the run logged
 };
 
 class FlowRoads : public CampaignScreensTest {
@@ -108,7 +109,7 @@ class FlowRoads : public CampaignScreensTest {
     }
 
     // Runs the main loop on the script with the real campaign screen, whose
-    // keys `keys` holds, and the real team and autosave operations. Every
+    // keys `keys` holds, and the real team, roster and autosave operations. Every
     // build draws from the same generator state, so the random third member
     // is the same on every road. The first mission ends with two of the
     // squad killed and publishes its results as a mission does; a later one
@@ -121,6 +122,7 @@ class FlowRoads : public CampaignScreensTest {
         g::g() = {};
         g::slotConfig().lastSlot = 0;
         emptySaves();
+        if (atStart_) atStart_();
         const g::FlowTable real = g::realFlowTable();
         FlowScript script(calls);
         g::FlowTable t = script.table();
@@ -135,6 +137,7 @@ class FlowRoads : public CampaignScreensTest {
                                }));
         t.releaseTeam = alsoReal(t.releaseTeam, real.releaseTeam);
         t.saveAutosave = alsoReal(t.saveAutosave, real.saveAutosave);
+        t.rosterFree = alsoReal(t.rosterFree, real.rosterFree);
         int missions = 0;
         t.missionRun = [run = t.missionRun, &missions] {
             const bool quit = run();
@@ -152,14 +155,21 @@ class FlowRoads : public CampaignScreensTest {
             c::saveAutosave();
             return answer;
         };
-        StepClock::onStep = [focusAt, button](int) {
+        if (atIntel_) {
+            t.intel = [intel = t.intel, this, openings = 0]() mutable {
+                atIntel_(openings++);
+                return intel();
+            };
+        }
+        StepClock::onStep = [this, focusAt, button](int) {
             if (focusAt != 0 && f::keyScriptPos() == focusAt) g::ui().focus = button;
+            if (watch_) watch_->look();
         };
         f::setKeyScript(keys);
-        script.run(t);
+        RoadEnd end;
+        end.err = script.run(t);
         StepClock::onStep = nullptr;
 
-        RoadEnd end;
         for (const g::RosterEntry* e : c::roster()) {
             if (e->flags & g::kRosterInTeam) end.inTeam.insert(e->soldierId);
             const bool wasRecruit = e->soldierId >= 18;
@@ -171,12 +181,27 @@ class FlowRoads : public CampaignScreensTest {
 
     fx::CampaignFixture slot_;
     mt::engine::Rng draws_;
+    // Hooks of runRoad: once the save folder stands empty at the start; at
+    // each opening of the intelligence screen (0 the first), before it
+    // answers; the notices watched at every step.
+    std::function<void()> atStart_;
+    std::function<void(int opening)> atIntel_;
+    NoticeWatch* watch_ = nullptr;
 };
 
 std::set<int> teamOfLoadout() {
     std::set<int> team;
     for (const auto& member : c::loadout().members) team.insert(uint8_t(member.soldierId));
     return team;
+}
+
+// The campaign in memory as its file holds it.
+std::vector<uint8_t> campaignInMemory() {
+    std::vector<g::RosterEntry> entries;
+    for (const g::RosterEntry* e : c::roster()) entries.push_back(*e);
+    std::vector<uint8_t> bytes;
+    g::serializeCampaign(c::header(), entries, bytes);
+    return bytes;
 }
 
 // Flagged soldiers of an autosave's roster.
@@ -248,6 +273,116 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
         }
     }
     EXPECT_EQ(c::header().score, 777) << "the last road ends in slot 3's campaign";
+}
+
+// Back from the intelligence screen (Esc, or mission files that cannot be
+// read), the campaign screen reads the player's slot again, or the autosave
+// after a mission. When that read fails (the file cut, damaged or gone
+// meanwhile, or the save folder removed), the campaign stays as the player
+// left the campaign screen, in memory and in the autosave, byte for byte;
+// the player is told why, and the log says it. A removed save folder is not
+// made again, and the Game folder's older copy never comes back as the
+// campaign. (The original freed the roster before the read: the campaign
+// was left without soldiers, and leaving the screen autosaved that.)
+TEST_F(FlowRoads, AFailedReadOnTheRoadBackFromIntelligenceKeepsTheCampaign) {
+    enum class Spoil { Cut, Damaged, Missing, FolderRemoved };
+    struct Road {
+        const char* what;
+        bool afterMission;  // the screen reads the autosave, else the player's slot
+        bool filesFail;     // the mission's files fail to load, else Esc
+        Spoil spoil;
+    };
+    const Road roads[] = {
+        {"Esc, the slot cut", false, false, Spoil::Cut},
+        {"Esc, the slot damaged", false, false, Spoil::Damaged},
+        {"Esc, the slot gone", false, false, Spoil::Missing},
+        {"Esc, the save folder removed", false, false, Spoil::FolderRemoved},
+        {"mission files failing, the slot cut", false, true, Spoil::Cut},
+        {"mission files failing, the slot damaged", false, true, Spoil::Damaged},
+        {"mission files failing, the slot gone", false, true, Spoil::Missing},
+        {"mission files failing, the save folder removed", false, true, Spoil::FolderRemoved},
+        {"after a mission, Esc, the autosave cut", true, false, Spoil::Cut},
+        {"after a mission, Esc, the autosave gone", true, false, Spoil::Missing},
+        {"after a mission, mission files failing, the save folder removed", true, true, Spoil::FolderRemoved},
+    };
+    const std::string kFirstMission =
+        "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+        "run unload extraction debrief ";
+    // The Game folder's copies are older than the player's saves.
+    fx::CampaignFixture older = slot_;
+    older.score = 111;
+    older.name = "Older";
+    fx::writeFile(game() / "c0.cmp", fx::campaignFile(older));
+    older.slot = 8;
+    fx::writeFile(game() / "c8.cmp", fx::campaignFile(older));
+    atStart_ = [this] { fx::writeFile(saves() / "c0.cmp", fx::campaignFile(slot_)); };
+
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const std::string file = road.afterMission ? "c8.cmp" : "c0.cmp";
+        const std::string reason = road.spoil == Spoil::Cut       ? "the file is too short (100 bytes)"
+                                   : road.spoil == Spoil::Damaged ? "the file is damaged"
+                                   : road.spoil == Spoil::Missing ? "the file is missing from the save folder"
+                                                                  : "the save folder is missing";
+        NoticeWatch watch;
+        watch.texts = {"Could not load " + file + ": " + reason};
+        if (road.spoil == Spoil::FolderRemoved) watch.texts.push_back("Could not save c8.cmp: the save folder is missing");
+        watch_ = &watch;
+        const int spoilAt = road.afterMission ? 1 : 0;
+        std::vector<uint8_t> keptCampaign, keptAutosave, campaignBack, autosaveBack;
+        bool folderBack = true;
+        atIntel_ = [&](int opening) {
+            if (opening == spoilAt) {
+                // As the player left the campaign screen.
+                keptCampaign = campaignInMemory();
+                keptAutosave = fx::readAll(saves() / "c8.cmp");
+                const fs::path slot = saves() / file;
+                std::vector<uint8_t> bytes = fx::readAll(slot);
+                switch (road.spoil) {
+                    case Spoil::Cut: bytes.resize(100); fx::writeFile(slot, bytes); break;
+                    case Spoil::Damaged:
+                        bytes[1] = 9;  // campaign 9
+                        fx::writeFile(slot, bytes);
+                        break;
+                    case Spoil::Missing: fs::remove(slot); break;
+                    case Spoil::FolderRemoved: fs::remove_all(saves()); break;
+                }
+            } else if (opening == spoilAt + 1) {
+                campaignBack = campaignInMemory();
+                folderBack = fs::exists(saves());
+                if (folderBack) autosaveBack = fx::readAll(saves() / "c8.cmp");
+            }
+        };
+        const std::string back =
+            road.filesFail ? "campaign intel missionLoad:damaged notice campaign intel:0" : "campaign intel:1 campaign intel:0";
+        // The campaign screen: on, then (after the mission: on again) the
+        // notice closed, on, and the autosave's notice closed.
+        const std::string keys = std::string(road.afterMission ? "n@campaign+1,n@campaign+1," : "n@campaign+1,") +
+                                 "Enter@campaign+1,n@campaign+2,Enter@campaign+3";
+        const RoadEnd end = runRoad((road.afterMission ? kFirstMission : "title menu:c ") + back, keys, 0);
+        watch_ = nullptr;
+        atIntel_ = nullptr;
+
+        ASSERT_FALSE(keptCampaign.empty());
+        EXPECT_EQ(keptCampaign.size(), 332u + 24 * slot_.entries.size());
+        EXPECT_TRUE(campaignBack == keptCampaign);
+        EXPECT_TRUE(campaignInMemory() == keptCampaign);
+        if (road.spoil == Spoil::FolderRemoved) {
+            EXPECT_FALSE(folderBack);
+            EXPECT_FALSE(fs::exists(saves()));
+        } else {
+            EXPECT_TRUE(autosaveBack == keptAutosave);
+        }
+        EXPECT_NE(c::header().score, older.score);
+        EXPECT_EQ(watch.seen(), watch.texts);
+        EXPECT_NE(end.err.find("[error] could not load " + file + ": " + reason), std::string::npos) << end.err;
+        // No team stands, and a mission's losses called up their recruits
+        // once, before the road back.
+        EXPECT_EQ(end.inTeam, std::set<int>{});
+        EXPECT_EQ(end.calledUp, (road.afterMission ? std::set<int>{18, 19} : std::set<int>{}));
+        EXPECT_EQ(c::recruitsDue(), 0);
+    }
+    atStart_ = nullptr;
 }
 
 // Esc in a slot's name prompt leaves the campaign on its own slot: back
