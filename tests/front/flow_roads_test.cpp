@@ -6,6 +6,7 @@
 // leaves it: in memory and in the autosave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -148,11 +149,12 @@ class FlowRoads : public CampaignScreensTest {
             }
             return quit;
         };
-        t.debrief = [debrief = t.debrief] {
+        t.debrief = [this, debrief = t.debrief] {
             const int answer = debrief();
             c::recordMission(c::stats().points);
             c::loadoutReleaseTeam();
             c::saveAutosave();
+            if (afterDebrief_) afterDebrief_();
             return answer;
         };
         if (atIntel_) {
@@ -183,9 +185,10 @@ class FlowRoads : public CampaignScreensTest {
     mt::engine::Rng draws_;
     // Hooks of runRoad: once the save folder stands empty at the start; at
     // each opening of the intelligence screen (0 the first), before it
-    // answers; the notices watched at every step.
+    // answers; after the debrief; the notices watched at every step.
     std::function<void()> atStart_;
     std::function<void(int opening)> atIntel_;
+    std::function<void()> afterDebrief_;  // once it wrote the autosave
     NoticeWatch* watch_ = nullptr;
 };
 
@@ -383,6 +386,47 @@ TEST_F(FlowRoads, AFailedReadOnTheRoadBackFromIntelligenceKeepsTheCampaign) {
         EXPECT_EQ(c::recruitsDue(), 0);
     }
     atStart_ = nullptr;
+}
+
+// After a mission the campaign screen reads the autosave the debrief
+// wrote. When that read fails, the campaign the debrief recorded stays,
+// its losses' recruits called up once, and the autosave the screen writes
+// on leaving holds it.
+TEST_F(FlowRoads, AFailedReadAfterTheDebriefKeepsTheRecordedCampaign) {
+    std::vector<uint8_t> recorded, held, autosave;
+    afterDebrief_ = [&] {
+        recorded = campaignInMemory();
+        std::vector<uint8_t> bytes = fx::readAll(saves() / "c8.cmp");
+        bytes.resize(100);
+        fx::writeFile(saves() / "c8.cmp", bytes);
+    };
+    atIntel_ = [&](int opening) {
+        if (opening != 1) return;
+        held = campaignInMemory();
+        autosave = fx::readAll(saves() / "c8.cmp");
+    };
+    NoticeWatch watch;
+    watch.texts = {"Could not load c8.cmp: the file is too short (100 bytes)"};
+    watch_ = &watch;
+    const RoadEnd end = runRoad(
+        "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+        "run unload extraction debrief campaign intel:0",
+        "n@campaign+1,Enter@campaign+1,n@campaign+2", 0);
+    watch_ = nullptr;
+    atIntel_ = nullptr;
+    afterDebrief_ = nullptr;
+
+    ASSERT_EQ(recorded.size(), 332u + 24 * slot_.entries.size());
+    ASSERT_EQ(held.size(), recorded.size());
+    EXPECT_TRUE(std::equal(held.begin(), held.begin() + 332, recorded.begin())) << "the recorded header";
+    EXPECT_EQ(end.calledUp, (std::set<int>{18, 19}));
+    EXPECT_EQ(end.inTeam, std::set<int>{});
+    ASSERT_EQ(autosave.size(), held.size());
+    autosave[0] = held[0];  // the autosave's own slot byte
+    EXPECT_TRUE(autosave == held);
+    EXPECT_EQ(watch.seen(), watch.texts);
+    EXPECT_NE(end.err.find("[error] could not load c8.cmp: the file is too short (100 bytes)"), std::string::npos)
+        << end.err;
 }
 
 // Esc in a slot's name prompt leaves the campaign on its own slot: back
