@@ -53,16 +53,34 @@ struct Tally {
     int failures = 0;
 };
 
+// The Game folder's file `name`, which the check starts from. Nothing under
+// the name is only missing; anything else that cannot be read there (a
+// folder, a pipe, a file that cannot be opened) is a save the check cannot
+// take, and fails it. Leaves the save directory cleared.
+bool readOriginal(const char* name, std::vector<uint8_t>& original, Tally& t) {
+    setSaveDir("");
+    if (gameFS().readFile(name, original)) {
+        ++t.checked;
+        return true;
+    }
+    const std::string why = saveFileReadProblem(name);
+    if (why == kSaveFileMissing) {
+        std::printf("%s: missing\n", name);
+        return false;
+    }
+    logError("could not read %s: %s", name, why.c_str());
+    std::printf("%s: %s\n", name, why.c_str());
+    ++t.checked;
+    ++t.failures;
+    return false;
+}
+
 void checkSlot(int slot, const std::string& dir, Tally& t) {
     char name[16];
     std::snprintf(name, sizeof name, "c%d.cmp", slot);
     std::vector<uint8_t> original;
-    if (!gameFS().readFile(name, original)) {
-        std::printf("%s: missing\n", name);
-        return;
-    }
-    ++t.checked;
-    setSaveDir("");  // the load reads the Game folder's file
+    if (!readOriginal(name, original, t)) return;
+    // The load reads the Game folder's file: no save directory.
     g().mode = GameMode::ContinueCampaign;
     if (!campaign::load(slot)) {
         std::printf("%s: load failed: %s\n", name, campaign::lastLoadFailure().reason.c_str());
@@ -85,22 +103,36 @@ void checkSlot(int slot, const std::string& dir, Tally& t) {
     campaign::rosterFree();
 }
 
-void checkFile(const char* name, bool (*load)(), bool (*save)(), const std::string& dir, Tally& t) {
+// s.cnf or mt1.dfr, whose loads read whole files of `size` bytes and say
+// nothing of why they failed: the reason is read off the file, as the slots'
+// loads give it.
+struct SmallFile {
+    const char* name;
+    size_t size;
+    bool (*load)();
+    bool (*save)();
+};
+
+std::string loadFailure(const SmallFile& f, const std::vector<uint8_t>& original) {
+    if (original.empty()) return "the file is empty";
+    if (original.size() < f.size) return "the file is too short (" + std::to_string(original.size()) + " bytes)";
+    return saveFileReadProblem(f.name);  // changed since it was read
+}
+
+void checkFile(const SmallFile& f, const std::string& dir, Tally& t) {
+    const char* name = f.name;
     std::vector<uint8_t> original;
-    if (!gameFS().readFile(name, original)) {
-        std::printf("%s: missing\n", name);
-        return;
-    }
-    ++t.checked;
-    setSaveDir("");
-    const bool loaded = load();
+    if (!readOriginal(name, original, t)) return;
+    const bool loaded = f.load();
+    const std::string why = loaded ? std::string() : loadFailure(f, original);
     setSaveDir(dir);
     if (!loaded) {
-        std::printf("%s: load failed\n", name);
+        logError("could not load %s: %s", name, why.c_str());
+        std::printf("%s: load failed: %s\n", name, why.c_str());
         ++t.failures;
         return;
     }
-    if (!save()) {
+    if (!f.save()) {
         std::printf("%s: save failed\n", name);
         ++t.failures;
         return;
@@ -121,6 +153,13 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
         return 1;
     }
     const std::string& dir = args[0];
+    // The first read, s.cnf's, goes through the environment's save folder,
+    // settled as the other commands settle it: made when missing, refused
+    // when it cannot be a folder.
+    if (const std::string error = environmentSaveDirError(); !error.empty()) {
+        logError("%s", error.c_str());
+        return 1;
+    }
     std::error_code ec;
     fs::create_directories(fromUtf8(dir), ec);
     if (ec) {
@@ -131,8 +170,10 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     Tally t;
     for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, dir, t);
     setSaveDir(dir);
-    checkFile("s.cnf", [] { return cfgLoadSCnf(slotConfig()); }, [] { return cfgSaveSCnf(slotConfig()); }, dir, t);
-    checkFile("mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, dir, t);
+    const SmallFile slotNames{"s.cnf", ConfigFile::kSize, [] { return cfgLoadSCnf(slotConfig()); },
+                              [] { return cfgSaveSCnf(slotConfig()); }};
+    checkFile(slotNames, dir, t);
+    checkFile({"mt1.dfr", kDifficultyFileSize, cfgLoadDifficulty, cfgSaveDifficulty}, dir, t);
     if (t.checked == 0)
         std::fputs((escapeForLog("no save file to check in " + gameFS().root()) + "\n").c_str(), stdout);
     std::printf("%d failure(s)\n", t.failures);

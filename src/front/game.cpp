@@ -105,18 +105,58 @@ bool isGameSwitch(const std::string& word) {
     return word == "--original" || word == "--enhanced" || word == "--launcher";
 }
 
+// --help prints the original's own text, which names neither the developer
+// commands nor every option of the program's.
+constexpr const char* kWhereListed = " (README.md lists them)";
+
 // What the entry says of a word beginning with "--" that it does not take.
-// Before a command it is no option of the program's or the game's: a
-// command's options go after the command. The word is not handed on to the
-// command, since the entry cannot tell an option's value from a word of its
-// own (a value "dt" would be read as the original's switches d and t).
+// Before a command that takes it, it is the command's option, written in the
+// wrong place. The word is not handed on to the command, since the entry
+// cannot tell an option's value from a word of its own (a value "dt" would
+// be read as the original's switches d and t).
 std::string strayOption(const std::string& word, const std::string& command) {
-    if (!command.empty())
-        return word + " before the command: a command's options go after it: zuveride " + command + " ... " + word;
+    if (!command.empty()) {
+        if (devCommandTakes(command, word))
+            return word + " before the command: a command's options go after it: zuveride " + command + " ... " +
+                   word;
+        if (!anyDevCommandTakes(word))
+            return word + " is no option of the program, the game or any developer command" + kWhereListed;
+        std::string text = word + " before the command: " + command + " takes no such option";
+        if (command == front::kMainLoopName) {
+            if (const std::string hint = front::mainLoopOptionHint(word); !hint.empty()) return text + ": " + hint;
+        }
+        return text + kWhereListed;
+    }
     if (word == "--save-dir")
         return "--save-dir is an option of the developer commands: the game's save folder is named by "
                "ZUVERIDE_SAVE_DIR";
-    return word + " is no option of the game (zuveride --help lists them)";
+    if (anyDevCommandTakes(word))
+        return word + " is no option of the game: it is a developer command's, written after the command" +
+               kWhereListed;
+    return word + " is no option of the program or the game" + kWhereListed;
+}
+
+// The original game's switches, a word each: digits (the mission number),
+// d, t, h and ?, in any case, also behind a - or a / as DOS players write
+// them. The original scanned every word for these and ignored the rest.
+bool switchCharacter(char c) {
+    const char l = char(std::tolower(static_cast<unsigned char>(c)));
+    return (l >= '0' && l <= '9') || l == 'd' || l == 't' || l == 'h' || l == '?';
+}
+
+// A word of one dash holding more than the original's switches is the
+// user's (a program or command option written with one dash, as
+// -save-dir): scanned for switch letters, it was dropped after turning on
+// whatever letters it held (-window: no digital sound).
+std::string straySingleDash(const std::string& word, const std::string& command) {
+    if (word.empty() || word[0] != '-' || word.rfind("--", 0) == 0) return {};
+    if (word.size() > 1 && std::all_of(word.begin() + 1, word.end(), switchCharacter)) return {};
+    std::string text = "\"" + word + "\" is no switch of the game (its switches are d, t, h, ? and a mission number)";
+    const std::string twoDashes = "-" + word;
+    if (!command.empty() && devCommandTakes(command, twoDashes))
+        return text + ": " + twoDashes + " goes after the command: zuveride " + command + " ... " + twoDashes;
+    if (isGameSwitch(twoDashes)) return text + ": the option is " + twoDashes;
+    return text;
 }
 
 // The entry of `positional` that holds the mission number's digits.
@@ -150,6 +190,10 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
         }
         if (arg.rfind("--", 0) == 0) {
             if (!isGameSwitch(arg) && a.error.empty()) a.error = escapeForLog(strayOption(arg, command));
+            continue;
+        }
+        if (const std::string stray = straySingleDash(arg, command); !stray.empty()) {
+            if (a.error.empty()) a.error = escapeForLog(stray);
             continue;
         }
         positional.push_back(arg);

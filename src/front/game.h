@@ -16,9 +16,11 @@ int run(const std::vector<std::string>& args);
 
 // The argument scan of the game entry, apart so that it can be tested alone.
 // `commandAt` is the index of the developer command named (0 for none): the
-// words after it are the command's own. A word beginning with "--" that is
-// none of "--original", "--enhanced" and "--launcher" is refused, as is a
-// mission number before a command other than --main-loop: `error` says why.
+// words after it are the command's own. Refused, with or without a command,
+// `error` saying why: a word beginning with "--" that is none of
+// "--original", "--enhanced" and "--launcher", and a word beginning with one
+// "-" that holds more than the original's switches (-d and -5 are taken).
+// A mission number before a command other than --main-loop is refused too.
 struct GameArgs {
     bool devMode = false;
     std::optional<Preset> preset;  // the last of "--original" and "--enhanced", if any

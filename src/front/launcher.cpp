@@ -115,7 +115,8 @@ int setupScreen(const std::vector<std::string>& args) {
     return 0;
 }
 
-const DevCommand kSetupScreen("--setup-screen", "open the start menu's Setup page [--keys SPEC]", setupScreen);
+const DevCommand kSetupScreen("--setup-screen", "open the start menu's Setup page [--keys SPEC]", setupScreen,
+                              {std::string(kKeysOption.name)});
 
 // The pointer is reset on every way out: the game or the desktop follows.
 struct PointerResetOnLeaving {

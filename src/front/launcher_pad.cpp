@@ -232,7 +232,8 @@ int controllerScreen(const std::vector<std::string>& args) {
 }
 
 const DevCommand kControllerScreen("--controller-screen",
-                                   "open the start menu's Controller page [PAGE 1..5] [--keys SPEC]", controllerScreen);
+                                   "open the start menu's Controller page [PAGE 1..5] [--keys SPEC]", controllerScreen,
+                                   {std::string(kKeysOption.name)});
 
 }  // namespace
 

@@ -138,10 +138,10 @@ int runMainLoop(const std::vector<std::string>& args) {
 const DevCommand kScreenCommand(
     "--screen",
     "open one front-end screen: --screen NAME [--slot N] [--mission N] [--practice] [--save-dir DIR] [--keys SPEC]",
-    runScreen);
+    runScreen, screenOptionWords());
 const DevCommand kMainLoopCommand(kMainLoopName,
                                   "run main_game_loop (title, menu, campaign flow) [--save-dir DIR] [--keys SPEC]",
-                                  runMainLoop);
+                                  runMainLoop, mainLoopOptionWords());
 
 }  // namespace
 }  // namespace mt::game::front

@@ -36,12 +36,15 @@ constexpr NumberOption kNumberOptions[] = {
     {{"--kia", "a number", "N"}, &Options::kia},        {{"--score", "a number", "N"}, &Options::score},
 };
 
+constexpr std::string_view kFlagOptions[] = {"--practice", "--sample"};
+
 // Where a word the command does not take belongs: the preset switches, and
 // for --main-loop the original game's switches and its mission number, are
 // read before the command.
 std::string strayHint(std::string_view command, const std::string& word) {
     if (std::string preset = presetHint(command, word); !preset.empty()) return preset;
     if (command != kMainLoopName || word.empty()) return {};
+    if (std::string start = mainLoopOptionHint(word); !start.empty()) return start;
     const std::string before = ": zuveride " + word + " " + std::string(command);
     if (std::isdigit(static_cast<unsigned char>(word[0]))) return "a mission number goes before the command" + before;
     if (word.find_first_not_of("dDtT") == std::string::npos)
@@ -51,14 +54,42 @@ std::string strayHint(std::string_view command, const std::string& word) {
 
 }  // namespace
 
+std::vector<std::string> screenOptionWords() {
+    std::vector<std::string> words;
+    for (const NumberOption& n : kNumberOptions) words.emplace_back(n.option.name);
+    for (std::string_view w : kFlagOptions) words.emplace_back(w);
+    words.emplace_back(kSaveDirOption.name);
+    words.emplace_back(kKeysOption.name);
+    return words;
+}
+
+std::vector<std::string> mainLoopOptionWords() {
+    return {std::string(kSaveDirOption.name), std::string(kKeysOption.name)};
+}
+
+std::string mainLoopOptionHint(std::string_view word) {
+    const std::vector<std::string> screen = screenOptionWords(), loop = mainLoopOptionWords();
+    if (std::find(screen.begin(), screen.end(), word) == screen.end() ||
+        std::find(loop.begin(), loop.end(), word) != loop.end())
+        return {};
+    const std::string command(kMainLoopName);
+    return "the flow starts at the title; a mission number (1..80) goes before the command: zuveride 4 " + command +
+           ", or zuveride t 4 " + command + " to skip the title";
+}
+
 Options parseOptions(const std::vector<std::string>& args, size_t first, std::string_view command) {
     Options o;
+    const std::vector<std::string> own = command == kMainLoopName ? mainLoopOptionWords() : screenOptionWords();
     // The first word the command cannot take is the one it names.
     const auto refuse = [&o](std::string why) {
         if (o.missing.empty()) o.missing = std::move(why);
     };
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (std::find(own.begin(), own.end(), a) == own.end()) {
+            refuse(strayWord(command, a, strayHint(command, a)));
+            continue;
+        }
         if (a == "--practice") {
             o.practice = true;
             continue;
@@ -67,10 +98,8 @@ Options parseOptions(const std::vector<std::string>& args, size_t first, std::st
             o.sample = true;
             continue;
         }
-        bool taken = false;
         for (const NumberOption& n : kNumberOptions) {
             if (a != n.option.name) continue;
-            taken = true;
             const auto value = optionValue(args, i);
             const auto number = value ? mt::numberWord(*value) : std::nullopt;
             if (number)
@@ -79,7 +108,6 @@ Options parseOptions(const std::vector<std::string>& args, size_t first, std::st
                 refuse(value ? notANumber(n.option, *value) : missingValue(n.option));
         }
         if (a == kSaveDirOption.name) {
-            taken = true;
             // An empty name is no folder: "no save folder" would write the Game folder's own files.
             if (const auto value = optionValue(args, i); !value)
                 refuse(missingValue(kSaveDirOption));
@@ -89,13 +117,11 @@ Options parseOptions(const std::vector<std::string>& args, size_t first, std::st
                 o.saveDir = *value;
         }
         if (a == kKeysOption.name) {
-            taken = true;
             if (const auto value = optionValue(args, i))
                 o.keys = *value;
             else
                 refuse(missingValue(kKeysOption));
         }
-        if (!taken) refuse(strayWord(command, a, strayHint(command, a)));
     }
     return o;
 }

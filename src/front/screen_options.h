@@ -30,12 +30,22 @@ struct Options {
     std::string missing;
 };
 
-// The arguments from `first` on, of the developer command `command` (named
-// in the messages): "--practice" and "--sample" alone, the other options
-// with the next argument as their value (a number saturated to the 32-bit
-// range). A later option overrides an earlier one. `missing` names the first
-// word the command cannot take: an option as the last argument, a number
-// option's value that is no number ("x", "4x"), an empty save folder, and
+// The option words of --screen, and of --main-loop: only the save folder and
+// the key script, since the flow starts at the title (or at the mission
+// numbered before the command) and prepares its campaigns itself.
+std::vector<std::string> screenOptionWords();
+std::vector<std::string> mainLoopOptionWords();
+// For an option of --screen written for --main-loop, how a mission is
+// started instead; "" for any other word.
+std::string mainLoopOptionHint(std::string_view word);
+
+// The arguments from `first` on, of the developer command `command`
+// (--screen or --main-loop, named in the messages): "--practice" and
+// "--sample" alone, the other options with the next argument as their value
+// (a number saturated to the 32-bit range). A later option overrides an
+// earlier one. `missing` names the first word the command cannot take: an
+// option as the last argument, a number option's value that is no number
+// ("x", "4x"), an empty save folder, an option of the other command's, and
 // any word that is no option (for --main-loop with where the original
 // game's switches and mission number go: before the command).
 Options parseOptions(const std::vector<std::string>& args, size_t first, std::string_view command = "--screen");

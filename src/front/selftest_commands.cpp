@@ -134,7 +134,7 @@ int shotHotkeyTest(const std::vector<std::string>& args) {
 }
 
 const DevCommand kSelfTestGfx("--selftest-gfx", "draw fonts, primitives and sprites for inspection [--keys SPEC]",
-                              selfTestGfx);
+                              selfTestGfx, {std::string(kKeysOption.name)});
 const DevCommand kShotHotkeyTest("--test-f12", "exercise the F12 screenshot path", shotHotkeyTest);
 
 }  // namespace

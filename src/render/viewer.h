@@ -53,6 +53,9 @@ std::optional<int32_t> anyBaseNumber(std::string_view word);
 std::optional<int32_t> positionNumber(std::string_view word);
 // "WxH" of two whole numbers.
 bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
+// The draw distance after "enhanced" and a scale: "max" (0), or a percentage
+// of the original's, written "80%" or "80".
+std::optional<int32_t> distanceWord(std::string_view word);
 
 // Sets the settings' preset to original, then reads the option words from
 // args[first] on into `opts` and the settings record (preset, render scale,
@@ -62,6 +65,9 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
 // number ("frames x"): `missing` says which, and the command stops at it. A
 // number the option cannot use ("size 100x100") is ignored.
 bool parseOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts);
+// The option words among them that begin with "--", for the commands'
+// registrations.
+std::vector<std::string> dashOptionWords();
 // Writes `missing` to standard error and answers true when it is set.
 bool reportMissing(const ViewOpts& opts);
 

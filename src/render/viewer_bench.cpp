@@ -122,6 +122,6 @@ int benchView(const std::vector<std::string>& args) {
 const game::DevCommand kBenchView(
     "--bench-view",
     "frame times of a mission's world: <1..80> [enhanced [native|N [dist%|max]]] [fill|4:3] [size WxH] [frames N]",
-    benchView);
+    benchView, viewer::dashOptionWords());
 
 }  // namespace mt::render

@@ -108,6 +108,6 @@ int impactTest(const std::vector<std::string>& args) {
 }  // namespace
 
 const game::DevCommand kImpactTest("--impact-test", "the impact puff frames through every surface remap: [hour H]",
-                                   impactTest);
+                                   impactTest, viewer::dashOptionWords());
 
 }  // namespace mt::render

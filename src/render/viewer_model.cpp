@@ -157,6 +157,6 @@ int viewModel(const std::vector<std::string>& args) {
 }  // namespace
 
 const game::DevCommand kViewModel("--view-model", "render one model of the table: <0..96> [enhanced [native|N]]",
-                                  viewModel);
+                                  viewModel, viewer::dashOptionWords());
 
 }  // namespace mt::render

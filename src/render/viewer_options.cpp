@@ -64,6 +64,13 @@ constexpr game::ValueOption kValueWords[] = {
 
 }  // namespace
 
+std::optional<int32_t> distanceWord(std::string_view word) {
+    if (word == "max") return 0;
+    // Written as the usage and the status line show it (80%), or bare.
+    if (word.ends_with('%')) word.remove_suffix(1);
+    return wholeNumber(word);
+}
+
 std::optional<int32_t> wholeNumber(std::string_view word) {
     const bool negative = takeSign(word);
     return digits(word, 10, negative);
@@ -93,6 +100,13 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h) {
     return true;
 }
 
+std::vector<std::string> dashOptionWords() {
+    std::vector<std::string> words;
+    for (const game::ValueOption& o : kValueWords)
+        if (o.name.starts_with("--")) words.emplace_back(o.name);
+    return words;
+}
+
 bool parseOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
     opts.missing.clear();
     Settings& s = settings();
@@ -113,10 +127,7 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
             }
             ++i;
             if (i + 1 >= args.size()) continue;
-            if (args[i + 1] == "max") {
-                s.draw_distance = 0;
-                ++i;
-            } else if (auto d = wholeNumber(args[i + 1])) {
+            if (const auto d = distanceWord(args[i + 1])) {
                 s.draw_distance = *d;
                 ++i;
             }

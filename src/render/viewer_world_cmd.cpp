@@ -36,6 +36,6 @@ const game::DevCommand kViewWorld(
     "--view-world",
     "render a mission's world: <1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]] [fill|4:3] "
     "[size WxH] [detail D] [hour H]",
-    viewWorld);
+    viewWorld, viewer::dashOptionWords());
 
 }  // namespace mt::render

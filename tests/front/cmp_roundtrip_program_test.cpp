@@ -1,5 +1,6 @@
 // --cmp-roundtrip in the real program on the synthetic Game folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -19,11 +20,15 @@ struct RoundTrip {
     fs::path out;  // the command's folder
 };
 
-RoundTrip roundTrip(fx::SyntheticGame& game, const fx::TempDir& cwd) {
+// `environment` as runProgram takes it; ZUVERIDE_SAVE_DIR unset unless it names one.
+RoundTrip roundTrip(fx::SyntheticGame& game, const fx::TempDir& cwd,
+                    const std::vector<std::string>& environment = {"ZUVERIDE_SAVE_DIR"}) {
     const fs::path data = cwd.path() / "data";
     game.writeTo(data);
     const fs::path out = cwd.path() / "out" / "new";
-    return {fx::runProgram(ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip", out.string()}, cwd.path()), out};
+    return {fx::runProgram(ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip", out.string()}, cwd.path(),
+                           environment),
+            out};
 }
 
 std::string missingLines(int from, int to) {
@@ -60,9 +65,77 @@ TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
     EXPECT_NE(r.result.out.find("c3.cmp: 340 bytes, year 1 mission 7 pm 3 score 123456 roster 0 -> DIFFERENT\n"),
               std::string::npos)
         << r.result.out;
-    EXPECT_NE(r.result.out.find("s.cnf: load failed\n"), std::string::npos) << r.result.out;
+    EXPECT_NE(r.result.out.find("s.cnf: load failed: the file is too short (231 bytes)\n"), std::string::npos)
+        << r.result.out;
     EXPECT_NE(r.result.out.find("2 failure(s)\n"), std::string::npos) << r.result.out;
     EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 332u);
+}
+
+// s.cnf and mt1.dfr that cannot be loaded say why, in the line and the
+// log, as the slots do: "load failed" alone said nothing.
+TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    game.files()["s.cnf"].clear();
+    game.files()["mt1.dfr"].resize(15);
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 1);
+    for (const char* line :
+         {"s.cnf: load failed: the file is empty\n", "mt1.dfr: load failed: the file is too short (15 bytes)\n",
+          "2 failure(s)\n"})
+        EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
+    for (const char* line :
+         {"[error] could not load s.cnf: the file is empty\n",
+          "[error] could not load mt1.dfr: the file is too short (15 bytes)\n"})
+        EXPECT_NE(r.result.err.find(line), std::string::npos) << line << r.result.err;
+    EXPECT_FALSE(fs::exists(r.out / "s.cnf"));
+    EXPECT_FALSE(fs::exists(r.out / "mt1.dfr"));
+}
+
+// A folder or a pipe where the Game folder's save stands is no missing
+// save: it was told "missing" and passed the check with exit 0.
+TEST(CmpRoundTripProgram, AFolderOrAPipeInPlaceOfASaveFails) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    for (const char* name : {"c0.cmp", "s.cnf"}) game.files().erase(name);
+    const fs::path data = cwd.path() / "data";
+    fs::create_directories(data / "c0.cmp");
+    game.writeTo(data);
+    ASSERT_EQ(mkfifo((data / "s.cnf").c_str(), 0644), 0);
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 1) << r.result.out << r.result.err;
+    EXPECT_EQ(r.result.out.find("c0.cmp: missing"), std::string::npos) << r.result.out;
+    EXPECT_EQ(r.result.out.find("s.cnf: missing"), std::string::npos) << r.result.out;
+    for (const char* line : {"\nc0.cmp: ", "\ns.cnf: ", "c8.cmp: 908 bytes", "mt1.dfr: 16 bytes -> identical\n",
+                             "2 failure(s)\n"})
+        EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
+    for (const char* line : {"[error] could not read c0.cmp: ", "[error] could not read s.cnf: "})
+        EXPECT_NE(r.result.err.find(line), std::string::npos) << line << r.result.err;
+    EXPECT_FALSE(fs::exists(r.out / "c0.cmp"));
+}
+
+// The first read, s.cnf's, goes through the environment's save folder: a
+// missing one is made, as the other commands make it, without an error
+// line; one that cannot be a folder stops the command before anything is
+// written.
+TEST(CmpRoundTripProgram, TheEnvironmentsSaveFolderIsSettledFirst) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    const fs::path saves = cwd.path() / "saves" / "deep";
+    RoundTrip r = roundTrip(game, cwd, {"ZUVERIDE_SAVE_DIR=" + saves.string()});
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    EXPECT_EQ(r.result.err, "");
+    EXPECT_NE(r.result.out.find("0 failure(s)\n"), std::string::npos) << r.result.out;
+    EXPECT_TRUE(fs::is_directory(saves));
+
+    const fs::path file = cwd.write("afile", "a file, not a folder");
+    fs::remove_all(cwd.path() / "out");
+    r = roundTrip(game, cwd, {"ZUVERIDE_SAVE_DIR=" + file.string()});
+    EXPECT_EQ(r.result.exitCode, 1);
+    EXPECT_EQ(r.result.err,
+              "[error] cannot create the save directory " + file.string() + " (ZUVERIDE_SAVE_DIR): Not a directory\n");
+    EXPECT_EQ(r.result.out.find("failure(s)"), std::string::npos) << r.result.out;
+    EXPECT_FALSE(fs::exists(r.out));
 }
 
 // A slot that cannot be loaded counts as a failure, its line and the log's

@@ -57,7 +57,7 @@ TEST_F(DevWordsProgram, EveryCommandThatShowsAScreenTakesAKeyScript) {
 TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
     runCases({
         {{"--screen", "intel", "--slot", "x"}, 1, "", "[error] --slot takes a slot number, not \"x\": --slot N\n"},
-        {{"--main-loop", "--mission", "4x"},
+        {{"--screen", "briefing", "--mission", "4x"},
          1,
          "",
          "[error] --mission takes a mission number, not \"4x\": --mission N\n"},
@@ -118,6 +118,9 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
 // command names the first word it does not take and stops before it runs.
 TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
     const std::string folder = path("round");
+    const std::string startAMission =
+        ": the flow starts at the title; a mission number (1..80) goes before the command: zuveride 4 --main-loop, "
+        "or zuveride t 4 --main-loop to skip the title\n";
     runCases({
         {{"--bench-view", "1", "frames", "2", "x"}, 2, "", "--bench-view takes no word \"x\"\n"},
         {{"--cmp-roundtrip", folder, "x"}, 1, "--cmp-roundtrip takes no word \"x\"\n", ""},
@@ -133,6 +136,15 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
          "",
          "[error] --main-loop takes no word \"t\": the original game's switches go before the command: zuveride t "
          "--main-loop\n"},
+        // --screen's options: the flow showed the menu, not mission 4.
+        {{"t", "--main-loop", "--mission", "4"},
+         1,
+         "",
+         "[error] --main-loop takes no word \"--mission\"" + startAMission},
+        {{"--main-loop", "--keys", "Esc", "--practice"},
+         1,
+         "",
+         "[error] --main-loop takes no word \"--practice\"" + startAMission},
         {{"--play-mission", "1", "x"}, 2, "--play-mission takes no word \"x\"\n", ""},
         {{"--screen", "intel", "--mission", "3", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
         {{"--screen", "intel", "--enhanced"},
@@ -182,17 +194,46 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          "",
          "[error] --save-dir is an option of the developer commands: the game's save folder is named by "
          "ZUVERIDE_SAVE_DIR\n"},
+        // --help prints the original's own text, which lists neither.
         {{"--orignal", "--shot", "x.bmp"},
          1,
          "",
-         "[error] --orignal is no option of the game (zuveride --help lists them)\n"},
+         "[error] --orignal is no option of the program or the game (README.md lists them)\n"},
+        // A word no command takes is no command's option to be moved after it.
+        {{"--savedir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
+         1,
+         "",
+         "[error] --savedir is no option of the program, the game or any developer command (README.md lists "
+         "them)\n"},
+        {{"--mission", "4", "--main-loop"},
+         1,
+         "",
+         "[error] --mission before the command: --main-loop takes no such option: the flow starts at the title; a "
+         "mission number (1..80) goes before the command: zuveride 4 --main-loop, or zuveride t 4 --main-loop to "
+         "skip the title\n"},
+        // A word of one dash was scanned for the original's switches and
+        // dropped: the campaign screen then wrote the Game folder's c8.cmp.
+        {{"-save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
+         1,
+         "",
+         "[error] \"-save-dir\" is no switch of the game (its switches are d, t, h, ? and a mission number): "
+         "--save-dir goes after the command: zuveride --screen ... --save-dir\n"},
+        {{"-window", "800x600", "--shot", "x.bmp"},
+         1,
+         "",
+         "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number)\n"},
         // The program's own options and the game's switches are taken there.
         {{"--scale", "2", "--original", "d", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
          0,
          "[info] screen difficulty returned 1\n",
          ""},
+        {{"-d", "/T", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
+         0,
+         "[info] screen difficulty returned 1\n",
+         ""},
     });
     EXPECT_FALSE(std::filesystem::exists(saves));
+    EXPECT_EQ(fx::readAll(copy_.folder() / "Game" / "c8.cmp"), fx::SyntheticGame().files()["c8.cmp"]);
     EXPECT_FALSE(std::filesystem::exists(copy_.folder() / "x.bmp"));
 }
 

@@ -43,6 +43,11 @@ TEST(GameArgs, OriginalSwitchesAndMissionNumbers) {
         {{"mt", "--screen", "title", "--enhanced"}, 1, kMenu, 0, kNone, false, false, false, false},
         {{"mt", "--original", "12", "t", "--main-loop"}, 4, kMission, 11, kOriginal, false, true, false, false},
         {{"mt", "--launcher", "d", "--enhanced", "--screen", "x"}, 4, kMenu, 0, kEnhanced, true, false, false, true},
+        // The switches as DOS players wrote them, behind a - or a /.
+        {{"mt", "-d", "/T", "--main-loop"}, 3, kMenu, 0, kNone, true, true, false, false},
+        {{"mt", "-Dt", "12"}, 0, kMission, 11, kNone, true, true, false, false},
+        {{"mt", "-?"}, 0, kMenu, 0, kNone, false, false, true, false},
+        {{"mt", "-H", "--screen", "x"}, 2, kMenu, 0, kNone, false, false, true, false},
     };
     for (const auto& c : cases) {
         std::string name;
@@ -66,6 +71,8 @@ TEST(GameArgs, OriginalSwitchesAndMissionNumbers) {
 // save folder given before the command wrote the Game folder's own saves.
 TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
     const std::string beforeTheCommand = " before the command: a command's options go after it: zuveride ";
+    const std::string listed = " (README.md lists them)";
+    const std::string noSwitch = " is no switch of the game (its switches are d, t, h, ? and a mission number)";
     const struct {
         std::vector<std::string> args;
         size_t commandAt;
@@ -82,11 +89,43 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         {{"mt", "--save-dir", "/home/dt"},
          0,
          "--save-dir is an option of the developer commands: the game's save folder is named by ZUVERIDE_SAVE_DIR"},
-        {{"mt", "--orignal"}, 0, "--orignal is no option of the game (zuveride --help lists them)"},
-        {{"mt", "7", "--keys", "Esc"}, 0, "--keys is no option of the game (zuveride --help lists them)"},
-        {{"mt", "--x\n\x1b"}, 0, "--x\\x0a\\x1b is no option of the game (zuveride --help lists them)"},
+        // --help prints the original's text, which lists neither.
+        {{"mt", "--orignal"}, 0, "--orignal is no option of the program or the game" + listed},
+        {{"mt", "7", "--keys", "Esc"},
+         0,
+         "--keys is no option of the game: it is a developer command's, written after the command" + listed},
+        {{"mt", "--x\n\x1b"}, 0, "--x\\x0a\\x1b is no option of the program or the game" + listed},
         // The first word refused is named, before the help switch is read.
-        {{"mt", "--a", "--b", "h"}, 0, "--a is no option of the game (zuveride --help lists them)"},
+        {{"mt", "--a", "--b", "h"}, 0, "--a is no option of the program or the game" + listed},
+        // Before a command, only the named command's own options are told to go after it.
+        {{"mt", "--keys", "Esc", "--play-mission", "1"}, 3, "--keys" + beforeTheCommand + "--play-mission ... --keys"},
+        {{"mt", "--savedir", "S", "--screen", "campaign"},
+         3,
+         "--savedir is no option of the program, the game or any developer command" + listed},
+        {{"mt", "--ticks", "9", "--screen", "intel"},
+         3,
+         "--ticks before the command: --screen takes no such option" + listed},
+        {{"mt", "--mission", "4", "--main-loop"},
+         3,
+         "--mission before the command: --main-loop takes no such option: the flow starts at the title; a mission "
+         "number (1..80) goes before the command: zuveride 4 --main-loop, or zuveride t 4 --main-loop to skip the "
+         "title"},
+        // A word of one dash that is more than the original's switches: its
+        // letters were taken as switches (-window: d) and the word dropped.
+        {{"mt", "-save-dir", "S", "--screen", "campaign"},
+         3,
+         "\"-save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen ... --save-dir"},
+        {{"mt", "-keys", "Esc", "--setup-screen"},
+         3,
+         "\"-keys\"" + noSwitch + ": --keys goes after the command: zuveride --setup-screen ... --keys"},
+        {{"mt", "-slot", "2", "--main-loop"}, 3, "\"-slot\"" + noSwitch},
+        {{"mt", "-x", "--play-mission", "1"}, 2, "\"-x\"" + noSwitch},
+        {{"mt", "-window", "800x600"}, 0, "\"-window\"" + noSwitch},
+        {{"mt", "5", "-d-t"}, 0, "\"-d-t\"" + noSwitch},
+        {{"mt", "-"}, 0, "\"-\"" + noSwitch},
+        {{"mt", "-original"}, 0, "\"-original\"" + noSwitch + ": the option is --original"},
+        {{"mt", "-help"}, 0, "\"-help\"" + noSwitch},
+        {{"mt", "-t\x1b"}, 0, "\"-t\\x1b\"" + noSwitch},
         // Only --main-loop plays the mission the original's number names.
         {{"mt", "5", "--screen", "briefing"},
          2,
@@ -102,6 +141,7 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         {{"mt", "0", "--screen", "x"}, 2, ""},  // no mission: 0 and 81 are the menu's
         {{"mt", "h", "--screen", "x"}, 2, ""},
         {{"mt", "--original", "5", "t"}, 0, ""},
+        {{"mt", "-d", "/t", "-5", "--main-loop"}, 4, ""},
     };
     for (const auto& c : cases) {
         std::string name;

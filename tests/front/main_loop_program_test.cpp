@@ -300,7 +300,7 @@ TEST_F(MainLoopProgram, ScreenCommandUsage) {
         {{"--screen", "nosuch"}, 1, "unknown screen nosuch\n", ""},
         {{"--screen", "intel", "--mission", "80"}, 1, "", "[error] --mission 80: missions are 0..79\n"},
         {{"--screen", "speech", "--kind", "6"}, 1, "", "[error] --kind 6: speech kinds are 0..5\n"},
-        {{"--main-loop", "--mission", "99999999999999"}, 1, "", "missions are 0..79\n"},
+        {{"--screen", "briefing", "--mission", "99999999999999"}, 1, "", "missions are 0..79\n"},
         {{"--screen", "intel", "--save-dir", notADir + "/saves"}, 1, "", "cannot create the save directory"},
         {{"--screen", "recruit", "--keys", "Esc@recruit+0.3"}, 0, "[info] screen recruit returned 1\n", ""},
         {{"--screen", "difficulty", "--keys", "q@difficulty+0.3"}, 0, "[info] screen difficulty returned 1\n", ""},

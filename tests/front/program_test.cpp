@@ -202,7 +202,7 @@ TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
         std::string out, err;  // the whole of each
     } cases[] = {
         {{"--screen", "intel", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
-        {{"--main-loop", "--slot"}, 1, "", "[error] --slot needs a slot number: --slot N\n"},
+        {{"--main-loop", "--save-dir"}, 1, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
         {{"--setup-screen", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
         {{"--play-mission", "1", "--keys", "Esc", "--save-dir"}, 2, "--save-dir needs a folder: --save-dir DIR\n", ""},
         {{"--sim-mission", "1", "--log"}, 2, "--log needs a file name: --log FILE\n", ""},

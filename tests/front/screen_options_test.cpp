@@ -21,9 +21,11 @@ namespace f = mt::game::front;
 using Args = std::vector<std::string>;
 
 TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
+    constexpr const char* kScreen = "--screen";  // the first word is the screen's name
+    constexpr const char* kLoop = "--main-loop";
     struct Case {
+        const char* command;
         Args args;
-        size_t first;  // 1: --screen, whose first word is the screen's name; 0: --main-loop
         f::Options want;
     };
     auto with = [](auto set) {
@@ -31,80 +33,113 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         set(o);
         return o;
     };
+    const std::string startAMission =
+        ": the flow starts at the title; a mission number (1..80) goes before the command: zuveride 4 --main-loop, "
+        "or zuveride t 4 --main-loop to skip the title";
     const Case cases[] = {
-        {{"intel", "--practice", "--mission", "25"}, 1, with([](f::Options& o) { o.practice = true, o.mission = 25; })},
-        {{"--sample", "--kia", "2", "--won", "0", "--score", "-40"}, 0, with([](f::Options& o) {
+        {kScreen, {"intel", "--practice", "--mission", "25"}, with([](f::Options& o) {
+             o.practice = true, o.mission = 25;
+         })},
+        {kScreen, {"debrief", "--sample", "--kia", "2", "--won", "0", "--score", "-40"}, with([](f::Options& o) {
              o.sample = true, o.kia = 2, o.won = 0, o.score = -40;
          })},
         // A later option overrides an earlier one.
-        {{"--slot", "3", "--slot", "1"}, 0, with([](f::Options& o) { o.slot = 1; })},
+        {kScreen, {"intel", "--slot", "3", "--slot", "1"}, with([](f::Options& o) { o.slot = 1; })},
         // A word that is no option is refused, not skipped; the first one is named.
-        {{"intel", "--slot", "3", "word", "5", "--slot", "1"}, 1, with([](f::Options& o) {
+        {kScreen, {"intel", "--slot", "3", "word", "5", "--slot", "1"}, with([](f::Options& o) {
              o.slot = 1, o.missing = "--screen takes no word \"word\"";
          })},
-        {{"intel", "--enhanced"}, 1, with([](f::Options& o) {
+        {kScreen, {"intel", "--enhanced"}, with([](f::Options& o) {
              o.missing =
                  "--screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride "
                  "--enhanced --screen";
          })},
-        {{"intel", "--Slot", "2"}, 1, with([](f::Options& o) { o.missing = "--screen takes no word \"--Slot\""; })},
-        {{"--save-dir", "S", "5"}, 0, with([](f::Options& o) {
+        {kScreen, {"intel", "--Slot", "2"}, with([](f::Options& o) {
+             o.missing = "--screen takes no word \"--Slot\"";
+         })},
+        {kLoop, {"--save-dir", "S", "5"}, with([](f::Options& o) {
              o.saveDir = "S";
              o.missing =
                  "--main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
                  "--main-loop";
          })},
-        {{"12x"}, 0, with([](f::Options& o) {
+        {kLoop, {"12x"}, with([](f::Options& o) {
              o.missing =
                  "--main-loop takes no word \"12x\": a mission number goes before the command: zuveride 12x "
                  "--main-loop";
          })},
-        {{"dT"}, 0, with([](f::Options& o) {
+        {kLoop, {"dT"}, with([](f::Options& o) {
              o.missing =
                  "--main-loop takes no word \"dT\": the original game's switches go before the command: "
                  "zuveride dT --main-loop";
          })},
-        {{"--practice", "word"}, 0, with([](f::Options& o) {
-             o.practice = true, o.missing = "--main-loop takes no word \"word\"";
+        {kLoop, {"--keys", "Esc", "word"}, with([](f::Options& o) {
+             o.keys = "Esc", o.missing = "--main-loop takes no word \"word\"";
          })},
-        {{"nl\n"}, 0, with([](f::Options& o) { o.missing = "--main-loop takes no word \"nl\\x0a\""; })},
+        {kLoop, {"nl\n"}, with([](f::Options& o) { o.missing = "--main-loop takes no word \"nl\\x0a\""; })},
+        // The flow prepares its own campaigns: --screen's options were
+        // dropped by --main-loop; each is refused, saying how a mission starts.
+        {kLoop, {"--mission", "4"}, with([&](f::Options& o) {
+             o.missing = "--main-loop takes no word \"--mission\"" + startAMission;
+         })},
+        {kLoop, {"--save-dir", "S", "--slot", "2"}, with([&](f::Options& o) {
+             o.saveDir = "S", o.missing = "--main-loop takes no word \"--slot\"" + startAMission;
+         })},
+        {kLoop, {"--practice"}, with([&](f::Options& o) {
+             o.missing = "--main-loop takes no word \"--practice\"" + startAMission;
+         })},
+        {kLoop, {"--kind", "2"}, with([&](f::Options& o) {
+             o.missing = "--main-loop takes no word \"--kind\"" + startAMission;
+         })},
+        {kLoop, {"--won", "1"}, with([&](f::Options& o) {
+             o.missing = "--main-loop takes no word \"--won\"" + startAMission;
+         })},
+        {kLoop, {"--kia", "1"}, with([&](f::Options& o) {
+             o.missing = "--main-loop takes no word \"--kia\"" + startAMission;
+         })},
+        {kLoop, {"--score", "1"}, with([&](f::Options& o) {
+             o.missing = "--main-loop takes no word \"--score\"" + startAMission;
+         })},
+        {kLoop, {"--sample", "--keys", "Esc"}, with([&](f::Options& o) {
+             o.keys = "Esc", o.missing = "--main-loop takes no word \"--sample\"" + startAMission;
+         })},
         // No save folder is no folder: the Game folder's own files would be written.
-        {{"--save-dir", ""}, 0, with([](f::Options& o) {
+        {kLoop, {"--save-dir", ""}, with([](f::Options& o) {
              o.missing = "--save-dir takes a folder, not \"\": --save-dir DIR";
          })},
-        {{"--save-dir", "S", "--save-dir", ""}, 0, with([](f::Options& o) {
+        {kLoop, {"--save-dir", "S", "--save-dir", ""}, with([](f::Options& o) {
              o.saveDir = "S", o.missing = "--save-dir takes a folder, not \"\": --save-dir DIR";
          })},
         // A value that is no number is a usage error; the first one is named.
-        {{"--kind", "4x", "--mission", "abc"}, 0, with([](f::Options& o) {
+        {kScreen, {"speech", "--kind", "4x", "--mission", "abc"}, with([](f::Options& o) {
              o.missing = "--kind takes a speech kind, not \"4x\": --kind N";
          })},
-        {{"--slot", "", "--mission", "2"}, 0, with([](f::Options& o) {
+        {kScreen, {"intel", "--slot", "", "--mission", "2"}, with([](f::Options& o) {
              o.mission = 2, o.missing = "--slot takes a slot number, not \"\": --slot N";
          })},
-        {{"--won", "+1", "--kia", "-0", "--score", "1\n"}, 0, with([](f::Options& o) {
+        {kScreen, {"debrief", "--won", "+1", "--kia", "-0", "--score", "1\n"}, with([](f::Options& o) {
              o.won = 1, o.kia = 0, o.missing = "--score takes a number, not \"1\\x0a\": --score N";
          })},
         // Too long a number stops at the limits instead of overflowing.
-        {{"--mission", "99999999999999999999", "--score", "-99999999999999"}, 0, with([](f::Options& o) {
-             o.mission = INT_MAX, o.score = INT_MIN;
-         })},
-        {{"--save-dir", "saves", "--keys", "Enter@1"}, 0, with([](f::Options& o) {
+        {kScreen, {"debrief", "--mission", "99999999999999999999", "--score", "-99999999999999"},
+         with([](f::Options& o) { o.mission = INT_MAX, o.score = INT_MIN; })},
+        {kLoop, {"--save-dir", "saves", "--keys", "Enter@1"}, with([](f::Options& o) {
              o.saveDir = "saves", o.keys = "Enter@1";
          })},
         // An option missing its value says so.
-        {{"--practice", "--mission"}, 0, with([](f::Options& o) {
+        {kScreen, {"intel", "--practice", "--mission"}, with([](f::Options& o) {
              o.practice = true, o.missing = "--mission needs a mission number: --mission N";
          })},
-        {{"--slot", "2", "--keys"}, 0, with([](f::Options& o) {
-             o.slot = 2, o.missing = "--keys needs a key script: --keys SPEC";
+        {kLoop, {"--save-dir", "S", "--keys"}, with([](f::Options& o) {
+             o.saveDir = "S", o.missing = "--keys needs a key script: --keys SPEC";
          })},
         // The first word is the screen's name, not an option.
-        {{"--kind", "--slot", "5"}, 1, with([](f::Options& o) { o.slot = 5; })},
+        {kScreen, {"--kind", "--slot", "5"}, with([](f::Options& o) { o.slot = 5; })},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front());
-        const f::Options o = f::parseOptions(c.args, c.first, c.first == 1 ? "--screen" : "--main-loop");
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.front());
+        const bool screen = std::string_view(c.command) == kScreen;
+        const f::Options o = f::parseOptions(c.args, screen ? 1 : 0, c.command);
         EXPECT_EQ(o.slot, c.want.slot);
         EXPECT_EQ(o.mission, c.want.mission);
         EXPECT_EQ(o.practice, c.want.practice);
@@ -140,7 +175,7 @@ TEST(ScreenOptions, ValuesNoScreenTakesAreUsageErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "none" : c.args.front() + " " + c.args.back());
-        EXPECT_EQ(f::optionsError(f::parseOptions(c.args, 0, "--main-loop")).empty(), c.usable);
+        EXPECT_EQ(f::optionsError(f::parseOptions(c.args, 0, "--screen")).empty(), c.usable);
     }
 }
 

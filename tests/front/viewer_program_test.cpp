@@ -227,6 +227,16 @@ TEST_F(ViewerProgram, BenchRunsOneFrameAndReports) {
     EXPECT_NE(r.out.find("[info] view-world: mission 5 c1m05.mci, world 3 W03 (Test world 3), "), std::string::npos);
 }
 
+// The usage writes the distance "dist%", and the report prints it so: the
+// word "80%" was refused.
+TEST_F(ViewerProgram, TheDistanceIsTakenAsTheUsageWritesIt) {
+    const fx::ProgramRun r = run({"--bench-view", "5", "enhanced", "1", "80%", "frames", "0"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::regex report(
+        "bench-view: mission 5 \\(W03\\), Enhanced 320x200, distance 80%, [0-9]+x[0-9]+, 1 frames\n");
+    EXPECT_TRUE(std::regex_search(r.out, report)) << r.out;
+}
+
 TEST_F(ViewerProgram, HeadingSelfTest) {
     const fx::ProgramRun r = run({"--test-heading"});
     EXPECT_EQ(r.exitCode, 0);

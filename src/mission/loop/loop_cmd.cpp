@@ -37,6 +37,7 @@ constexpr const char* kPlayCommand = "--play-mission";
 constexpr const char* kPlayUsage = "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]\n";
 constexpr int kMissions = 80;
 constexpr uint8_t kEmpty = 255;
+constexpr ValueOption kPlayOptions[] = {kKeysOption, kSaveDirOption};
 
 struct PlayOptions {
     int mission = 0;  // 0..79
@@ -58,9 +59,8 @@ void playPrint(const char* text) {
 // take (an option as the last word, an empty save folder, a word that is no
 // option); "" when it takes them all.
 std::string readPlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
-    constexpr ValueOption kOptions[] = {kKeysOption, kSaveDirOption};
     for (size_t i = 1; i < args.size(); ++i) {
-        const ValueOption* option = findValueOption(kOptions, args[i]);
+        const ValueOption* option = findValueOption(kPlayOptions, args[i]);
         if (!option) return strayWord(kPlayCommand, args[i], presetHint(kPlayCommand, args[i]));
         const auto value = optionValue(args, i);
         if (!value) return missingValue(*option);
@@ -197,7 +197,7 @@ namespace {
 
 const DevCommand kPlayMission(kPlayCommand,
                               "<1..80> [--keys SPEC] [--save-dir DIR]: play a practice-style mission directly",
-                              playMissionCommand);
+                              playMissionCommand, optionWords(kPlayOptions));
 
 }  // namespace
 

@@ -410,7 +410,7 @@ const DevCommand kSimMissionCommand(
     kSimCommand,
     "<1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack|demo|demo-back] "
     "[--craft b|u|a|g|G] [--summary]: headless mission simulation log",
-    simMissionCommand);
+    simMissionCommand, optionWords(kSimValueOptions, {"--summary", "--quiet-snapshots"}));
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/base/devtools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -11,6 +12,7 @@ namespace {
 struct Entry {
     std::string help;
     DevHandler handler;
+    std::vector<std::string> options;
 };
 
 // Function-local so that registrations from static objects in any file land
@@ -29,8 +31,8 @@ size_t devCommandAt(const std::vector<std::string>& args) {
     return 0;
 }
 
-DevCommand::DevCommand(const char* name, const char* help, DevHandler handler) {
-    registry()[name] = Entry{help, std::move(handler)};
+DevCommand::DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options) {
+    registry()[name] = Entry{help, std::move(handler), std::move(options)};
 }
 
 bool hasDevCommand(const std::vector<std::string>& args) { return devCommandAt(args) != 0; }
@@ -46,6 +48,28 @@ bool runDevCommand(const std::vector<std::string>& args, int& exitCode) {
 void printDevCommands() {
     for (const auto& [name, entry] : registry()) std::printf("  %-18s %s\n", name.c_str(), entry.help.c_str());
     std::fflush(stdout);
+}
+
+bool devCommandTakes(std::string_view command, std::string_view word) {
+    const auto& commands = registry();
+    const auto it = commands.find(std::string(command));
+    if (it == commands.end()) return false;
+    const std::vector<std::string>& options = it->second.options;
+    return std::find(options.begin(), options.end(), word) != options.end();
+}
+
+bool anyDevCommandTakes(std::string_view word) {
+    for (const auto& [name, entry] : registry())
+        if (std::find(entry.options.begin(), entry.options.end(), word) != entry.options.end()) return true;
+    return false;
+}
+
+std::vector<std::string> optionWords(std::span<const ValueOption> values,
+                                     std::initializer_list<std::string_view> alone) {
+    std::vector<std::string> words;
+    for (const ValueOption& o : values) words.emplace_back(o.name);
+    for (std::string_view w : alone) words.emplace_back(w);
+    return words;
 }
 
 std::optional<std::string> optionValue(const std::vector<std::string>& args, size_t& i) {

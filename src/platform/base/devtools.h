@@ -2,6 +2,7 @@
 // Developer commands: each registers itself with a static DevCommand object in
 // the file that defines it; the game entry runs the first one named.
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,8 +15,12 @@ using DevHandler = std::function<int(const std::vector<std::string>&)>;
 
 class DevCommand {
 public:
-    // A name registered before gets the new help and handler.
-    DevCommand(const char* name, const char* help, DevHandler handler);
+    // `options` are the option words (those beginning with "--") the command
+    // takes after its name, built from the tables it reads them with: the
+    // game entry tells a command's option written before the command from a
+    // word that is no option at all. A name registered before gets the new
+    // help, handler and options.
+    DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options = {});
 };
 
 // args[0] is the program's own name and is never taken as a command.
@@ -27,6 +32,10 @@ size_t devCommandAt(const std::vector<std::string>& args);
 // it; false (exitCode untouched) when none is named.
 bool runDevCommand(const std::vector<std::string>& args, int& exitCode);
 void printDevCommands();
+// Whether the registered command `command` takes the option word `word`.
+bool devCommandTakes(std::string_view command, std::string_view word);
+// Whether any registered command takes the option word `word`.
+bool anyDevCommandTakes(std::string_view word);
 
 // An option's value is the word after it, whatever it looks like. An option
 // left as the last word is an error the command stops at: going on with a
@@ -65,6 +74,10 @@ std::string strayWord(std::string_view command, std::string_view word, std::stri
 // The hint for a command that plays with the preset the game entry reads:
 // "--original" and "--enhanced" go before the command ("" for other words).
 std::string presetHint(std::string_view command, std::string_view word);
+// The option words of a command's table of value options and of its options
+// that stand alone, for its registration.
+std::vector<std::string> optionWords(std::span<const ValueOption> values,
+                                     std::initializer_list<std::string_view> alone = {});
 // The key-script and save-folder options several commands take.
 inline constexpr ValueOption kKeysOption{"--keys", "a key script", "SPEC"};
 inline constexpr ValueOption kSaveDirOption{"--save-dir", "a folder", "DIR"};

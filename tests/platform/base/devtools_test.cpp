@@ -7,10 +7,14 @@ namespace {
 std::vector<std::string> g_seen;
 
 // Names chosen to sort around each other; they live only in this test program.
-const mt::game::DevCommand kBeta("--zz-beta", "second", [](const std::vector<std::string>& a) {
-    g_seen = a;
-    return 7;
-});
+constexpr mt::game::ValueOption kBetaValues[] = {{"--zz-level", "a number", "N"}, mt::game::kKeysOption};
+const mt::game::DevCommand kBeta(
+    "--zz-beta", "second",
+    [](const std::vector<std::string>& a) {
+        g_seen = a;
+        return 7;
+    },
+    mt::game::optionWords(kBetaValues, {"--zz-quiet"}));
 const mt::game::DevCommand kAlpha("--zz-alpha", "first", [](const std::vector<std::string>& a) {
     g_seen = a;
     return 3;
@@ -58,6 +62,27 @@ TEST(DevCommands, WhatACommandSaysOfAWordItDoesNotTake) {
         {g::notAValue(g::kKeysOption, "\t"), "--keys takes a key script, not \"\\x09\": --keys SPEC"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.said, c.want);
+}
+
+// The options a command registers are the ones the game entry asks about:
+// a command's option written before it, or no option at all.
+TEST(DevCommands, TheOptionsACommandTakes) {
+    namespace g = mt::game;
+    const struct {
+        const char* command;
+        const char* word;
+        bool takes, anyTakes;
+    } cases[] = {
+        {"--zz-beta", "--zz-level", true, true}, {"--zz-beta", "--keys", true, true},
+        {"--zz-beta", "--zz-quiet", true, true}, {"--zz-alpha", "--zz-level", false, true},
+        {"--zz-beta", "--zz-LEVEL", false, false}, {"--zz-beta", "N", false, false},
+        {"--zz-none", "--zz-level", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.word);
+        EXPECT_EQ(g::devCommandTakes(c.command, c.word), c.takes);
+        EXPECT_EQ(g::anyDevCommandTakes(c.word), c.anyTakes);
+    }
 }
 
 TEST(DevCommands, NoCommandLeavesTheExitCode) {

@@ -259,12 +259,22 @@ TEST_F(ViewerOptions, EachWord) {
              EXPECT_EQ(o.detail, 1);
              EXPECT_EQ(o.missing, "--view-world takes no word \"whatever\"");
          }},
-        {{"enhanced", "2", "80%"},
-         false,
+        // The distance as the usage and the status line write it.
+        {{"enhanced", "2", "80%", "frames", "3"},
+         true,
          [](auto& o, auto& s) {
              EXPECT_EQ(s.render_scale, 2);
+             EXPECT_EQ(s.draw_distance, 80);
+             EXPECT_EQ(o.frames, 3);
+         }},
+        {{"enhanced", "2", "%"},
+         false,
+         [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
+        {{"enhanced", "2", "80%%"},
+         false,
+         [](auto& o, auto& s) {
              EXPECT_EQ(s.draw_distance, 400);
-             EXPECT_EQ(o.missing, "--view-world takes no word \"80%\"");
+             EXPECT_EQ(o.missing, "--view-world takes no word \"80%%\"");
          }},
         {{"--enhanced"},
          false,
