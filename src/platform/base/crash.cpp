@@ -45,7 +45,7 @@ struct Fault {
     // instruction faulted, and siginfo's address field holds the sender's
     // process number, not an address.
     bool sent;
-    int signal;
+    int signo;
     bool senderKnown;
     pid_t sender;
 };
@@ -81,7 +81,7 @@ const char* signalName(int sig) {
 
 Fault classify(int sig, const siginfo_t* info, const ucontext_t* uc) {
     Fault f{};
-    f.signal = sig;
+    f.signo = sig;
     uintptr_t sp = 0;
 #if defined(__x86_64__)
     f.pc = uintptr_t(uc->uc_mcontext.gregs[REG_RIP]);
@@ -276,7 +276,7 @@ void writeTrace(int fd, const Fault& f, int frameCount) {
     if (f.sent) {
         // No Windows exception stands for this: the header says what came
         // and from whom, and where the program was when it came.
-        out.str(signalName(f.signal)).str(" sent");
+        out.str(signalName(f.signo)).str(" sent");
         if (f.senderKnown) {
             out.str(" by process ").dec(uint64_t(f.sender));
             if (f.sender == getpid()) out.str(" (itself)");
