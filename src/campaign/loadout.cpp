@@ -1,10 +1,13 @@
 #include "campaign/loadout.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "campaign/game_state.h"
 #include "campaign/roster.h"
+#include "campaign/soldier_files.h"
 #include "campaign/tables.h"
+#include "platform/base/error.h"
 
 namespace mt::game::campaign {
 
@@ -146,6 +149,25 @@ void loadoutReleaseTeam() {
     }
 }
 
+const WeaponInfo& loadoutWeapon(int n, int slot) {
+    const LoadoutEntry& m = loadout().members[size_t(n)];
+    const int8_t byte = m.weapons[size_t(slot)];
+    const int id = uint8_t(byte);
+    if (id >= kWeapons) {
+        // The build keeps an id past the tables only as the record gave it;
+        // a leader's first two slots in a campaign are the recruit screen's
+        // choice instead, which the save file carries.
+        const GameMode mode = g().mode;
+        const bool chosen =
+            n == 0 && slot < 2 && mode != GameMode::Practice && mode != GameMode::CommandLineMission;
+        const RosterEntry* e = rosterFind(uint8_t(m.soldierId));
+        if (!chosen && e && e->record && e->record->weapons[size_t(slot)] == byte)
+            fatal("bad weapon id %d (%s, byte %d)", id, morvSeSource(e->soldierId).c_str(),
+                  int(offsetof(SeRecord, weapons)) + slot);
+    }
+    return weapon(id);
+}
+
 uint16_t loadoutComputeWeight(int n) {
     if (n < 0 || n >= kMembers) return 0;
     const LoadoutEntry& m = loadout().members[size_t(n)];
@@ -158,9 +180,8 @@ uint16_t loadoutComputeWeight(int n) {
     int32_t load = word;
     auto add = [&](int64_t v) { load = int32_t(std::clamp<int64_t>(load + v, 0, kMaxLoad)); };
     auto addWeapon = [&](int slot) {
-        const uint8_t id = uint8_t(m.weapons[size_t(slot)]);
-        if (id == kEmptySlot) return;
-        const WeaponInfo& w = weapon(id);
+        if (uint8_t(m.weapons[size_t(slot)]) == kEmptySlot) return;
+        const WeaponInfo& w = loadoutWeapon(n, slot);
         const int16_t reloadWeight = w.stat[WeaponInfo::kReloadWeight];
         add(w.stat[WeaponInfo::kWeight]);
         add(int64_t(uint8_t(m.magazines[size_t(slot)])) *

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "campaign/campaign.h"
+#include "campaign/tables.h"
 
 namespace mt::game::campaign {
 
@@ -45,10 +46,17 @@ void loadoutBuildTeam();
 // Takes the four members out of the team; their soldier and first weapon
 // bytes become empty.
 void loadoutReleaseTeam();
+// Member n's (0..3) weapon in `slot` (0..3, not empty) from the tables.
+// Fatal "bad weapon id %d" for an id the tables do not hold; when the id is
+// the byte of the soldier's own record, the message goes on with the file
+// it was read from and the byte: "bad weapon id 63 (MORV01.SE in
+// LIB01.LIB, byte 99)".
+const WeaponInfo& loadoutWeapon(int n, int slot);
 // Adds member n's weapons, reloads and tools to its soldier record's load
 // word and answers the word; 0, with nothing changed, for a member outside
-// 0..3 or without a roster entry or record. Fatal "bad weapon id %d" or
-// "bad tool id %d" for a slot the tables do not hold.
+// 0..3 or without a roster entry or record. Fatal as loadoutWeapon, or
+// "bad tool id %d", for a slot the tables do not hold (tools never come
+// from a soldier's file).
 uint16_t loadoutComputeWeight(int n);
 
 }  // namespace mt::game::campaign

@@ -6,6 +6,7 @@
 #include "mission/world/se_record.h"
 #include "platform/base/log.h"
 #include "platform/files/exeimage.h"
+#include "platform/files/krlib.h"
 
 namespace mt::game::campaign {
 
@@ -50,6 +51,13 @@ std::string morvSeStem(int id) {
 }
 
 std::unique_ptr<SeRecord> loadMorvSe(int id) { return loadSe(morvSeStem(id) + exe().dgString(kSoldierExt)); }
+
+std::string morvSeSource(int id) {
+    const std::string name = morvSeStem(id) + exe().dgString(kSoldierExt);
+    for (const KRLib& lib : resources().libs())
+        if (lib.find(name) >= 0) return name + " in " + lib.name();
+    return name;
+}
 
 SeRecord* npcSe(int n) {
     if (n < 0 || n >= kNpcRecords) return nullptr;

@@ -16,6 +16,10 @@ std::unique_ptr<SeRecord> loadSe(const std::string& name);
 std::unique_ptr<SeRecord> loadMorvSe(int id);
 // Campaign soldier id's file name without its extension.
 std::string morvSeStem(int id);
+// Where campaign soldier id's record is read from: "MORV01.SE in LIB01.LIB"
+// (the first archive holding the name, the one a read takes), or the name
+// alone when no archive holds it.
+std::string morvSeSource(int id);
 // Character n's record (0..30), loaded once and kept; null for other n or a
 // missing file.
 SeRecord* npcSe(int n);

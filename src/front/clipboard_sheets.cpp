@@ -122,7 +122,7 @@ void sheetWeapon(std::vector<SheetLine>& out, int m, int slot, int x, int y, int
                                 sheetText(16038) + sheetText(16057) + sheetText(16056)));
         return;
     }
-    const campaign::WeaponInfo& w = campaign::weapon(id);
+    const campaign::WeaponInfo& w = campaign::loadoutWeapon(m, slot);
     out.push_back(sheetLine(x, y, SheetInk::Tiny, kSheetBlack, w.name));
     const int rounds = uint16_t(w.stat[campaign::WeaponInfo::kReloadRule] * e.magazines[size_t(slot)]);
     out.push_back(sheetLine(x, y, SheetInk::Tiny, selected ? kSheetSelected : kSheetGrey,

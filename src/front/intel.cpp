@@ -22,6 +22,7 @@
 #include "front/narrated_screens.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
+#include "platform/base/log.h"
 #include "platform/files/exeimage.h"
 #include "platform/gfx/palette_fade.h"
 #include "platform/input/input_layer.h"
@@ -113,11 +114,18 @@ void intelStartNarration() {
 void intelLoadMission() {
     const CampaignHeader& h = campaign::header();
     g().missionIndex = uint32_t(h.campaign) * kIntelMissions + h.mission;
-    // A mission whose files are missing or damaged is told when the player
-    // goes on (the flow); here the screen keeps the last mission's map.
     campaign::MissionFault fault;
-    campaign::missionLoad(fault);
+    g_intel.missionLoaded = campaign::missionLoad(fault);
     campaign::missionFreeMtm();
+    if (!g_intel.missionLoaded) {
+        // Logged here, where the files are read; the player is told once,
+        // by the flow, on going on from this screen (the original stopped
+        // with "Not enough memory."). The front end's copy still holds the
+        // last mission's files: its map and objective are not this one's.
+        logWarn("intel: no map for mission %u: %s", g().missionIndex + 1, fault.account.c_str());
+        g_intel.mapIndex = 0;
+        return;
+    }
     g_intel.mapIndex = areaRegion(campaign::mci().area);
 }
 

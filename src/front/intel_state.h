@@ -17,6 +17,7 @@ struct IntelState {
     std::vector<Button> buttons;     // loaded on the first visit
     std::vector<std::string> text;   // the mission's narrative lines
     SpriteSet map;                   // "map": frame (0, region) the area's map
+    bool missionLoaded = false;      // the mission's files were read: its map and objective stand
     int mapIndex = 0;                // the area's region
     int zoom = 0;                    // the map's scale in 1/256, 0..256
     int zoomHold = 0;                // 0 not started or over, -1 growing, 1..2 full-size frames to come

@@ -108,7 +108,7 @@ void intelDrawRightColumn(IntelState& s) {
     uiDrawTextPanel(exe().dgString(kIntelPanelText).c_str(), 244, 44, 64, 32);
     fontSelect(FontId::PropBold);
     drawTextShadow(252, 48, exe().dgString(kIntelPanelHeading), 0, 15);
-    if (s.zoom != 0)
+    if (s.zoom != 0 && s.missionLoaded)
         drawTextShadow(252, 64, tableString(kIntelObjectiveKinds, campaign::mci().objectives[0].kind), 15, 0);
 }
 
@@ -132,9 +132,10 @@ void intelDraw() {
     drawSubtitleStrip();
     gx.setClip(0, 0, Gfx::kPageW, Gfx::kPageH);
 
-    const auto map = s.map.frame(0, s.mapIndex);
+    // A mission whose files could not be read has no map, nor markers on it.
+    const auto map = s.missionLoaded ? s.map.frame(0, s.mapIndex) : std::span<const uint8_t>();
     intelDrawMapZoom(s, map);
-    if (s.zoomHold == 0 && s.zoom >= kIntelFullScale) intelDrawMarkers(map);
+    if (s.missionLoaded && s.zoomHold == 0 && s.zoom >= kIntelFullScale) intelDrawMarkers(map);
     intelDrawRightColumn(s);
     msg::draw();
     uiDrawButtons(s.buttons);

@@ -43,6 +43,9 @@ int commonSetUp(const Options& o) {
     return 0;
 }
 
+// The screens past the intelligence screen need the mission's files: one
+// missing or damaged stops the command with the file, its archive and what
+// is wrong, as nothing here leads back.
 void prepareMission(const Options& o) {
     prepareState(o);
     campaign::missionLoad();
@@ -75,6 +78,10 @@ const ScreenEntry kScreenEntries[] = {
     {"intel",
      [](const Options& o) {
          prepareState(o);
+         // The screen itself gets by without the files (in the game the
+         // flow tells of them when the player goes on); the command opens
+         // this one mission's screen and stops as the others do.
+         campaign::missionLoad();
          return intelScreen();
      }},
     {"briefing", [](const Options& o) { return prepareMission(o), briefingScreen(); }},

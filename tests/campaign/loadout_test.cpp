@@ -241,6 +241,50 @@ TEST_F(TeamBuild, TheMissionsObjectivesShapeTheTeam) {
     }
 }
 
+// A soldier file whose weapon byte lies past the tables (MORV01.SE with
+// byte 99 = 63): the team keeps the id as the file gave it, and weighing
+// the member stops the program as before, naming the file, its archive and
+// the byte. A slot the build fills otherwise stops nothing, or stops
+// without a file to name.
+TEST_F(TeamBuild, AWeaponIdPastTheTablesNamesItsSoldierFile) {
+    struct Case {
+        const char* name;
+        int16_t mode;
+        int soldier;      // whose file carries the byte
+        int slot;         // the record's weapon byte 99 + slot
+        uint8_t value;
+        int member;       // the member weighed
+        uint8_t chosen;   // the campaign leader's first weapon, chosen on the recruit screen
+        std::string fatal;
+    };
+    const Case cases[] = {
+        {"the leader in practice, byte 99", 3, 0, 0, 63, 0, 7,
+         "bad weapon id 63 (MORV01.SE in SOLDIERS.LIB, byte 99)"},
+        {"the leader in a campaign, byte 102", 2, 0, 3, 200, 0, 7,
+         "bad weapon id 200 (MORV01.SE in SOLDIERS.LIB, byte 102)"},
+        {"a member, byte 99: not fitted to the year from 30 on", 2, 7, 0, 63, 2, 7,
+         "bad weapon id 63 (MORV08.SE in SOLDIERS.LIB, byte 99)"},
+        {"a member's second weapon is always 16", 2, 9, 1, 63, 1, 7, ""},
+        {"a campaign leader's first slot is the recruit screen's choice", 2, 0, 0, 63, 0, 7, ""},
+        {"... which is no file's byte", 2, 0, 0, 63, 0, 63, "bad weapon id 63"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c::rosterFree();
+        c::loadout() = {};
+        fx::SeFixture record = fx::seRecord(k.soldier);
+        record.weapons[size_t(k.slot)] = k.value;
+        fx::KrlibWriter lib = soldierArchive();
+        lib.remove(fx::soldierFileName(k.soldier));
+        lib.add(fx::soldierFileName(k.soldier), fx::seFile(record));
+        useArchive(lib);
+        build(k.mode);
+        h().preferredWeapons[0] = k.chosen;
+        if (k.member == 0 && k.mode != 3) c::loadout().members[0].weapons[0] = int8_t(k.chosen);
+        EXPECT_EQ(fatalOf([&] { c::loadoutComputeWeight(k.member); }), k.fatal);
+    }
+}
+
 TEST_F(TeamBuild, ASoldierWithoutRecord) {
     // Soldiers 0 (the leader) and 9 without files: their record reads as all
     // zero, weapon 0 in every slot.

@@ -137,7 +137,9 @@ TEST_F(CampaignScreensProgram, SavingIntoAFreeSlotShowsItAndNamesItLast) {
 }
 
 TEST_F(CampaignScreensProgram, LoadingAConfirmedSlotGoesOnWithIt) {
-    game.files()["c2.cmp"] = fx::campaignFile(fx::campaignFixture(2, 10, 24));  // slot 2 is used in "s.cnf"
+    // Slot 2 used and named in "s.cnf", with its file.
+    game.files()["s.cnf"] = fx::slotConfigFile(fx::slotConfigFixture());
+    game.files()["c2.cmp"] = fx::campaignFile(fx::campaignFixture(2, 10, 24));
     const std::string keys = std::string(kToSlot2Load) + ",Enter@campaign+0.8,y@campaign+1.4,n@campaign+2.0";
     const fx::ProgramRun r = run({"--screen", "campaign", "--slot", "0", "--keys", keys});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -152,6 +154,7 @@ TEST_F(CampaignScreensProgram, LoadingAConfirmedSlotGoesOnWithIt) {
 }
 
 TEST_F(CampaignScreensProgram, AltEFreesTheFocusedSlot) {
+    game.files()["s.cnf"] = fx::slotConfigFile(fx::slotConfigFixture());  // slots 0 and 2 used, 2 the last
     const std::string keys = std::string(kToSlot2Save) + ",AltE@campaign+0.8,n@campaign+1.2";
     const fx::ProgramRun r = run({"--screen", "campaign", "--slot", "0", "--keys", keys});
     ASSERT_EQ(r.exitCode, 0) << r.err;

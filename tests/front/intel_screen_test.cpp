@@ -2,10 +2,12 @@
 // and restart, the map's zoom and markers, the practice choosers.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "campaign/mission_data.h"
+#include "fixtures/screen_files.h"
 #include "front/intel_state.h"
 #include "narrated_rig.h"
 #include "platform/ticker.h"
@@ -204,6 +206,78 @@ TEST_F(IntelScreen, PracticeChangeRestartsTheNarration) {
     EXPECT_EQ(f::intelScreen(), 2);
     ASSERT_FALSE(spoken.empty());
     EXPECT_TRUE(saidAt(spoken.size() - 1, "n0-0")) << spoken.back();
+}
+
+// A mission whose files are missing or damaged: the screen still opens (in
+// the game the flow tells the player on going on), its log names the file,
+// the archive and what is wrong, once a load, and it shows no map, rather
+// than the map of the mission loaded before, which the front end's copy
+// still holds.
+TEST_F(IntelScreen, AMissionWithoutItsFilesIsLoggedAndShowsNoMap) {
+    struct Case {
+        const char* name;
+        g::GameMode mode;
+        int broken;                        // the mission whose file is broken
+        const char* extension;             // which of its files
+        std::optional<size_t> size;        // the file's size; none: not in the archive
+        const char* chooseKey;             // typed once the first map stands; null: none
+        std::string warning;               // the log's line
+    };
+    const std::string lib = "FRONT.LIB";
+    const Case cases[] = {
+        {"campaign, an .MCI 100 bytes too long", g::GameMode::ContinueCampaign, 25, ".MCI", 474, nullptr,
+         "[warn] intel: no map for mission 26: " + fx::missionStem(25) + ".MCI in " + lib +
+             " is damaged: 474 bytes, not 374\n"},
+        {"campaign, no .MTM", g::GameMode::ContinueCampaign, 25, ".MTM", std::nullopt, nullptr,
+         "[warn] intel: no map for mission 26: " + fx::missionStem(25) + ".MTM missing\n"},
+        {"practice, the next mission chosen has no .MCI", g::GameMode::Practice, 26, ".MCI", std::nullopt, "d",
+         "[warn] intel: no map for mission 27: " + fx::missionStem(26) + ".MCI missing\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = fx::missionStem(c.broken) + c.extension;
+        installArchive([&](fx::KrlibWriter& lib) {
+            addNarratedFiles(lib);
+            // The background covers the page, as the game's does: a map
+            // drawn before is gone once the screen redraws it.
+            fx::useFullScreenPictures(lib);
+            lib.remove(file);
+            if (c.size) lib.add(file, std::vector<uint8_t>(*c.size, 0));
+        });
+        g::campaign::campaignState() = g::campaign::CampaignState{};
+        f::intelReset();
+        g::g().mode = c.mode;
+        // The last mission loaded before: mission 1, its area's map region 2.
+        g::g().missionIndex = 0;
+        ASSERT_TRUE(g::campaign::missionLoad());
+        campaignAt(1, 5, 12, 3, true);
+        restartRecording();
+        const int good = 3;  // mission 26's map region, shown before a choice
+        const int stale = 2;
+        bool chose = c.chooseKey == nullptr;
+        int framesAfter = 0;
+        onFrame = [&] {
+            const f::IntelState& s = f::intelState();
+            const bool standing = s.zoom == 256 && s.zoomHold == 0;
+            if (!chose && standing && frames > 5) {
+                EXPECT_EQ(shown(120, 96), fx::mapColour(good)) << "the map of the mission chosen before";
+                type(c.chooseKey);
+                chose = true;
+                return;
+            }
+            if (chose && ++framesAfter == 40) {
+                EXPECT_FALSE(s.missionLoaded);
+                for (int region : {good, stale}) EXPECT_NE(shown(120, 96), fx::mapColour(region)) << region;
+                type("n");
+            }
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(f::intelScreen(), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
+        EXPECT_GE(framesAfter, 40);
+        // Nothing queued on the screen speaks of it: the flow tells it.
+        for (const std::string& line : spoken) EXPECT_EQ(line.find(file), std::string::npos) << line;
+    }
 }
 
 TEST_F(IntelScreen, KeysLeaveWithTheirAnswers) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,10 +170,11 @@ TEST_F(MainLoopProgram, AMissionNumberPlaysItAndEnds) {
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
 }
 
-// A mission file grown or cut inside its archive: every road that loads the
-// mission names the file, its archive and what is wrong (the original said
-// "Not enough memory."). A mission named on the command line tells it on the
-// screen first; the commands that open one mission have no road back.
+// A mission file grown, cut or missing inside its archive: every road that
+// loads the mission names the file, its archive and what is wrong (the
+// original said "Not enough memory."). A mission named on the command line
+// tells it on the screen first; the commands that open one mission, the
+// intelligence screen's too, have no road back.
 TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
     const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
     const std::string mci = fx::missionStem(fx::SyntheticGame::kMission) + ".MCI";
@@ -182,7 +184,7 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
     struct Case {
         const char* what;
         std::string file;
-        std::vector<uint8_t> bytes;
+        std::optional<std::vector<uint8_t>> bytes;  // none: the file is not in the archive
         std::vector<std::string> args;
         std::string error;  // the line naming the file
         bool toldOnScreen;
@@ -218,13 +220,32 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
          {"--screen", "briefing", "--mission", std::to_string(fx::SyntheticGame::kMission)},
          "mission: " + mtm + " in " + lib + " is damaged: 1700 bytes, more than 1631",
          false},
+        {"the bulletin screen command, no .MCI",
+         mci,
+         std::nullopt,
+         {"--screen", "bull", "--mission", std::to_string(fx::SyntheticGame::kMission)},
+         "mission: " + mci + " missing",
+         false},
+        {"the intelligence screen command, an .MCI 100 bytes too long",
+         mci,
+         grown(474),
+         {"--screen", "intel", "--mission", std::to_string(fx::SyntheticGame::kMission), "--keys", "n@intel+1"},
+         "mission: " + mci + " in " + lib + " is damaged: 474 bytes, not 374",
+         false},
+        {"the intelligence screen command in practice, no .MTM",
+         mtm,
+         std::nullopt,
+         {"--screen", "intel", "--practice", "--mission", std::to_string(fx::SyntheticGame::kMission), "--keys",
+          "n@intel+1"},
+         "mission: " + mtm + " missing",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fx::SyntheticGame damaged;
         damaged.files().erase("s.cnf");
         damaged.archive(fx::SyntheticGame::kRenderArchive).remove(c.file);
-        damaged.archive(fx::SyntheticGame::kRenderArchive).add(c.file, c.bytes);
+        if (c.bytes) damaged.archive(fx::SyntheticGame::kRenderArchive).add(c.file, *c.bytes);
         damaged.writeTo(cwd.path() / "Game");
         const fx::ProgramRun r = run(c.args);
         EXPECT_EQ(r.exitCode, 1) << r.err;

@@ -1,11 +1,14 @@
 // The synthetic Game folder tool as a user runs it: a word that is an option
-// is refused (or answered, for help) and writes nothing.
+// is refused (or answered, for help) and writes nothing; the folder it
+// writes is played by the real program.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
+#include "campaign/campaign_file.h"
 #include "fixtures/run_program.h"
 #include "fixtures/temp_dir.h"
 
@@ -53,6 +56,36 @@ TEST(MakeGameFolderProgram, WritesTheFolderNamed) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "synthetic Game folder written to ./-Game\n");
     EXPECT_TRUE(fs::is_regular_file(cwd.path() / "-Game" / "mt.exe"));
+}
+
+// Continue from the menu of a fresh folder: s.cnf names slot 0 as the last
+// slot, and c0.cmp is there, so the campaign loads with no error or warning
+// line and the game goes on to the intelligence screen. Leaving the campaign
+// screen stored the continued campaign (slot 0's) in the autosave.
+TEST(MakeGameFolderProgram, ContinueInAFreshFolderLoadsSlotZero) {
+    fx::TempDir cwd;
+    const fs::path folder = cwd.path() / "Game";
+    ASSERT_EQ(fx::runProgram(ZV_MAKE_GAME_FOLDER, {folder.string()}, cwd.path()).exitCode, 0);
+    const std::vector<uint8_t> slot0 = fx::readAll(folder / "c0.cmp");
+    const std::string program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string();
+    const fx::ProgramRun r =
+        fx::runProgram(program,
+                       {"--data", folder.string(), "--main-loop", "--keys",
+                        "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1"},
+                       cwd.path(), 180);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* level : {"[error]", "[warn]"}) {
+        EXPECT_EQ(r.err.find(level), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(level), std::string::npos) << r.out;
+    }
+    EXPECT_NE(r.out.find("main loop: campaign step 2 (mode 1"), std::string::npos) << r.out;
+    mt::game::CampaignHeader want, got;
+    std::vector<mt::game::RosterEntry> wantEntries, gotEntries;
+    ASSERT_TRUE(mt::game::parseCampaign(slot0.data(), slot0.size(), want, wantEntries));
+    const std::vector<uint8_t> autosave = fx::readAll(folder / "c8.cmp");
+    ASSERT_TRUE(mt::game::parseCampaign(autosave.data(), autosave.size(), got, gotEntries));
+    EXPECT_EQ(got.leaderId, want.leaderId);
+    EXPECT_EQ(gotEntries.size(), wantEntries.size());
 }
 
 }  // namespace

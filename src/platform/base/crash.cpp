@@ -41,6 +41,13 @@ struct Fault {
     bool writing;
     uintptr_t touched;
     uintptr_t pc;
+    // A signal another process (or this one) sent with kill or the like: no
+    // instruction faulted, and siginfo's address field holds the sender's
+    // process number, not an address.
+    bool sent;
+    int signo;
+    bool senderKnown;
+    pid_t sender;
 };
 
 const char* kindOf(uint32_t code) {
@@ -62,8 +69,19 @@ bool nearStack(uintptr_t addr, uintptr_t sp) {
     return g_stackLow && addr < g_stackLow && addr + kSlack >= g_stackLow;
 }
 
+const char* signalName(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGILL: return "SIGILL";
+        case SIGFPE: return "SIGFPE";
+        case SIGBUS: return "SIGBUS";
+        default: return "signal";
+    }
+}
+
 Fault classify(int sig, const siginfo_t* info, const ucontext_t* uc) {
     Fault f{};
+    f.signo = sig;
     uintptr_t sp = 0;
 #if defined(__x86_64__)
     f.pc = uintptr_t(uc->uc_mcontext.gregs[REG_RIP]);
@@ -73,6 +91,12 @@ Fault classify(int sig, const siginfo_t* info, const ucontext_t* uc) {
     (void)uc;
     const bool writeBit = false;
 #endif
+    if (info->si_code <= 0) {
+        f.sent = true;
+        f.senderKnown = info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
+        f.sender = f.senderKnown ? info->si_pid : 0;
+        return f;
+    }
     f.touched = uintptr_t(info->si_addr);
     switch (sig) {
         case SIGSEGV:
@@ -248,7 +272,19 @@ int collectFrames(void* const* pcs, int count) {
 
 void writeTrace(int fd, const Fault& f, int frameCount) {
     crash::Out out(fd);
-    out.str("MORV Team source port crash: ").str(f.kind).str(" (0x").hex(f.code, 8).str(") at ").ptr(f.pc).str("\n");
+    out.str("MORV Team source port crash: ");
+    if (f.sent) {
+        // No Windows exception stands for this: the header says what came
+        // and from whom, and where the program was when it came.
+        out.str(signalName(f.signo)).str(" sent");
+        if (f.senderKnown) {
+            out.str(" by process ").dec(uint64_t(f.sender));
+            if (f.sender == getpid()) out.str(" (itself)");
+        }
+        out.str(", no fault; interrupted at ").ptr(f.pc).str("\n");
+    } else {
+        out.str(f.kind).str(" (0x").hex(f.code, 8).str(") at ").ptr(f.pc).str("\n");
+    }
     if (f.accessLine) out.str("  ").str(f.writing ? "writing" : "reading").str(" address ").ptr(f.touched).str("\n");
     for (int i = 0; i < frameCount; ++i) {
         const Frame& fr = g_frames[i];

@@ -1,6 +1,8 @@
 #pragma once
 // Crash report: on a processor fault the process writes "zuveride-crash.txt"
 // (and the same report to standard error) before it dies as it would have.
+// A fault signal sent by a process (kill -SEGV) is reported as sent, naming
+// the sender, with no faulting address.
 #include <string>
 
 namespace mt {

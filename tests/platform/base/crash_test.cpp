@@ -38,8 +38,10 @@ struct Crash {
 
 // Runs `fault` in a child process whose crash handler writes its report into
 // `folder` (a fresh temporary one when empty) and whose standard error goes
-// to a file; waits for it and collects what it left.
-Crash crashChild(const std::function<void()>& fault, const std::string& folder = "") {
+// to a file; `meanwhile`, when given, runs in this process with the child's
+// number; then waits for the child and collects what it left.
+Crash crashChild(const std::function<void()>& fault, const std::string& folder = "",
+                 const std::function<void(pid_t)>& meanwhile = {}) {
     fx::TempDir dir;
     fx::TempDir errDir;
     const std::string reportFolder = folder.empty() ? dir.str() : folder;
@@ -53,6 +55,7 @@ Crash crashChild(const std::function<void()>& fault, const std::string& folder =
         _exit(0);
     }
     Crash c;
+    if (meanwhile) meanwhile(pid);
     waitpid(pid, &c.status, 0);
     c.report = fx::readText(std::filesystem::path(reportFolder) / "zuveride-crash.txt");
     c.stderrText = fx::readText(errPath);
@@ -95,6 +98,56 @@ TEST(CrashReport, FaultsAreReportedAndTheProcessStillDies) {
         EXPECT_LE(std::count(r.report.begin(), r.report.end(), '#'), 40);
         // The same report on standard error, then the confirmation line.
         EXPECT_EQ(r.stderrText.rfind(c.header, 0), 0u) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("crash report written to "), std::string::npos);
+    }
+}
+
+// A fault signal that no instruction raised: another process sent it (kill
+// -SEGV), or the program raised it itself. Its siginfo holds the sender's
+// process number where a fault's holds the address, so the report says it
+// was sent, and by whom, and has no address line.
+TEST(CrashReport, SentSignalsAreToldAsSentWithNoAddress) {
+    struct Case {
+        const char* name;
+        int signal;
+        const char* signalName;
+        bool bySelf;  // raised by the child itself; else sent by this process with kill
+    };
+    const Case cases[] = {
+        {"kill -SEGV", SIGSEGV, "SIGSEGV", false},
+        {"kill -FPE", SIGFPE, "SIGFPE", false},
+        {"raise(SIGSEGV) in the program", SIGSEGV, "SIGSEGV", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = 0;
+        const Crash r = crashChild(
+            [&] {
+                close(ready[0]);
+                if (c.bySelf) raise(c.signal);
+                // The handler stands: the parent may send.
+                (void)!write(ready[1], "r", 1);
+                for (;;) pause();
+            },
+            "",
+            [&](pid_t pid) {
+                child = pid;
+                close(ready[1]);
+                char byte = 0;
+                if (!c.bySelf && read(ready[0], &byte, 1) == 1) kill(pid, c.signal);
+                close(ready[0]);
+            });
+        ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status;
+        EXPECT_EQ(WTERMSIG(r.status), c.signal);
+        const std::string sender = std::to_string(c.bySelf ? child : getpid());
+        const std::string header = std::string("MORV Team source port crash: ") + c.signalName + " sent by process " +
+                                   sender + (c.bySelf ? " (itself)" : "") + ", no fault; interrupted at 0x";
+        EXPECT_EQ(r.report.rfind(header, 0), 0u) << r.report;
+        EXPECT_EQ(r.report.find("address"), std::string::npos) << r.report;
+        EXPECT_NE(r.report.find("  #0  "), std::string::npos) << r.report;
+        EXPECT_EQ(r.stderrText.rfind(header, 0), 0u) << r.stderrText;
         EXPECT_NE(r.stderrText.find("crash report written to "), std::string::npos);
     }
 }
