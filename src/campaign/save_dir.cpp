@@ -162,20 +162,22 @@ std::string lowered(const std::string& name) {
 bool usedInSaveDir(const std::string& name) { return location().used.count(lowered(name)) != 0; }
 void markUsedInSaveDir(const std::string& name) { location().used.insert(lowered(name)); }
 
-SaveLookup lookUpInFolder(const fs::path& folder, const std::string& name) {
-    std::error_code listEc;
+// The regular file under the name, or what else stands there; nothing
+// found leaves `listEc` saying whether the folder could be listed.
+SaveLookup lookUpInFolder(const fs::path& folder, const std::string& name, bool inSaveDir, std::error_code& listEc) {
     const NamedEntry entry = findEntry(folder, name, listEc);
-    if (entry.type == fs::file_type::regular) return {utf8(entry.path), false, {}, {}};
+    if (entry.type == fs::file_type::regular) return {utf8(entry.path), inSaveDir, {}, {}};
     if (entry.type != fs::file_type::not_found) {
         const std::string what = notAFile(entry.type);
-        return {{}, false, "the file " + what, utf8(entry.path) + " " + what};
+        return {{}, inSaveDir, "the file " + what, utf8(entry.path) + " " + what};
     }
     return {};
 }
 
 SaveLookup lookUpInGameFolder(const std::string& name) {
     const std::string& root = gameFS().root();
-    return root.empty() ? SaveLookup{} : lookUpInFolder(fromUtf8(root), name);
+    std::error_code listEc;
+    return root.empty() ? SaveLookup{} : lookUpInFolder(fromUtf8(root), name, false, listEc);
 }
 
 SaveLookup lookUpSave(const std::string& name) {
@@ -191,12 +193,8 @@ SaveLookup lookUpSave(const std::string& name) {
     if (folderStatus.type() == fs::file_type::none) return folderFault("cannot be reached (" + ec.message() + ")");
     if (!fs::is_directory(folderStatus)) return folderFault("is not a folder");
     std::error_code listEc;
-    const NamedEntry entry = findEntry(folder, name, listEc);
-    if (entry.type == fs::file_type::regular) return {utf8(entry.path), true, {}, {}};
-    if (entry.type != fs::file_type::not_found) {
-        const std::string what = notAFile(entry.type);
-        return {{}, true, "the file " + what, utf8(entry.path) + " " + what};
-    }
+    if (SaveLookup found = lookUpInFolder(folder, name, true, listEc); !found.path.empty() || !found.reason.empty())
+        return found;
     if (listEc) return folderFault("cannot be listed (" + listEc.message() + ")");
     // A save this run found or wrote there is the player's latest: gone
     // from the folder, it is not stood in for by the Game folder's copy,
