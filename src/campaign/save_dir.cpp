@@ -180,6 +180,18 @@ SaveLookup lookUpInGameFolder(const std::string& name) {
     return root.empty() ? SaveLookup{} : lookUpInFolder(fromUtf8(root), name, false, listEc);
 }
 
+// Why the save folder cannot be used as it stands: "is missing", "is not a
+// folder", "cannot be reached (WHY)"; "" when it is a folder. It is never
+// made here: that is done once, when the run starts.
+std::string saveFolderFault(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (status.type() == fs::file_type::not_found) return "is missing";
+    if (status.type() == fs::file_type::none) return "cannot be reached (" + ec.message() + ")";
+    if (!fs::is_directory(status)) return "is not a folder";
+    return {};
+}
+
 SaveLookup lookUpSave(const std::string& name) {
     const std::string& dir = saveDir();
     if (dir.empty()) return lookUpInGameFolder(name);
@@ -187,11 +199,7 @@ SaveLookup lookUpSave(const std::string& name) {
     auto folderFault = [&](const std::string& why) {
         return SaveLookup{{}, true, "the save folder " + why, "the save folder " + dir + " " + why};
     };
-    std::error_code ec;
-    const fs::file_status folderStatus = fs::status(folder, ec);
-    if (folderStatus.type() == fs::file_type::not_found) return folderFault("is missing");
-    if (folderStatus.type() == fs::file_type::none) return folderFault("cannot be reached (" + ec.message() + ")");
-    if (!fs::is_directory(folderStatus)) return folderFault("is not a folder");
+    if (const std::string why = saveFolderFault(folder); !why.empty()) return folderFault(why);
     std::error_code listEc;
     if (SaveLookup found = lookUpInFolder(folder, name, true, listEc); !found.path.empty() || !found.reason.empty())
         return found;
@@ -224,9 +232,8 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
         return false;
     }
     if (found.path.empty()) return false;  // no save yet: no error
-    if (!found.inSaveDir) return gameFS().readFile(name, out);
     if (!readWhole(fromUtf8(found.path), out)) return false;
-    markUsedInSaveDir(name);
+    if (found.inSaveDir) markUsedInSaveDir(name);
     return true;
 }
 
@@ -258,12 +265,8 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     const fs::path folder = fromUtf8(dir);
     std::string target = saveDirFile(name);
     if (target.empty()) target = utf8(folder / fromUtf8(name));
-    std::error_code ec;
-    const fs::file_status folderStatus = fs::status(folder, ec);
-    if (folderStatus.type() == fs::file_type::not_found) return saveFailed(name, target, "the save folder is missing");
-    if (folderStatus.type() == fs::file_type::none)
-        return saveFailed(name, target, "the save folder cannot be reached (" + ec.message() + ")");
-    if (!fs::is_directory(folderStatus)) return saveFailed(name, target, "the save folder is not a folder");
+    if (const std::string why = saveFolderFault(folder); !why.empty())
+        return saveFailed(name, target, "the save folder " + why);
     if (isFolder(target)) return saveFailed(name, target, "the file is a folder");
     errno = 0;
     if (!writeFileAtomic(target, bytes)) return saveFailed(name, target, errnoText(errno));

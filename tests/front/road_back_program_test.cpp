@@ -57,9 +57,6 @@ TEST_F(RoadBackProgram, AFailedReadKeepsTheCampaignAsThePlayerLeftIt) {
     // The player's campaign: the Game folder's copy, older, has another score.
     std::vector<uint8_t> players = game.files().at("c0.cmp");
     players[6] ^= 0x55;
-    fx::SlotConfigFixture cnf = fx::slotConfigFixture();
-    cnf.lastSlot = 0;
-    cnf.used[0] = 1;
     // Each run as it went.
     struct Run {
         fx::ProgramRun result;
@@ -71,7 +68,7 @@ TEST_F(RoadBackProgram, AFailedReadKeepsTheCampaignAsThePlayerLeftIt) {
         const Case& k = cases[i];
         const fs::path saves = this->saves(int(i));
         fx::writeFile(saves / "c0.cmp", players);
-        fx::writeFile(saves / "s.cnf", fx::slotConfigFile(cnf));
+        fx::writeFile(saves / "s.cnf", fx::slotConfigFile(fx::SyntheticGame::slotConfig()));
         // Continue; on from the campaign screen; Esc on the intelligence
         // screen once the slot is spoiled; the notice closed, on again (the
         // failed autosave's notice closed), and Alt-X on the intelligence
