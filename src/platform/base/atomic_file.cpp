@@ -149,49 +149,127 @@ void syncFolderOf(const std::string& path) {
                 std::strerror(err));
 }
 
+// What stands at the end of the links under a name: the path the write
+// replaces (the name itself when it is no link) and, when something is
+// there, its status. A link's text is taken relative to the link's folder.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat st {};
+};
+
+// Links nest at most this deep, as the system allows them.
+constexpr int kMaxLinks = 40;
+
+bool followLinks(const std::string& path, Target& out) {
+    std::string p = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            // Nothing there (a link whose file is gone names the file to make).
+            out.path = p;
+            out.exists = false;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            out.path = p;
+            out.exists = true;
+            out.st = st;
+            return true;
+        }
+        std::string text(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(p.c_str(), text.data(), text.size());
+        if (n < 0) return false;
+        if (size_t(n) >= text.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        text.resize(size_t(n));
+        if (text.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        p = text[0] == '/' ? text : folderOf(p) + "/" + text;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A file the writer may not write, or one without a single write bit: the
+// user made it read-only. Root may write any file, so the bits decide for it.
+bool readOnly(const Target& t) {
+    if ((t.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Sets errno and `why` for a failure; false, for the caller to answer.
+bool failWith(int err, const char* words, std::string* why) {
+    if (why) *why = words ? words : std::strerror(err);
+    errno = err;
+    return false;
+}
+
 }  // namespace
 
 void setAtomicWriteHookForTests(AtomicWriteHook hook) { g_hook = std::move(hook); }
 
-bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
-    removeLeftovers(path);
+bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* why) {
+    Target target;
+    if (!followLinks(path, target)) return failWith(errno, nullptr, why);
+    if (target.exists) {
+        // The rename would put a plain file in the place of any of these.
+        if (S_ISDIR(target.st.st_mode)) return failWith(EISDIR, "the file is a folder", why);
+        if (!S_ISREG(target.st.st_mode)) return failWith(EEXIST, "the file is not a regular file", why);
+        if (readOnly(target)) return failWith(EACCES, "the file is read-only", why);
+    }
+    const std::string& file = target.path;
+    removeLeftovers(file);
     std::string temp;
-    int fd = createTemporary(path, temp);
-    if (fd < 0) return false;
+    int fd = createTemporary(file, temp);
+    if (fd < 0) return failWith(errno, nullptr, why);
     bool ok = true;
-    int why = 0;  // the first failing step's errno, for the caller's message
+    int err = 0;  // the first failing step's errno, for the caller's message
     size_t done = 0;
     while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
-            why = n < 0 ? errno : EIO;
+            err = n < 0 ? errno : EIO;
         } else {
             done += size_t(n);
         }
     }
+    if (ok && target.exists) {
+        // The new file takes the old one's place with its permissions (a
+        // private file stays private) and, where the writer may give it, its
+        // owner: a run with sudo does not take the player's file from them.
+        // Neither is worth failing the write for.
+        if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid())
+            (void)!::fchown(fd, target.st.st_uid, target.st.st_gid);
+        (void)!::fchmod(fd, target.st.st_mode & 0777);
+    }
     auto step = [&](bool failed) {
         if (ok && failed) {
             ok = false;
-            why = errno;
+            err = errno;
         }
     };
     step(::fsync(fd) != 0);
     step(::close(fd) != 0);
     if (ok && g_hook) {
-        if (const int err = g_hook(path); err != 0) {
+        if (const int answer = g_hook(path); answer != 0) {
             ok = false;
-            why = err;
+            err = answer;
         }
     }
-    step(ok && std::rename(temp.c_str(), path.c_str()) != 0);
+    step(ok && std::rename(temp.c_str(), file.c_str()) != 0);
     if (!ok) {
         ::unlink(temp.c_str());
-        errno = why;
-        return false;
+        return failWith(err, nullptr, why);
     }
-    syncFolderOf(path);
+    syncFolderOf(file);
     return true;
 }
 

@@ -24,7 +24,18 @@ namespace mt {
 // or link under such a name is left alone. A folder that cannot be synced
 // after the rename is a warning naming the file: the new file stands, but a
 // power cut may undo it.
-bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
+//
+// What the user has under the name is respected. A link is followed: the
+// file it names is replaced (its temporary file beside that file) and the
+// link stays. A file that cannot be written, or that has no write permission
+// at all (which does not stop root), is the user's read-only file: refused
+// with EACCES, "the file is read-only". Anything that is no regular file is
+// never replaced: EISDIR for a folder ("the file is a folder"), EEXIST for a
+// pipe, socket or device ("the file is not a regular file"). A file that is
+// replaced keeps its permissions, and its owner where the system lets the
+// writer give it. `why`, when given, receives the reason in words fit for
+// the player: those above, else the system's text for errno.
+bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* why = nullptr);
 
 // For tests: called with the target's path once the temporary file is
 // written and synced, just before the rename; an answer other than 0 fails

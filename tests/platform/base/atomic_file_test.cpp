@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -21,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/failing_writes.h"
+#include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 #include "platform/base/atomic_file.h"
 
@@ -366,6 +371,183 @@ TEST(AtomicFile, TheFolderIsSyncedAfterTheRename) {
                                       "power cut may lose it\n"
                                 : "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What one write answered: "written", or "refused ERRNO: WHY".
+std::string writeAnswer(const fs::path& target, const std::vector<uint8_t>& bytes) {
+    std::string why;
+    errno = 0;
+    if (mt::writeFileAtomic(target.string(), bytes, &why)) return "written";
+    return "refused " + std::to_string(errno) + ": " + why;
+}
+
+std::string refused(int err, const std::string& why) { return "refused " + std::to_string(err) + ": " + why; }
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+void makeSocket(const fs::path& p) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(p.string().size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, p.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+}
+
+// The file the user keeps under the name decides what a write may do: a
+// read-only file, and anything that is no regular file, stay as they are
+// and the write says why; a link is followed to the file it names, which is
+// replaced beside itself while the link stays. The rename replaced each of
+// them with a plain file, and a read-only file came back writable.
+TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
+    const std::vector<uint8_t> fresh = {7, 7, 7};
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& dir)> make;  // "f.bin" and what it needs, then all given to the player
+        std::function<void(const fs::path& dir)> lock;  // then, when given: what the player may not do
+        bool asPlayer;                                  // written by the player, else by this process's user
+        std::string answer;
+        std::function<void(const fs::path& dir)> after;  // what the folder holds afterwards
+    };
+    auto old = [](const fs::path& dir) { fx::writeFile(dir / "f.bin", fx::bytesOf("old")); };
+    auto keptOld = [](const fs::path& dir) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "f.bin")));
+        EXPECT_EQ(fx::readText(dir / "f.bin"), "old");
+        EXPECT_EQ(fx::namesIn(dir), std::vector<std::string>{"f.bin"});
+    };
+    // f.bin a link (text `to`) to mine/real.bin, which holds `bytes` afterwards.
+    auto linkTo = [](std::string to, bool withFile) {
+        return [to, withFile](const fs::path& dir) {
+            if (withFile) fx::writeFile(dir / "mine" / "real.bin", fx::bytesOf("old"));
+            fs::create_directories(dir / "mine");
+            fs::create_symlink(to.empty() ? dir / "mine" / "real.bin" : fs::path(to), dir / "f.bin");
+        };
+    };
+    auto linkWrote = [&fresh](std::string to, std::string text) {
+        return [=](const fs::path& dir) {
+            EXPECT_TRUE(fs::is_symlink(dir / "f.bin"));
+            EXPECT_EQ(fs::read_symlink(dir / "f.bin"), to.empty() ? dir / "mine" / "real.bin" : fs::path(to));
+            EXPECT_EQ(fx::readAll(dir / "mine" / "real.bin"), text.empty() ? fresh : fx::bytesOf(text));
+            EXPECT_EQ(fx::namesIn(dir / "mine"), std::vector<std::string>{"real.bin"});
+        };
+    };
+    const Case cases[] = {
+        {"a file the player made read-only", old, [](const fs::path& d) { fx::makeReadOnly(d / "f.bin"); }, true,
+         refused(EACCES, "the file is read-only"),
+         [&](const fs::path& d) {
+             keptOld(d);
+             EXPECT_EQ(modeOf(d / "f.bin"), 0444u);
+         }},
+        // Root may write any file: the missing write bits are what tell it.
+        {"a read-only file, written by this process's user", old,
+         [](const fs::path& d) { fx::makeReadOnly(d / "f.bin"); }, false, refused(EACCES, "the file is read-only"),
+         [&](const fs::path& d) {
+             keptOld(d);
+             EXPECT_EQ(modeOf(d / "f.bin"), 0444u);
+         }},
+        {"a file the player may not write (left by a run with sudo)",
+         old, [](const fs::path& d) { fx::makeUnreadable(d / "f.bin"); }, true,
+         refused(EACCES, "the file is read-only"), keptOld},
+        {"a private file, which stays private", old,
+         [](const fs::path& d) { fs::permissions(d / "f.bin", fs::perms::owner_read | fs::perms::owner_write); }, true, "written",
+         [&](const fs::path& d) {
+             EXPECT_EQ(fx::readAll(d / "f.bin"), fresh);
+             EXPECT_EQ(modeOf(d / "f.bin"), 0600u);
+         }},
+        {"a link by its full path", linkTo("", true), nullptr, true, "written", linkWrote("", "")},
+        {"a link by a path relative to its folder", linkTo("mine/real.bin", true), nullptr, true, "written",
+         linkWrote("mine/real.bin", "")},
+        {"a link whose file is gone: that file is made", linkTo("mine/real.bin", false), nullptr, true, "written",
+         linkWrote("mine/real.bin", "")},
+        {"a chain of two links",
+         [](const fs::path& d) {
+             fx::writeFile(d / "mine" / "real.bin", fx::bytesOf("old"));
+             fs::create_symlink("real.bin", d / "mine" / "middle.bin");
+             fs::create_symlink("mine/middle.bin", d / "f.bin");
+         },
+         nullptr, true, "written",
+         [&](const fs::path& d) {
+             EXPECT_EQ(fs::read_symlink(d / "f.bin"), "mine/middle.bin");
+             EXPECT_EQ(fs::read_symlink(d / "mine" / "middle.bin"), "real.bin");
+             EXPECT_EQ(fx::readAll(d / "mine" / "real.bin"), fresh);
+         }},
+        {"a link to a read-only file", linkTo("mine/real.bin", true),
+         [](const fs::path& d) { fx::makeReadOnly(d / "mine" / "real.bin"); }, true, refused(EACCES, "the file is read-only"), linkWrote("mine/real.bin", "old")},
+        {"a loop of links",
+         [](const fs::path& d) {
+             fs::create_symlink("g.bin", d / "f.bin");
+             fs::create_symlink("f.bin", d / "g.bin");
+         },
+         nullptr, true, refused(ELOOP, std::strerror(ELOOP)),
+         [](const fs::path& d) { EXPECT_EQ(fx::namesIn(d), (std::vector<std::string>{"f.bin", "g.bin"})); }},
+        {"an empty folder", [](const fs::path& d) { fs::create_directory(d / "f.bin"); }, nullptr, false,
+         refused(EISDIR, "the file is a folder"),
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(fs::symlink_status(d / "f.bin"))); }},
+        {"a link to a folder",
+         [](const fs::path& d) {
+             fs::create_directory(d / "mine");
+             fs::create_symlink("mine", d / "f.bin");
+         },
+         nullptr, false, refused(EISDIR, "the file is a folder"),
+         [](const fs::path& d) {
+             EXPECT_TRUE(fs::is_symlink(d / "f.bin"));
+             EXPECT_TRUE(fx::namesIn(d / "mine").empty());
+         }},
+        // Opened, a pipe waits for a reader; renamed over, it is gone.
+        {"a pipe", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "f.bin").c_str(), 0644), 0); }, nullptr, false,
+         refused(EEXIST, "the file is not a regular file"),
+         [](const fs::path& d) {
+             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(d / "f.bin")));
+             EXPECT_EQ(fx::namesIn(d), std::vector<std::string>{"f.bin"});
+         }},
+        {"a socket", [](const fs::path& d) { makeSocket(d / "f.bin"); }, nullptr, false,
+         refused(EEXIST, "the file is not a regular file"),
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_socket(fs::symlink_status(d / "f.bin"))); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        k.make(dir.path());
+        fx::giveToPlayer(dir.path());
+        if (k.lock) k.lock(dir.path());
+        const fs::path target = dir.path() / "f.bin";
+        const std::string answer =
+            k.asPlayer ? fx::asPlayer([&] { return writeAnswer(target, fresh); }) : writeAnswer(target, fresh);
+        EXPECT_EQ(answer, k.answer);
+        k.after(dir.path());
+    }
+}
+
+// A link's file is replaced through a temporary file beside that file (a
+// rename cannot cross into another file system, and the link's folder may
+// not be the player's to write), never beside the link.
+TEST(AtomicFile, ALinksFileIsWrittenBesideItself) {
+    fx::TempDir dir;
+    const fs::path real = dir.write("mine/real.bin", "old");
+    fs::create_symlink(real, dir.path() / "f.bin");
+    std::vector<std::string> linkFolder, fileFolder;
+    mt::setAtomicWriteHookForTests([&](const std::string&) {
+        linkFolder = fx::namesIn(dir.path());
+        fileFolder = fx::namesIn(real.parent_path());
+        return 0;
+    });
+    const bool written = mt::writeFileAtomic((dir.path() / "f.bin").string(), kBytes);
+    mt::setAtomicWriteHookForTests({});
+    EXPECT_TRUE(written);
+    EXPECT_EQ(linkFolder, (std::vector<std::string>{"f.bin", "mine"}));
+    ASSERT_EQ(fileFolder.size(), 2u);
+    EXPECT_EQ(fileFolder[0], "real.bin");
+    EXPECT_TRUE(isTemporaryOf(fileFolder[1], "real.bin")) << fileFolder[1];
+    EXPECT_EQ(fx::readAll(real), kBytes);
 }
 
 }  // namespace
