@@ -18,6 +18,9 @@ namespace mt {
 namespace {
 
 std::string g_settingsDir;
+// The file under the settings folder's name could not be read when the
+// settings were loaded: the record holds defaults, not the player's lines.
+bool g_loadFailed = false;
 
 std::string_view trim(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -168,6 +171,7 @@ const char* musicChipWord(MusicChip chip) { return chip == MusicChip::Opl3 ? "op
 
 void setSettingsDir(const std::string& dir) {
     g_settingsDir = dir;
+    g_loadFailed = false;
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') g_settingsDir += '/';
 }
 
@@ -176,10 +180,14 @@ std::string settingsPath() { return g_settingsDir + "zuveride.cfg"; }
 bool loadSettings() {
     const std::string path = settingsPath();
     std::string text, why;
-    switch (readSettingsFile(path, text, why)) {
+    const ReadResult result = readSettingsFile(path, text, why);
+    g_loadFailed = result == ReadResult::Failed;
+    switch (result) {
         case ReadResult::Missing: return false;  // a first start: no file yet
         case ReadResult::Failed:
-            logWarn("could not read %s: %s; using the default settings", path.c_str(), why.c_str());
+            logWarn("could not read %s: %s; using the default settings. The file is kept as it is and no "
+                    "settings are saved over it: make it a file you can read, or move it away",
+                    path.c_str(), why.c_str());
             return false;
         case ReadResult::Read: break;
     }
@@ -201,20 +209,35 @@ void parseSettings(std::string_view text, Settings& into) {
 
 std::string settingsText(const Settings& s) { return formatText(s); }
 
+namespace {
+
+// The player's file stands under the name and cannot be read (or could not
+// be when the settings were loaded): the record does not hold its lines,
+// and writing it would replace them with the defaults. A folder or pipe is
+// left to the writer, which refuses it in its own words; a missing file or
+// folder to the write, which fails or makes the file.
+bool settingsFileUnreadable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return g_loadFailed && errno != ENOENT && errno != ENOTDIR;
+    if (!S_ISREG(st.st_mode)) return false;
+    if (g_loadFailed) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    ::close(fd);
+    return false;
+}
+
+}  // namespace
+
 bool saveSettings(std::string* why) {
     const std::string path = settingsPath();
-    // A folder or pipe under the file's name is the user's: loading warned
-    // of it, and the rename would replace it without a word.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
-        if (why) *why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    if (settingsFileUnreadable(path)) {
+        if (why) *why = "the file could not be read";
+        errno = EACCES;
         return false;
     }
-    std::string text = formatText(settings());
-    if (writeFileAtomic(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) return true;
-    if (why) *why = std::strerror(errno);
-    return false;
+    const std::string text = formatText(settings());
+    return writeFileAtomic(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, why);
 }
 
 int nearestRenderScale(int n) { return nearest(std::max(1, n), {1, 2, 3, 4, 6}); }

@@ -51,13 +51,17 @@ const char* musicChipWord(MusicChip chip);
 void setSettingsDir(const std::string& dir);
 // The settings folder followed by "zuveride.cfg".
 std::string settingsPath();
-// False when the file is missing or cannot be read (a folder, a pipe, a
-// read error: one warning naming the file); the record is then unchanged.
+// False when the file is missing or cannot be read (unreadable, a folder, a
+// pipe, a read error: one warning naming the file and what to do); the
+// record is then unchanged.
 bool loadSettings();
-// Writes the whole record through a temporary file; false when that fails,
+// Writes the whole record through the atomic writer; false when that fails,
 // leaving the old file as it was, with the reason in `why` for the user's
-// message. A folder or pipe in the file's place is not replaced: false,
-// "Is a directory" or "not a regular file" (errno EISDIR or EEXIST).
+// message. What the player has under the name is never replaced by the
+// defaults: a file that cannot be read, or could not be when the settings
+// were loaded, is refused ("the file could not be read", errno EACCES), and
+// the writer refuses a read-only file, a folder and a pipe in its own words
+// and follows a link to the file it names.
 bool saveSettings(std::string* why = nullptr);
 
 // The same two on text in memory: the file's lines read into `into` (keys

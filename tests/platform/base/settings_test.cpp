@@ -8,13 +8,21 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/failing_writes.h"
+#include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
+
+// What the warning at start tells the player to do, after the reason.
+const std::string kLoadAdvice =
+    "; using the default settings. The file is kept as it is and no settings are saved over it: make it a file "
+    "you can read, or move it away\n";
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -152,7 +160,9 @@ TEST_F(SettingsTest, AFolderOrAPipeInTheFilesPlaceIsNeitherReadNorReplaced) {
         {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
          "not a regular file", EEXIST},
     };
-    for (const Case& k : cases) {
+    const std::string saveWhy[] = {"the file is a folder", "the file is not a regular file"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
         SCOPED_TRACE(k.name);
         const std::filesystem::path path = dir.path() / "zuveride.cfg";
         std::filesystem::remove_all(path);
@@ -162,18 +172,120 @@ TEST_F(SettingsTest, AFolderOrAPipeInTheFilesPlaceIsNeitherReadNorReplaced) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(mt::loadSettings());
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[warn] could not read " + path.string() + ": " + k.why + "; using the default settings\n");
+                  "[warn] could not read " + path.string() + ": " + k.why + kLoadAdvice);
         EXPECT_EQ(mt::settings().window_scale, 5);
 
-        // The save names the same reason (a pipe's was "File exists").
+        // The save names what stands there (a pipe's was "File exists").
         errno = 0;
         std::string why;
         EXPECT_FALSE(mt::saveSettings(&why));
-        EXPECT_EQ(why, k.why);
+        EXPECT_EQ(why, saveWhy[i]);
         EXPECT_EQ(errno, k.writeError);
         EXPECT_TRUE(std::filesystem::exists(path));
         EXPECT_FALSE(std::filesystem::is_regular_file(path));
         EXPECT_EQ(fx::namesIn(dir.path()), std::vector<std::string>{"zuveride.cfg"});
+    }
+}
+
+mode_t settingsModeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0 ? st.st_mode : mode_t(0);
+}
+
+// Loads the settings, makes the change a player makes on the Setup page,
+// saves, and says what happened: "read window_scale N" or "not read: " and
+// the warning; then "saved" or "refused: " and the reason.
+std::string loadChangeSave(const std::function<void()>& between) {
+    mt::settings() = mt::Settings{};
+    testing::internal::CaptureStderr();
+    const bool loaded = mt::loadSettings();
+    const std::string warning = testing::internal::GetCapturedStderr();
+    std::string answer =
+        loaded ? "read window_scale " + std::to_string(mt::settings().window_scale) : "not read: " + warning;
+    if (between) between();
+    mt::settings().window_scale = 6;
+    std::string why;
+    answer += mt::saveSettings(&why) ? "; saved" : "; refused: " + why;
+    return answer;
+}
+
+// The player's own file is never replaced by the defaults, nor by a plain
+// file: one that cannot be read (left by a run with sudo), or could not be
+// when the settings were loaded, and one the player made read-only are
+// refused with the reason and stay as the player had them; a link into the
+// player's own folder of settings is read and written through, and stays.
+// Every save wrote the defaults over an unreadable file, and replaced a
+// read-only file or a link with a plain file.
+TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    const std::string lines = "window_scale = 5\nbind_fire = lt\n";
+    mt::Settings changed;
+    changed.window_scale = 6;
+    changed.bindings["fire"] = "lt";
+    const std::string saved = mt::settingsText(changed);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& dir)> make;  // then everything is given to the player
+        std::function<void(const fs::path& cfg)> lock;  // then, when given
+        std::function<void(const fs::path& cfg)> between;  // after the load, before the save
+        bool asPlayer;  // else as this process's user
+        std::string answer;  // with PATH for the file's path
+        std::string text;    // the file afterwards (through a link)
+        bool modeKept;       // the file's mode as the player left it
+    };
+    auto playersFile = [&](const fs::path& dir) { fx::writeFile(dir / "zuveride.cfg", fx::bytesOf(lines)); };
+    const std::string unreadable = "not read: [warn] could not read PATH: Permission denied" + kLoadAdvice;
+    const Case cases[] = {
+        {"the player's own file", playersFile, nullptr, nullptr, true, "read window_scale 5; saved", saved, true},
+        {"a file the player cannot read (left by a run with sudo)", playersFile,
+         [](const fs::path& cfg) { fx::makeUnreadable(cfg); }, nullptr, true,
+         unreadable + "; refused: the file could not be read", lines, true},
+        {"a file made unreadable during the run", playersFile, nullptr,
+         [](const fs::path& cfg) { fs::permissions(cfg, fs::perms::none); }, true,
+         "read window_scale 5; refused: the file could not be read", lines, false},
+        {"a folder at start, the player's file back by the save",
+         [](const fs::path& dir) { fs::create_directories(dir / "zuveride.cfg"); }, nullptr,
+         [&](const fs::path& cfg) {
+             fs::remove(cfg);
+             fx::writeFile(cfg, fx::bytesOf(lines));
+         },
+         false,
+         "not read: [warn] could not read PATH: Is a directory" + kLoadAdvice + "; refused: the file could not be read",
+         lines, false},
+        {"a file the player made read-only", playersFile, [](const fs::path& cfg) { fx::makeReadOnly(cfg); }, nullptr,
+         true, "read window_scale 5; refused: the file is read-only", lines, true},
+        // Root writes any file: the mode is what tells it the file is read-only.
+        {"a read-only file, saved by this process's user", playersFile,
+         [](const fs::path& cfg) { fx::makeReadOnly(cfg); }, nullptr, false,
+         "read window_scale 5; refused: the file is read-only", lines, true},
+        {"a link into the player's folder of settings",
+         [&](const fs::path& dir) {
+             fx::writeFile(dir / "mine" / "zuveride.cfg", fx::bytesOf(lines));
+             fs::create_symlink("mine/zuveride.cfg", dir / "zuveride.cfg");
+         },
+         nullptr, nullptr, true, "read window_scale 5; saved", saved, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir folder;
+        mt::setSettingsDir(folder.str());
+        const fs::path cfg = folder.path() / "zuveride.cfg";
+        k.make(folder.path());
+        fx::giveToPlayer(folder.path());
+        if (k.lock) k.lock(cfg);
+        const mode_t before = settingsModeOf(cfg);
+        auto body = [&] { return loadChangeSave(k.between ? [&] { k.between(cfg); } : std::function<void()>()); };
+        std::string answer = k.asPlayer ? fx::asPlayer(body) : body();
+        EXPECT_EQ(answer, std::regex_replace(k.answer, std::regex("PATH"), cfg.string()));
+        if (k.modeKept) {
+            EXPECT_EQ(settingsModeOf(cfg), before);
+        }
+        fs::permissions(cfg, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(fx::readText(cfg), k.text);
+        EXPECT_EQ(fx::namesIn(folder.path()).size(), size_t(1) + fs::exists(folder.path() / "mine"));
+        if (fs::exists(folder.path() / "mine")) {
+            EXPECT_EQ(fx::namesIn(folder.path() / "mine"), std::vector<std::string>{"zuveride.cfg"});
+        }
     }
 }
 
@@ -250,15 +362,19 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        if (!k.fullDisk && geteuid() == 0) continue;
         auto old = dir.write("zuveride.cfg", "window_scale = 5\n");
         std::string why;
         if (k.fullDisk) {
             fx::FailingWrites full({old});
             EXPECT_FALSE(mt::saveSettings(&why));
         } else {
-            ASSERT_EQ(chmod(dir.str().c_str(), 0555), 0);
-            EXPECT_FALSE(mt::saveSettings(&why));
+            // The player's file in a folder that is not the player's to write.
+            fx::giveToPlayer(old);
+            ASSERT_EQ(chmod(dir.str().c_str(), fx::playerIsAnotherUser() ? 0755 : 0555), 0);
+            why = fx::asPlayer([] {
+                std::string reason;
+                return mt::saveSettings(&reason) ? std::string("saved") : reason;
+            });
             chmod(dir.str().c_str(), 0755);
         }
         EXPECT_EQ(why, k.why);
