@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -19,7 +20,8 @@
 // The report keeps the lines of the Windows port's crash filter: the fault is
 // named by its Windows exception code and kind, followed by up to 40 frames.
 // Everything below the handler runs inside a signal handler: no heap, no
-// stdio, only async-signal-safe calls (write, open, fork, execve, waitpid).
+// stdio, only async-signal-safe calls (write, open, fstat, ftruncate, fork,
+// execve, waitpid).
 
 namespace mt {
 namespace {
@@ -39,6 +41,10 @@ struct Fault {
     const char* kind;
     bool accessLine;
     bool writing;
+    // A general-protection fault (a non-canonical address, among others)
+    // comes from the kernel with address 0: which address the instruction
+    // touched is not known, and 0 would read as a null pointer.
+    bool addressUnknown;
     uintptr_t touched;
     uintptr_t pc;
     // A signal another process (or this one) sent with kill or the like: no
@@ -100,7 +106,11 @@ Fault classify(int sig, const siginfo_t* info, const ucontext_t* uc) {
     f.touched = uintptr_t(info->si_addr);
     switch (sig) {
         case SIGSEGV:
-            if (nearStack(f.touched, sp)) {
+            if (info->si_code == SI_KERNEL) {
+                f.code = 0xC0000005;
+                f.accessLine = true;
+                f.addressUnknown = true;
+            } else if (nearStack(f.touched, sp)) {
                 f.code = 0xC00000FD;
             } else {
                 f.code = 0xC0000005;
@@ -285,7 +295,10 @@ void writeTrace(int fd, const Fault& f, int frameCount) {
     } else {
         out.str(f.kind).str(" (0x").hex(f.code, 8).str(") at ").ptr(f.pc).str("\n");
     }
-    if (f.accessLine) out.str("  ").str(f.writing ? "writing" : "reading").str(" address ").ptr(f.touched).str("\n");
+    if (f.accessLine && f.addressUnknown)
+        out.str("  address not known (a general-protection fault)\n");
+    else if (f.accessLine)
+        out.str("  ").str(f.writing ? "writing" : "reading").str(" address ").ptr(f.touched).str("\n");
     for (int i = 0; i < frameCount; ++i) {
         const Frame& fr = g_frames[i];
         out.str("  #").decLeft2(unsigned(i)).str(" ").str(fr.name).str(" + 0x").hex(fr.displacement);
@@ -308,7 +321,18 @@ void onFault(int sig, siginfo_t* info, void* context) {
     }
     const int frames = collectFrames(pcs + first, count - first);
     writeTrace(2, f, frames);
-    int fd = open(g_reportPathC, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only a regular file takes the report. Opened without blocking and
+    // looked at before it is emptied: a pipe under the name would keep the
+    // dying program waiting for a reader for ever, a device or terminal
+    // would take the report somewhere else.
+    int fd = open(g_reportPathC, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
     if (fd >= 0) {
         writeTrace(fd, f, frames);
         close(fd);

@@ -1,10 +1,13 @@
 #include "platform/base/crash.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,9 +31,19 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) int zvCrashRecurs
     return zvCrashRecurse(depth + 1) + pad[0];
 }
 
+#if defined(__x86_64__)
+// An address whose upper bits are not all copies of bit 47: the processor
+// raises a general-protection fault, which names no address.
+__attribute__((noinline, no_sanitize("address", "undefined"))) int zvCrashNonCanonical() {
+    volatile int* p = reinterpret_cast<volatile int*>(uintptr_t(0x8000000000000000ull));
+    return *p;
+}
+#endif
+
 namespace {
 
 struct Crash {
+    bool ended = true;  // false: still running after a minute, then killed
     int status = 0;
     std::string report;      // the report file, empty when none was written
     std::string stderrText;  // what the child wrote to standard error
@@ -56,8 +69,19 @@ Crash crashChild(const std::function<void()>& fault, const std::string& folder =
     }
     Crash c;
     if (meanwhile) meanwhile(pid);
-    waitpid(pid, &c.status, 0);
-    c.report = fx::readText(std::filesystem::path(reportFolder) / "zuveride-crash.txt");
+    // A crash that hangs is a fault under test too: waited for a minute at most.
+    for (int waited = 0; waitpid(pid, &c.status, WNOHANG) == 0; ++waited) {
+        if (waited == 6000) {
+            c.ended = false;
+            kill(pid, SIGKILL);
+            waitpid(pid, &c.status, 0);
+            break;
+        }
+        usleep(10000);
+    }
+    // Only a regular file is read: a pipe under the name would wait for a writer.
+    const std::filesystem::path report = std::filesystem::path(reportFolder) / "zuveride-crash.txt";
+    if (std::filesystem::is_regular_file(report)) c.report = fx::readText(report);
     c.stderrText = fx::readText(errPath);
     return c;
 }
@@ -80,6 +104,12 @@ TEST(CrashReport, FaultsAreReportedAndTheProcessStillDies) {
          "MORV Team source port crash: integer divide by zero (0xc0000094) at 0x", nullptr, "zvCrashDivide"},
         {"runaway recursion", [] { zvCrashRecurse(0); }, SIGSEGV,
          "MORV Team source port crash: stack overflow (0xc00000fd) at 0x", nullptr, "zvCrashRecurse"},
+#if defined(__x86_64__)
+        // The kernel gives address 0 for it, which read as a null pointer.
+        {"a non-canonical address", [] { zvCrashNonCanonical(); }, SIGSEGV,
+         "MORV Team source port crash: access violation (0xc0000005) at 0x",
+         "  address not known (a general-protection fault)\n", "zvCrashNonCanonical"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,8 +117,13 @@ TEST(CrashReport, FaultsAreReportedAndTheProcessStillDies) {
         ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status;
         EXPECT_EQ(WTERMSIG(r.status), c.signal);
         EXPECT_EQ(r.report.rfind(c.header, 0), 0u) << r.report;
-        if (c.accessLine) EXPECT_NE(r.report.find(c.accessLine), std::string::npos) << r.report;
-        else EXPECT_EQ(r.report.find("address 0x"), std::string::npos) << r.report;
+        if (c.accessLine) {
+            EXPECT_NE(r.report.find(c.accessLine), std::string::npos) << r.report;
+        }
+        // No address line, or one that names none.
+        if (!c.accessLine || !std::strstr(c.accessLine, "0x")) {
+            EXPECT_EQ(r.report.find("address 0x"), std::string::npos) << r.report;
+        }
         // The faulting function is frame 0, with its source line.
         size_t frame0 = r.report.find("  #0  ");
         ASSERT_NE(frame0, std::string::npos) << r.report;
@@ -157,6 +192,51 @@ TEST(CrashReport, UnwritableFolderLeavesTheReportOnStandardErrorOnly) {
     EXPECT_TRUE(WIFSIGNALED(r.status));
     EXPECT_EQ(r.stderrText.rfind("MORV Team source port crash: access violation", 0), 0u) << r.stderrText;
     EXPECT_EQ(r.stderrText.find("crash report written to"), std::string::npos);
+}
+
+// Only a regular file takes the report. A pipe under its name kept the
+// crashing program waiting for a reader for ever, after the report on
+// standard error; one with a reader took the report away from the file. An
+// earlier report is replaced whole.
+TEST(CrashReport, OnlyARegularFileTakesTheReportAndNothingWaits) {
+    struct Case {
+        const char* what;
+        bool pipe;
+        bool reader;  // the pipe open for reading meanwhile
+        bool written;
+    };
+    const Case cases[] = {
+        {"a pipe nobody reads", true, false, false},
+        {"a pipe with a reader", true, true, false},
+        {"an earlier, longer report", false, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir folder;
+        const std::filesystem::path report = folder.path() / "zuveride-crash.txt";
+        if (k.pipe)
+            ASSERT_EQ(mkfifo(report.c_str(), 0644), 0);
+        else
+            folder.write("zuveride-crash.txt", std::string(100000, 'x'));
+        const int reader = k.reader ? open(report.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const Crash r = crashChild([] { zvCrashNullWrite(nullptr); }, folder.str());
+        EXPECT_TRUE(r.ended);
+        ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status;
+        EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+        EXPECT_EQ(r.stderrText.rfind("MORV Team source port crash: access violation", 0), 0u) << r.stderrText;
+        const std::string confirmation = "crash report written to " + report.string() + "\n";
+        if (k.written) {
+            EXPECT_EQ(r.stderrText, r.report + confirmation);
+        } else {
+            EXPECT_EQ(r.stderrText.find("crash report written to"), std::string::npos) << r.stderrText;
+            EXPECT_TRUE(std::filesystem::is_fifo(report));
+        }
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(read(reader, &byte, 1), 0);
+            close(reader);
+        }
+    }
 }
 
 // What addr2line says of one address, as a frame of the report takes it:
