@@ -4,8 +4,13 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "platform/base/error.h"
 #include "platform/base/log.h"
@@ -15,8 +20,43 @@ namespace {
 
 void sdlSleep(unsigned ms) { SDL_Delay(ms); }
 
-// Screenshots taken with F12 this run; a new run starts again at 1.
-int g_shotCounter = 0;
+constexpr std::string_view kShotPrefix = "zuveride-shot-", kShotSuffix = ".bmp";
+// No run presses F12 often enough to need more digits: a longer number is
+// some other file's.
+constexpr size_t kShotMaxDigits = 9;
+
+std::string shotName(int number) { return std::string(kShotPrefix) + std::to_string(number) + std::string(kShotSuffix); }
+
+// N of a name "zuveride-shot-N.bmp" as F12 writes them (no leading zero);
+// 0 for any other name.
+int shotNumber(std::string_view name) {
+    if (!name.starts_with(kShotPrefix) || !name.ends_with(kShotSuffix)) return 0;
+    const std::string_view digits =
+        name.substr(kShotPrefix.size(), name.size() - kShotPrefix.size() - kShotSuffix.size());
+    if (digits.empty() || digits.size() > kShotMaxDigits || digits[0] == '0') return 0;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The number after the highest one in `folder`: the original counted from 1
+// in every run and replaced the pictures of the run before. A folder that
+// cannot be listed still has its names tried, so no picture is replaced.
+int nextShotNumber(const std::string& folder) {
+    int highest = 0;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* e = ::readdir(dir)) highest = std::max(highest, shotNumber(e->d_name));
+        ::closedir(dir);
+    }
+    constexpr int kMaxNumber = 999999999;
+    int n = std::min(highest, kMaxNumber - 1) + 1;
+    struct stat st {};
+    while (n < kMaxNumber && ::lstat((folder + shotName(n)).c_str(), &st) == 0) ++n;
+    return n;
+}
 
 }  // namespace
 
@@ -90,11 +130,7 @@ void System::scheduleScreenshot(const std::string& path, double seconds) {
     shotTime_ = seconds;
 }
 
-void System::pressF12() {
-    char name[64];
-    std::snprintf(name, sizeof name, "zuveride-shot-%d.bmp", ++g_shotCounter);
-    video.saveScreenshot(baseFolder + name);
-}
+void System::pressF12() { video.saveScreenshot(baseFolder + shotName(nextShotNumber(baseFolder))); }
 
 bool System::route(SDL_Event& e) {
     switch (e.type) {
@@ -175,7 +211,8 @@ void System::pump() {
         std::string path = std::move(shotPath_);
         shotPath_.clear();
         // A screenshot run that wrote nothing has failed.
-        if (!video.saveScreenshot(path)) fatal("Could not write the screenshot %s.", path.c_str());
+        std::string why;
+        if (!video.saveScreenshot(path, &why)) fatal("Could not write the screenshot %s: %s.", path.c_str(), why.c_str());
         throw QuitRequested{};
     }
 }

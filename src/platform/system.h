@@ -35,13 +35,13 @@ class System {
     // Drains SDL's queue, then runs due ticks, presents and takes a due
     // scheduled screenshot. Throws QuitRequested on a closed window, Ctrl+Q
     // and after the scheduled screenshot, FatalError when that screenshot
-    // could not be written.
+    // could not be written ("Could not write the screenshot PATH: REASON.").
     void pump();
     void runTicks();
     // Rate 1193181.666 / divisor (0: the BIOS rate); counting starts now.
     void installTickService(unsigned divisor, std::function<void()> tick);
     void scheduleScreenshot(const std::string& path, double seconds);
-    bool saveScreenshot(const std::string& path) { return video.saveScreenshot(path); }
+    bool saveScreenshot(const std::string& path, std::string* why = nullptr) { return video.saveScreenshot(path, why); }
 
     void waitRetrace();
     void idle();
@@ -53,7 +53,8 @@ class System {
     uint64_t ticksDone() const { return ticksDone_; }
     double tickRate() const { return tickRate_; }
 
-    // The program's folder, ending in a path separator; F12 screenshots go here.
+    // The program's folder, ending in a path separator; F12 screenshots go
+    // here, each under the next number no file there has yet.
     std::string baseFolder;
     Video video;
     Input input;

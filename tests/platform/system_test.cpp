@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "fixtures/temp_dir.h"
 #include "platform/base/error.h"
@@ -202,6 +205,67 @@ TEST_F(Pump, F12WritesNumberedShotsInTheBaseFolder) {
     EXPECT_EQ(*numbers.rbegin() - *numbers.begin(), 2);
 }
 
+// Each run counted from 1, so its first F12 replaced the picture the run
+// before had taken first. The next number is the one after the highest in
+// the folder, so the numbers keep the order the pictures were taken in.
+TEST_F(Pump, F12KeepsThePicturesOfEarlierRuns) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> earlier;  // names in the folder; a folder when ending in '/'
+        std::string taken;
+    };
+    const Case cases[] = {
+        {"the first ever", {}, "zuveride-shot-1.bmp"},
+        {"after a run that took two", {"zuveride-shot-1.bmp", "zuveride-shot-2.bmp"}, "zuveride-shot-3.bmp"},
+        {"after a gap", {"zuveride-shot-1.bmp", "zuveride-shot-5.bmp"}, "zuveride-shot-6.bmp"},
+        {"a folder under a number", {"zuveride-shot-1.bmp", "zuveride-shot-2.bmp/"}, "zuveride-shot-3.bmp"},
+        {"names F12 does not write",
+         {"zuveride-shot-02.bmp", "zuveride-shot-7.png", "zuveride-shot-.bmp", "zuveride-shot-1234567890.bmp",
+          "zuveride-shot-8x.bmp"},
+         "zuveride-shot-1.bmp"},
+    };
+    int row = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::filesystem::path folder = dir.path() / std::to_string(row++);
+        std::filesystem::create_directories(folder);
+        for (const std::string& name : k.earlier) {
+            if (name.back() == '/')
+                std::filesystem::create_directory(folder / name);
+            else
+                fx::writeFile(folder / name, std::vector<uint8_t>{'o', 'l', 'd'});
+        }
+        s.baseFolder = folder.string() + "/";
+        key(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE);
+        s.pump();
+        std::vector<std::string> expected;
+        for (const std::string& name : k.earlier)
+            expected.push_back(name.back() == '/' ? name.substr(0, name.size() - 1) : name);
+        expected.push_back(k.taken);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(fx::namesIn(folder), expected);
+        for (const std::string& name : k.earlier) {
+            if (name.back() != '/') {
+                EXPECT_EQ(fx::readText(folder / name), "old") << name;
+            }
+        }
+        const std::string taken = fx::readText(folder / k.taken);
+        EXPECT_EQ(taken.substr(0, 2), "BM");
+    }
+}
+
+// A picture F12 could not write is a warning with the reason; the game goes on.
+TEST_F(Pump, AFailedF12IsAWarningWithItsReason) {
+    s.baseFolder = dir.str() + "/gone/";
+    key(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    s.pump();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(err, "[warn] screenshot " + s.baseFolder + "zuveride-shot-1.bmp (320x200): No such file or directory\n");
+}
+
 TEST_F(Pump, ScheduledShotIsTakenWhenDueThenQuits) {
     std::string path = dir.str() + "/run.bmp";
     s.scheduleScreenshot(path, 0.5);
@@ -228,7 +292,7 @@ TEST_F(Pump, ScheduledShotThatCannotBeWrittenFails) {
         s.pump();
         ADD_FAILURE() << "no error";
     } catch (const mt::FatalError& e) {
-        EXPECT_EQ(std::string(e.what()), "Could not write the screenshot " + path + ".");
+        EXPECT_EQ(std::string(e.what()), "Could not write the screenshot " + path + ": No such file or directory.");
     }
     EXPECT_TRUE(s.screenshotPath().empty());
 }

@@ -72,7 +72,11 @@ class Video {
     void composeRow(const HiResLayer& layer, int row, uint8_t* out) const { vm_.composeRow(layer, row, out); }
     void composeIndexed(const HiResLayer& layer, uint8_t* out) const { vm_.composeIndexed(layer, out); }
 
-    bool saveScreenshot(const std::string& path);
+    // The shown picture as an 8-bit BMP through the atomic writer; a saved
+    // one is logged. False when it could not be written: with `why` the
+    // reason goes there for the caller to tell, else it is logged as a
+    // warning, "screenshot PATH (WxH): REASON".
+    bool saveScreenshot(const std::string& path, std::string* why = nullptr);
 
     // Relative mouse mode on or off; returns whether the mouse is now captured.
     bool captureMouse(bool on);

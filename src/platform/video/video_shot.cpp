@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/base/atomic_file.h"
@@ -12,12 +13,22 @@
 
 namespace mt {
 
-bool Video::saveScreenshot(const std::string& path) {
+bool Video::saveScreenshot(const std::string& path, std::string* why) {
     const HiResLayer* layer = displayedLayer();
     int w = layer ? layer->width : VideoMemory::kPageW;
     int h = layer ? layer->height : VideoMemory::kPageH;
+    // Every failure is told with its reason: a player whose F12 or --shot
+    // wrote nothing is to know why (a missing folder, no permission, a full
+    // disk, a file-size limit).
+    auto failed = [&](const std::string& reason) {
+        if (why)
+            *why = reason;
+        else
+            logWarn("screenshot %s (%dx%d): %s", path.c_str(), w, h, reason.c_str());
+        return false;
+    };
     const SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8));
-    if (!surface) return false;
+    if (!surface) return failed(SDL_GetError());
     SDL_Color colours[256];
     for (int i = 0; i < 256; ++i) {
         colours[i].r = VideoMemory::expand6to8(vm_.palette[size_t(i) * 3]);
@@ -38,20 +49,16 @@ bool Video::saveScreenshot(const std::string& path) {
     // writer: headers (at most 138 bytes), 256 palette entries and rows
     // padded to 4 bytes.
     size_t capacity = 14 + 124 + 1024 + size_t(h) * ((size_t(w) + 3) & ~size_t(3)) + 256;
-    if (capacity > size_t(INT32_MAX)) return false;
+    if (capacity > size_t(INT32_MAX)) return failed("the picture is too large");
     std::vector<uint8_t> bytes(capacity);
     const SdlPtr<SDL_RWops> rw(SDL_RWFromMem(bytes.data(), int(capacity)));
-    const char* outcome = "saved";
-    bool ok = false;
-    if (!rw || SDL_SaveBMP_RW(surface.get(), rw.get(), 0) != 0) {
-        outcome = SDL_GetError();
-    } else {
-        Sint64 size = SDL_RWtell(rw.get());
-        ok = size > 0 && writeFileAtomic(path, std::span<const uint8_t>(bytes.data(), size_t(size)));
-        if (!ok) outcome = "could not write the file";
-    }
-    logInfo("screenshot %s (%dx%d): %s", path.c_str(), w, h, outcome);
-    return ok;
+    if (!rw || SDL_SaveBMP_RW(surface.get(), rw.get(), 0) != 0) return failed(SDL_GetError());
+    const Sint64 size = SDL_RWtell(rw.get());
+    if (size <= 0) return failed(SDL_GetError());
+    std::string reason;
+    if (!writeFileAtomic(path, std::span<const uint8_t>(bytes.data(), size_t(size)), &reason)) return failed(reason);
+    logInfo("screenshot %s (%dx%d): saved", path.c_str(), w, h);
+    return true;
 }
 
 }  // namespace mt

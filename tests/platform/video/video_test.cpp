@@ -3,12 +3,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <random>
+#include <string>
 #include <sstream>
 #include <vector>
 
+#include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -351,6 +358,89 @@ TEST(Screenshot, UnwritablePathFails) {
     mt::Video v(vm);
     fx::TempDir dir;
     EXPECT_FALSE(v.saveScreenshot(dir.str() + "/missing/folder/shot.bmp"));
+}
+
+// Every failure read "could not write the file", though the reason was known.
+TEST(Screenshot, AShotThatCannotBeWrittenSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::filesystem::path& dir)> make;  // the shot's path
+        bool asPlayer;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a missing folder", [](const std::filesystem::path& d) { return (d / "missing" / "shot.bmp").string(); },
+         false, "No such file or directory"},
+        {"a folder under the name",
+         [](const std::filesystem::path& d) {
+             std::filesystem::create_directory(d / "shot.bmp");
+             return (d / "shot.bmp").string();
+         },
+         false, "the file is a folder"},
+        {"a folder the player may not write",
+         [](const std::filesystem::path& d) {
+             std::filesystem::create_directory(d / "theirs");
+             fx::giveToPlayer(d, false);
+             if (!fx::playerIsAnotherUser())
+                 std::filesystem::permissions(d / "theirs",
+                                              std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+             return (d / "theirs" / "shot.bmp").string();
+         },
+         true, "Permission denied"},
+        {"a read-only picture under the name",
+         [](const std::filesystem::path& d) {
+             const auto p = d / "shot.bmp";
+             fx::writeFile(p, std::vector<uint8_t>{'m', 'i', 'n', 'e'});
+             fx::giveToPlayer(d);
+             fx::makeReadOnly(p);
+             return p.string();
+         },
+         true, "the file is read-only"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        const std::string path = k.make(dir.path());
+        auto body = [&] {
+            mt::VideoMemory vm;
+            mt::Video v(vm);
+            std::string why;
+            return v.saveScreenshot(path, &why) ? std::string("saved") : why;
+        };
+        EXPECT_EQ(k.asPlayer ? fx::asPlayer(body) : body(), k.why);
+    }
+}
+
+// Past a file-size limit (its signal ignored, as the program does) the
+// write fails with its reason.
+TEST(Screenshot, AFileSizeLimitIsToldAsSuch) {
+    fx::TempDir dir;
+    fx::giveToPlayer(dir.path());
+    const std::string path = dir.str() + "/shot.bmp";
+    const std::string why = fx::asPlayer([&] {
+        const rlimit limit{1000, 1000};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+        signal(SIGXFSZ, SIG_IGN);
+        mt::VideoMemory vm;
+        mt::Video v(vm);
+        std::string reason;
+        return v.saveScreenshot(path, &reason) ? std::string("saved") : reason;
+    });
+    EXPECT_EQ(why, "File too large");
+}
+
+// Without a caller to tell it (F12), the failure is a warning with the reason.
+TEST(Screenshot, AnUntoldFailureIsAWarning) {
+    mt::VideoMemory vm;
+    mt::Video v(vm);
+    fx::TempDir dir;
+    const std::string path = dir.str() + "/missing/shot.bmp";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(v.saveScreenshot(path));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(err, "[warn] screenshot " + path + " (320x200): No such file or directory\n");
 }
 
 }  // namespace
