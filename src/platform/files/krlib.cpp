@@ -37,7 +37,8 @@ bool KRLib::open(const std::string& name) {
 bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes) {
     try {
         const ByteReader r(bytes.data(), bytes.size(), name);
-        if (r.size() <= 6 || std::memcmp(r.data(), "KRLIB", 5) != 0) r.error("not an KRLIB archive");
+        if (r.size() == 0) r.error("the file is empty, not a KRLIB archive");
+        if (r.size() <= 6 || std::memcmp(r.data(), "KRLIB", 5) != 0) r.error("not a KRLIB archive");
         const uint16_t count = r.u16At(5);
         // The records and the end record after them, whose offset ends the last entry.
         ByteReader dir = r.sub(kHeaderSize, (uint64_t(count) + 1) * kRecordSize);

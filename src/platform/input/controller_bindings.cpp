@@ -189,7 +189,9 @@ void Controller::loadFromSettings() {
         if (it == map.end()) continue;
         Binding b;
         if (!parseBinding(it->second, b)) {
-            logWarn("zuveride.cfg: bind_%s: unknown input '%s'", kActions[i].name, it->second.c_str());
+            // Escaped here: a NUL byte would end the text handed to the log
+            // and show the value as '' (the log escapes every other byte).
+            logWarn("zuveride.cfg: bind_%s: unknown input '%s'", kActions[i].name, escapeForLog(it->second).c_str());
             continue;
         }
         if (kActions[i].kind & kKindStick) {

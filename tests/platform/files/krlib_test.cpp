@@ -81,11 +81,12 @@ TEST(KRLib, HeaderChecks) {
     std::copy_n("KRLIB", 5, count0.begin());
     Bytes badMagic = fx::KrlibWriter().add("A", "x").bytes();
     badMagic[4] = 'X';
-    const char* const notKrlib = "[error] BAD.LIB: not an KRLIB archive\n";
+    const char* const notKrlib = "[error] BAD.LIB: not a KRLIB archive\n";
     const Case cases[] = {
         {"six bytes", fx::bytesOf("KRLIB\x01"), false, notKrlib},
         {"wrong magic", badMagic, false, notKrlib},
-        {"empty file", {}, false, notKrlib},
+        {"empty file", {}, false, "[error] BAD.LIB: the file is empty, not a KRLIB archive\n"},
+        {"one byte", {0}, false, notKrlib},
         {"count 0 without an end record", fx::bytesOf(std::string("KRLIB\0\0", 7)), false,
          "[error] BAD.LIB: 18 bytes at offset 7 lie beyond its end (7 bytes)\n"},
         {"count 0 with an end record", count0, true, ""},
@@ -261,7 +262,7 @@ TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
     EXPECT_FALSE(res.openLib("missing.lib"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(res.openLib("NOTLIB.LIB"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] NOTLIB.LIB: not an KRLIB archive\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] NOTLIB.LIB: not a KRLIB archive\n");
     ASSERT_EQ(res.libs().size(), 2u);
 
     Bytes out;

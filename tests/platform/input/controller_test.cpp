@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fixtures/sdl_events.h"
@@ -170,6 +171,37 @@ TEST_F(Pad, LoadingKeepsDefaultsForBadTexts) {
     map["move"] = "none";
     c.loadFromSettings();
     EXPECT_EQ(c.binding(PadAction::Move), Binding{});
+}
+
+// A binding the file gives that names no input is warned of with its bytes
+// shown: a NUL byte cut the value short and it read as ''.
+TEST_F(Pad, ABadBindingIsWarnedWithItsBytesShown) {
+    struct Case {
+        const char* what;
+        std::string value;  // as the file holds it
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a word", "bogus", "bogus"},
+        {"a NUL byte", std::string("l\0t", 3), "l\\x00t"},
+        {"a NUL byte first", std::string("\0lt", 3), "\\x00lt"},
+        {"another control byte", "l\x01t", "l\\x01t"},
+        {"a stray high byte", "lt\xff", "lt\\xff"},
+    };
+    fx::TempDir dir;
+    mt::setSettingsDir(dir.str());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        dir.write("zuveride.cfg", "bind_grenade = " + k.value + "\n");
+        mt::settings() = mt::Settings{};
+        ASSERT_TRUE(mt::loadSettings());
+        testing::internal::CaptureStderr();
+        c.loadFromSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[warn] zuveride.cfg: bind_grenade: unknown input '" + k.shown + "'\n");
+        EXPECT_EQ(c.binding(PadAction::Grenade), (Binding{PadInput::LT, 0}));
+    }
+    mt::setSettingsDir("");
 }
 
 // ---- per-frame mapping ----
