@@ -59,8 +59,6 @@ SaveFailure& failure() {
     return last;
 }
 
-std::string errnoText(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
-
 }  // namespace
 
 const std::string& saveDir() {
@@ -254,9 +252,9 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = game.resolve(name);
         if (path.empty()) path = utf8(fromUtf8(game.root()) / fromUtf8(name));
         if (isFolder(path)) return saveFailed(name, path, "the file is a folder");
-        errno = 0;
-        if (game.writeFile(name, bytes)) return true;
-        return saveFailed(name, path, errnoText(errno));
+        std::string why;
+        if (game.writeFile(name, bytes, &why)) return true;
+        return saveFailed(name, path, why);
     }
     // The folder is made when the run starts, never by a write: a folder
     // that vanished during the run would come back empty but for this file,
@@ -268,8 +266,8 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (const std::string why = saveFolderFault(folder); !why.empty())
         return saveFailed(name, target, "the save folder " + why);
     if (isFolder(target)) return saveFailed(name, target, "the file is a folder");
-    errno = 0;
-    if (!writeFileAtomic(target, bytes)) return saveFailed(name, target, errnoText(errno));
+    std::string why;
+    if (!writeFileAtomic(target, bytes, &why)) return saveFailed(name, target, why);
     markUsedInSaveDir(name);
     return true;
 }

@@ -167,7 +167,8 @@ TEST_F(SaveDir, ASaveGoneFromTheFolderIsNotStoodInForByTheGameFolder) {
 // never taken for a missing file: the read fails, logged with what stands
 // there, and the player is told what it is; the Game folder's copy does not
 // stand in for it. In the save folder and in the Game folder alike, for
-// every save file. A save replaces a pipe with a file; a folder stays.
+// every save file. A save replaces none of them (a pipe was replaced by a
+// file), and says what stands there.
 TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
     struct Case {
         const char* name;
@@ -212,6 +213,7 @@ TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
             if (k.inSaveDir) fx::writeFile(game() / names[i], saved[i]);
             k.make(where / names[i]);
         }
+        const fs::file_type entryType = fs::symlink_status(where / "c0.cmp").type();
         c::rosterNew(0);
         c::header().score = 4242;
         mt::game::slotConfig().lastSlot = 4;
@@ -237,15 +239,9 @@ TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
         testing::internal::CaptureStderr();
         const bool written = c::save(0);
         const std::string saveErr = testing::internal::GetCapturedStderr();
-        if (k.what == "is a folder") {
-            EXPECT_FALSE(written);
-            EXPECT_EQ(saveErr, "[error] could not save " + at + "c0.cmp: the file is a folder\n");
-            EXPECT_TRUE(fs::is_directory(where / "c0.cmp"));
-        } else {
-            EXPECT_TRUE(written) << saveErr;
-            EXPECT_TRUE(fs::is_regular_file(where / "c0.cmp"));
-            ASSERT_TRUE(c::load(0));
-        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(saveErr, "[error] could not save " + at + "c0.cmp: the file " + k.what + "\n");
+        EXPECT_EQ(fs::symlink_status(where / "c0.cmp").type(), entryType);
         for (const char* name : names) fs::remove_all(where / name);
     }
 }

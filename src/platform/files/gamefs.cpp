@@ -127,14 +127,15 @@ bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out) const 
     return true;
 }
 
-bool GameFS::writeFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+bool GameFS::writeFile(const std::string& name, const std::vector<uint8_t>& bytes, std::string* why) const {
     if (root_.empty() || !isBareName(name)) {
         if (!root_.empty()) logWarn("refusing file name \"%s\": not a plain name inside the Game folder", name.c_str());
+        if (why) *why = root_.empty() ? "no Game folder" : "not a plain file name";
         return false;
     }
     std::string path = resolve(name);
     if (path.empty()) path = utf8(fromUtf8(root_) / fromUtf8(name));
-    return writeFileAtomic(path, bytes);
+    return writeFileAtomic(path, bytes, why);
 }
 
 }  // namespace mt

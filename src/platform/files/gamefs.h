@@ -19,9 +19,11 @@ class GameFS {
     // Full path of the named regular file in the folder, or "" when none.
     std::string resolve(const std::string& name) const;
     bool readFile(const std::string& name, std::vector<uint8_t>& out) const;
-    // Whole file through a temporary file and a rename; an existing file whose
-    // name differs only in case is replaced.
-    bool writeFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // Whole file through the atomic writer (its rules for read-only files,
+    // links and what is no regular file apply); an existing file whose name
+    // differs only in case is replaced. `why`, when given, receives the
+    // reason of a failure in words fit for the player.
+    bool writeFile(const std::string& name, const std::vector<uint8_t>& bytes, std::string* why = nullptr) const;
 
     // For tests: forget the folder.
     void reset() { root_.clear(); }

@@ -1,0 +1,88 @@
+// A save written where the player keeps something of their own under its
+// name: a file the player made read-only stays as it is and the save fails,
+// told in one error line; a link into the player's own folder is written
+// through and stays a link. Saves replaced both with a plain file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "campaign/config_files.h"
+#include "campaign/save_dir.h"
+#include "fixtures/other_user.h"
+#include "fixtures/save_files.h"
+#include "save_rig.h"
+
+namespace campaigntest {
+namespace {
+
+namespace fs = std::filesystem;
+
+using SaveWriteTarget = SaveTest;
+
+TEST_F(SaveWriteTarget, AReadOnlySaveStaysAndALinkIsWrittenThrough) {
+    const std::vector<uint8_t> old = fx::difficultyFile({1, 1, 1, 1, 1, 1, 1, 1});
+    mt::game::difficulty() = mt::game::DifficultyOptions{};
+    mt::game::difficulty().values = {3, 3, 3, 3, 2, 2, 2, 2};
+    std::vector<uint8_t> fresh;
+    mt::game::serializeDifficulty(mt::game::difficulty(), fresh);
+    struct Case {
+        const char* what;
+        bool saveDir;   // the save folder, else the Game folder
+        const char* name;
+        bool link;      // else a read-only file
+        std::function<bool()> write;
+    };
+    const auto difficulty = [] { return mt::game::cfgSaveDifficulty(); };
+    const auto slot = [&fresh] { return mt::game::saveFileWrite("c3.cmp", fresh); };
+    const Case cases[] = {
+        {"a read-only mt1.dfr in the Game folder", false, "mt1.dfr", false, difficulty},
+        {"a read-only slot in the save folder", true, "c3.cmp", false, slot},
+        {"mt1.dfr a link in the Game folder", false, "mt1.dfr", true, difficulty},
+        {"a slot a link in the save folder", true, "c3.cmp", true, slot},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir mine;  // the player's own folder, elsewhere
+        mt::game::setSaveDir(k.saveDir ? saves().string() : "");
+        fs::create_directories(saves());
+        const fs::path folder = k.saveDir ? saves() : game();
+        const fs::path under = folder / k.name;
+        fs::remove(under);
+        const fs::path file = k.link ? mine.path() / k.name : under;
+        fx::writeFile(file, old);
+        if (k.link) {
+            fs::create_symlink(file, under);
+        } else {
+            fx::makeReadOnly(file);
+        }
+        testing::internal::CaptureStderr();
+        const bool written = k.write();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, k.link);
+        if (k.link) {
+            EXPECT_EQ(err, "");
+            EXPECT_TRUE(fs::is_symlink(under));
+            EXPECT_EQ(fs::read_symlink(under), file);
+            EXPECT_EQ(fx::readAll(file), fresh);
+            EXPECT_EQ(fx::namesIn(mine.path()), std::vector<std::string>{k.name});
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find("[error] could not save " + under.string() + ": "), std::string::npos) << err;
+            EXPECT_EQ(fx::readAll(under), old);
+            struct stat st {};
+            ASSERT_EQ(lstat(under.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0444u);
+            EXPECT_EQ(mt::game::lastSaveFailure().file, k.name);
+            EXPECT_EQ(mt::game::lastSaveFailure().reason, "the file is read-only");
+        }
+        fs::remove(under);
+    }
+}
+
+}  // namespace
+}  // namespace campaigntest
