@@ -3,7 +3,11 @@
 // folder, seen through screenshots and the settings file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -11,9 +15,13 @@
 #include <vector>
 
 #include "fixtures/bmp_reader.h"
+#include "fixtures/byte_writer.h"
+#include "fixtures/other_user.h"
 #include "fixtures/run_program.h"
 #include "fixtures/screen_files.h"
 #include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "platform/base/settings.h"
 #include "platform/gfx/font.h"
 
 namespace {
@@ -137,6 +145,87 @@ TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
             EXPECT_EQ(basics->at(x + 153, 22 + 18 * row + 15), 0x18);  // (the pointer stands at 160, 100)
         }
     EXPECT_NE(options->at(162, 22), 0x10);
+}
+
+// Leaving the Setup page saves the settings whatever changed. The player's
+// own file is never replaced there: one the player cannot read (a run with
+// sudo left it) stayed and the save wrote 380 bytes of defaults over it; a
+// read-only file and a link were replaced by a plain file. Each is told, and
+// stays as the player had it; a link's file is written through it.
+TEST_F(LauncherProgram, LeavingSetupNeverReplacesThePlayersFile) {
+    namespace fs = std::filesystem;
+    const std::string lines = "window_scale = 5\nbind_fire = lt\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& cfg)> make;
+        std::string warning;  // how the start's warning ends; empty: none
+        std::string why;      // the failed save's reason; empty: saved
+    };
+    const std::string advice =
+        "; using the default settings. The file is kept as it is and no settings are saved over it: make it a "
+        "file you can read, or move it away\n";
+    const Case cases[] = {
+        {"a file the player cannot read, left by a run with sudo",
+         [&](const fs::path& cfg) {
+             fx::writeFile(cfg, fx::bytesOf(lines));
+             fx::makeUnreadable(cfg);
+         },
+         "zuveride.cfg: Permission denied" + advice, "the file could not be read"},
+        {"a file the player made read-only",
+         [&](const fs::path& cfg) {
+             fx::writeFile(cfg, fx::bytesOf(lines));
+             fx::makeReadOnly(cfg);
+         },
+         "", "the file is read-only"},
+        {"a link into the player's folder of settings",
+         [&](const fs::path& cfg) {
+             fx::writeFile(cfg.parent_path() / "mine" / "zuveride.cfg", fx::bytesOf(lines));
+             fx::giveToPlayer(cfg.parent_path() / "mine");
+             fs::create_symlink("mine/zuveride.cfg", cfg);
+         },
+         "", ""},
+        {"a folder", [](const fs::path& cfg) { fs::create_directory(cfg); }, "zuveride.cfg: Is a directory" + advice,
+         "the file is a folder"},
+        {"a pipe", [](const fs::path& cfg) { ASSERT_EQ(mkfifo(cfg.c_str(), 0644), 0); },
+         "zuveride.cfg: not a regular file" + advice, "the file is not a regular file"},
+    };
+    mt::Settings players;
+    mt::parseSettings(lines, players);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const fs::path cfg = copy_.folder() / "zuveride.cfg";
+        fs::remove_all(cfg);
+        fs::remove_all(copy_.folder() / "mine");
+        k.make(cfg);
+        struct stat before {};
+        ASSERT_EQ(lstat(cfg.c_str(), &before), 0);
+        // Enter closes the notice of a failed save.
+        const auto r = copy_.runAsPlayer({"--setup-screen", "--keys", "Esc@setup+0.5,Enter"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        if (k.warning.empty()) {
+            EXPECT_EQ(r.err.find("[warn] could not read"), std::string::npos) << r.err;
+        } else {
+            EXPECT_TRUE(r.err.starts_with("[warn] could not read ")) << r.err;
+            EXPECT_NE(r.err.find(k.warning), std::string::npos) << r.err;
+        }
+        if (k.why.empty()) {
+            EXPECT_EQ(r.err.find("could not save"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find("zuveride.cfg: " + k.why + "\n"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("[error] could not save "), std::string::npos) << r.err;
+        }
+        struct stat after {};
+        ASSERT_EQ(lstat(cfg.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not one put in its place
+        if (S_ISREG(before.st_mode)) {
+            EXPECT_EQ(fx::readText(cfg), lines);
+        }
+        if (S_ISLNK(before.st_mode)) {
+            EXPECT_EQ(fx::readText(cfg), mt::settingsText(players));
+        }
+    }
 }
 
 }  // namespace

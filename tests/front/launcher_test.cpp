@@ -9,6 +9,8 @@
 #include <string>
 
 #include "campaign/ui/save_notice.h"
+#include "fixtures/other_user.h"
+#include "fixtures/temp_dir.h"
 #include "front/launcher.h"
 #include "launcher_rig.h"
 #include "platform/input/key_script.h"
@@ -115,12 +117,14 @@ TEST_F(LauncherTest, SetupWritesTheFileWhateverChanged) {
     EXPECT_TRUE(cfgHas("music_volume = 100")) << cfgText();
 }
 
-// A pipe in the file's place said "File exists", as if that were the fault.
+// A pipe in the file's place said "File exists", as if that were the fault;
+// a file the player made read-only was replaced without a word.
 TEST_F(LauncherTest, AFailedWriteIsLoggedAndToldWithTheFilesName) {
     struct Case {
         const char* name;
         std::function<std::string()> make;  // the settings folder
         const char* why;
+        std::string kept = {};  // the player's file as it stays; empty: none to keep
     };
     const Case cases[] = {
         {"the settings folder a file", [this] { return cfg_.write("not-a-folder", "x").string(); }, "Not a directory"},
@@ -131,10 +135,18 @@ TEST_F(LauncherTest, AFailedWriteIsLoggedAndToldWithTheFilesName) {
              EXPECT_EQ(mkfifo((folder / "zuveride.cfg").c_str(), 0644), 0);
              return folder.string();
          },
-         "not a regular file"},
+         "the file is not a regular file"},
         {"a folder in the file's place",
          [this] { return cfg_.write("folder/zuveride.cfg/keep", "x").parent_path().parent_path().string(); },
-         "Is a directory"},
+         "the file is a folder"},
+        // Root writes any file: the mode tells it the player made it read-only.
+        {"a file the player made read-only",
+         [this] {
+             const auto file = cfg_.write("read-only/zuveride.cfg", "window_scale = 5\n");
+             fx::makeReadOnly(file);
+             return file.parent_path().string();
+         },
+         "the file is read-only", "window_scale = 5\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -155,6 +167,9 @@ TEST_F(LauncherTest, AFailedWriteIsLoggedAndToldWithTheFilesName) {
             << err;
         EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_EQ(mt::settings().preset, Preset::Enhanced);
+        if (!k.kept.empty()) {
+            EXPECT_EQ(fx::readText(std::filesystem::path(folder) / "zuveride.cfg"), k.kept);
+        }
     }
 }
 

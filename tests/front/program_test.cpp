@@ -56,7 +56,10 @@ TEST(Program, AnUnreadableSettingsFileLeavesTheDefaults) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, mt::kUsageText);
         EXPECT_TRUE(r.err.starts_with("[warn] could not read ")) << r.err;
-        EXPECT_TRUE(r.err.ends_with(std::string("zuveride.cfg: ") + k.why + "; using the default settings\n")) << r.err;
+        EXPECT_TRUE(r.err.ends_with(std::string("zuveride.cfg: ") + k.why +
+                                    "; using the default settings. The file is kept as it is and no settings are "
+                                    "saved over it: make it a file you can read, or move it away\n"))
+            << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
@@ -186,10 +189,21 @@ TEST(Program, ScreenshotRunsThatCannotSucceedFail) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "--shot needs a file name: --shot FILE\n");
 
+    // The reason is told: it read "Could not write the screenshot X." alone.
     const std::string unwritable = (cwd.path() / "no" / "folder" / "shot.bmp").string();
     r = run({"--data", data, "--shot", unwritable, "--shot-after", "0.1"}, cwd);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("[error] Could not write the screenshot " + unwritable + ".\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[error] Could not write the screenshot " + unwritable + ": No such file or directory.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("[warn] screenshot"), std::string::npos) << r.err;  // told once
+    // Past the user's file-size limit (a 64000-pixel picture in 1000 bytes).
+    r = fx::runProgramWithFileSizeLimit(ZV_BINARY, {"--data", data, "--shot", "big.bmp", "--shot-after", "0.1"},
+                                        cwd.path(), 1000);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("[error] Could not write the screenshot big.bmp: File too large.\n"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(cwd.path() / "big.bmp"));
 }
 
 TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
