@@ -463,6 +463,16 @@ TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
              EXPECT_EQ(fx::readAll(d / "f.bin"), fresh);
              EXPECT_EQ(modeOf(d / "f.bin"), 0600u);
          }},
+        // A run with sudo took the player's file from them.
+        {"the player's file, written by this process's user", old, nullptr, false, "written",
+         [&](const fs::path& d) {
+             struct stat file {}, folder {};
+             ASSERT_EQ(stat((d / "f.bin").c_str(), &file), 0);
+             ASSERT_EQ(stat(d.c_str(), &folder), 0);
+             EXPECT_EQ(fx::readAll(d / "f.bin"), fresh);
+             EXPECT_EQ(file.st_uid, folder.st_uid);
+             EXPECT_EQ(file.st_gid, folder.st_gid);
+         }},
         {"a link by its full path", linkTo("", true), nullptr, true, "written", linkWrote("", "")},
         {"a link by a path relative to its folder", linkTo("mine/real.bin", true), nullptr, true, "written",
          linkWrote("mine/real.bin", "")},
