@@ -15,6 +15,7 @@
 #include "front/main_loop.h"
 #include "front/please_wait.h"
 #include "front/screen_options.h"
+#include "front/switch_words.h"
 #include "mission/loop/loop_cmd.h"
 #include "platform/base/devtools.h"
 #include "platform/base/error.h"
@@ -113,8 +114,8 @@ constexpr const char* kWhereListed = " (README.md lists them)";
 // Before a command that takes it, it is the command's option, written in the
 // wrong place. The word is not handed on to the command, since the entry
 // cannot tell an option's value from a word of its own (a value "dt" would
-// be read as the original's switches d and t).
-std::string strayOption(const std::string& word, const std::string& command) {
+// be read as the original's switches d and t). `value` is the word after it.
+std::string strayOption(const std::string& word, const std::string& value, const std::string& command) {
     if (!command.empty()) {
         if (devCommandTakes(command, word))
             return word + " before the command: a command's options go after it: zuveride " + command + " ... " +
@@ -123,7 +124,8 @@ std::string strayOption(const std::string& word, const std::string& command) {
             return word + " is no option of the program, the game or any developer command" + kWhereListed;
         std::string text = word + " before the command: " + command + " takes no such option";
         if (command == front::kMainLoopName) {
-            if (const std::string hint = front::mainLoopOptionHint(word); !hint.empty()) return text + ": " + hint;
+            if (const std::string hint = front::mainLoopOptionHint(word, value); !hint.empty())
+                return text + ": " + hint;
         }
         return text + kWhereListed;
     }
@@ -144,30 +146,35 @@ bool switchCharacter(char c) {
     return (l >= '0' && l <= '9') || l == 'd' || l == 't' || l == 'h' || l == '?';
 }
 
-// A word of one dash holding more than the original's switches is the
-// user's (a program or command option written with one dash, as
-// -save-dir): scanned for switch letters, it was dropped after turning on
+// A word of one dash or one slash holding more than the original's switches
+// is the user's (a program or command option written so, as -save-dir or
+// /save-dir): scanned for switch letters, it was dropped after turning on
 // whatever letters it held (-window: no digital sound).
-std::string straySingleDash(const std::string& word, const std::string& command) {
-    if (word.empty() || word[0] != '-' || word.rfind("--", 0) == 0) return {};
+std::string strayDashOrSlash(const std::string& word, const std::string& command) {
+    if (word.empty() || (word[0] != '-' && word[0] != '/') || word.rfind("--", 0) == 0) return {};
     if (word.size() > 1 && std::all_of(word.begin() + 1, word.end(), switchCharacter)) return {};
     std::string text = "\"" + word + "\" is no switch of the game (its switches are d, t, h, ? and a mission number)";
-    const std::string twoDashes = "-" + word;
+    const std::string twoDashes = "--" + word.substr(1);
     if (!command.empty() && devCommandTakes(command, twoDashes))
         return text + ": " + twoDashes + " goes after the command: zuveride " + command + " ... " + twoDashes;
     if (isGameSwitch(twoDashes)) return text + ": the option is " + twoDashes;
     return text;
 }
 
-// The entry of `positional` that holds the mission number's digits.
-std::string missionNumberWord(const std::vector<std::string>& positional) {
-    for (size_t e = 1; e < positional.size(); ++e) {
-        const std::string& w = positional[e];
-        if ((!w.empty() && std::isdigit(static_cast<unsigned char>(w[0]))) ||
-            (w.size() > 1 && std::isdigit(static_cast<unsigned char>(w[1]))))
-            return w;
-    }
-    return {};
+// What the entry says of the word that writes a mission number before the
+// command `command`, when nothing plays it; "" when --main-loop does. The
+// one command that plays what the original game's switches ask for is
+// --main-loop; a mission number before any other is read by nobody.
+std::string unplayedMission(const std::string& word, const front::MissionWord& m, const std::string& command) {
+    const std::string mainLoop(front::kMainLoopName);
+    const std::string before = "\"" + word + "\" before " + command;
+    if (command == mainLoop)
+        return front::namesAMission(m) ? std::string() : before + " names no mission: missions are 1..80";
+    if (!front::namesAMission(m))
+        return before + " names no mission (missions are 1..80), and a mission number before a command plays only " +
+               "with " + mainLoop;
+    return before + ": a mission number before a command plays only with " + mainLoop + " (" +
+           front::mainLoopMissionLine(m) + ")";
 }
 
 }  // namespace
@@ -176,7 +183,13 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     GameArgs a;
     a.devMode = commandAt != 0;
     const std::string command = a.devMode && commandAt < args.size() ? args[commandAt] : std::string();
+    const auto refuse = [&a](const std::string& why) {
+        if (a.error.empty()) a.error = escapeForLog(why);
+    };
     std::vector<std::string> positional{args.empty() ? std::string("mt") : args[0]};
+    // The word that writes the mission number, and what it writes.
+    std::string missionWord;
+    front::MissionWord mission;
     // The words after a command are the command's own.
     const size_t end = a.devMode ? std::min(commandAt, args.size()) : args.size();
     for (size_t i = 1; i < end; ++i) {
@@ -189,49 +202,52 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
             a.launcher = true;
         }
         if (arg.rfind("--", 0) == 0) {
-            if (!isGameSwitch(arg) && a.error.empty()) a.error = escapeForLog(strayOption(arg, command));
+            if (!isGameSwitch(arg)) refuse(strayOption(arg, i + 1 < end ? args[i + 1] : std::string(), command));
             continue;
         }
-        if (const std::string stray = straySingleDash(arg, command); !stray.empty()) {
-            if (a.error.empty()) a.error = escapeForLog(stray);
+        if (const std::string stray = strayDashOrSlash(arg, command); !stray.empty()) {
+            refuse(stray);
             continue;
         }
         positional.push_back(arg);
+        // A number guessed from a word that is none, or one of two, plays a
+        // mission the user did not name.
+        const front::MissionWord m = front::readMissionWord(arg);
+        if (m.kind == front::MissionWord::Kind::NotANumber) {
+            refuse("\"" + arg + "\" is no mission number: a mission is written as its number, 1..80, alone or after " +
+                   "the switch letters (5, t5)");
+        } else if (m.kind == front::MissionWord::Kind::Number && !missionWord.empty()) {
+            refuse("\"" + missionWord + "\" and \"" + arg + "\" both name a mission: name one");
+        } else if (m.kind == front::MissionWord::Kind::Number) {
+            missionWord = arg;
+            mission = m;
+        }
     }
 
-    if (positional.size() <= 1) return a;
-    int mission = -1;
-    // From the last entry to the first, so the first entry's digits win.
-    for (size_t e = positional.size() - 1; e >= 1; --e) {
-        const std::string& entry = positional[e];
-        for (size_t c = 0; c < entry.size(); ++c) {
-            const char ch = char(std::tolower(static_cast<unsigned char>(entry[c])));
-            if (ch >= '0' && ch <= '9') {
-                if (c == 0) mission = 10 * (ch - '0');
-                else if (c == 1) mission += ch - '0';
-            } else if (ch == '?' || ch == 'h') {
+    // The letters, in every word the number's digits aside; the first "?"
+    // or "h" ends the program with the help.
+    for (size_t e = 1; e < positional.size(); ++e) {
+        for (const char c : positional[e]) {
+            const char ch = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ch == '?' || ch == 'h') {
                 a.help = true;
                 return a;
-            } else if (ch == 'd') {
-                a.noDigital = true;
-            } else if (ch == 't') {
-                a.noTitle = true;
             }
+            if (ch == 'd') a.noDigital = true;
+            if (ch == 't') a.noTitle = true;
         }
     }
-    if (positional[1].size() == 1) mission /= 10;
-    if (mission - 1 >= 0 && mission - 1 <= 79) {
+    if (missionWord.empty()) return a;
+    if (a.devMode) {
+        if (const std::string why = unplayedMission(missionWord, mission, command); !why.empty()) refuse(why);
+    }
+    if (front::namesAMission(mission)) {
         a.mode = GameMode::CommandLineMission;
-        a.missionIndex = uint32_t(mission - 1);
-        // The one command that plays what the original game's switches ask
-        // for; a mission number before any other is read by nobody.
-        if (a.devMode && command != front::kMainLoopName && a.error.empty()) {
-            const std::string word = missionNumberWord(positional);
-            const std::string mainLoop(front::kMainLoopName);
-            a.error = escapeForLog("\"" + word + "\" before " + command +
-                                   ": a mission number before a command plays only with " + mainLoop + " (zuveride " +
-                                   word + " " + mainLoop + ")");
-        }
+        a.missionIndex = uint32_t(mission.number - front::kFirstMission);
+    } else if (!a.devMode) {
+        // KEPT: 0 and 81 start the menu, as in the original; the player is told why no mission plays.
+        a.warning =
+            escapeForLog("\"" + missionWord + "\" names no mission (missions are 1..80): the game starts at the menu");
     }
     return a;
 }
@@ -258,6 +274,7 @@ int run(const std::vector<std::string>& argsIn) {
         printHelp();
         throw QuitRequested();
     }
+    if (!a.warning.empty()) logWarn("%s", a.warning.c_str());
     GameState& state = g();
     if (a.noDigital) state.digitalSound = 0;
     if (a.noTitle) state.titlePending = 0;

@@ -18,9 +18,12 @@ int run(const std::vector<std::string>& args);
 // `commandAt` is the index of the developer command named (0 for none): the
 // words after it are the command's own. Refused, with or without a command,
 // `error` saying why: a word beginning with "--" that is none of
-// "--original", "--enhanced" and "--launcher", and a word beginning with one
-// "-" that holds more than the original's switches (-d and -5 are taken).
-// A mission number before a command other than --main-loop is refused too.
+// "--original", "--enhanced" and "--launcher", a word beginning with one "-"
+// or "/" that holds more than the original's switches (-d, /t and -5 are
+// taken), a word with digits that is no mission number (front/switch_words.h:
+// "5x"), and a second word with a mission number. Before a command, a
+// mission number is refused unless it is 1..80 and the command --main-loop;
+// without one, a number outside 1..80 leads to the menu with `warning`.
 struct GameArgs {
     bool devMode = false;
     std::optional<Preset> preset;  // the last of "--original" and "--enhanced", if any
@@ -30,7 +33,8 @@ struct GameArgs {
     bool noTitle = false;
     GameMode mode = GameMode::NewCampaign;
     uint32_t missionIndex = 0;
-    std::string error;  // a word the game cannot take: what to say of it
+    std::string error;    // a word the game cannot take: what to say of it
+    std::string warning;  // a word the game takes but cannot follow: what to tell
 };
 GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt);
 

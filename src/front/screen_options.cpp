@@ -1,5 +1,6 @@
 // Options of the screen commands and the campaign state they prepare.
 #include "front/screen_options.h"
+#include "front/switch_words.h"
 #include "platform/base/leading_number.h"
 
 #include <algorithm>
@@ -40,15 +41,19 @@ constexpr std::string_view kFlagOptions[] = {"--practice", "--sample"};
 
 // Where a word the command does not take belongs: the preset switches, and
 // for --main-loop the original game's switches and its mission number, are
-// read before the command.
-std::string strayHint(std::string_view command, const std::string& word) {
+// read before the command. `value` is the word after it. A command line a
+// hint writes plays what it says: the mission as a plain number.
+std::string strayHint(std::string_view command, const std::string& word, const std::string& value) {
     if (std::string preset = presetHint(command, word); !preset.empty()) return preset;
     if (command != kMainLoopName || word.empty()) return {};
-    if (std::string start = mainLoopOptionHint(word); !start.empty()) return start;
-    const std::string before = ": zuveride " + word + " " + std::string(command);
-    if (std::isdigit(static_cast<unsigned char>(word[0]))) return "a mission number goes before the command" + before;
+    if (std::string start = mainLoopOptionHint(word, value); !start.empty()) return start;
+    if (word.rfind("--", 0) == 0) return {};
+    const MissionWord m = readMissionWord(word);
+    if (namesAMission(m)) return "a mission number goes before the command: " + mainLoopMissionLine(m);
+    if (m.kind == MissionWord::Kind::Number) return "missions are 1..80";
+    if (m.kind == MissionWord::Kind::NotANumber) return "a mission number (1..80) goes before the command, as a number";
     if (word.find_first_not_of("dDtT") == std::string::npos)
-        return "the original game's switches go before the command" + before;
+        return "the original game's switches go before the command: zuveride " + word + " " + std::string(command);
     return {};
 }
 
@@ -67,14 +72,21 @@ std::vector<std::string> mainLoopOptionWords() {
     return {std::string(kSaveDirOption.name), std::string(kKeysOption.name)};
 }
 
-std::string mainLoopOptionHint(std::string_view word) {
+std::string mainLoopOptionHint(std::string_view word, std::string_view value) {
     const std::vector<std::string> screen = screenOptionWords(), loop = mainLoopOptionWords();
     if (std::find(screen.begin(), screen.end(), word) == screen.end() ||
         std::find(loop.begin(), loop.end(), word) != loop.end())
         return {};
     const std::string command(kMainLoopName);
-    return "the flow starts at the title; a mission number (1..80) goes before the command: zuveride 4 " + command +
-           ", or zuveride t 4 " + command + " to skip the title";
+    const std::string flow = "the flow starts at the title; ";
+    // --mission counts from 0: --mission 4 is the mission the number 5 plays.
+    if (const auto index = mt::numberWord(value);
+        word == "--mission" && index && *index >= 0 && *index <= kLastMissionIndex) {
+        const std::string number = std::to_string(*index + kFirstMission);
+        return flow + "mission " + number + " (--mission " + std::to_string(*index) +
+               ") plays alone with its number before the command: zuveride " + number + " " + command;
+    }
+    return flow + "a mission number (1..80) before the command plays that mission alone: zuveride 4 " + command;
 }
 
 Options parseOptions(const std::vector<std::string>& args, size_t first, std::string_view command) {
@@ -87,7 +99,7 @@ Options parseOptions(const std::vector<std::string>& args, size_t first, std::st
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (std::find(own.begin(), own.end(), a) == own.end()) {
-            refuse(strayWord(command, a, strayHint(command, a)));
+            refuse(strayWord(command, a, strayHint(command, a, i + 1 < args.size() ? args[i + 1] : std::string())));
             continue;
         }
         if (a == "--practice") {

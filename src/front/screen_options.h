@@ -36,8 +36,9 @@ struct Options {
 std::vector<std::string> screenOptionWords();
 std::vector<std::string> mainLoopOptionWords();
 // For an option of --screen written for --main-loop, how a mission is
-// started instead; "" for any other word.
-std::string mainLoopOptionHint(std::string_view word);
+// started instead (`value`, the word after it, names the mission of
+// --mission); "" for any other word.
+std::string mainLoopOptionHint(std::string_view word, std::string_view value);
 
 // The arguments from `first` on, of the developer command `command`
 // (--screen or --main-loop, named in the messages): "--practice" and

@@ -54,7 +54,10 @@ std::optional<int32_t> positionNumber(std::string_view word);
 // "WxH" of two whole numbers.
 bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
 // The draw distance after "enhanced" and a scale: "max" (0), or a percentage
-// of the original's, written "80%" or "80".
+// of the original's, written "80%" or "80"; kNoDistance for a percentage
+// below 1 ("-50%", "0%"), which the viewers refuse; nullopt for a word that
+// is no distance.
+constexpr int32_t kNoDistance = -1;
 std::optional<int32_t> distanceWord(std::string_view word);
 
 // Sets the settings' preset to original, then reads the option words from

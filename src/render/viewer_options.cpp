@@ -56,6 +56,8 @@ bool sizeForm(std::string_view word) {
 }
 
 constexpr game::ValueOption kCameraWord{"camera", "five numbers", "X Y Z HEADING PITCH"};
+// The distance after "enhanced" and a scale, told as the usage writes it.
+constexpr game::ValueOption kDistanceWord{"enhanced", "a draw distance of 1% or more, or max", "[native|N [D%|max]]"};
 
 constexpr game::ValueOption kValueWords[] = {
     {"size", "a size", "WxH"}, {"frames", "a number", "N"}, {"detail", "a detail level", "D"},
@@ -68,7 +70,12 @@ std::optional<int32_t> distanceWord(std::string_view word) {
     if (word == "max") return 0;
     // Written as the usage and the status line show it (80%), or bare.
     if (word.ends_with('%')) word.remove_suffix(1);
-    return wholeNumber(word);
+    const auto d = wholeNumber(word);
+    // 0 is the setting's "max": "0%" asks for the opposite. Below it the
+    // renderer read the setting as the whole world when culling and as the
+    // original's reach when choosing a band.
+    if (d && *d < 1) return kNoDistance;
+    return d;
 }
 
 std::optional<int32_t> wholeNumber(std::string_view word) {
@@ -127,7 +134,10 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
             }
             ++i;
             if (i + 1 >= args.size()) continue;
-            if (const auto d = distanceWord(args[i + 1])) {
+            if (const auto d = distanceWord(args[i + 1]); d == kNoDistance) {
+                opts.missing = game::notAValue(kDistanceWord, args[i + 1]);
+                return false;
+            } else if (d) {
                 s.draw_distance = *d;
                 ++i;
             }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/mission_files.h"
+#include "fixtures/other_user.h"
 #include "fixtures/run_program.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
@@ -37,6 +39,33 @@ class DevWordsProgram : public ::testing::Test {
         }
     }
     std::string path(const std::string& name) const { return (copy_.folder() / name).string(); }
+
+    // The Game folder without any mission's .MCI: a command line that starts
+    // a mission stops at once, naming the mission it started.
+    void removeEveryMissionFile() const {
+        fx::SyntheticGame game;
+        for (int k = 0; k < fx::SyntheticGame::kLibraries; ++k)
+            for (int m = 0; m < kMissions; ++m)
+                for (const char* suffix : {".MCI", ".mci"})
+                    while (game.archive(k).remove(fx::missionStem(m) + suffix)) {
+                    }
+        std::filesystem::remove_all(copy_.folder() / "Game");
+        game.writeTo(copy_.folder() / "Game");
+    }
+    // "12 (c1m12)": how the flow names mission 12 (1..80).
+    static std::string missionNamed(int mission) {
+        return std::to_string(mission) + " (" + fx::missionStem(mission - 1) + ")";
+    }
+    // The mission the game's flow started, as it names it; "" when none.
+    static std::string missionStarted(const fx::ProgramRun& r) {
+        const std::string mark = "[error] main loop: mission ";
+        const size_t at = r.err.find(mark);
+        if (at == std::string::npos) return {};
+        const size_t from = at + mark.size();
+        return r.err.substr(from, r.err.find(" did not start", from) - from);
+    }
+
+    static constexpr int kMissions = 80;
 
     fx::ProgramCopy copy_;
 };
@@ -80,6 +109,15 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          "",
          "camera takes five numbers, not \"x\": camera X Y Z HEADING PITCH\n"},
         {{"--bench-view", "1", "size", "big"}, 2, "", "size takes a size, not \"big\": size WxH\n"},
+        // Taken, it was reported as "distance -50%" and read two ways by the renderer.
+        {{"--bench-view", "1", "enhanced", "2", "-50%", "frames", "3"},
+         2,
+         "",
+         "enhanced takes a draw distance of 1% or more, or max, not \"-50%\": enhanced [native|N [D%|max]]\n"},
+        {{"--view-world", "1", "enhanced", "native", "0%", "--keys", "Esc@0.5"},
+         2,
+         "",
+         "enhanced takes a draw distance of 1% or more, or max, not \"0%\": enhanced [native|N [D%|max]]\n"},
         {{"--view-model", "0", "stand", "hour", "noon"}, 2, "", "hour takes an hour, not \"noon\": hour H\n"},
         {{"--impact-test", "detail", "-"}, 2, "", "detail takes a detail level, not \"-\": detail D\n"},
         // The word is repeated as the log writes it.
@@ -101,7 +139,10 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
         {{"--screen", "no\x1b]0;title\x07such"}, 1, "unknown screen no\\x1b]0;title\\x07such\n", ""},
         // A line feed ending the word printed an empty line after the message.
         {{"--screen", "nl\n"}, 1, "unknown screen nl\\x0a\n", ""},
-        {{"--sim-mission", "1", "--log", path("none/log\n")}, 1, "cannot write " + path("none/log\\x0a") + "\n", ""},
+        {{"--sim-mission", "1", "--log", path("none/log\n")},
+         1,
+         "cannot write " + path("none/log\\x0a") + ": No such file or directory\n",
+         ""},
         {{"--screen", "caf\xc3\xa9\xc3"}, 1, "unknown screen caf\xc3\xa9\\xc3\n", ""},
         {{"--cmp-roundtrip", path("plain/new\x01")},
          1,
@@ -109,7 +150,7 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
          ""},
         {{"--sim-mission", "1", "--log", path("none/log\x1b[1m.txt")},
          1,
-         "cannot write " + path("none/log\\x1b[1m.txt") + "\n",
+         "cannot write " + path("none/log\\x1b[1m.txt") + ": No such file or directory\n",
          ""},
     });
 }
@@ -119,8 +160,8 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
 TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
     const std::string folder = path("round");
     const std::string startAMission =
-        ": the flow starts at the title; a mission number (1..80) goes before the command: zuveride 4 --main-loop, "
-        "or zuveride t 4 --main-loop to skip the title\n";
+        ": the flow starts at the title; a mission number (1..80) before the command plays that mission alone: "
+        "zuveride 4 --main-loop\n";
     runCases({
         {{"--bench-view", "1", "frames", "2", "x"}, 2, "", "--bench-view takes no word \"x\"\n"},
         {{"--cmp-roundtrip", folder, "x"}, 1, "--cmp-roundtrip takes no word \"x\"\n", ""},
@@ -140,7 +181,8 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
         {{"t", "--main-loop", "--mission", "4"},
          1,
          "",
-         "[error] --main-loop takes no word \"--mission\"" + startAMission},
+         "[error] --main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) plays "
+         "alone with its number before the command: zuveride 5 --main-loop\n"},
         {{"--main-loop", "--keys", "Esc", "--practice"},
          1,
          "",
@@ -208,9 +250,8 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
         {{"--mission", "4", "--main-loop"},
          1,
          "",
-         "[error] --mission before the command: --main-loop takes no such option: the flow starts at the title; a "
-         "mission number (1..80) goes before the command: zuveride 4 --main-loop, or zuveride t 4 --main-loop to "
-         "skip the title\n"},
+         "[error] --mission before the command: --main-loop takes no such option: the flow starts at the title; "
+         "mission 5 (--mission 4) plays alone with its number before the command: zuveride 5 --main-loop\n"},
         // A word of one dash was scanned for the original's switches and
         // dropped: the campaign screen then wrote the Game folder's c8.cmp.
         {{"-save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
@@ -222,12 +263,40 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          1,
          "",
          "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number)\n"},
+        // The same behind a slash: scanned for switches and dropped, and the
+        // campaign screen then wrote the Game folder's c8.cmp.
+        {{"/save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
+         1,
+         "",
+         "[error] \"/save-dir\" is no switch of the game (its switches are d, t, h, ? and a mission number): "
+         "--save-dir goes after the command: zuveride --screen ... --save-dir\n"},
+        // A number that names no mission, before a command that plays none.
+        {{"0", "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
+         1,
+         "",
+         "[error] \"0\" before --screen names no mission (missions are 1..80), and a mission number before a "
+         "command plays only with --main-loop\n"},
+        {{"81", "--main-loop", "--keys", "Esc@1"},
+         1,
+         "",
+         "[error] \"81\" before --main-loop names no mission: missions are 1..80\n"},
+        // Digits that are no number, and two numbers: each played a mission guessed from them.
+        {{"5x", "--shot", "x.bmp"},
+         1,
+         "",
+         "[error] \"5x\" is no mission number: a mission is written as its number, 1..80, alone or after the switch "
+         "letters (5, t5)\n"},
+        {{"5", "12", "--shot", "x.bmp"}, 1, "", "[error] \"5\" and \"12\" both name a mission: name one\n"},
         // The program's own options and the game's switches are taken there.
         {{"--scale", "2", "--original", "d", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
          0,
          "[info] screen difficulty returned 1\n",
          ""},
         {{"-d", "/T", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
+         0,
+         "[info] screen difficulty returned 1\n",
+         ""},
+        {{"/d", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
          0,
          "[info] screen difficulty returned 1\n",
          ""},
@@ -285,6 +354,128 @@ TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
         EXPECT_EQ(std::filesystem::last_write_time(autosave), before);
         EXPECT_EQ(fx::readAll(autosave), bytes);
     }
+}
+
+// The mission is the number its word writes: the original's digit
+// positions made -5, /5 and t5 mission 4, t 12 mission 1, -12 and -05 the
+// menu.
+TEST_F(DevWordsProgram, AMissionNumberPlaysTheMissionItsWordWrites) {
+    removeEveryMissionFile();
+    const struct {
+        std::vector<std::string> words;
+        int mission;
+    } cases[] = {
+        {{"t", "12"}, 12}, {{"-5"}, 5},  {{"/5"}, 5},      {{"t5"}, 5},        {{"dt5"}, 5},
+        {{"-12"}, 12},     {{"-05"}, 5}, {{"dt", "5"}, 5}, {{"/D", "80"}, 80},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& w : c.words) trace += w + " ";
+        SCOPED_TRACE(trace);
+        // Through --main-loop, with a key for the notice that the mission did not start.
+        fx::ProgramRun r = copy_.run(fx::joinWords(c.words, {"--main-loop", "--keys", "Enter@2"}), 30);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(missionStarted(r), missionNamed(c.mission)) << r.err;
+    }
+    // The game itself: a screenshot run ends it at the notice.
+    const fx::ProgramRun r = copy_.run({"t", "12", "--shot", "x.bmp", "--shot-after", "3"}, 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(missionStarted(r), missionNamed(12)) << r.err;
+}
+
+// Without a command, a number that names no mission starts the menu as the
+// original did, and says why no mission plays.
+TEST_F(DevWordsProgram, ANumberThatNamesNoMissionStartsTheMenuAndSaysSo) {
+    for (const char* number : {"0", "81"}) {
+        SCOPED_TRACE(number);
+        const fx::ProgramRun r = copy_.run({number, "--shot", "x.bmp", "--shot-after", "1"}, 60);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "[warn] \"" + std::string(number) +
+                             "\" names no mission (missions are 1..80): the game starts at the menu\n");
+        // The title and the menu: no step of a mission's flow.
+        EXPECT_EQ(fx::withoutStartUpLines(r.out),
+                  "[info] preset: Original\n[info] screenshot x.bmp (320x200): saved\n");
+    }
+}
+
+// A hint that writes a command line plays what it says: run, the line
+// starts the mission the message names (zuveride -5 --main-loop played
+// mission 4, --mission 4 is mission 5).
+TEST_F(DevWordsProgram, EveryHintsCommandLinePlaysTheMissionItNames) {
+    removeEveryMissionFile();
+    const struct {
+        std::vector<std::string> refused;
+        std::string line;  // the command line the message writes
+        int mission;
+    } cases[] = {
+        {{"-5", "--screen", "intel"}, "zuveride 5 --main-loop", 5},
+        {{"dt12", "--play-mission", "1"}, "zuveride dt 12 --main-loop", 12},
+        {{"--main-loop", "/12"}, "zuveride 12 --main-loop", 12},
+        {{"--main-loop", "--mission", "4"}, "zuveride 5 --main-loop", 5},
+        {{"--mission", "24", "--main-loop"}, "zuveride 25 --main-loop", 25},
+        {{"--main-loop", "--slot", "2"}, "zuveride 4 --main-loop", 4},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& w : c.refused) trace += w + " ";
+        SCOPED_TRACE(trace);
+        const fx::ProgramRun refused = copy_.run(c.refused, 30);
+        EXPECT_EQ(refused.exitCode, 1) << refused.err;
+        const size_t at = refused.err.find("zuveride ");
+        ASSERT_NE(at, std::string::npos) << refused.err;
+        const std::string line = refused.err.substr(at, refused.err.find_first_of(")\n", at) - at);
+        EXPECT_EQ(line, c.line);
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string w; in >> w;) words.push_back(w);
+        words.erase(words.begin());  // the program's name
+        const fx::ProgramRun r = copy_.run(fx::joinWords(words, {"--keys", "Enter@2"}), 30);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(missionStarted(r), missionNamed(c.mission)) << r.err;
+    }
+    // The mission --mission 4 opens on a screen is the one the hint's line plays.
+    const fx::ProgramRun screen = copy_.run({"--screen", "intel", "--mission", "4"}, 30);
+    EXPECT_NE(screen.err.find(fx::missionStem(4) + ".MCI"), std::string::npos) << screen.err;
+}
+
+// A log that cannot be written is told with the reason.
+TEST_F(DevWordsProgram, ASimulationLogThatCannotBeWrittenIsToldWithTheReason) {
+    std::filesystem::create_directory(copy_.folder() / "folder");
+    const std::filesystem::path locked = copy_.folder() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const struct {
+        std::string log;
+        std::string reason;
+    } cases[] = {
+        {path("none/sim.log"), "No such file or directory"},
+        {path("folder"), "Is a directory"},
+        {path("locked/sim.log"), "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        // As the player: root writes in any folder.
+        const fx::ProgramRun r = copy_.runAsPlayer({"--sim-mission", "1", "--ticks", "10", "--log", c.log}, 60);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(fx::withoutStartUpLines(r.out), "cannot write " + c.log + ": " + c.reason + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(copy_.folder() / "folder"));
+    EXPECT_FALSE(std::filesystem::exists(locked / "sim.log"));
+}
+
+// The usage names every option the command takes.
+TEST_F(DevWordsProgram, TheSimulationsUsageNamesEveryOption) {
+    runCases({
+        {{"--sim-mission"},
+         2,
+         "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
+         "[--script idle|walk|hold|attack|demo|demo-back] [--craft b|u|a|g|G] [--summary] [--log FILE] "
+         "[--demo-run N] [--quiet-snapshots]\n",
+         ""},
+    });
 }
 
 }  // namespace

@@ -27,8 +27,22 @@ TEST(GameArgs, OriginalSwitchesAndMissionNumbers) {
         {{"mt", "81"}, 0, kMenu, 0, kNone, false, false, false, false},
         {{"mt", "5", "d", "t"}, 0, kMission, 4, kNone, true, true, false, false},
         {{"mt", "d", "5"}, 0, kMission, 4, kNone, true, false, false, false},
-        {{"mt", "dt", "5"}, 0, kMission, 49, kNone, true, true, false, false},
-        {{"mt", "d5"}, 0, kMission, 3, kNone, true, false, false, false},
+        // The mission is the number a word writes, whichever word holds it
+        // and whatever letters stand before it (the original's digit
+        // positions made dt 5 mission 50, d5 and -5 mission 4, t 12 mission
+        // 1, and -12 the menu).
+        {{"mt", "dt", "5"}, 0, kMission, 4, kNone, true, true, false, false},
+        {{"mt", "d5"}, 0, kMission, 4, kNone, true, false, false, false},
+        {{"mt", "t", "12"}, 0, kMission, 11, kNone, false, true, false, false},
+        {{"mt", "-5"}, 0, kMission, 4, kNone, false, false, false, false},
+        {{"mt", "/5"}, 0, kMission, 4, kNone, false, false, false, false},
+        {{"mt", "T5"}, 0, kMission, 4, kNone, false, true, false, false},
+        {{"mt", "-12"}, 0, kMission, 11, kNone, false, false, false, false},
+        {{"mt", "-05"}, 0, kMission, 4, kNone, false, false, false, false},
+        {{"mt", "05"}, 0, kMission, 4, kNone, false, false, false, false},
+        {{"mt", "/dt80"}, 0, kMission, 79, kNone, true, true, false, false},
+        {{"mt", "d", "7", "t"}, 0, kMission, 6, kNone, true, true, false, false},
+        {{"mt", "123"}, 0, kMenu, 0, kNone, false, false, false, false},
         {{"mt", "T"}, 0, kMenu, 0, kNone, false, true, false, false},
         {{"mt", "h"}, 0, kMenu, 0, kNone, false, false, true, false},
         {{"mt", "5", "?"}, 0, kMenu, 0, kNone, false, false, true, false},
@@ -48,6 +62,8 @@ TEST(GameArgs, OriginalSwitchesAndMissionNumbers) {
         {{"mt", "-Dt", "12"}, 0, kMission, 11, kNone, true, true, false, false},
         {{"mt", "-?"}, 0, kMenu, 0, kNone, false, false, true, false},
         {{"mt", "-H", "--screen", "x"}, 2, kMenu, 0, kNone, false, false, true, false},
+        {{"mt", "/?"}, 0, kMenu, 0, kNone, false, false, true, false},
+        {{"mt", "/d", "/T", "-7", "--main-loop"}, 4, kMission, 6, kNone, true, true, false, false},
     };
     for (const auto& c : cases) {
         std::string name;
@@ -73,6 +89,8 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
     const std::string beforeTheCommand = " before the command: a command's options go after it: zuveride ";
     const std::string listed = " (README.md lists them)";
     const std::string noSwitch = " is no switch of the game (its switches are d, t, h, ? and a mission number)";
+    const std::string noNumber =
+        " is no mission number: a mission is written as its number, 1..80, alone or after the switch letters (5, t5)";
     const struct {
         std::vector<std::string> args;
         size_t commandAt;
@@ -105,11 +123,15 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         {{"mt", "--ticks", "9", "--screen", "intel"},
          3,
          "--ticks before the command: --screen takes no such option" + listed},
+        // --mission counts from 0: the hint plays the mission it names.
         {{"mt", "--mission", "4", "--main-loop"},
          3,
-         "--mission before the command: --main-loop takes no such option: the flow starts at the title; a mission "
-         "number (1..80) goes before the command: zuveride 4 --main-loop, or zuveride t 4 --main-loop to skip the "
-         "title"},
+         "--mission before the command: --main-loop takes no such option: the flow starts at the title; mission 5 "
+         "(--mission 4) plays alone with its number before the command: zuveride 5 --main-loop"},
+        {{"mt", "--slot", "2", "--main-loop"},
+         3,
+         "--slot before the command: --main-loop takes no such option: the flow starts at the title; a mission "
+         "number (1..80) before the command plays that mission alone: zuveride 4 --main-loop"},
         // A word of one dash that is more than the original's switches: its
         // letters were taken as switches (-window: d) and the word dropped.
         {{"mt", "-save-dir", "S", "--screen", "campaign"},
@@ -126,6 +148,26 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         {{"mt", "-original"}, 0, "\"-original\"" + noSwitch + ": the option is --original"},
         {{"mt", "-help"}, 0, "\"-help\"" + noSwitch},
         {{"mt", "-t\x1b"}, 0, "\"-t\\x1b\"" + noSwitch},
+        // The same words behind a slash, as DOS players wrote switches.
+        {{"mt", "/save-dir", "S", "--screen", "campaign"},
+         3,
+         "\"/save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen ... --save-dir"},
+        {{"mt", "/window", "800x600"}, 0, "\"/window\"" + noSwitch},
+        {{"mt", "/Enhanced"}, 0, "\"/Enhanced\"" + noSwitch},
+        {{"mt", "/enhanced"}, 0, "\"/enhanced\"" + noSwitch + ": the option is --enhanced"},
+        {{"mt", "/home/user/Game"}, 0, "\"/home/user/Game\"" + noSwitch},
+        {{"mt", "/"}, 0, "\"/\"" + noSwitch},
+        // Digits that are no number, and two numbers: the original made a
+        // mission of them (5x and 5d mission 50, 1d2 mission 12, 5 12
+        // mission 5).
+        {{"mt", "5x"}, 0, "\"5x\"" + noNumber},
+        {{"mt", "5d"}, 0, "\"5d\"" + noNumber},
+        {{"mt", "1d2"}, 0, "\"1d2\"" + noNumber},
+        {{"mt", "x5", "--main-loop"}, 2, "\"x5\"" + noNumber},
+        {{"mt", "-5-"}, 0, "\"-5-\"" + noSwitch},
+        {{"mt", "5", "12"}, 0, "\"5\" and \"12\" both name a mission: name one"},
+        {{"mt", "t5", "d", "-5", "--main-loop"}, 4, "\"t5\" and \"-5\" both name a mission: name one"},
+        {{"mt", "5x", "h"}, 0, "\"5x\"" + noNumber},  // refused before the help is read
         // Only --main-loop plays the mission the original's number names.
         {{"mt", "5", "--screen", "briefing"},
          2,
@@ -135,19 +177,72 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
          3,
          "\"12\" before --play-mission: a mission number before a command plays only with --main-loop (zuveride 12 "
          "--main-loop)"},
+        // The hint writes the mission as a plain number: zuveride -5
+        // --main-loop played mission 4.
+        {{"mt", "-5", "--screen", "intel"},
+         2,
+         "\"-5\" before --screen: a mission number before a command plays only with --main-loop (zuveride 5 "
+         "--main-loop)"},
+        {{"mt", "Dt12", "--screen", "intel"},
+         2,
+         "\"Dt12\" before --screen: a mission number before a command plays only with --main-loop (zuveride dt 12 "
+         "--main-loop)"},
+        // A number that names no mission is refused before any command.
+        {{"mt", "0", "--screen", "intel"},
+         2,
+         "\"0\" before --screen names no mission (missions are 1..80), and a mission number before a command plays "
+         "only with --main-loop"},
+        {{"mt", "81", "--screen", "intel"},
+         2,
+         "\"81\" before --screen names no mission (missions are 1..80), and a mission number before a command plays "
+         "only with --main-loop"},
+        {{"mt", "t", "0", "--main-loop"}, 3, "\"0\" before --main-loop names no mission: missions are 1..80"},
+        {{"mt", "-081", "--main-loop"}, 2, "\"-081\" before --main-loop names no mission: missions are 1..80"},
         // Taken: the game's switches before any command, and what follows a command.
         {{"mt", "5", "d", "t", "--main-loop", "--save-dir", "S"}, 4, ""},
         {{"mt", "--enhanced", "--launcher", "dt", "--screen", "x", "--zz"}, 4, ""},
-        {{"mt", "0", "--screen", "x"}, 2, ""},  // no mission: 0 and 81 are the menu's
+        {{"mt", "0"}, 0, ""},  // no command: 0 and 81 start the menu, with a warning
         {{"mt", "h", "--screen", "x"}, 2, ""},
         {{"mt", "--original", "5", "t"}, 0, ""},
         {{"mt", "-d", "/t", "-5", "--main-loop"}, 4, ""},
+        {{"mt", "/D", "/?", "--screen", "x"}, 3, ""},
+        {{"mt", "t", "12", "--main-loop"}, 3, ""},
     };
     for (const auto& c : cases) {
         std::string name;
         for (const auto& a : c.args) name += a + " ";
         SCOPED_TRACE(name);
         EXPECT_EQ(mt::game::scanGameArgs(c.args, c.commandAt).error, c.error);
+    }
+}
+
+// Without a command a number that names no mission starts the menu, as in
+// the original, and the player is told why no mission plays.
+TEST(GameArgs, ANumberThatNamesNoMissionIsToldAndLeadsToTheMenu) {
+    const struct {
+        std::vector<std::string> args;
+        std::string warning;
+    } cases[] = {
+        {{"mt", "0"}, "\"0\" names no mission (missions are 1..80): the game starts at the menu"},
+        {{"mt", "t", "81"}, "\"81\" names no mission (missions are 1..80): the game starts at the menu"},
+        {{"mt", "-00"}, "\"-00\" names no mission (missions are 1..80): the game starts at the menu"},
+        {{"mt", "99999999999999999999"},
+         "\"99999999999999999999\" names no mission (missions are 1..80): the game starts at the menu"},
+        {{"mt", "80"}, ""},
+        {{"mt", "1"}, ""},
+        {{"mt", "d"}, ""},
+        {{"mt", "0", "h"}, ""},  // the help, and nothing else
+    };
+    for (const auto& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        const mt::game::GameArgs a = mt::game::scanGameArgs(c.args, 0);
+        EXPECT_EQ(a.error, "");
+        EXPECT_EQ(a.warning, c.warning);
+        if (!c.warning.empty()) {
+            EXPECT_EQ(a.mode, kMenu);
+        }
     }
 }
 

@@ -33,9 +33,11 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         set(o);
         return o;
     };
+    // A mission named on the command line never shows the title: the hint
+    // said t 4 skipped it, and t 12 played mission 1.
     const std::string startAMission =
-        ": the flow starts at the title; a mission number (1..80) goes before the command: zuveride 4 --main-loop, "
-        "or zuveride t 4 --main-loop to skip the title";
+        ": the flow starts at the title; a mission number (1..80) before the command plays that mission alone: "
+        "zuveride 4 --main-loop";
     const Case cases[] = {
         {kScreen, {"intel", "--practice", "--mission", "25"}, with([](f::Options& o) {
              o.practice = true, o.mission = 25;
@@ -63,10 +65,24 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
                  "--main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
                  "--main-loop";
          })},
+        // The hint's command line plays the mission the word names, written
+        // as a plain number; a word that names none gets no command line.
         {kLoop, {"12x"}, with([](f::Options& o) {
              o.missing =
-                 "--main-loop takes no word \"12x\": a mission number goes before the command: zuveride 12x "
+                 "--main-loop takes no word \"12x\": a mission number (1..80) goes before the command, as a "
+                 "number";
+         })},
+        {kLoop, {"-5"}, with([](f::Options& o) {
+             o.missing =
+                 "--main-loop takes no word \"-5\": a mission number goes before the command: zuveride 5 --main-loop";
+         })},
+        {kLoop, {"/T12"}, with([](f::Options& o) {
+             o.missing =
+                 "--main-loop takes no word \"/T12\": a mission number goes before the command: zuveride t 12 "
                  "--main-loop";
+         })},
+        {kLoop, {"81"}, with([](f::Options& o) {
+             o.missing = "--main-loop takes no word \"81\": missions are 1..80";
          })},
         {kLoop, {"dT"}, with([](f::Options& o) {
              o.missing =
@@ -80,6 +96,19 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         // The flow prepares its own campaigns: --screen's options were
         // dropped by --main-loop; each is refused, saying how a mission starts.
         {kLoop, {"--mission", "4"}, with([&](f::Options& o) {
+             o.missing =
+                 "--main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) "
+                 "plays alone with its number before the command: zuveride 5 --main-loop";
+         })},
+        {kLoop, {"--mission", "79"}, with([&](f::Options& o) {
+             o.missing =
+                 "--main-loop takes no word \"--mission\": the flow starts at the title; mission 80 (--mission 79) "
+                 "plays alone with its number before the command: zuveride 80 --main-loop";
+         })},
+        {kLoop, {"--mission", "80"}, with([&](f::Options& o) {
+             o.missing = "--main-loop takes no word \"--mission\"" + startAMission;
+         })},
+        {kLoop, {"--mission", "4x"}, with([&](f::Options& o) {
              o.missing = "--main-loop takes no word \"--mission\"" + startAMission;
          })},
         {kLoop, {"--save-dir", "S", "--slot", "2"}, with([&](f::Options& o) {

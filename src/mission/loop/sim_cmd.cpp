@@ -5,6 +5,7 @@
 // act only when the settings already select them.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -47,8 +48,9 @@ constexpr int8_t kPrisonerKit = 2;
 
 constexpr const char* kSimCommand = "--sim-mission";
 constexpr const char* kSimUsage =
-    "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack] "
-    "[--craft b|u|a|g|G] [--summary] [--log FILE]\n";
+    "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
+    "[--script idle|walk|hold|attack|demo|demo-back] [--craft b|u|a|g|G] [--summary] [--log FILE] "
+    "[--demo-run N] [--quiet-snapshots]\n";
 
 struct RunOptions {
     int mission = 0;  // 0..79
@@ -171,23 +173,29 @@ class LogFile {
     LogFile() = default;
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
-    bool open(const std::string& name) {
+    // "" when open, else why not.
+    std::string open(const std::string& name) {
+        errno = 0;
         file_ = std::fopen(name.c_str(), "wb");
-        if (file_) state().out = file_;
-        return file_ != nullptr;
+        if (!file_) return reason(errno);
+        state().out = file_;
+        return {};
     }
-    // False when a line could not be written.
-    bool close() {
-        if (!file_) return true;
-        const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
-        const bool closed = std::fclose(file_) == 0;
+    // "" when every line was written, else why not.
+    std::string close() {
+        if (!file_) return {};
+        errno = 0;
+        std::string why;
+        if (std::fflush(file_) != 0 || std::ferror(file_)) why = reason(errno);
+        if (std::fclose(file_) != 0 && why.empty()) why = reason(errno);
         file_ = nullptr;
         state().out = stdout;
-        return written && closed;
+        return why;
     }
     ~LogFile() { close(); }
 
    private:
+    static std::string reason(int error) { return error != 0 ? std::strerror(error) : "the write failed"; }
     std::FILE* file_ = nullptr;
 };
 
@@ -349,8 +357,8 @@ int simulate(const RunOptions& o) {
     return 0;
 }
 
-void cannotWrite(const std::string& name) {
-    std::fputs((escapeForLog("cannot write " + name) + "\n").c_str(), stdout);
+void cannotWrite(const std::string& name, const std::string& why) {
+    std::fputs((escapeForLog("cannot write " + name + ": " + why) + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -358,9 +366,11 @@ int runMission(const RunOptions& o) {
     resetRun(o.summary || (o.script.script != Script::Idle && o.script.script != Script::Walk));
     RunScope scope;
     LogFile log;
-    if (o.logToFile && !log.open(o.logFile)) {
-        cannotWrite(o.logFile);
-        return 1;
+    if (o.logToFile) {
+        if (const std::string why = log.open(o.logFile); !why.empty()) {
+            cannotWrite(o.logFile, why);
+            return 1;
+        }
     }
     int code = 0;
     try {
@@ -371,8 +381,8 @@ int runMission(const RunOptions& o) {
         logf("error: %s", e.what());
         throw;
     }
-    if (!log.close()) {
-        cannotWrite(o.logFile);
+    if (const std::string why = log.close(); !why.empty()) {
+        cannotWrite(o.logFile, why);
         return 1;
     }
     std::fflush(stdout);

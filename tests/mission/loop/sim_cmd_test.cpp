@@ -26,9 +26,11 @@ TEST_F(SimCommandTest, ArgumentsOutOfRangeOrMissingAnswerTwoWithTheirLine) {
         std::vector<std::string> args;
         std::string out;
     };
+    // Every option it takes: the usage left out the demo scripts, --demo-run and --quiet-snapshots.
     const std::string usage =
-        "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack] "
-        "[--craft b|u|a|g|G] [--summary] [--log FILE]\n";
+        "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
+        "[--script idle|walk|hold|attack|demo|demo-back] [--craft b|u|a|g|G] [--summary] [--log FILE] "
+        "[--demo-run N] [--quiet-snapshots]\n";
     const Case cases[] = {
         {{}, usage},
         {{"0"}, "mission must be 1..80\n"},
@@ -66,14 +68,15 @@ TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
     files(simMission(), simTeams());
     testing::internal::CaptureStdout();
     EXPECT_EQ(m::simlog::simMissionCommand({"46", "--log", logPath() + "/no/such/folder.log"}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + logPath() + "/no/such/folder.log\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "cannot write " + logPath() + "/no/such/folder.log: No such file or directory\n");
 
     // A name that is a folder cannot be opened: the folder stays.
     const std::string folder = logPath() + ".d";
     std::filesystem::create_directory(folder);
     testing::internal::CaptureStdout();
     EXPECT_EQ(m::simlog::simMissionCommand({"46", "--ticks", "10", "--log", folder}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + folder + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + folder + ": Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
     // A log whose lines cannot all be written, the process's file-size limit
@@ -92,7 +95,7 @@ TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, savedSignal);
         EXPECT_EQ(code, 1);
-        EXPECT_EQ(said, "cannot write " + logPath() + "\n");
+        EXPECT_EQ(said, "cannot write " + logPath() + ": File too large\n");
     }
 
     // A mission that does not load leaves no earlier run's log behind as its own.

@@ -270,6 +270,37 @@ TEST_F(ViewerOptions, EachWord) {
         {{"enhanced", "2", "%"},
          false,
          [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
+        // A distance below 1% was taken: the renderer culled as if it were
+        // the whole world and chose bands as if it were the original's.
+        {{"enhanced", "2", "-50%", "frames", "3"},
+         false,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.draw_distance, 400);
+             EXPECT_EQ(o.frames, 180);
+             EXPECT_EQ(o.missing,
+                       "enhanced takes a draw distance of 1% or more, or max, not \"-50%\": enhanced [native|N "
+                       "[D%|max]]");
+         }},
+        {{"enhanced", "2", "-1"},
+         false,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.draw_distance, 400);
+             EXPECT_EQ(o.missing,
+                       "enhanced takes a draw distance of 1% or more, or max, not \"-1\": enhanced [native|N "
+                       "[D%|max]]");
+         }},
+        // 0 is the setting's max: "0%" asked for the opposite.
+        {{"enhanced", "native", "0%"},
+         false,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.draw_distance, 400);
+             EXPECT_EQ(o.missing,
+                       "enhanced takes a draw distance of 1% or more, or max, not \"0%\": enhanced [native|N "
+                       "[D%|max]]");
+         }},
+        {{"enhanced", "2", "-0"}, false, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
+        {{"enhanced", "2", "1%"}, true, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 1); }},
+        {{"enhanced", "2", "+50%"}, true, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 50); }},
         {{"enhanced", "2", "80%%"},
          false,
          [](auto& o, auto& s) {
