@@ -14,6 +14,7 @@
 #include "campaign/game_state.h"
 #include "campaign/loadout.h"
 #include "campaign/mission_data.h"
+#include "campaign/panels/panels.h"
 #include "campaign/save_slots.h"
 #include "campaign/screens/screens.h"
 #include "campaign/tables.h"

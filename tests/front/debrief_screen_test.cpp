@@ -10,6 +10,7 @@
 #include "campaign/loadout.h"
 #include "campaign/roster.h"
 #include "campaign/tables.h"
+#include "fixtures/button_tables.h"
 #include "fixtures/debrief_screen.h"
 #include "fixtures/failing_writes.h"
 #include "fixtures/save_files.h"

@@ -8,6 +8,7 @@
 #include "mission/behaviour/casualty.h"
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/combat_internal.h"
+#include "mission/behaviour/services.h"
 #include "mission/world/build.h"
 #include "mission/world/movement.h"
 #include "mission/world/msg.h"

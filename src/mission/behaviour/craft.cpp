@@ -4,6 +4,7 @@
 
 #include "mission/behaviour/craft.h"
 #include "mission/behaviour/services.h"
+#include "mission/world/entity.h"
 #include "mission/world/geo.h"
 #include "mission/world/los.h"
 #include "mission/world/movement.h"

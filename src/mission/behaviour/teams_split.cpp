@@ -8,6 +8,7 @@
 #include "mission/behaviour/ai_internal.h"
 #include "mission/behaviour/combat.h"
 #include "mission/behaviour/modern.h"
+#include "mission/behaviour/services.h"
 #include "mission/behaviour/teams.h"
 #include "mission/world/anim.h"
 #include "mission/world/build.h"

@@ -2,6 +2,7 @@
 // teams, and the orders menu lit by the selected team's settings.
 #include <vector>
 
+#include "campaign/common/common.h"
 #include "campaign/panels/panels.h"
 #include "campaign/ui/buttons.h"
 #include "mission/behaviour/modern.h"

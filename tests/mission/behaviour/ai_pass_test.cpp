@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai_rig.h"
+#include "mission/behaviour/teams.h"
 #include "mission/world/movement.h"
 
 namespace aitest {

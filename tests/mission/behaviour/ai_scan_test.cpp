@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ai_rig.h"
+#include "mission/behaviour/teams.h"
+#include "mission/world/movement.h"
 
 namespace aitest {
 namespace {
