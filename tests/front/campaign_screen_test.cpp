@@ -15,6 +15,7 @@
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
 #include "fixtures/failing_writes.h"
+#include "fixtures/run_program.h"
 #include "front/screens.h"
 #include "platform/base/atomic_file.h"
 #include "platform/gfx/palette_fade.h"
@@ -249,7 +250,8 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesSlotAndConfigurationAsTheyWere) {
             fs::remove_all(saves());
             fx::writeFile(saves(), std::vector<uint8_t>{1});
         }
-        if (taken == 6 && !std::exchange(captured, true)) saveErrors = testing::internal::GetCapturedStderr();
+        if (taken == 6 && !std::exchange(captured, true))
+            saveErrors = fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr());
     });
     EXPECT_EQ(saveErrors.rfind("[error] could not save ", 0), 0u) << saveErrors;
     EXPECT_EQ(std::count(saveErrors.begin(), saveErrors.end(), '\n'), 1) << saveErrors;
@@ -392,7 +394,7 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         c::campaignState() = {};
         testing::internal::CaptureStderr();
         runFocused(k.button, k.keys);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.error);
+        EXPECT_EQ(fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr()), k.error);
         // Leaving stored the campaign in the autosave and read it back.
         EXPECT_EQ(c::header().slot, k.slot);
         EXPECT_EQ(c::roster().size(), k.roster);
@@ -629,14 +631,13 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
                 EXPECT_EQ(runFocusedEach(size_t(9 + k.slot), "l,y,Enter,n", look), 2);
                 break;
         }
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr());
         EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_EQ(fadeShown, 0);
+        // One line: the read and the load were told apart.
         std::string logged = "[error] could not load " + file + ": " + k.reason;
         if (k.kind == Kind::Damaged) logged += " (mission 20 is not 0..19 or 255)";
-        if (folder)
-            logged = "[error] could not read " + file + ": the save folder " + saves().string() +
-                     std::string(k.reason).substr(std::string("the save folder").size()) + "\n" + logged;
+        if (folder) logged += " (" + saves().string() + ")";
         EXPECT_EQ(err, logged + "\n");
         if (k.road != Road::LoadButton) {
             EXPECT_TRUE(c::roster().empty());
@@ -668,7 +669,7 @@ TEST_F(CampaignScreenRig, LeavingKeepsTheCampaignWhenTheAutosaveCannotBeReadBack
     });
     testing::internal::CaptureStderr();
     EXPECT_EQ(run(f::campaignScreen, "n"), 2);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr());
     mt::setAtomicWriteHookForTests({});
     EXPECT_EQ(fs::file_size(saves() / "c8.cmp"), 100u);
     EXPECT_EQ(err, "[error] could not load c8.cmp: the file is too short (100 bytes)\n");
