@@ -500,6 +500,63 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
     }
 }
 
+// The slot list read at start that could not be read whole is told when the
+// screen opens, once a run. A cut one keeps the slots it holds and the next
+// save writes them back; one that cannot be read (a folder here) is never
+// replaced: the slot's file is written and the list's write told as failed.
+TEST_F(CampaignScreenRig, ASlotListThatCouldNotBeReadWholeIsToldAndLosesNoSlot) {
+    const std::vector<uint8_t> list = fx::slotConfigFile(fx::slotConfigFixture());  // slots 0 and 2; 2 the last
+    struct Case {
+        const char* name;
+        bool folder;
+        std::vector<std::string> notices;
+        const char* keys;
+    };
+    const Case cases[] = {
+        // Keys: x, Enter (the notice), then slot 1's save: v, N, a, m, e,
+        // Enter; Enter closes the refusal; n leaves.
+        {"a folder", true,
+         {"Could not read s.cnf: the file is a folder", "Could not save s.cnf: the file could not be read"},
+         "Enter,v,N,a,m,e,Enter,Enter,n"},
+        {"cut to 100 bytes", false, {"s.cnf is damaged: the file is too short (100 bytes)"}, "Enter,v,N,a,m,e,Enter,n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        freshCase(g::SlotConfig{});
+        g::uiSaveNoticesReset();
+        const fs::path file = saves() / "s.cnf";
+        if (k.folder)
+            fs::create_directories(file / "keep");
+        else
+            fx::writeFile(file, std::vector<uint8_t>(list.begin(), list.begin() + 100));
+        testing::internal::CaptureStderr();
+        g::cfgLoadSCnf(g::slotConfig());  // as the game does at start
+        NoticeWatch watch;
+        watch.texts = k.notices;
+        EXPECT_EQ(runFocusedEach(2, k.keys, [&](size_t) { watch.look(); }), 2);
+        // Opened again: told once a run.
+        EXPECT_EQ(run(f::campaignScreen, "n", [&](size_t) { watch.look(); }), 2);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), watch.texts);
+        EXPECT_TRUE(fs::is_regular_file(saves() / "c1.cmp"));
+        EXPECT_TRUE(c::slotUsed(1));
+        EXPECT_EQ(g::slotConfig().lastSlot, 1);
+        if (k.folder) {
+            EXPECT_TRUE(fs::is_directory(file / "keep"));
+            continue;
+        }
+        g::SlotConfig saved;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(g::cfgLoadSCnf(saved));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(saved.used, (std::array<uint8_t, 8>{1, 1, 1, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(saved.names[0], "First campaign");
+        EXPECT_EQ(saved.names[1], "Name");
+        EXPECT_EQ(saved.names[2], "Second");
+        EXPECT_EQ(saved.lastSlot, 1);
+    }
+}
+
 // An erase whose slot list cannot be written is told and changes nothing:
 // the slot stays used and loadable, and the next slot list written still
 // lists it.
