@@ -124,8 +124,8 @@ bool cfgLoadSCnf(SlotConfig& cfg) {
     applyConfig(file, cfg);
     if (fault.empty()) return true;
     cfg.read = {fault, true, false};
-    logError("%s is damaged: %s; the slots it lists whole are kept, and the next save writes it whole",
-             kConfigFileName, fault.c_str());
+    logError("%s is damaged: %s; the slots it lists whole are kept, and the next save writes it whole", kConfigFileName,
+             fault.c_str());
     return false;
 }
 

@@ -166,8 +166,9 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
                               [] { return cfgSaveSCnf(slotConfig()); },
                               []() -> const SmallFileRead& { return slotConfig().read; }};
     checkFile(slotNames, dir, t);
-    checkFile({"mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, []() -> const SmallFileRead& { return difficultyRead(); }},
-              dir, t);
+    checkFile(
+        {"mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, []() -> const SmallFileRead& { return difficultyRead(); }},
+        dir, t);
     if (t.checked == 0)
         std::fputs((escapeForLog("no save file to check in " + gameFS().root()) + "\n").c_str(), stdout);
     std::printf("%d failure(s)\n", t.failures);

@@ -183,8 +183,9 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
         std::string log = k.log;
         if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, file.string());
         const bool replaced = k.held >= 0;
-        EXPECT_EQ(report, "read not whole\n" + log + k.state + "\nslot saved, list " +
-                              (replaced ? "saved\n" : "not saved\n[error] could not save s.cnf: the file could not be read\n"));
+        EXPECT_EQ(report,
+                  "read not whole\n" + log + k.state + "\nslot saved, list " +
+                      (replaced ? "saved\n" : "not saved\n[error] could not save s.cnf: the file could not be read\n"));
         EXPECT_TRUE(fs::is_regular_file(saves() / "c1.cmp"));
         if (replaced) {
             // What the list held, slot 1 saved and made the last one.
@@ -296,7 +297,7 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
         const char* name;
         std::function<void(const fs::path&)> make;
         bool asPlayer;
-        std::string log;     // the path as P
+        std::string log;  // the path as P
         std::string state;
         bool replaced;
     };
@@ -331,8 +332,10 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
 
         std::string log = k.log;
         if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, file.string());
-        EXPECT_EQ(report, "read not whole\n" + log + k.state +
-                              (k.replaced ? "\nsaved\n" : "\nnot saved\n[error] could not save mt1.dfr: the file could not be read\n"));
+        EXPECT_EQ(report,
+                  "read not whole\n" + log + k.state +
+                      (k.replaced ? "\nsaved\n"
+                                  : "\nnot saved\n[error] could not save mt1.dfr: the file could not be read\n"));
         if (k.replaced) {
             EXPECT_EQ(fx::readAll(file).size(), 16u);
             EXPECT_EQ(fx::readAll(file)[0], 0);

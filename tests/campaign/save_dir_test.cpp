@@ -230,7 +230,8 @@ TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
         EXPECT_EQ(err, "[error] could not load c0.cmp: the file " + k.what + " (" + at +
                            "c0.cmp)\n[error] could not read s.cnf: the file " + k.what + " (" + at +
                            "s.cnf); the slots it lists are not known this run, and no save writes over it\n"
-                           "[error] could not read mt1.dfr: the file " + k.what + " (" + at +
+                           "[error] could not read mt1.dfr: the file " +
+                           k.what + " (" + at +
                            "mt1.dfr); the difficulty keeps its values, and no save writes over it\n");
         for (const char* name : names) EXPECT_EQ(mt::game::saveFileReadProblem(name), "the file " + k.what) << name;
         EXPECT_EQ(c::lastLoadFailure().reason, "the file " + k.what);

@@ -42,9 +42,9 @@ TEST_F(SaveSlots, CountRuleOfTheFileSize) {
     };
     // A size between whole records is a file cut inside one: refused. The
     // 41st record and on are dropped, as in the original.
-    const Case cases[] = {{331, false, 0},  {332, true, 0},   {340, false, 0},  {355, false, 0},
-                          {356, true, 1},   {1292, true, 40}, {1315, false, 0}, {1316, true, 40},
-                          {332 + 24 * 40 + 10, false, 0}};
+    const Case cases[] = {{331, false, 0},  {332, true, 0},   {340, false, 0},
+                          {355, false, 0},  {356, true, 1},   {1292, true, 40},
+                          {1315, false, 0}, {1316, true, 40}, {332 + 24 * 40 + 10, false, 0}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& k = cases[i];
         SCOPED_TRACE(k.size);

@@ -515,7 +515,8 @@ TEST_F(CampaignScreenRig, ASlotListThatCouldNotBeReadWholeIsToldAndLosesNoSlot) 
     const Case cases[] = {
         // Keys: x, Enter (the notice), then slot 1's save: v, N, a, m, e,
         // Enter; Enter closes the refusal; n leaves.
-        {"a folder", true,
+        {"a folder",
+         true,
          {"Could not read s.cnf: the file is a folder", "Could not save s.cnf: the file could not be read"},
          "Enter,v,N,a,m,e,Enter,Enter,n"},
         {"cut to 100 bytes", false, {"s.cnf is damaged: the file is too short (100 bytes)"}, "Enter,v,N,a,m,e,Enter,n"},

@@ -189,10 +189,14 @@ TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
         std::vector<std::string> logged;  // each once; S the save folder
     };
     const Case cases[] = {
-        {"cut", false, save + "n@campaign+3.6",
+        {"cut",
+         false,
+         save + "n@campaign+3.6",
          {"[error] s.cnf is damaged: the file is too short (100 bytes); the slots it lists whole are kept, and the "
           "next save writes it whole\n"}},
-        {"locked", true, save + "Enter@campaign+3.6,n@campaign+4.4",
+        {"locked",
+         true,
+         save + "Enter@campaign+3.6,n@campaign+4.4",
          {"[error] could not read s.cnf: the file cannot be read (S/s.cnf: Permission denied); the slots it lists "
           "are not known this run, and no save writes over it\n",
           "[error] could not save s.cnf: the file could not be read\n"}},
@@ -209,11 +213,11 @@ TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
         fx::giveToPlayer(cwd.path(), false);
         fx::giveToPlayer(saves());
         if (k.locked) fx::makeUnreadable(saves() / "s.cnf");
-        const fx::ProgramRun r = fx::runProgramAsPlayer(
-            program,
-            {"--data", (cwd.path() / "Game").string(), "--screen", "campaign", "--slot", "0", "--save-dir",
-             saves().string(), "--keys", k.keys},
-            cwd.path(), {}, 180);
+        const fx::ProgramRun r =
+            fx::runProgramAsPlayer(program,
+                                   {"--data", (cwd.path() / "Game").string(), "--screen", "campaign", "--slot", "0",
+                                    "--save-dir", saves().string(), "--keys", k.keys},
+                                   cwd.path(), {}, 180);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
         for (std::string line : k.logged) {

@@ -143,8 +143,10 @@ TEST_F(DifficultyScreen, ADifficultyFileThatCouldNotBeReadIsToldAndNeverReplaced
         DifficultyValues values;  // after the read
     };
     const Case cases[] = {
-        {"a pipe", true,
-         {"Could not read mt1.dfr: the file is not a regular file", "Could not save mt1.dfr: the file could not be read"},
+        {"a pipe",
+         true,
+         {"Could not read mt1.dfr: the file is not a regular file",
+          "Could not save mt1.dfr: the file could not be read"},
          {1, 2, 2, 2, 1, 1, 1, 1}},
         {"cut to 10 bytes", false, {"mt1.dfr is damaged: the file is too short (10 bytes)"}, {2, 0, 1, 2, 2, 1, 1, 1}},
     };

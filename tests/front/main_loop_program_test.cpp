@@ -376,7 +376,8 @@ TEST_F(MainLoopProgram, SlotListAndDifficultyThatCannotBeReadAreToldOnceAndKept)
     EXPECT_EQ(fx::withoutMissingSoldierLines(r.err),
               "[error] s.cnf is damaged: the file is too short (100 bytes); the slots it lists whole are kept, and "
               "the next save writes it whole\n"
-              "[error] could not read mt1.dfr: the file is not a regular file (" + at +
+              "[error] could not read mt1.dfr: the file is not a regular file (" +
+                  at +
                   "); the difficulty keeps its values, and no save writes over it\n"
                   "[error] could not save mt1.dfr: the file could not be read\n");
     EXPECT_EQ(fs::status(data / "mt1.dfr").type(), fs::file_type::fifo);

@@ -5,8 +5,8 @@
 
 #include "campaign/config.h"
 #include "campaign/game_state.h"
-#include "campaign/ui/save_notice.h"
 #include "campaign/ui/buttons.h"
+#include "campaign/ui/save_notice.h"
 #include "fixtures/button_tables.h"
 #include "front/screens.h"
 #include "front_screen_rig.h"
