@@ -121,10 +121,7 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
             fx::writeFile(p, b);
         };
     };
-    const auto locked = [&](const fs::path& p) {
-        fx::writeFile(p, original);
-        fx::makeUnreadable(p);
-    };
+    const auto whole = [&](const fs::path& p) { fx::writeFile(p, original); };
     const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
     const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
     const auto gone = [](const fs::path& p) { fs::create_symlink(p.parent_path() / "elsewhere" / "s.cnf", p); };
@@ -154,7 +151,7 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
         {"a last slot past the slots", lastSlot(0x77), false,
          "[error] s.cnf is damaged: its last slot 119 is not a slot" + damaged,
          "fault 'its last slot 119 is not a slot' damaged\nlast 255 " + kept, 232},
-        {"unreadable", locked, true,
+        {"unreadable", whole, true,
          "[error] could not read s.cnf: the file cannot be read (P: Permission denied)" + notKnown,
          "fault 'the file cannot be read' unreadable\nlast 255 " + none, -1},
         {"a folder", folder, false, "[error] could not read s.cnf: the file is a folder (P)" + notKnown,
@@ -173,8 +170,9 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
         useSaveDir();
         const fs::path file = saves() / "s.cnf";
         k.make(file);
-        // The player is another user when the tests run as root: the
-        // unreadable file is root's, as a run with sudo leaves it.
+        // The folders the player's: when the tests run as root, the
+        // player is another user, and the unreadable file root's, as a run
+        // with sudo leaves it.
         fx::giveToPlayer(saves().parent_path(), false);
         fx::giveToPlayer(saves());
         if (k.asPlayer) fx::makeUnreadable(file);
