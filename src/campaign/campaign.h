@@ -9,6 +9,7 @@
 // the front end include; it declares the records and the operations they
 // call and pulls in nothing beyond the mission records.
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -190,6 +191,9 @@ struct CampaignState {
     // played, never the older file still on disk. (A player's slot keeps no
     // such image: after a failed save it is the file on disk.)
     std::optional<std::vector<uint8_t>> unwrittenAutosave;
+    // Soldier ids a loaded save named whose soldier file is not there, each
+    // logged once a run (the autosave is read again at every step).
+    std::bitset<256> soldierFileMissingTold;
 };
 
 // Each creates the state on first use.

@@ -54,11 +54,17 @@ struct Out {
 
 }  // namespace
 
-// KEPT: bytes past the last whole record, and records past the 40th, are
-// dropped and gone after the next save, as in the original.
+// KEPT: records past the 40th are dropped and gone after the next save, as
+// in the original. (Bytes past the last whole record are refused by the
+// load: campaignSizeDamage.)
 size_t campaignEntryCount(size_t size) {
     if (size < kCampaignHeaderSize + kCampaignEntrySize) return 0;
     return std::min((size - kCampaignHeaderSize) / kCampaignEntrySize, size_t(campaign::kRosterMax));
+}
+
+std::string campaignSizeDamage(size_t size) {
+    if (size < kCampaignHeaderSize || (size - kCampaignHeaderSize) % kCampaignEntrySize == 0) return {};
+    return "the file is cut inside a soldier record (" + std::to_string(size) + " bytes)";
 }
 
 bool parseCampaign(const uint8_t* bytes, size_t size, CampaignHeader& header, std::vector<RosterEntry>& entries) {

@@ -18,6 +18,11 @@ constexpr size_t kCampaignEntrySize = 24;
 // How many roster records a file of `size` bytes yields: none below 356
 // bytes, whole records after the header, at most 40.
 size_t campaignEntryCount(size_t size);
+// "the file is cut inside a soldier record (N bytes)" for a size that is not
+// the header and whole records, else "". The game writes only whole
+// records: a file that ends inside one was cut, and the soldiers after the
+// cut (the leader may be one) would be lost without a word.
+std::string campaignSizeDamage(size_t size);
 
 // False when size < kCampaignHeaderSize (header and entries untouched);
 // else the header and the entries by the count rule, records null.

@@ -12,4 +12,9 @@ DifficultyOptions& difficulty() {
     return options;
 }
 
+SmallFileRead& difficultyRead() {
+    static SmallFileRead read;
+    return read;
+}
+
 }  // namespace mt::game

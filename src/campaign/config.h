@@ -31,11 +31,27 @@ struct ConfigFile {
     bool operator==(const ConfigFile&) const = default;
 };
 
+// How "s.cnf" or "mt1.dfr" stood when it was last read. Neither is ever
+// written over when it could not be read: it may list slots or hold values
+// the game does not know, and a pipe or folder there is no file to replace.
+struct SmallFileRead {
+    // "" when it was read whole or nothing stands there; else what is wrong,
+    // as the player is told ("the file is too short (100 bytes)").
+    std::string fault;
+    // It was read but is cut short or holds a value that is none: what it
+    // holds whole was kept, and the next save writes it whole.
+    bool damaged = false;
+    // It stands but could not be read at all (unreadable, a folder, a pipe,
+    // a link whose target is gone): not written this run.
+    bool unreadable = false;
+};
+
 struct SlotConfig {
     uint8_t lastSlot = kNoSlot;
     std::array<uint8_t, kSaveSlots> used{};
     std::array<std::string, kSaveSlots> names{};
     ConfigFile raw;  // the file last read; writing starts from it
+    SmallFileRead read;
 };
 
 SlotConfig& slotConfig();
@@ -46,5 +62,7 @@ struct DifficultyOptions {
 };
 
 DifficultyOptions& difficulty();
+// How "mt1.dfr" stood when difficulty() was last read from it.
+SmallFileRead& difficultyRead();
 
 }  // namespace mt::game

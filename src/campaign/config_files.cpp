@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "campaign/save_dir.h"
+#include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
 
 namespace mt::game {
@@ -69,19 +71,66 @@ ConfigFile configImage(const SlotConfig& cfg) {
     return file;
 }
 
+namespace {
+
+// What a small save file holds when it is shorter than its format: told as
+// damaged, whatever it holds whole kept. "" for a whole one.
+std::string shortFileFault(size_t size, size_t whole) {
+    if (size >= whole) return {};
+    if (size == 0) return "the file is empty";
+    return "the file is too short (" + std::to_string(size) + " bytes)";
+}
+
+constexpr size_t kLastSlotByte = 3;
+
+// KEPT: a last slot of 8 (the autosave's) continues slot 0, as the original
+// did; 9..254 were never written by the game and name no slot at all.
+bool lastSlotIsOne(uint8_t slot) { return slot <= kAutosaveSlot || slot == kNoSlot; }
+
+// A file that stands but cannot be read is not written over: the slots or
+// values it may hold stay the player's, and a folder or pipe is no file.
+constexpr const char* kUnreadNotWritten = "the file could not be read";
+
+}  // namespace
+
+// A file cut short, or naming a last slot that is none, still holds the
+// used flags and names of the slots whose bytes it has: they are kept (the
+// bytes it lacks read as zeros), so the next save writes them back instead
+// of the defaults, and the player loses no slot the file still lists.
 bool cfgLoadSCnf(SlotConfig& cfg) {
     std::vector<uint8_t> bytes;
-    ConfigFile file;
-    if (saveFileRead(kConfigFileName, bytes) && parseConfig(bytes.data(), bytes.size(), file)) {
-        applyConfig(file, cfg);
-        return true;
+    SaveReadFault why;
+    cfg.read = {};
+    if (!saveFileRead(kConfigFileName, bytes, why)) {
+        cfg.lastSlot = kNoSlot;
+        cfg.raw.lastSlot = kNoSlot;
+        if (why.reason == kSaveFileMissing) return false;  // the first run
+        cfg.read = {why.reason, false, why.present};
+        logError("could not read %s: %s%s", kConfigFileName, why.logged().c_str(),
+                 why.present ? "; the slots it lists are not known this run, and no save writes over it" : "");
+        return false;
     }
-    cfg.lastSlot = kNoSlot;
-    cfg.raw.lastSlot = kNoSlot;
+    std::vector<uint8_t> whole = bytes;
+    if (whole.size() < ConfigFile::kSize) whole.resize(ConfigFile::kSize, 0);
+    ConfigFile file;
+    parseConfig(whole.data(), whole.size(), file);
+    std::string fault = shortFileFault(bytes.size(), ConfigFile::kSize);
+    if (bytes.size() <= kLastSlotByte) {
+        file.lastSlot = kNoSlot;
+    } else if (!lastSlotIsOne(file.lastSlot)) {
+        if (fault.empty()) fault = "its last slot " + std::to_string(file.lastSlot) + " is not a slot";
+        file.lastSlot = kNoSlot;
+    }
+    applyConfig(file, cfg);
+    if (fault.empty()) return true;
+    cfg.read = {fault, true, false};
+    logError("%s is damaged: %s; the slots it lists whole are kept, and the next save writes it whole", kConfigFileName,
+             fault.c_str());
     return false;
 }
 
 bool cfgSaveSCnf(const SlotConfig& cfg) {
+    if (cfg.read.unreadable) return saveFailed(kConfigFileName, kConfigFileName, kUnreadNotWritten);
     std::vector<uint8_t> bytes;
     serializeConfig(configImage(cfg), bytes);
     return saveFileWrite(kConfigFileName, bytes);
@@ -99,12 +148,32 @@ void serializeDifficulty(const DifficultyOptions& opts, std::vector<uint8_t>& ou
     for (size_t i = 0; i < opts.values.size(); ++i) storeLE16(&out[2 * i], uint16_t(opts.values[i]));
 }
 
+// As "s.cnf": a short file's whole values are kept, the others stay.
 bool cfgLoadDifficulty() {
+    SmallFileRead& read = difficultyRead();
+    read = {};
     std::vector<uint8_t> bytes;
-    return saveFileRead(kDifficultyFileName, bytes) && parseDifficulty(bytes.data(), bytes.size(), difficulty());
+    SaveReadFault why;
+    if (!saveFileRead(kDifficultyFileName, bytes, why)) {
+        if (why.reason == kSaveFileMissing) return false;  // the built-in values
+        read = {why.reason, false, why.present};
+        logError("could not read %s: %s%s", kDifficultyFileName, why.logged().c_str(),
+                 why.present ? "; the difficulty keeps its values, and no save writes over it" : "");
+        return false;
+    }
+    const size_t held = std::min(bytes.size(), kDifficultyFileSize) / 2;
+    ByteReader r(bytes.data(), held * 2, kDifficultyFileName);
+    for (size_t i = 0; i < held; ++i) difficulty().values[i] = r.i16();
+    const std::string fault = shortFileFault(bytes.size(), kDifficultyFileSize);
+    if (fault.empty()) return true;
+    read = {fault, true, false};
+    logError("%s is damaged: %s; the values it holds whole are kept, and the next save writes it whole",
+             kDifficultyFileName, fault.c_str());
+    return false;
 }
 
 bool cfgSaveDifficulty() {
+    if (difficultyRead().unreadable) return saveFailed(kDifficultyFileName, kDifficultyFileName, kUnreadNotWritten);
     std::vector<uint8_t> bytes;
     serializeDifficulty(difficulty(), bytes);
     return saveFileWrite(kDifficultyFileName, bytes);

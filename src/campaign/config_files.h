@@ -25,19 +25,28 @@ void applyConfig(const ConfigFile& file, SlotConfig& cfg);
 // flags and each name (cut to kSlotNameMax, then a NUL) laid over it.
 ConfigFile configImage(const SlotConfig& cfg);
 
-// Reads "s.cnf"; a missing or short file answers false and leaves no last slot.
+// Reads "s.cnf"; true when it was read whole. A missing file leaves no
+// last slot and says nothing (the first run). One that cannot be read (a
+// folder, a pipe, no permission) leaves no last slot and is never written
+// this run; one cut short, or naming a last slot that is no slot, keeps
+// every used flag and name it holds. Either is logged once and kept in
+// `cfg.read` for the screens to tell.
 bool cfgLoadSCnf(SlotConfig& cfg);
-// Writes "s.cnf"; the write's result.
+// Writes "s.cnf"; the write's result. Refused ("the file could not be read")
+// when the file stood unreadable when `cfg` was read.
 bool cfgSaveSCnf(const SlotConfig& cfg);
 
 // False when the file is shorter than kDifficultyFileSize.
 bool parseDifficulty(const uint8_t* bytes, size_t size, DifficultyOptions& out);
 void serializeDifficulty(const DifficultyOptions& opts, std::vector<uint8_t>& out);
 
-// Reads "mt1.dfr" into difficulty(); a missing or short file keeps the values
-// and answers false.
+// Reads "mt1.dfr" into difficulty(); true when it was read whole. A missing
+// file keeps the values quietly; one that cannot be read keeps them and is
+// never written this run; a short one gives the values it holds whole. Each
+// fault is logged once and kept in difficultyRead().
 bool cfgLoadDifficulty();
-// Writes difficulty() to "mt1.dfr"; the write's result.
+// Writes difficulty() to "mt1.dfr"; the write's result, refused as
+// cfgSaveSCnf refuses.
 bool cfgSaveDifficulty();
 
 }  // namespace mt::game

@@ -45,7 +45,9 @@ bool isFolder(const std::string& path) {
     return fs::is_directory(fromUtf8(path), ec);
 }
 
+// False with errno saying why (0 when the stream gave no reason).
 bool readWhole(const fs::path& p, std::vector<uint8_t>& out) {
+    errno = 0;
     std::ifstream in(p, std::ios::binary);
     if (!in) return false;
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -105,40 +107,56 @@ bool saveFailed(const std::string& file, const std::string& path, const std::str
 
 namespace {
 
-// What stands under a save's name in a folder.
+// What stands under a save's name in a folder. fs::file_type::symlink
+// marks a link that cannot be followed (its target gone, or a loop).
 struct NamedEntry {
     fs::path path;
     fs::file_type type = fs::file_type::not_found;
+    std::string linkFault;  // why a link cannot be followed
 };
+
+// The type of what stands at `p`, a link followed. A link that leads
+// nowhere is no missing file: the player made it, and the file it named is
+// the save, gone or out of reach; the Game folder's copy must not stand in.
+NamedEntry entryAt(const fs::path& p) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(p, ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::none) return {p, type, {}};
+    std::error_code linkEc;
+    if (fs::symlink_status(p, linkEc).type() != fs::file_type::symlink) return {p, fs::file_type::not_found, {}};
+    return {p, fs::file_type::symlink, type == fs::file_type::not_found ? std::string() : ec.message()};
+}
 
 // The exact name when it is a regular file, else the first regular file
 // whose name matches ignoring case, else whatever else stands under the
 // name (the exact one first). `listEc` says why the folder could not be
 // listed, when it could not.
 NamedEntry findEntry(const fs::path& folder, const std::string& name, std::error_code& listEc) {
-    const fs::path exact = folder / fromUtf8(name);
-    std::error_code ec;
-    const fs::file_type exactType = fs::status(exact, ec).type();
-    if (exactType == fs::file_type::regular) return {exact, exactType};
+    const NamedEntry exact = entryAt(folder / fromUtf8(name));
+    if (exact.type == fs::file_type::regular) return exact;
     NamedEntry other;
-    if (exactType != fs::file_type::not_found && exactType != fs::file_type::none) other = {exact, exactType};
+    if (exact.type != fs::file_type::not_found) other = exact;
     fs::directory_iterator it(folder, listEc);
     for (; !listEc && it != fs::directory_iterator(); it.increment(listEc)) {
         if (!equalsIgnoreCase(utf8(it->path().filename()), name)) continue;
-        std::error_code typeEc;
-        const fs::file_type type = it->status(typeEc).type();
-        if (type == fs::file_type::regular) return {it->path(), type};
-        if (other.type == fs::file_type::not_found && type != fs::file_type::not_found && type != fs::file_type::none)
-            other = {it->path(), type};
+        const NamedEntry entry = entryAt(it->path());
+        if (entry.type == fs::file_type::regular) return entry;
+        if (other.type == fs::file_type::not_found && entry.type != fs::file_type::not_found) other = entry;
     }
     return other;
 }
 
-// A folder, or a pipe, socket or device, under a save's name is never read:
-// it is no save, and a pipe would block the read for ever. Nor is it
-// missing: the player is told what stands there.
-std::string notAFile(fs::file_type type) {
-    return type == fs::file_type::directory ? "is a folder" : "is not a regular file";
+// A folder, a pipe, socket or device, or a link that leads nowhere under a
+// save's name is never read: it is no save, and a pipe would block the read
+// for ever. Nor is it missing: the player is told what stands there.
+std::string notAFile(const NamedEntry& entry) {
+    switch (entry.type) {
+        case fs::file_type::directory: return "is a folder";
+        case fs::file_type::symlink:
+            return entry.linkFault.empty() ? "is a link whose target is gone"
+                                           : "is a link that cannot be followed (" + entry.linkFault + ")";
+        default: return "is not a regular file";
+    }
 }
 
 // Where a save's name leads, and why it cannot be read when it cannot.
@@ -146,7 +164,8 @@ struct SaveLookup {
     std::string path;    // the regular file to read; "" none
     bool inSaveDir = false;
     std::string reason;  // as the player is told: "" when there is a file or nothing at all
-    std::string logged;  // the same for the log, naming the folder or the file
+    std::string where;   // for the log: the entry or the folder the reason speaks of
+    bool entryThere = false;  // the reason speaks of an entry under the name, not of the folder
 };
 
 // Names are kept lower-cased: the folder's names match ignoring case.
@@ -164,11 +183,9 @@ void markUsedInSaveDir(const std::string& name) { location().used.insert(lowered
 // found leaves `listEc` saying whether the folder could be listed.
 SaveLookup lookUpInFolder(const fs::path& folder, const std::string& name, bool inSaveDir, std::error_code& listEc) {
     const NamedEntry entry = findEntry(folder, name, listEc);
-    if (entry.type == fs::file_type::regular) return {utf8(entry.path), inSaveDir, {}, {}};
-    if (entry.type != fs::file_type::not_found) {
-        const std::string what = notAFile(entry.type);
-        return {{}, inSaveDir, "the file " + what, utf8(entry.path) + " " + what};
-    }
+    if (entry.type == fs::file_type::regular) return {utf8(entry.path), inSaveDir, {}, {}, false};
+    if (entry.type != fs::file_type::not_found)
+        return {{}, inSaveDir, "the file " + notAFile(entry), utf8(entry.path), true};
     return {};
 }
 
@@ -195,7 +212,7 @@ SaveLookup lookUpSave(const std::string& name) {
     if (dir.empty()) return lookUpInGameFolder(name);
     const fs::path folder = fromUtf8(dir);
     auto folderFault = [&](const std::string& why) {
-        return SaveLookup{{}, true, "the save folder " + why, "the save folder " + dir + " " + why};
+        return SaveLookup{{}, true, "the save folder " + why, dir, false};
     };
     if (const std::string why = saveFolderFault(folder); !why.empty()) return folderFault(why);
     std::error_code listEc;
@@ -205,9 +222,7 @@ SaveLookup lookUpSave(const std::string& name) {
     // A save this run found or wrote there is the player's latest: gone
     // from the folder, it is not stood in for by the Game folder's copy,
     // which is older.
-    if (usedInSaveDir(name))
-        return {{}, true, "the file is missing from the save folder",
-                "the file is missing from the save folder " + dir};
+    if (usedInSaveDir(name)) return {{}, true, "the file is missing from the save folder", dir, false};
     // Nothing of the player's under the name: the Game folder's copy, as on
     // the first run with an empty save folder.
     return lookUpInGameFolder(name);
@@ -222,18 +237,35 @@ std::string saveDirFile(const std::string& name) {
     return found.inSaveDir ? found.path : std::string();
 }
 
-bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
-    if (!isBareName(name)) return false;
-    const SaveLookup found = lookUpSave(name);
-    if (!found.reason.empty()) {
-        logError("could not read %s: %s", name.c_str(), found.logged.c_str());
+bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault) {
+    if (!isBareName(name)) {
+        fault = {"not a plain file name", {}, false};
         return false;
     }
-    if (found.path.empty()) return false;  // no save yet: no error
-    if (!readWhole(fromUtf8(found.path), out)) return false;
+    const SaveLookup found = lookUpSave(name);
+    if (!found.reason.empty()) {
+        fault = {found.reason, found.where, found.entryThere};
+        return false;
+    }
+    if (found.path.empty()) {  // no save yet
+        fault = {std::string(kSaveFileMissing), {}, false};
+        return false;
+    }
+    if (!readWhole(fromUtf8(found.path), out)) {
+        fault = {"the file cannot be read", found.path + ": " + errnoText(errno), true};
+        return false;
+    }
     if (found.inSaveDir) markUsedInSaveDir(name);
+    fault = {};
     return true;
 }
+
+bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
+    SaveReadFault ignored;
+    return saveFileRead(name, out, ignored);
+}
+
+std::string SaveReadFault::logged() const { return detail.empty() ? reason : reason + " (" + detail + ")"; }
 
 std::string saveFileReadProblem(const std::string& name) {
     if (!isBareName(name)) return "not a plain file name";

@@ -43,20 +43,36 @@ std::string environmentSaveDirError();
 // cannot be searched.
 std::string saveDirFile(const std::string& name);
 
+// Why a save could not be read.
+struct SaveReadFault {
+    // As the player is told of it, short enough for the screen (as
+    // saveFileReadProblem words it, "the file cannot be read" for a file
+    // that would not open).
+    std::string reason;
+    // For the log: the file or the folder the reason speaks of, and the
+    // system's word where it gave one; "" for a file that is nowhere.
+    std::string detail;
+    // Something stands under the name that could not be read (a file that
+    // would not open, a folder, a pipe, a link that leads nowhere), as
+    // against nothing there or a save folder that cannot be searched.
+    bool present = false;
+    // "REASON (DETAIL)", or the reason alone.
+    std::string logged() const;
+};
 // The whole file; false when it is missing, cannot be read, is no regular
-// file (a folder, a pipe: never opened), the save directory cannot be
-// searched, a save this run used there has gone, or `name` is not a bare
-// file name. Quiet about a save that is nowhere, which is no error; every
-// other failure but an unreadable file is logged, "could not read NAME:
-// WHY", naming the folder or the file.
+// file (a folder, a pipe: never opened; a link that leads nowhere), the save
+// directory cannot be searched, a save this run used there has gone, or
+// `name` is not a bare file name, with `fault` saying why. Never logs: the
+// caller tells a failure once, with what it means for the player.
+bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault);
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out);
 // Why saveFileRead failed on `name`, as the player is told of it, short
 // enough for the screen: kSaveFileMissing when nothing stands under the name
 // anywhere it is looked for, else "the file cannot be read", "the file is a
 // folder", "the file is not a regular file", "the file is missing from the
-// save folder", "the save folder is missing" (is not a folder, cannot be
-// listed), or "not a plain file name". With no save directory it speaks of
-// the Game folder's file.
+// save folder", "the file is a link whose target is gone", "the save folder
+// is missing" (is not a folder, cannot be listed), or "not a plain file
+// name". With no save directory it speaks of the Game folder's file.
 std::string saveFileReadProblem(const std::string& name);
 // Its answer for a file that is nowhere to be found.
 inline constexpr std::string_view kSaveFileMissing = "the file is missing";

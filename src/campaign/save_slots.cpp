@@ -60,13 +60,17 @@ bool load(int slot) {
         bytes = *s.unwrittenAutosave;
     } else {
         if (name.empty()) return loadFailed(file, "mt.exe gives no file name for it");
-        if (!saveFileRead(name, bytes)) return loadFailed(file, saveFileReadProblem(name));
+        SaveReadFault why;
+        if (!saveFileRead(name, bytes, why)) return loadFailed(file, why.reason, why.detail);
     }
     if (bytes.empty()) return loadFailed(file, "the file is empty");
     CampaignHeader h;
     std::vector<RosterEntry> entries;
     if (!parseCampaign(bytes.data(), bytes.size(), h, entries))
         return loadFailed(file, "the file is too short (" + std::to_string(bytes.size()) + " bytes)");
+    // (The original read the whole records a cut file held and dropped the
+    // rest: the leader could be left out of his own roster.)
+    if (const std::string cut = campaignSizeDamage(bytes.size()); !cut.empty()) return loadFailed(file, cut);
     // A campaign or mission the game does not have would send the screens
     // after mission files that do not exist.
     if (const std::string damage = campaignHeaderDamage(h); !damage.empty())
@@ -80,7 +84,15 @@ bool load(int slot) {
     for (const RosterEntry& e : entries) {
         auto rs = std::make_unique<RosterSlot>();
         rs->entry = e;
-        rs->record = loadMorvSe(e.soldierId);
+        bool missing = false;
+        rs->record = loadMorvSe(e.soldierId, missing);
+        // KEPT: the soldier stays, without a record, as in the original;
+        // the log says whose file was not there, once a run.
+        if (missing && !s.soldierFileMissingTold.test(e.soldierId)) {
+            s.soldierFileMissingTold.set(e.soldierId);
+            logWarn("%s: soldier %d has no soldier file (%s not found); he stays without one", file.c_str(),
+                    int(e.soldierId), morvSeSource(e.soldierId).c_str());
+        }
         // The save's rank stands; its skills too (the record's stay as filed).
         if (rs->record) rs->record->rank = e.rank;
         rs->entry.record = rs->record.get();

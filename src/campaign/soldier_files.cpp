@@ -25,18 +25,25 @@ std::string twoDigits(int v) { return {char('0' + v / 10 % 10), char('0' + v % 1
 // shorter text gives what it has.
 std::string stem(uint16_t word, size_t n) { return exe().dgString(exe().dgWord(word)).substr(0, n); }
 
-}  // namespace
-
-std::unique_ptr<SeRecord> loadSe(const std::string& name) {
+std::unique_ptr<SeRecord> loadSoldierRecord(const std::string& name, bool& missing) {
     auto record = std::make_unique<SeRecord>();
     SeFault fault;
+    missing = false;
     if (readSeFile(name, *record, fault)) return record;
+    missing = fault.text.empty();
     // A missing file is the quiet "no record" of the roster. A short one is
     // told, or the soldier would lose his skills and rank without a word;
     // an entry the archive could not read, or one a cut left short, the
     // archive has told already.
     if (!fault.text.empty() && !fault.archiveTold) logWarn("soldier file %s", fault.text.c_str());
     return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SeRecord> loadSe(const std::string& name) {
+    bool missing = false;
+    return loadSoldierRecord(name, missing);
 }
 
 std::string morvSeStem(int id) {
@@ -50,7 +57,14 @@ std::string morvSeStem(int id) {
     return name;
 }
 
-std::unique_ptr<SeRecord> loadMorvSe(int id) { return loadSe(morvSeStem(id) + exe().dgString(kSoldierExt)); }
+std::unique_ptr<SeRecord> loadMorvSe(int id, bool& missing) {
+    return loadSoldierRecord(morvSeStem(id) + exe().dgString(kSoldierExt), missing);
+}
+
+std::unique_ptr<SeRecord> loadMorvSe(int id) {
+    bool missing = false;
+    return loadMorvSe(id, missing);
+}
 
 std::string morvSeSource(int id) {
     const std::string name = morvSeStem(id) + exe().dgString(kSoldierExt);

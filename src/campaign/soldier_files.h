@@ -14,6 +14,9 @@ namespace mt::game::campaign {
 std::unique_ptr<SeRecord> loadSe(const std::string& name);
 // Campaign soldier id's record.
 std::unique_ptr<SeRecord> loadMorvSe(int id);
+// The same; `missing` says whether no archive holds the file at all (a
+// short one is logged by loadSe).
+std::unique_ptr<SeRecord> loadMorvSe(int id, bool& missing);
 // Campaign soldier id's file name without its extension.
 std::string morvSeStem(int id);
 // Where campaign soldier id's record is read from: "MORV01.SE in LIB01.LIB"

@@ -265,6 +265,7 @@ int campaignHandleInput(int key, int dx, int dy) {
 }
 
 void openCampaign() {
+    uiTellSlotListFault();  // the slots shown stand on "s.cnf"
     const bool loaded = campaign::fromMission() ? campaign::loadAutosave() : campaign::load(campaign::header().slot);
     // A read that fails leaves the campaign as it was: on the flow's roads
     // back, the one the player left this screen with (the flow keeps it

@@ -103,32 +103,24 @@ void checkSlot(int slot, const std::string& dir, Tally& t) {
     campaign::rosterFree();
 }
 
-// s.cnf or mt1.dfr, whose loads read whole files of `size` bytes and say
-// nothing of why they failed: the reason is read off the file, as the slots'
-// loads give it.
+// s.cnf or mt1.dfr. Their loads log their own faults, and keep them for
+// the screens: the line says why, the log has it once.
 struct SmallFile {
     const char* name;
-    size_t size;
     bool (*load)();
     bool (*save)();
+    const SmallFileRead& (*read)();
 };
-
-std::string loadFailure(const SmallFile& f, const std::vector<uint8_t>& original) {
-    if (original.empty()) return "the file is empty";
-    if (original.size() < f.size) return "the file is too short (" + std::to_string(original.size()) + " bytes)";
-    return saveFileReadProblem(f.name);  // changed since it was read
-}
 
 void checkFile(const SmallFile& f, const std::string& dir, Tally& t) {
     const char* name = f.name;
     std::vector<uint8_t> original;
     if (!readOriginal(name, original, t)) return;
     const bool loaded = f.load();
-    const std::string why = loaded ? std::string() : loadFailure(f, original);
     setSaveDir(dir);
     if (!loaded) {
-        logError("could not load %s: %s", name, why.c_str());
-        std::printf("%s: load failed: %s\n", name, why.c_str());
+        const std::string& why = f.read().fault;
+        std::printf("%s: load failed: %s\n", name, why.empty() ? "the file changed as it was read" : why.c_str());
         ++t.failures;
         return;
     }
@@ -153,9 +145,8 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
         return 1;
     }
     const std::string& dir = args[0];
-    // The first read, s.cnf's, goes through the environment's save folder,
-    // settled as the other commands settle it: made when missing, refused
-    // when it cannot be a folder.
+    // The environment's save folder is settled as the other commands settle
+    // it: made when missing, refused when it cannot be a folder.
     if (const std::string error = environmentSaveDirError(); !error.empty()) {
         logError("%s", error.c_str());
         return 1;
@@ -166,14 +157,18 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
         std::fputs((escapeForLog("cannot create " + dir + ": " + ec.message()) + "\n").c_str(), stdout);
         return 1;
     }
-    cfgLoadSCnf(slotConfig());
+    // s.cnf is read once, with its check below: the campaign files' loads
+    // do not use it, and a second read would tell its fault twice.
     Tally t;
     for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, dir, t);
     setSaveDir(dir);
-    const SmallFile slotNames{"s.cnf", ConfigFile::kSize, [] { return cfgLoadSCnf(slotConfig()); },
-                              [] { return cfgSaveSCnf(slotConfig()); }};
+    const SmallFile slotNames{"s.cnf", [] { return cfgLoadSCnf(slotConfig()); },
+                              [] { return cfgSaveSCnf(slotConfig()); },
+                              []() -> const SmallFileRead& { return slotConfig().read; }};
     checkFile(slotNames, dir, t);
-    checkFile({"mt1.dfr", kDifficultyFileSize, cfgLoadDifficulty, cfgSaveDifficulty}, dir, t);
+    checkFile(
+        {"mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, []() -> const SmallFileRead& { return difficultyRead(); }},
+        dir, t);
     if (t.checked == 0)
         std::fputs((escapeForLog("no save file to check in " + gameFS().root()) + "\n").c_str(), stdout);
     std::printf("%d failure(s)\n", t.failures);

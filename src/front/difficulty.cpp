@@ -202,6 +202,7 @@ int difficultyScreen() {
     input.resetRepeatTimers();
     input.flushKeyboard();
     rebaseKeyScript("difficulty");
+    uiTellDifficultyFault();  // the values shown stand on "mt1.dfr"
 
     int result = 1;
     while (!g_difficultyDone) {

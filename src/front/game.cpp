@@ -72,12 +72,14 @@ void startScreenServices() {
     cursorLoadAll();
 }
 void startInputLayer() { engine::input().init(); }
-// "s.cnf": the save slots' names and the last slot used. A missing or short
-// file leaves the defaults, as the original did. A save folder named by the
-// environment that cannot be a folder stops the game here, before anything
-// is played that cannot be saved. A developer command settles its save
-// folder and loads the file itself: a folder named on its command line wins,
-// and the environment's is then neither checked nor read.
+// "s.cnf": the save slots' names and the last slot used. A missing file
+// leaves the defaults, as the original did; one that cannot be read or is
+// damaged is logged by the load and told on screen where the player meets
+// the slots (the menu's Continue, the campaign screen). A save folder named
+// by the environment that cannot be a folder stops the game here, before
+// anything is played that cannot be saved. A developer command settles its
+// save folder and loads the file itself: a folder named on its command line
+// wins, and the environment's is then neither checked nor read.
 void loadSlotConfig(bool devMode) {
     if (devMode) return;
     if (const std::string error = environmentSaveDirError(); !error.empty()) fatal("%s", error.c_str());

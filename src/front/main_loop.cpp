@@ -57,7 +57,9 @@ FlowTable realFlowTable() {
 unsigned mainLoop() { return mainLoop(realFlowTable()); }
 
 unsigned mainLoop(const FlowTable& t) {
-    cfgLoadDifficulty();  // a missing "mt1.dfr" keeps the defaults
+    // A missing "mt1.dfr" keeps the defaults; one that cannot be read or is
+    // short is logged by the load and told on the difficulty screen.
+    cfgLoadDifficulty();
     campaign::stateResetForMode();
     GameState& s = g();
     for (;;) {

@@ -10,6 +10,7 @@
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/press_protocol.h"
+#include "campaign/ui/save_notice.h"
 #include "front/button_lists.h"
 #include "front/key_codes.h"
 #include "front/screens.h"
@@ -132,6 +133,9 @@ int menuRun() {
     engine::Sound& music = engine::sound();
     music.loadMusic(kMenuMusic, 0);
     front::rebaseKeyScript("menu");
+    // Continue stands on "s.cnf": the player learns here why it may not be
+    // offered, or why slots are missing.
+    uiTellSlotListFault();
 
     engine::Ticker& clock = engine::ticker();
     int result = 1;

@@ -30,15 +30,17 @@ constexpr const char* kReportScript = "p@4.5";
 constexpr const char* kHistoricScript = "h@4.5";
 
 // What every screen command does before its screen: the save directory, the
-// slot configuration, the difficulty and the key script.
-int commonSetUp(const Options& o) {
+// slot configuration, the difficulty and the key script. The main loop reads
+// the difficulty itself when it starts: read here too, a file that cannot
+// be read would be told twice.
+int commonSetUp(const Options& o, bool readDifficulty) {
     if (const std::string error = optionsError(o); !error.empty()) {
         logError("%s", error.c_str());
         return 1;
     }
     if (!applySaveDir(o)) return 1;
     cfgLoadSCnf(slotConfig());
-    cfgLoadDifficulty();
+    if (readDifficulty) cfgLoadDifficulty();
     if (!o.keys.empty()) setKeyScript(o.keys);
     return 0;
 }
@@ -129,7 +131,7 @@ int runScreen(const std::vector<std::string>& args) {
         return 1;
     }
     const Options o = parseOptions(args, 1, "--screen");
-    if (const int failed = commonSetUp(o)) return failed;
+    if (const int failed = commonSetUp(o, true)) return failed;
     g().titlePending = 0;
     const int answer = entry->open(o);
     logInfo("screen %s returned %d", name.c_str(), answer);
@@ -138,7 +140,7 @@ int runScreen(const std::vector<std::string>& args) {
 
 int runMainLoop(const std::vector<std::string>& args) {
     const Options o = parseOptions(args, 0, kMainLoopName);
-    if (const int failed = commonSetUp(o)) return failed;
+    if (const int failed = commonSetUp(o, false)) return failed;
     return int(mainLoop());
 }
 

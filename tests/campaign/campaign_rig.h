@@ -73,6 +73,7 @@ inline void resetCampaign() {
     c::tablesReset();
     mt::game::slotConfig() = {};
     mt::game::difficulty() = {};
+    mt::game::difficultyRead() = {};
     mt::game::g() = {};
     mt::game::setSaveDir("");  // never the developer's ZUVERIDE_SAVE_DIR
 }

@@ -2,8 +2,15 @@
 // round trips through real files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
 #include "campaign/config_files.h"
+#include "campaign/roster.h"
 #include "campaign/save_slots.h"
+#include "fixtures/other_user.h"
 #include "fixtures/save_files.h"
 #include "save_rig.h"
 
@@ -70,24 +77,141 @@ TEST_F(ConfigFiles, ARenameKeepsTheBytesBehindTheNewName) {
     EXPECT_EQ(mt::game::slotConfig().raw.names[2], field(std::string("ABCDEFGHI\0xyz", 13)));
 }
 
-TEST_F(ConfigFiles, AShortOrMissingFileLeavesNoLastSlot) {
-    SlotConfig& cfg = mt::game::slotConfig();
-    cfg.lastSlot = 3;
-    cfg.used[3] = 1;
-    cfg.names[3] = "kept";
-    EXPECT_FALSE(mt::game::cfgLoadSCnf(cfg));
-    EXPECT_EQ(cfg.lastSlot, 255);
-    EXPECT_EQ(cfg.raw.lastSlot, 255);
+// What a run makes of the slot list as it stands: it reads "s.cnf", then
+// saves a campaign into slot 1 as the campaign screen does (the slot's
+// file, its name, the last slot). Told as text, so a run as the player (a
+// child process) reports the same way.
+std::string slotListRun() {
+    std::string r;
+    testing::internal::CaptureStderr();
+    const bool whole = mt::game::cfgLoadSCnf(mt::game::slotConfig());
+    r += std::string("read ") + (whole ? "whole" : "not whole") + "\n" + testing::internal::GetCapturedStderr();
+    const SlotConfig& cfg = mt::game::slotConfig();
+    r += "fault '" + cfg.read.fault + "'" + (cfg.read.damaged ? " damaged" : "") +
+         (cfg.read.unreadable ? " unreadable" : "") + "\nlast " + std::to_string(cfg.lastSlot) + " used ";
+    for (uint8_t u : cfg.used) r += u ? '1' : '0';
+    for (const std::string& name : cfg.names) r += "|" + name;
+    c::rosterNew(0);
+    testing::internal::CaptureStderr();
+    const bool slot = c::save(1);
+    c::setSlotName(1, "Slot one");
+    const bool list = c::setLastSlot(1);
+    r += std::string("\nslot ") + (slot ? "saved" : "not saved") + ", list " + (list ? "saved" : "not saved") + "\n" +
+         testing::internal::GetCapturedStderr();
+    return r;
+}
 
-    cfg.lastSlot = 3;
-    auto file = fx::slotConfigFile(fx::slotConfigFixture());
-    file.pop_back();
-    fx::writeFile(game() / "s.cnf", file);
-    EXPECT_FALSE(mt::game::cfgLoadSCnf(cfg));
-    EXPECT_EQ(cfg.lastSlot, 255);
-    EXPECT_EQ(cfg.used[3], 1);
-    EXPECT_EQ(cfg.names[3], "kept");
-    EXPECT_EQ(cfg.raw.word0, 0);
+// A slot list that cannot be read or is damaged is told once, naming s.cnf
+// and the fault; whatever it holds whole stays (each slot's used flag and
+// name, the last slot when it is one) and the next save writes it back. One
+// that cannot be read at all is never replaced: the slot's own file is
+// written, the list's write refused. Only a missing file is the quiet
+// first run.
+TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
+    const std::vector<uint8_t> original = fx::slotConfigFile(fx::slotConfigFixture());  // slots 0, 2; last 2
+    const auto cut = [&](size_t n) {
+        return [&original, n](const fs::path& p) {
+            fx::writeFile(p, std::vector<uint8_t>(original.begin(), original.begin() + ptrdiff_t(n)));
+        };
+    };
+    const auto lastSlot = [&](uint8_t last) {
+        return [&original, last](const fs::path& p) {
+            std::vector<uint8_t> b = original;
+            b[3] = last;
+            fx::writeFile(p, b);
+        };
+    };
+    const auto whole = [&](const fs::path& p) { fx::writeFile(p, original); };
+    const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
+    const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
+    const auto gone = [](const fs::path& p) { fs::create_symlink(p.parent_path() / "elsewhere" / "s.cnf", p); };
+    const std::string kept = "used 10100000|First campaign||Second|||||";
+    const std::string none = "used 00000000||||||||";
+    const std::string damaged = "; the slots it lists whole are kept, and the next save writes it whole\n";
+    const std::string notKnown = "; the slots it lists are not known this run, and no save writes over it\n";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool asPlayer;      // run as the player, to whom the file is root's
+        std::string log;    // the load's one line, the path as P
+        std::string state;  // the fault, then the slots as read
+        int held;           // bytes of the list the next save starts from; -1 none: not replaced
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, false, "", "fault ''\nlast 255 " + none, 0},
+        {"cut to 100 bytes", cut(100), false, "[error] s.cnf is damaged: the file is too short (100 bytes)" + damaged,
+         "fault 'the file is too short (100 bytes)' damaged\nlast 2 " + kept, 100},
+        {"cut to 8 bytes", cut(8), false, "[error] s.cnf is damaged: the file is too short (8 bytes)" + damaged,
+         "fault 'the file is too short (8 bytes)' damaged\nlast 2 used 10100000||||||||", 8},
+        {"cut before the last slot", cut(3), false,
+         "[error] s.cnf is damaged: the file is too short (3 bytes)" + damaged,
+         "fault 'the file is too short (3 bytes)' damaged\nlast 255 " + none, 3},
+        {"empty", cut(0), false, "[error] s.cnf is damaged: the file is empty" + damaged,
+         "fault 'the file is empty' damaged\nlast 255 " + none, 0},
+        {"a last slot past the slots", lastSlot(0x77), false,
+         "[error] s.cnf is damaged: its last slot 119 is not a slot" + damaged,
+         "fault 'its last slot 119 is not a slot' damaged\nlast 255 " + kept, 232},
+        {"unreadable", whole, true,
+         "[error] could not read s.cnf: the file cannot be read (P: Permission denied)" + notKnown,
+         "fault 'the file cannot be read' unreadable\nlast 255 " + none, -1},
+        {"a folder", folder, false, "[error] could not read s.cnf: the file is a folder (P)" + notKnown,
+         "fault 'the file is a folder' unreadable\nlast 255 " + none, -1},
+        {"a pipe", pipe, false, "[error] could not read s.cnf: the file is not a regular file (P)" + notKnown,
+         "fault 'the file is not a regular file' unreadable\nlast 255 " + none, -1},
+        {"a link whose target is gone", gone, false,
+         "[error] could not read s.cnf: the file is a link whose target is gone (P)" + notKnown,
+         "fault 'the file is a link whose target is gone' unreadable\nlast 255 " + none, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        mt::game::slotConfig() = {};
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        useSaveDir();
+        const fs::path file = saves() / "s.cnf";
+        k.make(file);
+        // The folders the player's: when the tests run as root, the
+        // player is another user, and the unreadable file root's, as a run
+        // with sudo leaves it.
+        fx::giveToPlayer(saves().parent_path(), false);
+        fx::giveToPlayer(saves());
+        if (k.asPlayer) fx::makeUnreadable(file);
+        const std::string report = k.asPlayer ? fx::asPlayer(slotListRun) : slotListRun();
+
+        std::string log = k.log;
+        if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, file.string());
+        const bool replaced = k.held >= 0;
+        EXPECT_EQ(report,
+                  "read not whole\n" + log + k.state + "\nslot saved, list " +
+                      (replaced ? "saved\n" : "not saved\n[error] could not save s.cnf: the file could not be read\n"));
+        EXPECT_TRUE(fs::is_regular_file(saves() / "c1.cmp"));
+        if (replaced) {
+            // What the list held, slot 1 saved and made the last one.
+            std::vector<uint8_t> want(original.begin(), original.begin() + k.held);
+            want.resize(232, 0);
+            want[3] = 1;
+            want[4 + 1] = 1;
+            const std::string one = "Slot one";
+            std::copy(one.begin(), one.end(), want.begin() + 12 + 26);
+            want[12 + 26 + one.size()] = 0;
+            EXPECT_EQ(fx::readAll(file), want);
+        } else if (k.asPlayer) {
+            EXPECT_EQ(fx::readAll(file), original);  // read as root
+        } else {
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
+        }
+    }
+    // KEPT: a last slot of 8, which the game never writes, continues slot 0
+    // as in the original: no damage.
+    mt::game::slotConfig() = {};
+    std::vector<uint8_t> eight = original;
+    eight[3] = 8;
+    fs::remove(saves() / "s.cnf");
+    fx::writeFile(saves() / "s.cnf", eight);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(mt::game::slotConfig().lastSlot, 8);
 }
 
 // Random files whose names are at most 25 characters, with random bytes
@@ -106,6 +230,7 @@ TEST_F(ConfigFiles, SlotConfigurationComesBackByteForByte) {
                     if (name[k] == 0) name[k] = 'x';
                 name[length] = 0;
             }
+            file[3] = uint8_t(draw == 7 ? 255 : draw);  // a last slot that is one (any other is damage)
             fx::writeFile(dir / "s.cnf", file);
             ASSERT_TRUE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
             ASSERT_TRUE(mt::game::cfgSaveSCnf(mt::game::slotConfig()));
@@ -116,13 +241,7 @@ TEST_F(ConfigFiles, SlotConfigurationComesBackByteForByte) {
 
 TEST_F(ConfigFiles, DifficultyFile) {
     EXPECT_EQ(mt::game::difficulty().values, (std::array<int16_t, 8>{1, 2, 2, 2, 1, 1, 1, 1}));
-    EXPECT_FALSE(mt::game::cfgLoadDifficulty());  // missing: the built-in values stay
-    auto file = fx::difficultyFile({-1, 2, 3, 4, 5, 6, 7, 32767});
-    file.pop_back();
-    fx::writeFile(game() / "mt1.dfr", file);
-    EXPECT_FALSE(mt::game::cfgLoadDifficulty());
-    EXPECT_EQ(mt::game::difficulty().values, (std::array<int16_t, 8>{1, 2, 2, 2, 1, 1, 1, 1}));
-
+    std::vector<uint8_t> file;
     for (bool inSaveDir : {false, true}) {
         const fs::path dir = inSaveDir ? saves() : game();
         if (inSaveDir) useSaveDir();
@@ -135,6 +254,93 @@ TEST_F(ConfigFiles, DifficultyFile) {
             ASSERT_TRUE(mt::game::cfgSaveDifficulty());
             file.resize(16);
             EXPECT_EQ(fx::readAll(dir / "mt1.dfr"), file);
+        }
+    }
+}
+
+// What a run makes of "mt1.dfr" as it stands: it reads the file, then the
+// difficulty screen saves it with the first value changed. Told as text,
+// as slotListRun tells the slot list.
+std::string difficultyRun() {
+    std::string r;
+    testing::internal::CaptureStderr();
+    const bool whole = mt::game::cfgLoadDifficulty();
+    r += std::string("read ") + (whole ? "whole" : "not whole") + "\n" + testing::internal::GetCapturedStderr();
+    const mt::game::SmallFileRead& read = mt::game::difficultyRead();
+    r += "fault '" + read.fault + "'" + (read.damaged ? " damaged" : "") + (read.unreadable ? " unreadable" : "") +
+         "\nvalues";
+    for (int16_t v : mt::game::difficulty().values) r += " " + std::to_string(v);
+    mt::game::difficulty().values[0] = 0;
+    testing::internal::CaptureStderr();
+    const bool saved = mt::game::cfgSaveDifficulty();
+    return r + (saved ? "\nsaved\n" : "\nnot saved\n") + testing::internal::GetCapturedStderr();
+}
+
+// "mt1.dfr" follows the slot list's rule: told once, naming it and the
+// fault; a short file's whole values kept and the next save writing it
+// whole; one that cannot be read (a folder, a pipe too) never replaced.
+TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplaced) {
+    const std::vector<uint8_t> original = fx::difficultyFile({3, 0, 4, 1, 5, 9, 2, 6});
+    const auto cut = [&](size_t n) {
+        return [&original, n](const fs::path& p) {
+            fx::writeFile(p, std::vector<uint8_t>(original.begin(), original.begin() + ptrdiff_t(n)));
+        };
+    };
+    const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
+    const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
+    const std::string damaged = "; the values it holds whole are kept, and the next save writes it whole\n";
+    const std::string kept = "; the difficulty keeps its values, and no save writes over it\n";
+    const std::string builtIn = "values 1 2 2 2 1 1 1 1";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool asPlayer;
+        std::string log;  // the path as P
+        std::string state;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, false, "", "fault ''\n" + builtIn, true},
+        {"empty", cut(0), false, "[error] mt1.dfr is damaged: the file is empty" + damaged,
+         "fault 'the file is empty' damaged\n" + builtIn, true},
+        {"cut to 10 bytes", cut(10), false, "[error] mt1.dfr is damaged: the file is too short (10 bytes)" + damaged,
+         "fault 'the file is too short (10 bytes)' damaged\nvalues 3 0 4 1 5 1 1 1", true},
+        {"cut to 15 bytes", cut(15), false, "[error] mt1.dfr is damaged: the file is too short (15 bytes)" + damaged,
+         "fault 'the file is too short (15 bytes)' damaged\nvalues 3 0 4 1 5 9 2 1", true},
+        {"unreadable", cut(16), true,
+         "[error] could not read mt1.dfr: the file cannot be read (P: Permission denied)" + kept,
+         "fault 'the file cannot be read' unreadable\n" + builtIn, false},
+        {"a folder", folder, false, "[error] could not read mt1.dfr: the file is a folder (P)" + kept,
+         "fault 'the file is a folder' unreadable\n" + builtIn, false},
+        {"a pipe", pipe, false, "[error] could not read mt1.dfr: the file is not a regular file (P)" + kept,
+         "fault 'the file is not a regular file' unreadable\n" + builtIn, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        mt::game::difficulty() = {};
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        useSaveDir();
+        const fs::path file = saves() / "mt1.dfr";
+        k.make(file);
+        fx::giveToPlayer(saves().parent_path(), false);
+        fx::giveToPlayer(saves());
+        if (k.asPlayer) fx::makeUnreadable(file);
+        const std::string report = k.asPlayer ? fx::asPlayer(difficultyRun) : difficultyRun();
+
+        std::string log = k.log;
+        if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, file.string());
+        EXPECT_EQ(report,
+                  "read not whole\n" + log + k.state +
+                      (k.replaced ? "\nsaved\n"
+                                  : "\nnot saved\n[error] could not save mt1.dfr: the file could not be read\n"));
+        if (k.replaced) {
+            EXPECT_EQ(fx::readAll(file).size(), 16u);
+            EXPECT_EQ(fx::readAll(file)[0], 0);
+        } else if (k.asPlayer) {
+            EXPECT_EQ(fx::readAll(file), original);
+        } else {
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
         }
     }
 }

@@ -169,6 +169,7 @@ class FrontTest : public screentest::ScreenTest {
         g::campaign::campaignState() = g::campaign::CampaignState{};
         g::campaign::tablesReset();
         g::slotConfig() = {};
+        g::difficultyRead() = {};
         g::g() = {};
         g::setSaveDir("");
         g::uiSaveNoticesReset();

@@ -103,8 +103,8 @@ TEST_F(SaveDir, AFolderRemovedDuringTheRunStaysMissing) {
     EXPECT_FALSE(fs::exists(saves()));
     EXPECT_EQ(err, "[error] could not save " + (saves() / "c8.cmp").string() +
                        ": the save folder is missing\n[error] could not save " + (saves() / "s.cnf").string() +
-                       ": the save folder is missing\n[error] could not read c0.cmp: the save folder " +
-                       saves().string() + " is missing\n[error] could not load c0.cmp: the save folder is missing\n");
+                       ": the save folder is missing\n[error] could not load c0.cmp: the save folder is missing (" +
+                       saves().string() + ")\n");
     EXPECT_EQ(c::header().score, 4242);
     ASSERT_TRUE(c::loadAutosave());
     EXPECT_EQ(c::header().score, 4242);
@@ -148,9 +148,11 @@ TEST_F(SaveDir, ASaveGoneFromTheFolderIsNotStoodInForByTheGameFolder) {
         EXPECT_FALSE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
         const std::string err = testing::internal::GetCapturedStderr();
         const std::string gone = "the file is missing from the save folder";
-        EXPECT_EQ(err, "[error] could not read c3.cmp: " + gone + " " + saves().string() +
-                           "\n[error] could not load c3.cmp: " + gone + "\n[error] could not read s.cnf: " + gone +
-                           " " + saves().string() + "\n");
+        // One line a failure. Nothing stands under s.cnf's name: the next
+        // save may write it again.
+        EXPECT_EQ(err, "[error] could not load c3.cmp: " + gone + " (" + saves().string() +
+                           ")\n[error] could not read s.cnf: " + gone + " (" + saves().string() + ")\n");
+        EXPECT_FALSE(mt::game::slotConfig().read.unreadable);
         EXPECT_EQ(c::lastLoadFailure().reason, gone);
         EXPECT_EQ(mt::game::saveFileReadProblem("c3.cmp"), gone);
         EXPECT_EQ(c::header().score, 4242);
@@ -226,10 +228,13 @@ TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         const std::string at = where.string() + "/";
-        EXPECT_EQ(err, "[error] could not read c0.cmp: " + at + "c0.cmp " + k.what +
-                           "\n[error] could not load c0.cmp: the file " + k.what + "\n[error] could not read s.cnf: " +
-                           at + "s.cnf " + k.what + "\n[error] could not read mt1.dfr: " + at + "mt1.dfr " + k.what +
-                           "\n");
+        // One line a failure, naming what stands there.
+        EXPECT_EQ(err, "[error] could not load c0.cmp: the file " + k.what + " (" + at +
+                           "c0.cmp)\n[error] could not read s.cnf: the file " + k.what + " (" + at +
+                           "s.cnf); the slots it lists are not known this run, and no save writes over it\n"
+                           "[error] could not read mt1.dfr: the file " +
+                           k.what + " (" + at +
+                           "mt1.dfr); the difficulty keeps its values, and no save writes over it\n");
         for (const char* name : names) EXPECT_EQ(mt::game::saveFileReadProblem(name), "the file " + k.what) << name;
         EXPECT_EQ(c::lastLoadFailure().reason, "the file " + k.what);
         EXPECT_EQ(c::header().score, 4242);
@@ -291,11 +296,9 @@ TEST_F(SaveDir, AFolderThatCannotBeSearchedFailsTheReadInsteadOfTheGameFolder) {
         const std::string err = testing::internal::GetCapturedStderr();
         std::error_code ec;  // the folder listable again, where it is one
         fs::permissions(saves(), fs::perms::owner_all, fs::perm_options::add, ec);
-        const std::string folder = "the save folder " + saves().string() + " " + k.problem;
-        EXPECT_EQ(err, "[error] could not read c3.cmp: " + folder +
-                           "\n[error] could not load c3.cmp: the save folder " + k.problem +
-                           "\n[error] could not read s.cnf: " + folder + "\n[error] could not read mt1.dfr: " + folder +
-                           "\n");
+        const std::string folder = "the save folder " + k.problem + " (" + saves().string() + ")\n";
+        EXPECT_EQ(err, "[error] could not load c3.cmp: " + folder + "[error] could not read s.cnf: " + folder +
+                           "[error] could not read mt1.dfr: " + folder);
         EXPECT_EQ(c::lastLoadFailure().file, "c3.cmp");
         EXPECT_EQ(c::lastLoadFailure().reason, "the save folder " + k.problem);
         EXPECT_EQ(c::header().score, 4242);

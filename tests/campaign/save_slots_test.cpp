@@ -2,11 +2,14 @@
 // trips, the autosave pair and the slot bookkeeping.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "campaign/campaign_file.h"
 #include "campaign/config_files.h"
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
 #include "fixtures/save_files.h"
+#include "fixtures/soldier_files.h"
 #include "save_rig.h"
 
 namespace campaigntest {
@@ -37,8 +40,11 @@ TEST_F(SaveSlots, CountRuleOfTheFileSize) {
         bool loads;
         size_t entries;
     };
-    const Case cases[] = {{331, false, 0}, {332, true, 0},   {340, true, 0},   {355, true, 0},
-                          {356, true, 1},  {1315, true, 40}, {1316, true, 40}, {332 + 24 * 40 + 10, true, 40}};
+    // A size between whole records is a file cut inside one: refused. The
+    // 41st record and on are dropped, as in the original.
+    const Case cases[] = {{331, false, 0},  {332, true, 0},   {340, false, 0},
+                          {355, false, 0},  {356, true, 1},   {1292, true, 40},
+                          {1315, false, 0}, {1316, true, 40}, {332 + 24 * 40 + 10, false, 0}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& k = cases[i];
         SCOPED_TRACE(k.size);
@@ -121,6 +127,79 @@ TEST_F(SaveSlots, LoadingFillsTheStateAndTheSoldierRecords) {
     EXPECT_EQ(e.record->rank, 11);  // the save's rank, not the soldier file's
     EXPECT_EQ(e.skills, f.entries[4].skills);
     EXPECT_EQ(c::rosterFind(3), c::roster()[3]);
+}
+
+// A save that is damaged in a way the game would once have passed over is
+// told, one line each, and the campaign stays as it was: a file cut inside
+// a soldier record (the soldiers after the cut, the leader among them, were
+// dropped), a link whose target is gone (the Game folder's older copy stood
+// in). A soldier whose soldier file is not there still loads, as he did,
+// with a warning naming him and the file, once a run.
+TEST_F(SaveSlots, DamagedSavesAreToldAndTheCampaignStays) {
+    const fx::CampaignFixture c0 = fx::campaignFixture(0, 18);  // leader 3
+    const std::vector<uint8_t> whole = fx::campaignFile(c0);
+    const auto cutTo = [&](size_t n) {
+        return [&whole, n](const fs::path& dir) {
+            fx::writeFile(dir / "c0.cmp", std::vector<uint8_t>(whole.begin(), whole.begin() + ptrdiff_t(n)));
+        };
+    };
+    const auto link = [](const char* name) {
+        return [name](const fs::path& dir) { fs::create_symlink(dir / "old" / "c0.cmp", dir / name); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& saves)> make;
+        std::string reason;  // "" loads
+        std::string log;     // the path of the save folder as S
+    };
+    const Case cases[] = {
+        {"cut inside the first record", cutTo(340), "the file is cut inside a soldier record (340 bytes)",
+         "[error] could not load c0.cmp: the file is cut inside a soldier record (340 bytes)\n"},
+        {"cut inside the last record", cutTo(whole.size() - 1), "the file is cut inside a soldier record (763 bytes)",
+         "[error] could not load c0.cmp: the file is cut inside a soldier record (763 bytes)\n"},
+        {"a link whose target is gone", link("c0.cmp"), "the file is a link whose target is gone",
+         "[error] could not load c0.cmp: the file is a link whose target is gone (S/c0.cmp)\n"},
+        {"the same in another case", link("C0.CMP"), "the file is a link whose target is gone",
+         "[error] could not load c0.cmp: the file is a link whose target is gone (S/C0.CMP)\n"},
+    };
+    fx::writeFile(game() / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 5)));  // the older copy
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        useSaveDir();
+        k.make(saves());
+        markState();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::load(0));
+        std::string log = k.log;
+        if (const size_t at = log.find("(S"); at != std::string::npos) log.replace(at + 1, 1, saves().string());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), log);
+        EXPECT_EQ(c::lastLoadFailure().file, "c0.cmp");
+        EXPECT_EQ(c::lastLoadFailure().reason, k.reason);
+        EXPECT_EQ(c::header().score, 4242);
+        EXPECT_EQ(c::header().slot, 6);
+        EXPECT_EQ(c::roster().size(), 24u);
+    }
+
+    fs::remove_all(saves());
+    fs::create_directories(saves());
+    fx::CampaignFixture missing = c0;
+    missing.entries[1].soldierId = 60;  // no soldier file for either
+    missing.entries[2].soldierId = 61;
+    fx::writeFile(saves() / "c0.cmp", fx::campaignFile(missing));
+    for (int pass = 0; pass < 2; ++pass) {
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(c::load(0));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  pass == 1 ? ""
+                            : "[warn] c0.cmp: soldier 60 has no soldier file (" + fx::soldierFileName(60) +
+                                  " not found); he stays without one\n[warn] c0.cmp: soldier 61 has no soldier file (" +
+                                  fx::soldierFileName(61) + " not found); he stays without one\n");
+        ASSERT_EQ(c::roster().size(), 18u);
+        EXPECT_EQ(c::roster()[1]->record, nullptr);
+        EXPECT_NE(c::roster()[3]->record, nullptr);
+    }
 }
 
 // The game has campaigns 0..3 of missions 0..19, and mission 255 once a

@@ -15,6 +15,7 @@
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
 #include "fixtures/failing_writes.h"
+#include "fixtures/run_program.h"
 #include "front/screens.h"
 #include "platform/base/atomic_file.h"
 #include "platform/gfx/palette_fade.h"
@@ -249,7 +250,8 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesSlotAndConfigurationAsTheyWere) {
             fs::remove_all(saves());
             fx::writeFile(saves(), std::vector<uint8_t>{1});
         }
-        if (taken == 6 && !std::exchange(captured, true)) saveErrors = testing::internal::GetCapturedStderr();
+        if (taken == 6 && !std::exchange(captured, true))
+            saveErrors = fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr());
     });
     EXPECT_EQ(saveErrors.rfind("[error] could not save ", 0), 0u) << saveErrors;
     EXPECT_EQ(std::count(saveErrors.begin(), saveErrors.end(), '\n'), 1) << saveErrors;
@@ -392,7 +394,7 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
         c::campaignState() = {};
         testing::internal::CaptureStderr();
         runFocused(k.button, k.keys);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.error);
+        EXPECT_EQ(fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr()), k.error);
         // Leaving stored the campaign in the autosave and read it back.
         EXPECT_EQ(c::header().slot, k.slot);
         EXPECT_EQ(c::roster().size(), k.roster);
@@ -495,6 +497,64 @@ TEST_F(CampaignScreenRig, AFailedSaveLeavesTheSlotToItsFile) {
         g::serializeCampaign(c::header(), entries, state);
         EXPECT_EQ(state, *k.file);
         EXPECT_EQ(fx::readAll(game() / "c2.cmp"), c2File);
+    }
+}
+
+// The slot list read at start that could not be read whole is told when the
+// screen opens, once a run. A cut one keeps the slots it holds and the next
+// save writes them back; one that cannot be read (a folder here) is never
+// replaced: the slot's file is written and the list's write told as failed.
+TEST_F(CampaignScreenRig, ASlotListThatCouldNotBeReadWholeIsToldAndLosesNoSlot) {
+    const std::vector<uint8_t> list = fx::slotConfigFile(fx::slotConfigFixture());  // slots 0 and 2; 2 the last
+    struct Case {
+        const char* name;
+        bool folder;
+        std::vector<std::string> notices;
+        const char* keys;
+    };
+    const Case cases[] = {
+        // Keys: x, Enter (the notice), then slot 1's save: v, N, a, m, e,
+        // Enter; Enter closes the refusal; n leaves.
+        {"a folder",
+         true,
+         {"Could not read s.cnf: the file is a folder", "Could not save s.cnf: the file could not be read"},
+         "Enter,v,N,a,m,e,Enter,Enter,n"},
+        {"cut to 100 bytes", false, {"s.cnf is damaged: the file is too short (100 bytes)"}, "Enter,v,N,a,m,e,Enter,n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        freshCase(g::SlotConfig{});
+        g::uiSaveNoticesReset();
+        const fs::path file = saves() / "s.cnf";
+        if (k.folder)
+            fs::create_directories(file / "keep");
+        else
+            fx::writeFile(file, std::vector<uint8_t>(list.begin(), list.begin() + 100));
+        testing::internal::CaptureStderr();
+        g::cfgLoadSCnf(g::slotConfig());  // as the game does at start
+        NoticeWatch watch;
+        watch.texts = k.notices;
+        EXPECT_EQ(runFocusedEach(2, k.keys, [&](size_t) { watch.look(); }), 2);
+        // Opened again: told once a run.
+        EXPECT_EQ(run(f::campaignScreen, "n", [&](size_t) { watch.look(); }), 2);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), watch.texts);
+        EXPECT_TRUE(fs::is_regular_file(saves() / "c1.cmp"));
+        EXPECT_TRUE(c::slotUsed(1));
+        EXPECT_EQ(g::slotConfig().lastSlot, 1);
+        if (k.folder) {
+            EXPECT_TRUE(fs::is_directory(file / "keep"));
+            continue;
+        }
+        g::SlotConfig saved;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(g::cfgLoadSCnf(saved));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(saved.used, (std::array<uint8_t, 8>{1, 1, 1, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(saved.names[0], "First campaign");
+        EXPECT_EQ(saved.names[1], "Name");
+        EXPECT_EQ(saved.names[2], "Second");
+        EXPECT_EQ(saved.lastSlot, 1);
     }
 }
 
@@ -629,14 +689,13 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
                 EXPECT_EQ(runFocusedEach(size_t(9 + k.slot), "l,y,Enter,n", look), 2);
                 break;
         }
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr());
         EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_EQ(fadeShown, 0);
+        // One line: the read and the load were told apart.
         std::string logged = "[error] could not load " + file + ": " + k.reason;
         if (k.kind == Kind::Damaged) logged += " (mission 20 is not 0..19 or 255)";
-        if (folder)
-            logged = "[error] could not read " + file + ": the save folder " + saves().string() +
-                     std::string(k.reason).substr(std::string("the save folder").size()) + "\n" + logged;
+        if (folder) logged += " (" + saves().string() + ")";
         EXPECT_EQ(err, logged + "\n");
         if (k.road != Road::LoadButton) {
             EXPECT_TRUE(c::roster().empty());
@@ -668,7 +727,7 @@ TEST_F(CampaignScreenRig, LeavingKeepsTheCampaignWhenTheAutosaveCannotBeReadBack
     });
     testing::internal::CaptureStderr();
     EXPECT_EQ(run(f::campaignScreen, "n"), 2);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr());
     mt::setAtomicWriteHookForTests({});
     EXPECT_EQ(fs::file_size(saves() / "c8.cmp"), 100u);
     EXPECT_EQ(err, "[error] could not load c8.cmp: the file is too short (100 bytes)\n");

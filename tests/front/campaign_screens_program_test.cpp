@@ -4,6 +4,7 @@
 // files they write and from screenshots by palette index.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "campaign/tables.h"
 #include "fixtures/bmp_reader.h"
 #include "fixtures/campaign_screen_files.h"
+#include "fixtures/other_user.h"
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
 #include "fixtures/screen_files.h"
@@ -165,6 +167,78 @@ TEST_F(CampaignScreensProgram, AltEFreesTheFocusedSlot) {
     EXPECT_EQ(cnf.used[0], 1);
     EXPECT_EQ(cnf.lastSlot, 0);
     EXPECT_TRUE(fs::is_regular_file(cwd.path() / "Game" / "c0.cmp"));
+}
+
+// The slot list in the save folder cut short (its first 100 bytes still
+// hold slot 0), or left unreadable by a run with sudo: the player opens the
+// campaign screen and saves into slot 1. Told once in the log and on the
+// screen; the cut list keeps slot 0 and is written back whole with slot 1;
+// the unreadable one is never replaced, slot 1's file is written all the
+// same and the list's refusal told. (The list was passed over without a
+// word, and the save wrote it from the defaults: slot 0 lost.)
+TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
+    const std::vector<uint8_t> list = game.files().at("s.cnf");
+    // The notice closed; slot 1's save button pressed, "New" typed, Enter.
+    const std::string save =
+        "Enter@campaign+0.3,Move-100_-100@campaign+0.6,Move-78_-55@campaign+0.7,Enter@campaign+1.0,"
+        "N@campaign+1.6,e@campaign+2.0,w@campaign+2.4,Enter@campaign+2.8,";
+    struct Case {
+        const char* name;
+        bool locked;
+        std::string keys;
+        std::vector<std::string> logged;  // each once; S the save folder
+    };
+    const Case cases[] = {
+        {"cut",
+         false,
+         save + "n@campaign+3.6",
+         {"[error] s.cnf is damaged: the file is too short (100 bytes); the slots it lists whole are kept, and the "
+          "next save writes it whole\n"}},
+        {"locked",
+         true,
+         save + "Enter@campaign+3.6,n@campaign+4.4",
+         {"[error] could not read s.cnf: the file cannot be read (S/s.cnf: Permission denied); the slots it lists "
+          "are not known this run, and no save writes over it\n",
+          "[error] could not save s.cnf: the file could not be read\n"}},
+    };
+    game.writeTo(cwd.path() / "Game");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(saves());
+        fx::writeFile(saves() / "c0.cmp", game.files().at("c0.cmp"));
+        if (k.locked)
+            fx::writeFile(saves() / "s.cnf", list);
+        else
+            fx::writeFile(saves() / "s.cnf", std::vector<uint8_t>(list.begin(), list.begin() + 100));
+        fx::giveToPlayer(cwd.path(), false);
+        fx::giveToPlayer(saves());
+        if (k.locked) fx::makeUnreadable(saves() / "s.cnf");
+        const fx::ProgramRun r =
+            fx::runProgramAsPlayer(program,
+                                   {"--data", (cwd.path() / "Game").string(), "--screen", "campaign", "--slot", "0",
+                                    "--save-dir", saves().string(), "--keys", k.keys},
+                                   cwd.path(), {}, 180);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
+        for (std::string line : k.logged) {
+            if (const size_t at = line.find("(S/"); at != std::string::npos) line.replace(at + 1, 1, saves().string());
+            const size_t at = r.err.find(line);
+            EXPECT_NE(at, std::string::npos) << line << r.err;
+            EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
+        }
+        EXPECT_TRUE(fs::is_regular_file(saves() / "c1.cmp"));
+        const std::vector<uint8_t> now = fx::readAll(saves() / "s.cnf");
+        if (k.locked) {
+            EXPECT_EQ(now, list);
+            continue;
+        }
+        g::ConfigFile cnf;
+        ASSERT_TRUE(g::parseConfig(now.data(), now.size(), cnf)) << now.size();
+        EXPECT_EQ(cnf.lastSlot, 1);
+        EXPECT_EQ(cnf.used, (std::array<uint8_t, 8>{1, 1, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(std::string(cnf.names[0].data()), std::string(reinterpret_cast<const char*>(&list[12])));
+        EXPECT_EQ(std::string(cnf.names[1].data()), "New");
+    }
 }
 
 }  // namespace

@@ -53,26 +53,30 @@ TEST(CmpRoundTripProgram, EverySaveOfTheGameFolderComesBackIdentical) {
         EXPECT_EQ(fx::readAll(r.out / name), game.files()[name]) << name;
 }
 
+// A file the load takes but cannot give back whole (a 41st soldier, dropped
+// as in the original) is reported; one cut inside a soldier record, or a
+// slot list cut short, is refused.
 TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
-    fx::CampaignFixture c3 = fx::campaignFixture(3, 0);
-    c3.trailing.assign(8, 0x33);  // 340 bytes: no whole record
-    game.files()["c3.cmp"] = fx::campaignFile(c3);
+    game.files()["c3.cmp"] = fx::campaignFile(fx::campaignFixture(3, 41));  // 1316 bytes
+    fx::CampaignFixture c4 = fx::campaignFixture(4, 0);
+    c4.trailing.assign(8, 0x33);  // 340 bytes: cut inside the first record
+    game.files()["c4.cmp"] = fx::campaignFile(c4);
     game.files()["s.cnf"].resize(231);
     const RoundTrip r = roundTrip(game, cwd);
     EXPECT_EQ(r.result.exitCode, 1);
-    EXPECT_NE(r.result.out.find("c3.cmp: 340 bytes, year 1 mission 7 pm 3 score 123456 roster 0 -> DIFFERENT\n"),
-              std::string::npos)
-        << r.result.out;
-    EXPECT_NE(r.result.out.find("s.cnf: load failed: the file is too short (231 bytes)\n"), std::string::npos)
-        << r.result.out;
-    EXPECT_NE(r.result.out.find("2 failure(s)\n"), std::string::npos) << r.result.out;
-    EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 332u);
+    for (const char* line : {"c3.cmp: 1316 bytes, year 1 mission 7 pm 3 score 123456 roster 40 -> DIFFERENT\n",
+                             "c4.cmp: load failed: the file is cut inside a soldier record (340 bytes)\n",
+                             "s.cnf: load failed: the file is too short (231 bytes)\n", "3 failure(s)\n"})
+        EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
+    EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 332u + 24 * 40);
+    EXPECT_FALSE(fs::exists(r.out / "c4.cmp"));
 }
 
 // s.cnf and mt1.dfr that cannot be loaded say why, in the line and the
-// log, as the slots do: "load failed" alone said nothing.
+// log, as the slots do: "load failed" alone said nothing. The log has each
+// once (s.cnf was read twice, and told twice).
 TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
@@ -84,10 +88,10 @@ TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
          {"s.cnf: load failed: the file is empty\n", "mt1.dfr: load failed: the file is too short (15 bytes)\n",
           "2 failure(s)\n"})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
-    for (const char* line :
-         {"[error] could not load s.cnf: the file is empty\n",
-          "[error] could not load mt1.dfr: the file is too short (15 bytes)\n"})
-        EXPECT_NE(r.result.err.find(line), std::string::npos) << line << r.result.err;
+    EXPECT_EQ(fx::withoutMissingSoldierLines(r.result.err),
+              "[error] s.cnf is damaged: the file is empty; the slots it lists whole are kept, and the next save "
+              "writes it whole\n[error] mt1.dfr is damaged: the file is too short (15 bytes); the values it holds "
+              "whole are kept, and the next save writes it whole\n");
     EXPECT_FALSE(fs::exists(r.out / "s.cnf"));
     EXPECT_FALSE(fs::exists(r.out / "mt1.dfr"));
 }
@@ -109,22 +113,26 @@ TEST(CmpRoundTripProgram, AFolderOrAPipeInPlaceOfASaveFails) {
     for (const char* line : {"\nc0.cmp: ", "\ns.cnf: ", "c8.cmp: 908 bytes", "mt1.dfr: 16 bytes -> identical\n",
                              "2 failure(s)\n"})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
-    for (const char* line : {"[error] could not read c0.cmp: ", "[error] could not read s.cnf: "})
-        EXPECT_NE(r.result.err.find(line), std::string::npos) << line << r.result.err;
+    // Once each: s.cnf was read twice, and told twice.
+    for (const char* file : {"c0.cmp", "s.cnf"}) {
+        const std::string line = std::string("[error] could not read ") + file + ": ";
+        const size_t at = r.result.err.find(line);
+        EXPECT_NE(at, std::string::npos) << line << r.result.err;
+        EXPECT_EQ(r.result.err.find(file, r.result.err.find('\n', at)), std::string::npos) << r.result.err;
+    }
     EXPECT_FALSE(fs::exists(r.out / "c0.cmp"));
 }
 
-// The first read, s.cnf's, goes through the environment's save folder: a
-// missing one is made, as the other commands make it, without an error
-// line; one that cannot be a folder stops the command before anything is
-// written.
+// The environment's save folder is settled as the other commands settle
+// it: a missing one is made without an error line; one that cannot be a
+// folder stops the command before anything is written.
 TEST(CmpRoundTripProgram, TheEnvironmentsSaveFolderIsSettledFirst) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
     const fs::path saves = cwd.path() / "saves" / "deep";
     RoundTrip r = roundTrip(game, cwd, {"ZUVERIDE_SAVE_DIR=" + saves.string()});
     EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
-    EXPECT_EQ(r.result.err, "");
+    EXPECT_EQ(fx::withoutMissingSoldierLines(r.result.err), "");
     EXPECT_NE(r.result.out.find("0 failure(s)\n"), std::string::npos) << r.result.out;
     EXPECT_TRUE(fs::is_directory(saves));
 

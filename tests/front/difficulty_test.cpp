@@ -1,12 +1,15 @@
 // The difficulty screen in process: options, choices, leaving with and
 // without writing "mt1.dfr", and the buttons marked from stored values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
 #include <string>
 
 #include "campaign/config.h"
+#include "campaign/config_files.h"
+#include "campaign/ui/save_notice.h"
 #include "fixtures/button_tables.h"
 #include "fixtures/failing_writes.h"
 #include "fixtures/save_files.h"
@@ -126,6 +129,68 @@ TEST_F(DifficultyScreen, AFailedWriteIsTold) {
     EXPECT_EQ(watch.seen(), watch.texts);
     EXPECT_EQ(g::difficulty().values, (DifficultyValues{0, 2, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+// "mt1.dfr" that could not be read whole is told when the screen opens,
+// once a run. One that could not be read at all (a pipe here) is never
+// replaced: "s" is refused and told as a failed save is. A short one's
+// values are kept and "s" writes it whole.
+TEST_F(DifficultyScreen, ADifficultyFileThatCouldNotBeReadIsToldAndNeverReplaced) {
+    struct Case {
+        const char* name;
+        bool pipe;
+        std::vector<std::string> notices;
+        DifficultyValues values;  // after the read
+    };
+    const Case cases[] = {
+        {"a pipe",
+         true,
+         {"Could not read mt1.dfr: the file is not a regular file",
+          "Could not save mt1.dfr: the file could not be read"},
+         {1, 2, 2, 2, 1, 1, 1, 1}},
+        {"cut to 10 bytes", false, {"mt1.dfr is damaged: the file is too short (10 bytes)"}, {2, 0, 1, 2, 2, 1, 1, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::filesystem::remove(file());
+        g::uiSaveNoticesReset();
+        g::difficulty() = {};
+        if (k.pipe) {
+            ASSERT_EQ(mkfifo(file().c_str(), 0644), 0);
+        } else {
+            auto bytes = fx::difficultyFile({2, 0, 1, 2, 2, 2, 2, 2});
+            bytes.resize(10);
+            fx::writeFile(file(), bytes);
+        }
+        testing::internal::CaptureStderr();
+        g::cfgLoadDifficulty();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g::difficulty().values, k.values);
+        fronttest::NoticeWatch watch;
+        watch.texts = k.notices;
+        fronttest::StepClock::onStep = [&](int) { watch.look(); };
+        // Enter closes the opening notice; e r picks option 1's choice 2;
+        // s saves; Enter closes a refusal.
+        testing::internal::CaptureStderr();
+        f::setKeyScript("Enter@difficulty+0.2,e@difficulty+0.4,r@difficulty+0.6,s@difficulty+0.8,Enter@difficulty+1.2");
+        EXPECT_EQ(f::difficultyScreen(), 1);
+        // Opened again: told once a run.
+        f::setKeyScript("q@difficulty+0.2");
+        EXPECT_EQ(f::difficultyScreen(), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        fronttest::StepClock::onStep = nullptr;
+        EXPECT_EQ(watch.seen(), watch.texts);
+        EXPECT_EQ(g::difficulty().values[1], 2);
+        if (k.pipe) {
+            EXPECT_EQ(err, "[error] could not save mt1.dfr: the file could not be read\n");
+            EXPECT_FALSE(std::filesystem::is_regular_file(file()));
+        } else {
+            EXPECT_EQ(err, "");
+            DifficultyValues want = k.values;
+            want[1] = 2;
+            EXPECT_EQ(fx::readAll(file()), fx::difficultyFile(want));
+        }
+    }
 }
 
 TEST_F(DifficultyScreen, AShortButtonTableStops) {

@@ -2,6 +2,7 @@
 // a private copy of the real program on the synthetic Game folder:
 // screenshots checked by palette index, usage errors and exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -351,6 +352,36 @@ TEST_F(MainLoopProgram, DifficultySavesIntoTheSaveDirectory) {
     EXPECT_EQ(fx::readAll(saves / "mt1.dfr"), fx::difficultyFile(values));
     // The Game folder's file is not touched.
     EXPECT_EQ(fx::readAll(cwd.path() / "Game" / "mt1.dfr"), fx::difficultyFile(fx::SyntheticGame::kDifficulty));
+}
+
+// The slot list cut short and a pipe in place of "mt1.dfr": each told once
+// in the log (mt1.dfr was read, and told, twice under --main-loop) and on
+// the screen where the player meets it, the menu and the difficulty
+// screen; the difficulty screen's save refused, the pipe left as it is.
+TEST_F(MainLoopProgram, SlotListAndDifficultyThatCannotBeReadAreToldOnceAndKept) {
+    namespace fs = std::filesystem;
+    const fs::path data = cwd.path() / "Game";
+    std::vector<uint8_t> list = fx::slotConfigFile(fx::SyntheticGame::slotConfig());
+    list.resize(100);
+    fx::writeFile(data / "s.cnf", list);
+    fs::remove(data / "mt1.dfr");
+    ASSERT_EQ(mkfifo((data / "mt1.dfr").c_str(), 0644), 0);
+    // Enter closes each notice: the menu's, the difficulty screen's, and
+    // the refusal of its save.
+    const fx::ProgramRun r = run({"--main-loop", "--keys",
+                                  "Enter@title+0.5,Enter@menu+0.5,F10@menu+1.0,Enter@difficulty+0.3,"
+                                  "s@difficulty+0.6,Enter@difficulty+1.0,AltX@menu+0.5"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string at = (data / "mt1.dfr").string();
+    EXPECT_EQ(fx::withoutMissingSoldierLines(r.err),
+              "[error] s.cnf is damaged: the file is too short (100 bytes); the slots it lists whole are kept, and "
+              "the next save writes it whole\n"
+              "[error] could not read mt1.dfr: the file is not a regular file (" +
+                  at +
+                  "); the difficulty keeps its values, and no save writes over it\n"
+                  "[error] could not save mt1.dfr: the file could not be read\n");
+    EXPECT_EQ(fs::status(data / "mt1.dfr").type(), fs::file_type::fifo);
+    EXPECT_EQ(fx::readAll(data / "s.cnf"), list);
 }
 
 TEST_F(MainLoopProgram, F12TestWritesBesideTheProgram) {

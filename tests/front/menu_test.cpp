@@ -6,6 +6,7 @@
 #include "campaign/config.h"
 #include "campaign/game_state.h"
 #include "campaign/ui/buttons.h"
+#include "campaign/ui/save_notice.h"
 #include "fixtures/button_tables.h"
 #include "front/screens.h"
 #include "front_screen_rig.h"
@@ -69,6 +70,33 @@ TEST_F(MainMenu, ContinueIsGreyedWithoutASavedCampaign) {
     const int greyed = menuFacePixels(0, 0x14);
     // The greying dither lays colour 0x14 over the label.
     EXPECT_GT(greyed, enabled);
+}
+
+// An "s.cnf" that could not be read whole is told on the menu, where
+// Continue stands on it: once a run, naming the file and the fault.
+TEST_F(MainMenu, ASlotListThatCouldNotBeReadWholeIsToldOnce) {
+    struct Case {
+        g::SmallFileRead read;
+        uint8_t lastSlot;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {{"the file is a folder", false, true}, g::kNoSlot, "Could not read s.cnf: the file is a folder"},
+        {{"the file is too short (100 bytes)", true, false}, 2, "s.cnf is damaged: the file is too short (100 bytes)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.notice);
+        g::uiSaveNoticesReset();
+        g::slotConfig().read = k.read;
+        g::slotConfig().lastSlot = k.lastSlot;
+        fronttest::NoticeWatch watch;
+        watch.texts = {k.notice};
+        fronttest::StepClock::onStep = [&](int) { watch.look(); };
+        EXPECT_EQ(run("Enter@menu+0.2,AltX@menu+0.5"), 0);
+        EXPECT_EQ(run("AltX@menu+0.2"), 0);
+        fronttest::StepClock::onStep = nullptr;
+        EXPECT_EQ(watch.seen(), watch.texts);
+    }
 }
 
 TEST_F(MainMenu, F10ComesBackWithPracticeFocused) {

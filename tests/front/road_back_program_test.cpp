@@ -50,9 +50,9 @@ TEST_F(RoadBackProgram, AFailedReadKeepsTheCampaignAsThePlayerLeftIt) {
     const Case cases[] = {
         {"the slot cut", Spoil::Cut, "[error] could not load c0.cmp: the file is too short (100 bytes)\n"},
         {"the slot removed", Spoil::Missing,
-         "[error] could not load c0.cmp: the file is missing from the save folder\n"},
+         "[error] could not load c0.cmp: the file is missing from the save folder ("},
         {"the save folder removed", Spoil::FolderRemoved,
-         "[error] could not load c0.cmp: the save folder is missing\n"},
+         "[error] could not load c0.cmp: the save folder is missing ("},
     };
     // The player's campaign: the Game folder's copy, older, has another score.
     std::vector<uint8_t> players = game.files().at("c0.cmp");

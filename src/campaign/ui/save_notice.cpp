@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "campaign/config.h"
 #include "campaign/screens/screens.h"
 #include "campaign/ui/dialogs.h"
 #include "platform/gfx/palette_fade.h"
@@ -17,6 +18,15 @@ constexpr int kNoticeColumn = 160, kNoticeY = 60;
 constexpr int kNoticePadding = 8;  // the panel's width beyond its text
 
 std::array<bool, kSaveRoads> g_toldRoads{};
+bool g_toldSlotList = false, g_toldDifficulty = false;
+
+void tellSmallFileFault(const char* name, const SmallFileRead& read, bool& told) {
+    if (read.fault.empty() || told) return;
+    told = true;
+    // Neither text is mt.exe's: the original read these files without a check.
+    uiTellNotice(read.damaged ? std::string(name) + " is damaged: " + read.fault
+                              : std::string("Could not read ") + name + ": " + read.fault);
+}
 
 }  // namespace
 
@@ -56,7 +66,13 @@ void uiTellAutosave(SaveRoad road, bool ok, const SaveFailure& failure) {
 
 void uiTellAutosave(SaveRoad road, bool ok) { uiTellAutosave(road, ok, lastSaveFailure()); }
 
-void uiSaveNoticesReset() { g_toldRoads = {}; }
+void uiSaveNoticesReset() {
+    g_toldRoads = {};
+    g_toldSlotList = g_toldDifficulty = false;
+}
+
+void uiTellSlotListFault() { tellSmallFileFault("s.cnf", slotConfig().read, g_toldSlotList); }
+void uiTellDifficultyFault() { tellSmallFileFault("mt1.dfr", difficultyRead(), g_toldDifficulty); }
 
 void uiTellLoadFailed(const SaveFailure& failure) {
     // Nor this: the original dropped a slot it could not read without a word.
