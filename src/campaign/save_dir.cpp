@@ -61,6 +61,8 @@ SaveFailure& failure() {
     return last;
 }
 
+std::string errnoText(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
+
 }  // namespace
 
 const std::string& saveDir() {
