@@ -97,7 +97,11 @@ void briefingSheets(const uint8_t* data, size_t size) {
     fx::KrlibWriter lib = soldiers();
     lib.add(fx::missionStem(kSheetsMission) + ".MCI",
             std::vector<uint8_t>(in.begin(), in.begin() + fx::kSheetsMciSize));
-    lib.add(fx::missionStem(kSheetsMission) + ".MTM", fx::mtmFile({fx::MtmTeamFixture{}}));
+    // The teams the control file names (word 372), as many as a team file
+    // holds: a count beyond them is a damaged mission, refused before any sheet.
+    const int named = int16_t(in[372] | in[373] << 8);
+    const std::vector<fx::MtmTeamFixture> teams(size_t(std::clamp(named, 0, 15)));
+    lib.add(fx::missionStem(kSheetsMission) + ".MTM", fx::mtmFile(teams));
     fx::installArchive("SHEETS.LIB", lib);
 
     g::campaign::campaignState() = g::campaign::CampaignState{};
@@ -110,7 +114,8 @@ void briefingSheets(const uint8_t* data, size_t size) {
     std::memcpy(h.name.data(), in.data() + fx::kSheetsName, nameLength);
     g::g().mode = (head[3] & 1) ? g::GameMode::Practice : g::GameMode::ContinueCampaign;
     g::g().missionIndex = kSheetsMission;
-    g::campaign::missionLoad();
+    g::campaign::MissionFault fault;
+    if (!g::campaign::missionLoad(fault)) return;
     std::memcpy(g::campaign::loadout().members.data(), in.data() + fx::kSheetsLoadout, 48);
     for (const g::LoadoutEntry& m : g::campaign::loadout().members)
         if (m.soldierId >= 0) g::campaign::rosterAdd(m.soldierId);

@@ -4,8 +4,11 @@
 #   scripts/run.sh [-j N] [--synthetic DIR] [program arguments...]
 # -j N: jobs of the build (default: the cores). --synthetic DIR: builds the
 # fixture tool zv_make_game_folder too, writes a synthetic Game folder (no
-# game content) into DIR and starts the program on it. The script's own
-# options come first; the first other word begins the program's.
+# game content) into DIR when DIR is new or empty, and starts the program on
+# it. A folder the tool wrote before is started as it is, with the games
+# saved in it; any other folder is refused and left as it is, and the
+# program is not started. The script's own options come first; the first
+# other word begins the program's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -30,6 +33,8 @@ targets=(zuveride)
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUVERIDE_TESTS=ON -DZUVERIDE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 if [[ -n $synthetic ]]; then
+  # The tool tells a folder it wrote before and leaves it alone; it refuses
+  # (and so ends this script) a folder that is someone else's.
   "$build/tests/zv_make_game_folder" "$synthetic"
   set -- --data "$synthetic" "$@"
 fi

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "campaign/game_state.h"
@@ -40,8 +41,9 @@ std::string bytesText(size_t size) { return std::to_string(size) + " bytes"; }
 // One of the mission's files into `bytes`, or what is wrong with it:
 // missing, unreadable (the archive has said why in a line of its own), or a
 // size the mission cannot have (`sizeFault` says which, "" for a good one).
+template <typename SizeFault>
 std::optional<MissionFault> fetchMissionFile(const std::string& name, std::vector<uint8_t>& bytes,
-                                             std::string (*sizeFault)(size_t)) {
+                                             const SizeFault& sizeFault) {
     const EntryRead r = resources().fetch(name, bytes);
     if (!r.found()) return MissionFault{name + " missing", name + " is missing"};
     const std::string what = r.read ? sizeFault(bytes.size()) : std::string();
@@ -70,11 +72,18 @@ std::optional<MissionFault> readMission() {
     const std::string mciName = base + exe().dgString(kMciExtension);
     std::vector<uint8_t> mciBytes;
     if (auto fault = fetchMissionFile(mciName, mciBytes, mciSizeFault)) return fault;
+    MissionInfo info = decodeMci(mciBytes, mciName);
     const std::string mtmName = base + exe().dgString(kMtmExtension);
     std::vector<uint8_t> mtmBytes;
-    if (auto fault = fetchMissionFile(mtmName, mtmBytes, mtmSizeFault)) return fault;
+    // Too large, or short of the teams the ".mci" names: the mission world
+    // refuses both, so the flow must not go on to a mission that will not start.
+    const auto mtmFault = [&](size_t size) {
+        const std::string tooLarge = mtmSizeFault(size);
+        return tooLarge.empty() ? mtmShortFault(size, info.teamCount, mciName) : tooLarge;
+    };
+    if (auto fault = fetchMissionFile(mtmName, mtmBytes, mtmFault)) return fault;
 
-    mci() = decodeMci(mciBytes, mciName);
+    mci() = std::move(info);
     mtm() = decodeMtmFile(mtmBytes, mtmName);
     return std::nullopt;
 }

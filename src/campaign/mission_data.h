@@ -26,10 +26,11 @@ std::string missionBaseName(int i);
 
 // Loads the ".mci" and ".mtm" of g()'s mission index into mci() and mtm().
 // An index without files, a ".mci" that is missing, unreadable or not 374
-// bytes and a ".mtm" that is missing, unreadable or over 1631 bytes stop the
-// program with "mission: " and what is wrong, naming the file and its
-// archive: where nothing leads back, as on the screens and commands that
-// load a mission the flow has already loaded once.
+// bytes and a ".mtm" that is missing, unreadable, over 1631 bytes or short
+// of the teams the ".mci" names stop the program with "mission: " and what
+// is wrong, naming the file and its archive: where nothing leads back, as
+// on the screens and commands that load a mission the flow has already
+// loaded once.
 bool missionLoad();
 // Why a mission's files could not be loaded.
 struct MissionFault {

@@ -57,7 +57,7 @@ fx::MciFixture recognisableMci() {
     m.objectives[0] = {3, {1, 2, 3}, -1, 17, repeat('A', 40), "Second text"};
     m.objectives[1] = {6, {-4, 5, -6}, 2, -1, "Snatch him", repeat('b', 40)};
     m.objectives[2] = {2, {7, 8, 9}, 0, 3, repeat('C', 40), "not in the file"};
-    m.teamCount = 9;
+    m.teamCount = 2;  // the two teams the file holds
     return m;
 }
 
@@ -137,7 +137,7 @@ TEST_F(MissionLoad, EveryFieldInItsPlace) {
     want.objectives[0] = objective(3, {1, 2, 3}, -1, 17, repeat('A', 40), "Second text");
     want.objectives[1] = objective(6, {-4, 5, -6}, 2, -1, "Snatch him", repeat('b', 40));
     want.objectives[2] = objective(2, {7, 8, 9}, 0, 3, repeat('C', 40), "");
-    want.teamCount = 9;
+    want.teamCount = 2;
     EXPECT_TRUE(c::mci() == want);
     EXPECT_EQ(c::mci().objectives[2].text2, (std::array<char, 40>{}));
 
@@ -182,6 +182,13 @@ TEST_F(MissionLoad, MissingAndDamagedFilesAreNamedWithTheirFault) {
         EXPECT_TRUE(line.starts_with("[error] SOLDIERS.LIB/" + name + ": ")) << line;
         return line;
     };
+    // A whole .mci that names `teams` teams.
+    auto naming = [](int teams) {
+        fx::MciFixture m;
+        m.teamCount = int16_t(teams);
+        return fx::mciFile(m);
+    };
+    const std::vector<fx::MtmTeamFixture> three = {recognisableTeam(0), recognisableTeam(1), recognisableTeam(2)};
     const auto brokenMci = brokenStream(mciOf(374));
     const auto brokenMtm = brokenStream(mtmOf({recognisableTeam(0)}, 0));
     const std::string damagedMci = mciName + " in SOLDIERS.LIB is damaged";
@@ -202,6 +209,17 @@ TEST_F(MissionLoad, MissingAndDamagedFilesAreNamedWithTheirFault) {
         {"1631 bytes: 15 records and a part", mciOf(374), mtmOf(fifteen, 101), 3, "", "", 15},
         {"1632 bytes", mciOf(374), mtmOf(fifteen, 102), 3, damagedMtm + ": 1632 bytes, more than 1631",
          mtmName + " is damaged", 0},
+        {"3 teams named, 3 there", naming(3), mtmOf(three, 0), 3, "", "", 3},
+        {"3 teams named, 3 there and a part", naming(3), mtmOf(three, 50), 3, "", "", 3},
+        {"-1 teams named, none there", naming(-1), mtmOf({}, 0), 3, "", "", 0},
+        {"3 teams named, cut to 50 bytes", naming(3), mtmOf({}, 50), 3,
+         damagedMtm + ": 50 bytes hold 0 teams, " + mciName + " names 3", mtmName + " is damaged", 0},
+        {"3 teams named, cut inside the third", naming(3), mtmOf({three[0], three[1]}, 60), 3,
+         damagedMtm + ": 264 bytes hold 2 teams, " + mciName + " names 3", mtmName + " is damaged", 0},
+        {"2 teams named, 1 there", naming(2), mtmOf({three[0]}, 0), 3,
+         damagedMtm + ": 102 bytes hold 1 team, " + mciName + " names 2", mtmName + " is damaged", 0},
+        {"16 teams named, 15 there", naming(16), mtmOf(fifteen, 101), 3,
+         damagedMtm + ": 1631 bytes hold 15 teams, " + mciName + " names 16", mtmName + " is damaged", 0},
         {".mci of 373", mciOf(373), mtmOf({}, 0), 3, damagedMci + ": 373 bytes, not 374", mciName + " is damaged", 0},
         {".mci of 474", mciOf(474), mtmOf({}, 0), 3, damagedMci + ": 474 bytes, not 374", mciName + " is damaged", 0},
         {".mci that does not unpack", brokenMci, mtmOf({}, 0), 3, damagedMci, mciName + " is damaged", 0, 1},

@@ -4,7 +4,9 @@
 // of the shape a test asks for. No renderer data: the map view stays black.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "campaign/campaign.h"
 #include "campaign/common/common.h"
@@ -47,12 +49,15 @@ class BriefingTest : public narratedtest::NarratedTest {
         NarratedTest::TearDown();
     }
 
-    // Mission 25's control file becomes `mci`; the campaign stands at it
-    // with leader 12 and the default team.
+    // Mission 25's control file becomes `mci`, its team file one of as many
+    // plain teams as `mci` names; the campaign stands at it with leader 12
+    // and the default team.
     void useMission(const fx::MciFixture& mci) {
         extraFiles = [mci](fx::KrlibWriter& lib) {
             fx::addBriefingFiles(lib);
             lib.add(fx::missionStem(kBriefMission) + ".MCI", fx::mciFile(mci));
+            const size_t teams = size_t(std::max<int>(mci.teamCount, 0));
+            lib.add(fx::missionStem(kBriefMission) + ".MTM", fx::mtmFile(std::vector<fx::MtmTeamFixture>(teams)));
         };
         reinstallArchive();
     }

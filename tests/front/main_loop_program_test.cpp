@@ -171,17 +171,21 @@ TEST_F(MainLoopProgram, AMissionNumberPlaysItAndEnds) {
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
 }
 
-// A mission file grown, cut or missing inside its archive: every road that
-// loads the mission names the file, its archive and what is wrong (the
-// original said "Not enough memory."). A mission named on the command line
-// tells it on the screen first; the commands that open one mission, the
-// intelligence screen's too, have no road back.
+// A mission file grown, cut or missing inside its archive, or an .MTM short
+// of the teams its .MCI names (the original played on without them): every
+// road that loads the mission names the file, its archive and what is wrong
+// (the original said "Not enough memory."). A mission named on the command
+// line tells it on the screen first; the commands that open one mission, the
+// intelligence screen's too, have no road back. --sim-mission reads the
+// files as the mission does, and tells them in the mission's own words.
 TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
     const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
     const std::string mci = fx::missionStem(fx::SyntheticGame::kMission) + ".MCI";
     const std::string mtm = fx::missionStem(fx::SyntheticGame::kMission) + ".MTM";
     const std::string mission = std::to_string(fx::SyntheticGame::kMission + 1);
     auto grown = [](size_t size) { return std::vector<uint8_t>(size, 0); };
+    // Short of the three teams the .MCI names: only the size counts.
+    auto cut = grown;
     struct Case {
         const char* what;
         std::string file;
@@ -232,6 +236,43 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
          grown(474),
          {"--screen", "intel", "--mission", std::to_string(fx::SyntheticGame::kMission), "--keys", "n@intel+1"},
          "mission: " + mci + " in " + lib + " is damaged: 474 bytes, not 374",
+         false},
+        {"--play-mission, an .MTM cut to 50 bytes",
+         mtm,
+         cut(50),
+         {"--play-mission", mission},
+         "mission: " + mtm + " in " + lib + " is damaged: 50 bytes hold 0 teams, " + mci + " names 3",
+         false},
+        {"a mission number, an .MTM cut to 50 bytes",
+         mtm,
+         cut(50),
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         "mission: " + mtm + " in " + lib + " is damaged: 50 bytes hold 0 teams, " + mci + " names 3",
+         true},
+        {"the briefing screen command, an .MTM cut inside its third team",
+         mtm,
+         cut(250),
+         {"--screen", "briefing", "--mission", std::to_string(fx::SyntheticGame::kMission)},
+         "mission: " + mtm + " in " + lib + " is damaged: 250 bytes hold 2 teams, " + mci + " names 3",
+         false},
+        {"the intelligence screen command, an .MTM cut to 50 bytes",
+         mtm,
+         cut(50),
+         {"--screen", "intel", "--mission", std::to_string(fx::SyntheticGame::kMission), "--keys", "n@intel+1"},
+         "mission: " + mtm + " in " + lib + " is damaged: 50 bytes hold 0 teams, " + mci + " names 3",
+         false},
+        {"--sim-mission, an .MTM too large",
+         mtm,
+         grown(1632),
+         {"--sim-mission", mission},
+         "mission: " + fx::missionStem(fx::SyntheticGame::kMission) + ".mtm missing or too large",
+         false},
+        {"--sim-mission, an .MTM cut to 50 bytes",
+         mtm,
+         cut(50),
+         {"--sim-mission", mission},
+         "mission: " + fx::missionStem(fx::SyntheticGame::kMission) + ".mtm is damaged: 50 bytes hold 0 teams, " +
+             fx::missionStem(fx::SyntheticGame::kMission) + ".mci names 3",
          false},
         {"the intelligence screen command in practice, no .MTM",
          mtm,

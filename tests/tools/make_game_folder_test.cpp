@@ -1,15 +1,21 @@
 // The synthetic Game folder tool as a user runs it: a word that is an option
-// is refused (or answered, for help) and writes nothing; the folder it
-// writes is played by the real program.
+// is refused (or answered, for help) and writes nothing; it writes only into
+// a new or empty folder or one it began, leaves one it wrote as it is, and
+// refuses any other; the folder it writes is played by the real program.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "campaign/campaign.h"
 #include "campaign/campaign_file.h"
+#include "fixtures/other_user.h"
 #include "fixtures/run_program.h"
+#include "fixtures/save_files.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -56,6 +62,124 @@ TEST(MakeGameFolderProgram, WritesTheFolderNamed) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "synthetic Game folder written to ./-Game\n");
     EXPECT_TRUE(fs::is_regular_file(cwd.path() / "-Game" / "mt.exe"));
+}
+
+// Every file under `folder` by its path there, with its bytes; a folder is
+// an entry without bytes.
+std::map<std::string, std::vector<uint8_t>> everythingIn(const fs::path& folder) {
+    std::map<std::string, std::vector<uint8_t>> all;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        all[fs::relative(e.path(), folder).string()] = e.is_regular_file() ? fx::readAll(e.path())
+                                                                           : std::vector<uint8_t>{};
+    return all;
+}
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
+    fx::TempDir cwd;
+    const std::string tool = ZV_MAKE_GAME_FOLDER;
+    // What a whole write gives, to compare with.
+    const fs::path reference = cwd.path() / "reference";
+    ASSERT_EQ(fx::runProgram(tool, {reference.string()}, cwd.path()).exitCode, 0);
+    const auto whole = everythingIn(reference);
+    ASSERT_TRUE(whole.count("mt.exe") && whole.count("c0.cmp") && whole.count("s.cnf"));
+    ASSERT_TRUE(whole.count("zv-synthetic-game.txt"));
+
+    // A folder the tool wrote, played since: another campaign in slot 0, a
+    // new one in slot 3, s.cnf naming them.
+    const auto playedIn = [&](const fs::path& f) {
+        ASSERT_EQ(fx::runProgram(tool, {f.string()}, cwd.path()).exitCode, 0);
+        fx::writeFile(f / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 7)));
+        fx::writeFile(f / "c3.cmp", fx::campaignFile(fx::campaignFixture(3, 9)));
+        fx::SlotConfigFixture cnf = fx::slotConfigFixture();
+        cnf.lastSlot = 3;
+        fx::writeFile(f / "s.cnf", fx::slotConfigFile(cnf));
+    };
+    // A folder the tool began and did not finish: killed by a file-size limit
+    // while writing mt.exe, after its mark.
+    const auto begunIn = [&](const fs::path& f) {
+        const fx::ProgramRun r = fx::runProgramWithFileSizeLimit(tool, {f.string()}, cwd.path(), 4096);
+        ASSERT_TRUE(r.signal == SIGXFSZ || r.exitCode == 1) << r.signal << " " << r.exitCode << r.err;
+        ASSERT_TRUE(fs::is_regular_file(f / "zv-synthetic-game.txt"));
+        ASSERT_LT(fs::file_size(f / "mt.exe"), whole.at("mt.exe").size());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // the folder as found
+        int exitCode;
+        std::string out, err;  // after "FOLDER" on standard output / the program's name on standard error
+        bool written;          // the folder ends as a whole write; else as it was found
+    };
+    const auto files = [](std::map<std::string, std::string> named) {
+        return [named](const fs::path& f) {
+            fs::create_directories(f);
+            for (const auto& [name, text] : named) fx::writeFile(f / name, bytesOf(text));
+        };
+    };
+    const std::string refusal = ": left as it is; name a new or empty folder\n";
+    const Case cases[] = {
+        {"a new folder", [](const fs::path&) {}, 0, " written", "", true},
+        {"an empty folder", [](const fs::path& f) { fs::create_directories(f); }, 0, " written", "", true},
+        {"a real Game folder with its saves",
+         files({{"mt.exe", "MZ the game"}, {"c0.cmp", "a campaign"}, {"s.cnf", "slots"}}), 1, "",
+         " holds files this tool did not write (c0.cmp, mt.exe, s.cnf)" + refusal, false},
+        {"a folder of other files",
+         files({{"notes.txt", "mine"}, {"a/b.txt", "deeper"}, {"c.txt", ""}, {"d.txt", "d"}}), 1, "",
+         " holds files this tool did not write (a, c.txt, d.txt, ...)" + refusal, false},
+        {"a folder whose mark another wrote", files({{"zv-synthetic-game.txt", "mine\n"}, {"mt.exe", "MZ"}}), 1,
+         "", " holds files this tool did not write (mt.exe, zv-synthetic-game.txt)" + refusal, false},
+        {"a file", [](const fs::path& f) { fx::writeFile(f, bytesOf("a file")); }, 1, "",
+         " is not a folder" + refusal, false},
+        {"a link whose target is gone",
+         [&](const fs::path& f) { fs::create_directory_symlink(cwd.path() / "gone", f); }, 1, "",
+         " is a link whose target is gone" + refusal, false},
+        {"a folder the tool wrote, played since", playedIn, 0,
+         " was written before: left as it is, with its saves", "", false},
+        {"a folder the tool began", begunIn, 0, " written", "", true},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fs::path folder = cwd.path() / ("case" + std::to_string(++n));
+        k.make(folder);
+        const bool isFolder = fs::is_directory(fs::symlink_status(folder));
+        const auto before = isFolder ? everythingIn(folder) : std::map<std::string, std::vector<uint8_t>>{};
+        const auto fileBefore = fs::is_regular_file(folder) ? fx::readAll(folder) : std::vector<uint8_t>{};
+        const fx::ProgramRun r = fx::runProgram(tool, {folder.string()}, cwd.path());
+        EXPECT_EQ(r.exitCode, k.exitCode) << r.err;
+        const std::string out = k.out == " written" ? "synthetic Game folder written to " + folder.string() + "\n"
+                                : k.out.empty()     ? ""
+                                                    : "synthetic Game folder " + folder.string() + k.out + "\n";
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, k.err.empty() ? "" : tool + ": " + folder.string() + k.err);
+        if (k.written) {
+            EXPECT_TRUE(everythingIn(folder) == whole) << "the folder as a whole write leaves it";
+        } else if (isFolder) {
+            EXPECT_TRUE(everythingIn(folder) == before) << "the folder as it was found";
+        } else if (fs::is_regular_file(folder)) {
+            EXPECT_EQ(fx::readAll(folder), fileBefore);
+        } else {
+            EXPECT_FALSE(fs::exists(folder));
+        }
+    }
+}
+
+// A folder the player cannot read is refused with the reason, and nothing
+// is written into it.
+TEST(MakeGameFolderProgram, AFolderItCannotReadIsRefused) {
+    fx::ProgramCopy tool(ZV_MAKE_GAME_FOLDER);
+    const fs::path locked = tool.folder() / "Locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::none);
+    const fx::ProgramRun r = tool.runAsPlayer({"Locked"});
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.err.find(": Locked cannot be read: Permission denied: left as it is; name a new or empty folder\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_empty(locked));
 }
 
 // Continue from the menu of a fresh folder: s.cnf names slot 0 as the last

@@ -68,7 +68,14 @@ bool msnLoad(int mission) {
         return false;
     }
 
-    storeMci(*s, decodeMciFile(mci, mciName));
+    const MciFile control = decodeMciFile(mci, mciName);
+    // Fewer teams than the control file names is a damaged file, told as
+    // one too large is; the campaign's copy of the files refuses it alike.
+    if (const std::string what = mtmShortFault(mtm.size(), control.teamCount, stem + ".mci"); !what.empty()) {
+        logError("mission: %s.mtm is damaged: %s", stem.c_str(), what.c_str());
+        return false;
+    }
+    storeMci(*s, control);
     s->mtmTeams = decodeMtmFile(mtm, mtmName);
     return true;
 }

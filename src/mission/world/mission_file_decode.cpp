@@ -1,6 +1,7 @@
 #include "mission/world/mission_file_decode.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/files/byte_reader.h"
 
@@ -91,6 +92,13 @@ std::vector<MtmTeam> decodeMtmFile(std::span<const uint8_t> bytes, std::string_v
     for (size_t at = 0; at + MtmTeam::kFileSize <= bytes.size(); at += MtmTeam::kFileSize)
         teams.push_back(decodeMtmTeam(bytes.subspan(at, MtmTeam::kFileSize), name));
     return teams;
+}
+
+std::string mtmShortFault(size_t size, int teamCount, std::string_view mciName) {
+    const size_t records = size / MtmTeam::kFileSize;
+    if (teamCount <= 0 || records >= size_t(teamCount)) return {};
+    return std::to_string(size) + " bytes hold " + std::to_string(records) + (records == 1 ? " team, " : " teams, ") +
+           std::string(mciName) + " names " + std::to_string(teamCount);
 }
 
 std::string mciText(const std::array<char, kMciTextSize>& field) {

@@ -56,6 +56,13 @@ MtmTeam decodeMtmTeam(std::span<const uint8_t> bytes, std::string_view name = "m
 // shorter than a record is ignored. The caller checks the file's size.
 std::vector<MtmTeam> decodeMtmFile(std::span<const uint8_t> bytes, std::string_view name = "mission teams");
 
+// What is wrong with an ".mtm" file of `size` bytes whose ".mci" file
+// (`mciName`) names `teamCount` teams: "" when it holds a whole record for
+// each of them, else "50 bytes hold 0 teams, c1m01.MCI names 3". The
+// original spawned the teams there were: a cut file played on without the
+// patrol an objective names.
+std::string mtmShortFault(size_t size, int teamCount, std::string_view mciName);
+
 // An objective's text field up to its first NUL: a text that fills all 40
 // bytes has none, so it is read to the field's width and no further.
 std::string mciText(const std::array<char, kMciTextSize>& field);

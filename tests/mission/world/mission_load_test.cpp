@@ -20,6 +20,7 @@ struct LoadCase {
     bool ok;
     size_t teams;
     const char* error;
+    int16_t named = 0;  // the teams the .mci names
 };
 
 TEST_F(MissionLoad, SizesOfBothFiles) {
@@ -31,11 +32,17 @@ TEST_F(MissionLoad, SizesOfBothFiles) {
         {"mtm 1631: 15 records and a part", 0, 15, 101, true, 15, ""},
         {"mtm 1632", 0, 16, 0, false, 0, "[error] mission: c3m06.mtm missing or too large\n"},
         {"mtm of a part record", 0, 2, 50, true, 2, ""},
+        {"3 teams named, 3 there", 0, 3, 0, true, 3, "", 3},
+        {"3 teams named, cut to 50 bytes", 0, 0, 50, false, 0,
+         "[error] mission: c3m06.mtm is damaged: 50 bytes hold 0 teams, c3m06.mci names 3\n", 3},
+        {"3 teams named, cut inside the third", 0, 2, 60, false, 0,
+         "[error] mission: c3m06.mtm is damaged: 264 bytes hold 2 teams, c3m06.mci names 3\n", 3},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         fx::MciFixture mci = mission();
         mci.world = 7;
+        mci.teamCount = c.named;
         auto bytes = fx::mciFile(mci);
         bytes.resize(size_t(374 + c.mciExtra), 0xAB);
         std::vector<fx::MtmTeamFixture> teams(size_t(c.mtmRecords), fx::MtmTeamFixture{.side = 2});
@@ -82,7 +89,7 @@ TEST_F(MissionLoad, EveryFieldReachesTheState) {
     mci.extractionMethod = 8;
     mci.support1 = 1;
     mci.support2 = 4;
-    mci.teamCount = 9;
+    mci.teamCount = 2;
     mci.objectives[1] = {.kind = 2, .pos = {1, 2, 3}, .targetTeam = 4, .targetStructure = -1, .text1 = "Capture"};
     mci.objectives[2] = {.kind = 3, .targetStructure = 5, .text1 = std::string(40, 'x')};
     const fx::MtmTeamFixture team{.side = 3, .pos = {10, 20, 30}, .memberCount = 4, .soldiers = {1, 2, 3, 4},
@@ -100,7 +107,7 @@ TEST_F(MissionLoad, EveryFieldReachesTheState) {
     EXPECT_EQ(s().extractionPoint, test::du(4000, 0, 3000));
     EXPECT_EQ(s().supportCraft1, 1);
     EXPECT_EQ(s().supportCraft2, 4);
-    EXPECT_EQ(s().mtmTeamCount, 9);
+    EXPECT_EQ(s().mtmTeamCount, 2);
     EXPECT_EQ(s().objectives[1].kind, 2);
     EXPECT_EQ(s().objectives[1].pos, (mt::game::Vec3{1, 2, 3}));
     EXPECT_EQ(s().objectives[1].targetTeam, 4);

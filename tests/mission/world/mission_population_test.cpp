@@ -322,12 +322,13 @@ TEST_F(Population, TheHiddenGrenadier) {
 TEST_F(Population, TeamsOfTheFileUpToTheMciCount) {
     fx::MciFixture mci = mission();
     const std::vector<fx::MtmTeamFixture> teams = {{.side = 0, .memberCount = 2}, {.side = 2, .memberCount = 5}};
-    for (int count : {0, 1, 2, 9}) {
+    // A count above the file's records is a damaged file, which msnLoad refuses.
+    for (int count : {0, 1, 2}) {
         SCOPED_TRACE(count);
         m::resetMission();
         mci.teamCount = int16_t(count);
         populate(mci, teams);
-        EXPECT_EQ(m::teamTableCount(), 3 + std::min(count, 2));
+        EXPECT_EQ(m::teamTableCount(), 3 + count);
     }
 }
 
