@@ -64,8 +64,8 @@ TEST_F(GameFolder, ANewRosterTakesSkillsAndRankFromTheSoldierFiles) {
         EXPECT_EQ(e->skills, want.skills) << id;
         EXPECT_EQ(std::string(e->record->firstName.data()), want.firstName) << id;
     }
-    ASSERT_TRUE(missing(5));
-    EXPECT_EQ(c::rosterFind(5)->record, nullptr);
+    ASSERT_TRUE(missing(21));
+    EXPECT_EQ(c::rosterFind(21)->record, nullptr);
 }
 
 TEST_F(GameFolder, EveryCharacterHasItsFile) {

@@ -7,6 +7,7 @@
 // script on: 20 ms a frame, a scripted key every 20 frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "fixtures/save_files.h"
 #include "fixtures/screen_files.h"
 #include "fixtures/soldier_files.h"
+#include "fixtures/synthetic_game.h"
 #include "front/button_lists.h"
 #include "platform/files/gamefs.h"
 #include "platform/ticker.h"
@@ -73,7 +75,8 @@ class CampaignScreensTest : public fronttest::FrontTest {
             }
             fx::addCampaignScreenFiles(lib);
             for (int id = 0; id < 48; ++id) {
-                if (id == 5 || id == 30 || id == 47) continue;
+                const auto& missing = fx::SyntheticGame::kMissingSoldiers;
+                if (std::find(missing.begin(), missing.end(), id) != missing.end()) continue;
                 fx::SeFixture s = fx::seRecord(id);
                 if (edit) edit(id, s);
                 lib.add(fx::soldierFileName(id), fx::seFile(s));
