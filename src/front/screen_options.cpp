@@ -176,10 +176,10 @@ void prepareState(const Options& o) {
     } else {
         s.mode = GameMode::ContinueCampaign;
         campaign::stateResetForMode();
-        // The load logs why it failed; "not found" stays for a slot without
-        // a file, the usual screen opened without a campaign.
-        if (!campaign::load(o.slot) && campaign::lastLoadFailure().reason == kSaveFileMissing)
-            logWarn("c%d.cmp not found", int(o.slot));
+        // A slot without a file is the usual screen opened without a
+        // campaign: the load's one line says so, and the screen opens on
+        // the prepared state.
+        campaign::load(o.slot);
         h.slot = uint8_t(o.slot);
         if (o.mission >= 0) {
             h.campaign = uint8_t(o.mission / kMissionsPerCampaign);

@@ -300,7 +300,7 @@ TEST_F(PrepareState, AnEndedCampaignCountsFromItsYear) {
 }
 
 // A slot the command cannot load leaves the reset state, the log saying
-// why as the load found it; only a file that is not there is "not found".
+// why as the load found it, in one line.
 TEST_F(PrepareState, ASlotThatCannotBeLoadedIsLoggedWithWhy) {
     struct Case {
         const char* name;
@@ -309,7 +309,7 @@ TEST_F(PrepareState, ASlotThatCannotBeLoadedIsLoggedWithWhy) {
         std::string log;
     };
     const Case cases[] = {
-        {"missing", false, {}, "[error] could not load c3.cmp: the file is missing\n[warn] c3.cmp not found\n"},
+        {"missing", false, {}, "[error] could not load c3.cmp: the file is missing\n"},
         {"empty", true, {}, "[error] could not load c3.cmp: the file is empty\n"},
         {"short", true, std::vector<uint8_t>(100, 3),
          "[error] could not load c3.cmp: the file is too short (100 bytes)\n"},
