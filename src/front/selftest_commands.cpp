@@ -128,8 +128,9 @@ int shotHotkeyTest(const std::vector<std::string>& args) {
         return 1;
     }
     const std::string path = sys().baseFolder + "zuveride-shot-test.bmp";
-    if (sys().saveScreenshot(path)) return 0;
-    logError("cannot write %s", path.c_str());
+    std::string why;
+    if (sys().saveScreenshot(path, &why)) return 0;
+    logError("cannot write %s: %s", path.c_str(), why.c_str());
     return 1;
 }
 

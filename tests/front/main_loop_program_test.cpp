@@ -432,12 +432,13 @@ TEST_F(MainLoopProgram, F12TestWritesBesideTheProgram) {
     auto bmp = fx::readIndexedBmp(file);
     ASSERT_TRUE(bmp);
     EXPECT_EQ(bmp->count(0, 0, 320, 200, 0), 320 * 200);  // the cleared start-up page
-    // Nothing written: 1.
+    // Nothing written: 1, told once.
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
     r = run({"--test-f12"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("zuveride-shot-test.bmp"), std::string::npos) << r.err;
+    // One line, with the reason.
+    EXPECT_EQ(r.err, "[error] cannot write " + file.string() + ": the file is a folder\n");
 }
 
 }  // namespace
