@@ -21,7 +21,31 @@ namespace fs = std::filesystem;
 
 using mt::game::ConfigFile;
 using mt::game::SlotConfig;
-using ConfigFiles = SaveTest;
+
+class ConfigFiles : public SaveTest {
+   protected:
+    // Puts what `make` makes under `name` in a fresh save folder, the
+    // player's (when the tests run as root, the player is another user, and
+    // a `locked` file root's, as a run with sudo leaves it), and answers
+    // what `run` reports, run as the player when `locked`.
+    std::string runOnSaveFile(const std::string& name, const std::function<void(const fs::path&)>& make,
+                              bool locked, const std::function<std::string()>& run) {
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        useSaveDir();
+        const fs::path file = saves() / name;
+        make(file);
+        fx::giveToPlayer(saves().parent_path(), false);
+        fx::giveToPlayer(saves());
+        if (locked) fx::makeUnreadable(file);
+        return locked ? fx::asPlayer(run) : run();
+    }
+    // `log` with the save file `name`'s path in place of the P of "(P".
+    std::string withPath(std::string log, const std::string& name) const {
+        if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, (saves() / name).string());
+        return log;
+    }
+};
 
 std::array<char, 26> field(const std::string& bytes) {
     std::array<char, 26> f{};
@@ -165,21 +189,9 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         mt::game::slotConfig() = {};
-        fs::remove_all(saves());
-        fs::create_directories(saves());
-        useSaveDir();
+        const std::string report = runOnSaveFile("s.cnf", k.make, k.asPlayer, slotListRun);
         const fs::path file = saves() / "s.cnf";
-        k.make(file);
-        // The folders the player's: when the tests run as root, the
-        // player is another user, and the unreadable file root's, as a run
-        // with sudo leaves it.
-        fx::giveToPlayer(saves().parent_path(), false);
-        fx::giveToPlayer(saves());
-        if (k.asPlayer) fx::makeUnreadable(file);
-        const std::string report = k.asPlayer ? fx::asPlayer(slotListRun) : slotListRun();
-
-        std::string log = k.log;
-        if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, file.string());
+        const std::string log = withPath(k.log, "s.cnf");
         const bool replaced = k.held >= 0;
         EXPECT_EQ(report,
                   "read not whole\n" + log + k.state + "\nslot saved, list " +
@@ -318,18 +330,9 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         mt::game::difficulty() = {};
-        fs::remove_all(saves());
-        fs::create_directories(saves());
-        useSaveDir();
+        const std::string report = runOnSaveFile("mt1.dfr", k.make, k.asPlayer, difficultyRun);
         const fs::path file = saves() / "mt1.dfr";
-        k.make(file);
-        fx::giveToPlayer(saves().parent_path(), false);
-        fx::giveToPlayer(saves());
-        if (k.asPlayer) fx::makeUnreadable(file);
-        const std::string report = k.asPlayer ? fx::asPlayer(difficultyRun) : difficultyRun();
-
-        std::string log = k.log;
-        if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, file.string());
+        const std::string log = withPath(k.log, "mt1.dfr");
         EXPECT_EQ(report,
                   "read not whole\n" + log + k.state +
                       (k.replaced ? "\nsaved\n"
