@@ -262,11 +262,6 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFa
     return true;
 }
 
-bool saveFileRead(const std::string& name, std::vector<uint8_t>& out) {
-    SaveReadFault ignored;
-    return saveFileRead(name, out, ignored);
-}
-
 std::string SaveReadFault::logged() const { return detail.empty() ? reason : reason + " (" + detail + ")"; }
 
 std::string saveFileReadProblem(const std::string& name) {

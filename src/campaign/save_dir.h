@@ -65,7 +65,6 @@ struct SaveReadFault {
 // `name` is not a bare file name, with `fault` saying why. Never logs: the
 // caller tells a failure once, with what it means for the player.
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault);
-bool saveFileRead(const std::string& name, std::vector<uint8_t>& out);
 // Why saveFileRead failed on `name`, as the player is told of it, short
 // enough for the screen: kSaveFileMissing when nothing stands under the name
 // anywhere it is looked for, else "the file cannot be read", "the file is a

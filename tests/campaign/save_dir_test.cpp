@@ -65,7 +65,9 @@ TEST_F(SaveDir, AMissingFolderIsMadeWhenTheRunStartsNeverByAWrite) {
     mt::game::setSaveDir(deep.string());
     c::rosterNew(0);
     std::vector<uint8_t> out;
-    EXPECT_FALSE(mt::game::saveFileRead("c1.cmp", out));
+    mt::game::SaveReadFault why;
+    EXPECT_FALSE(mt::game::saveFileRead("c1.cmp", out, why));
+    EXPECT_EQ(why.reason, "the save folder is missing");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c::save(1));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -322,9 +324,11 @@ TEST_F(SaveDir, NamesThatAreNotBareNeverLeaveTheFolder) {
         for (const std::string name : {"../outside", "sub/x", "sub\\x", "..", "/tmp/x"}) {
             SCOPED_TRACE(name);
             std::vector<uint8_t> out;
+            mt::game::SaveReadFault why;
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(mt::game::saveFileRead(name, out));
+            EXPECT_FALSE(mt::game::saveFileRead(name, out, why));
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // reads stay quiet
+            EXPECT_EQ(why.reason, "not a plain file name");
             testing::internal::CaptureStderr();
             EXPECT_FALSE(mt::game::saveFileWrite(name, {1}));
             EXPECT_EQ(testing::internal::GetCapturedStderr(),
