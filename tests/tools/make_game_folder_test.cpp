@@ -13,6 +13,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/campaign_file.h"
+#include "fixtures/campaign_screen_files.h"
 #include "fixtures/other_user.h"
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
@@ -182,34 +183,50 @@ TEST(MakeGameFolderProgram, AFolderItCannotReadIsRefused) {
     EXPECT_TRUE(fs::is_empty(locked));
 }
 
-// Continue from the menu of a fresh folder: s.cnf names slot 0 as the last
-// slot, and c0.cmp is there, so the campaign loads with no error or warning
-// line and the game goes on to the intelligence screen. Leaving the campaign
-// screen stored the continued campaign (slot 0's) in the autosave.
-TEST(MakeGameFolderProgram, ContinueInAFreshFolderLoadsSlotZero) {
-    fx::TempDir cwd;
-    const fs::path folder = cwd.path() / "Game";
-    ASSERT_EQ(fx::runProgram(ZV_MAKE_GAME_FOLDER, {folder.string()}, cwd.path()).exitCode, 0);
-    const std::vector<uint8_t> slot0 = fx::readAll(folder / "c0.cmp");
-    const std::string program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string();
-    const fx::ProgramRun r =
-        fx::runProgram(program,
-                       {"--data", folder.string(), "--main-loop", "--keys",
-                        "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1"},
-                       cwd.path(), 180);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    for (const char* level : {"[error]", "[warn]"}) {
-        EXPECT_EQ(fx::withoutMissingSoldierLines(r.err).find(level), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find(level), std::string::npos) << r.out;
+// A fresh folder played as the player starts: Continue from the menu (s.cnf
+// names slot 0 as the last slot, and c0.cmp is there) or a new campaign
+// with a leader of either pool (1966's and 1967's first candidates). The
+// game goes on to the intelligence screen with no error or warning line:
+// every soldier the campaign names has his file. What the road stored in
+// the autosave is its campaign: slot 0's, or the new one around the leader.
+TEST(MakeGameFolderProgram, ContinueOrANewCampaignInAFreshFolderWarnsOfNothing) {
+    struct Case {
+        const char* road;
+        const char* keys;
+        int mode;    // of the campaign flow at the intelligence screen
+        int leader;  // of the autosave; -1: slot 0's
+    };
+    const Case cases[] = {
+        {"Continue", "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1", 1, -1},
+        {"a new campaign in 1966", "Enter@title+0.2,s@menu+0.5,s@recruit+1,Enter@recruit+1.5,AltX@intel+1", 2,
+         fx::candidateSoldier(0)},
+        {"a new campaign in 1967",
+         "Enter@title+0.2,s@menu+0.5,1@recruit+0.5,s@recruit+1,Enter@recruit+1.5,AltX@intel+1", 2,
+         fx::candidateSoldier(4)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.road);
+        fx::TempDir cwd;
+        const fs::path folder = cwd.path() / "Game";
+        ASSERT_EQ(fx::runProgram(ZV_MAKE_GAME_FOLDER, {folder.string()}, cwd.path()).exitCode, 0);
+        const std::vector<uint8_t> slot0 = fx::readAll(folder / "c0.cmp");
+        const std::string program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string();
+        const fx::ProgramRun r =
+            fx::runProgram(program, {"--data", folder.string(), "--main-loop", "--keys", k.keys}, cwd.path(), 180);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        for (const char* level : {"[error]", "[warn]"}) {
+            EXPECT_EQ(r.err.find(level), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find(level), std::string::npos) << r.out;
+        }
+        EXPECT_NE(r.out.find("main loop: campaign step 2 (mode " + std::to_string(k.mode)), std::string::npos) << r.out;
+        mt::game::CampaignHeader slot, got;
+        std::vector<mt::game::RosterEntry> slotEntries, gotEntries;
+        ASSERT_TRUE(mt::game::parseCampaign(slot0.data(), slot0.size(), slot, slotEntries));
+        const std::vector<uint8_t> autosave = fx::readAll(folder / "c8.cmp");
+        ASSERT_TRUE(mt::game::parseCampaign(autosave.data(), autosave.size(), got, gotEntries));
+        EXPECT_EQ(got.leaderId, k.leader < 0 ? slot.leaderId : k.leader);
+        EXPECT_EQ(gotEntries.size(), k.leader < 0 ? slotEntries.size() : 24u);
     }
-    EXPECT_NE(r.out.find("main loop: campaign step 2 (mode 1"), std::string::npos) << r.out;
-    mt::game::CampaignHeader want, got;
-    std::vector<mt::game::RosterEntry> wantEntries, gotEntries;
-    ASSERT_TRUE(mt::game::parseCampaign(slot0.data(), slot0.size(), want, wantEntries));
-    const std::vector<uint8_t> autosave = fx::readAll(folder / "c8.cmp");
-    ASSERT_TRUE(mt::game::parseCampaign(autosave.data(), autosave.size(), got, gotEntries));
-    EXPECT_EQ(got.leaderId, want.leaderId);
-    EXPECT_EQ(gotEntries.size(), wantEntries.size());
 }
 
 }  // namespace
