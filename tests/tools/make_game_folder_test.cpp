@@ -1,7 +1,8 @@
 // The synthetic Game folder tool as a user runs it: a word that is an option
 // is refused (or answered, for help) and writes nothing; it writes only into
-// a new or empty folder or one it began, leaves one it wrote as it is, and
-// refuses any other; the folder it writes is played by the real program.
+// a new or empty folder or one it began that holds nothing but what it
+// wrote, leaves one it wrote as it is, and refuses any other; the folder it
+// writes is played by the real program.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -98,12 +99,32 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         fx::writeFile(f / "s.cnf", fx::slotConfigFile(cnf));
     };
     // A folder the tool began and did not finish: killed by a file-size limit
-    // while writing mt.exe, after its mark.
-    const auto begunIn = [&](const fs::path& f) {
-        const fx::ProgramRun r = fx::runProgramWithFileSizeLimit(tool, {f.string()}, cwd.path(), 4096);
-        ASSERT_TRUE(r.signal == SIGXFSZ || r.exitCode == 1) << r.signal << " " << r.exitCode << r.err;
-        ASSERT_TRUE(fs::is_regular_file(f / "zv-synthetic-game.txt"));
-        ASSERT_LT(fs::file_size(f / "mt.exe"), whole.at("mt.exe").size());
+    // while writing `cut` (mt.exe, its first file, or the large archive
+    // after mt.exe and two others), after its mark. The part of `cut` it
+    // wrote stands beside its name; then `since` is done to the folder.
+    const auto begunIn = [&](uint64_t limit, const std::string& cut, std::function<void(const fs::path&)> since = {}) {
+        return [&, limit, cut, since](const fs::path& f) {
+            const fx::ProgramRun r = fx::runProgramWithFileSizeLimit(tool, {f.string()}, cwd.path(), limit);
+            ASSERT_TRUE(r.signal == SIGXFSZ || r.exitCode == 1) << r.signal << " " << r.exitCode << r.err;
+            ASSERT_TRUE(fs::is_regular_file(f / "zv-synthetic-game.txt"));
+            ASSERT_FALSE(fs::exists(f / cut));
+            ASSERT_LT(fs::file_size(f / (cut + ".zv-part")), whole.at(cut).size());
+            if (since) since(f);
+        };
+    };
+    ASSERT_GT(whole.at("LIB02.LIB").size(), 400000u);
+    for (const char* before : {"mt.exe", "LIB00.LIB", "LIB01.LIB"}) ASSERT_LT(whole.at(before).size(), 400000u);
+    // What a player may do in a folder the tool began: save a campaign (the
+    // tool writes a c0.cmp and an s.cnf of its own later), or change a file
+    // the tool wrote whole.
+    const auto playerSaved = [](const fs::path& f) {
+        fx::writeFile(f / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 7)));
+        fx::writeFile(f / "s.cnf", fx::slotConfigFile(fx::slotConfigFixture()));
+    };
+    const auto fileChanged = [](const fs::path& f) {
+        std::vector<uint8_t> bytes = fx::readAll(f / "LIB01.LIB");
+        bytes.back() ^= 1;
+        fx::writeFile(f / "LIB01.LIB", bytes);
     };
     struct Case {
         const char* name;
@@ -128,16 +149,21 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         {"a folder of other files",
          files({{"notes.txt", "mine"}, {"a/b.txt", "deeper"}, {"c.txt", ""}, {"d.txt", "d"}}), 1, "",
          " holds files this tool did not write (a, c.txt, d.txt, ...)" + refusal, false},
-        {"a folder whose mark another wrote", files({{"zv-synthetic-game.txt", "mine\n"}, {"mt.exe", "MZ"}}), 1,
-         "", " holds files this tool did not write (mt.exe, zv-synthetic-game.txt)" + refusal, false},
-        {"a file", [](const fs::path& f) { fx::writeFile(f, bytesOf("a file")); }, 1, "",
-         " is not a folder" + refusal, false},
+        {"a folder whose mark another wrote", files({{"zv-synthetic-game.txt", "mine\n"}, {"mt.exe", "MZ"}}), 1, "",
+         " holds files this tool did not write (mt.exe, zv-synthetic-game.txt)" + refusal, false},
+        {"a file", [](const fs::path& f) { fx::writeFile(f, bytesOf("a file")); }, 1, "", " is not a folder" + refusal,
+         false},
         {"a link whose target is gone",
          [&](const fs::path& f) { fs::create_directory_symlink(cwd.path() / "gone", f); }, 1, "",
          " is a link whose target is gone" + refusal, false},
-        {"a folder the tool wrote, played since", playedIn, 0,
-         " was written before: left as it is, with its saves", "", false},
-        {"a folder the tool began", begunIn, 0, " written", "", true},
+        {"a folder the tool wrote, played since", playedIn, 0, " was written before: left as it is, with its saves", "",
+         false},
+        {"a folder the tool began", begunIn(4096, "mt.exe"), 0, " written", "", true},
+        {"a folder the tool began, with whole files", begunIn(400000, "LIB02.LIB"), 0, " written", "", true},
+        {"a folder the tool began, where the player saved since", begunIn(4096, "mt.exe", playerSaved), 1, "",
+         " was begun by this tool but holds files it did not write (c0.cmp, s.cnf)" + refusal, false},
+        {"a folder the tool began, with a file changed since", begunIn(400000, "LIB02.LIB", fileChanged), 1, "",
+         " was begun by this tool but holds files it did not write (LIB01.LIB)" + refusal, false},
     };
     int n = 0;
     for (const Case& k : cases) {
