@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/error.h"
 #include "platform/base/log.h"
@@ -24,6 +25,7 @@ constexpr std::string_view kShotPrefix = "zuveride-shot-", kShotSuffix = ".bmp";
 // No run presses F12 often enough to need more digits: a longer number is
 // some other file's.
 constexpr size_t kShotMaxDigits = 9;
+constexpr int kMaxShotNumber = 999999999;
 
 std::string shotName(int number) { return std::string(kShotPrefix) + std::to_string(number) + std::string(kShotSuffix); }
 
@@ -42,20 +44,30 @@ int shotNumber(std::string_view name) {
     return n;
 }
 
-// The number after the highest one in `folder`: the original counted from 1
-// in every run and replaced the pictures of the run before. A folder that
-// cannot be listed still has its names tried, so no picture is replaced.
+// The number after the highest in `folder`: the original counted from 1
+// in every run and replaced the pictures of the run before. Once the
+// highest is the last number, the lowest one no picture holds. A folder
+// that cannot be listed still has its names tried, so no picture is
+// replaced. 0 when every number is taken.
 int nextShotNumber(const std::string& folder) {
-    int highest = 0;
+    std::vector<int> taken;
     if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
-        while (const dirent* e = ::readdir(dir)) highest = std::max(highest, shotNumber(e->d_name));
+        while (const dirent* e = ::readdir(dir))
+            if (const int n = shotNumber(e->d_name)) taken.push_back(n);
         ::closedir(dir);
     }
-    constexpr int kMaxNumber = 999999999;
-    int n = std::min(highest, kMaxNumber - 1) + 1;
+    std::sort(taken.begin(), taken.end());
+    int n = taken.empty() ? 1 : taken.back() + 1;
+    if (n > kMaxShotNumber) {
+        n = 1;
+        for (const int t : taken) {
+            if (t > n) break;
+            n = t + 1;
+        }
+    }
     struct stat st {};
-    while (n < kMaxNumber && ::lstat((folder + shotName(n)).c_str(), &st) == 0) ++n;
-    return n;
+    while (n <= kMaxShotNumber && ::lstat((folder + shotName(n)).c_str(), &st) == 0) ++n;
+    return n <= kMaxShotNumber ? n : 0;
 }
 
 }  // namespace
@@ -130,7 +142,16 @@ void System::scheduleScreenshot(const std::string& path, double seconds) {
     shotTime_ = seconds;
 }
 
-void System::pressF12() { video.saveScreenshot(baseFolder + shotName(nextShotNumber(baseFolder))); }
+void System::pressF12() {
+    const int number = nextShotNumber(baseFolder);
+    if (number == 0) {
+        logWarn("screenshot not taken: %s1%s to %s are all taken in %s", std::string(kShotPrefix).c_str(),
+                std::string(kShotSuffix).c_str(), shotName(kMaxShotNumber).c_str(),
+                baseFolder.empty() ? "." : baseFolder.c_str());
+        return;
+    }
+    video.saveScreenshot(baseFolder + shotName(number));
+}
 
 bool System::route(SDL_Event& e) {
     switch (e.type) {

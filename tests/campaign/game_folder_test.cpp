@@ -13,6 +13,7 @@
 #include "campaign/soldier_files.h"
 #include "campaign/text_files.h"
 #include "campaign_rig.h"
+#include "fixtures/soldier_files.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
 #include "platform/files/exeimage.h"
@@ -25,7 +26,9 @@ class GameFolder : public CampaignTest {
    protected:
     void SetUp() override {
         resetCampaign();
-        fx::SyntheticGame().writeTo(dir_.path());
+        fx::SyntheticGame game;
+        edit(game);
+        game.writeTo(dir_.path());
         savedRoot_ = mt::gameFS().root();
         mt::gameFS().setRoot(dir_.str());
         ASSERT_TRUE(mt::exe().load("mt.exe"));
@@ -36,37 +39,56 @@ class GameFolder : public CampaignTest {
         mt::gameFS().setRoot(savedRoot_);
         CampaignTest::TearDown();
     }
+    // The folder as the test wants it, before it is written.
+    virtual void edit(fx::SyntheticGame&) {}
 
    private:
     fx::TempDir dir_;
     std::string savedRoot_;
 };
 
-bool missing(int id) {
-    const auto& m = fx::SyntheticGame::kMissingSoldiers;
+// The folder with fx::kSoldiersWithoutFile's soldiers' files taken out.
+class GameFolderWithoutSomeSoldierFiles : public GameFolder {
+   protected:
+    void edit(fx::SyntheticGame& game) override {
+        for (int id : fx::kSoldiersWithoutFile)
+            ASSERT_TRUE(game.archive(fx::SyntheticGame::kSoldierArchive).remove(fx::soldierFileName(id))) << id;
+    }
+};
+
+bool withoutFile(int id) {
+    const auto& m = fx::kSoldiersWithoutFile;
     return std::find(m.begin(), m.end(), id) != m.end();
 }
 
-TEST_F(GameFolder, ANewRosterTakesSkillsAndRankFromTheSoldierFiles) {
-    c::rosterNew(0);
-    ASSERT_EQ(c::roster().size(), 24u);
-    for (const mt::game::RosterEntry* e : c::roster()) {
-        const int id = e->soldierId;
-        if (missing(id)) {
-            EXPECT_EQ(e->record, nullptr) << id;
-            EXPECT_EQ(e->rank, 0) << id;
-            EXPECT_EQ(e->skills, (std::array<uint8_t, 8>{})) << id;
-            continue;
+// Both pools, so whichever candidate a new campaign takes as its leader:
+// each soldier of the roster has the record of his own file, and a
+// soldier without one keeps no record, rank 0 and no skills.
+void expectNewRosters(bool someWithoutFile) {
+    for (int pool : {0, 25}) {
+        SCOPED_TRACE(pool);
+        c::rosterNew(pool);
+        ASSERT_EQ(c::roster().size(), 24u);
+        for (const mt::game::RosterEntry* e : c::roster()) {
+            const int id = e->soldierId;
+            if (someWithoutFile && withoutFile(id)) {
+                EXPECT_EQ(e->record, nullptr) << id;
+                EXPECT_EQ(e->rank, 0) << id;
+                EXPECT_EQ(e->skills, (std::array<uint8_t, 8>{})) << id;
+                continue;
+            }
+            const fx::SeFixture want = fx::seRecord(id);
+            ASSERT_NE(e->record, nullptr) << id;
+            EXPECT_EQ(e->rank, want.rank) << id;
+            EXPECT_EQ(e->skills, want.skills) << id;
+            EXPECT_EQ(std::string(e->record->firstName.data()), want.firstName) << id;
         }
-        const fx::SeFixture want = fx::seRecord(id);
-        ASSERT_NE(e->record, nullptr) << id;
-        EXPECT_EQ(e->rank, want.rank) << id;
-        EXPECT_EQ(e->skills, want.skills) << id;
-        EXPECT_EQ(std::string(e->record->firstName.data()), want.firstName) << id;
     }
-    ASSERT_TRUE(missing(21));
-    EXPECT_EQ(c::rosterFind(21)->record, nullptr);
 }
+
+TEST_F(GameFolder, ANewRosterTakesSkillsAndRankFromTheSoldierFiles) { expectNewRosters(false); }
+
+TEST_F(GameFolderWithoutSomeSoldierFiles, ASoldierWithoutFileStaysOnTheRosterWithoutRecord) { expectNewRosters(true); }
 
 TEST_F(GameFolder, EveryCharacterHasItsFile) {
     for (int n = 0; n < 31; ++n) {

@@ -15,7 +15,6 @@
 #include "campaign/save_slots.h"
 #include "campaign_screens_rig.h"
 #include "fixtures/failing_writes.h"
-#include "fixtures/run_program.h"
 #include "front/screens.h"
 #include "platform/base/atomic_file.h"
 #include "platform/gfx/palette_fade.h"

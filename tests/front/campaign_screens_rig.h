@@ -22,7 +22,6 @@
 #include "fixtures/save_files.h"
 #include "fixtures/screen_files.h"
 #include "fixtures/soldier_files.h"
-#include "fixtures/synthetic_game.h"
 #include "front/button_lists.h"
 #include "platform/files/gamefs.h"
 #include "platform/ticker.h"
@@ -63,8 +62,8 @@ class CampaignScreensTest : public fronttest::FrontTest {
         FrontTest::TearDown();
     }
 
-    // The soldier files (fx::seRecord of each id but the synthetic Game
-    // folder's missing ones), changed by `edit` where it says; with
+    // The soldier files (fx::seRecord of each id but those of
+    // fx::kSoldiersWithoutFile), changed by `edit` where it says; with
     // `fullPicture` the campaign screen's background fills the page.
     void installSoldiers(const std::function<void(int id, fx::SeFixture&)>& edit = {}, bool fullPicture = false) {
         installArchive([&](fx::KrlibWriter& lib) {
@@ -75,7 +74,7 @@ class CampaignScreensTest : public fronttest::FrontTest {
             }
             fx::addCampaignScreenFiles(lib);
             for (int id = 0; id < 48; ++id) {
-                const auto& missing = fx::SyntheticGame::kMissingSoldiers;
+                const auto& missing = fx::kSoldiersWithoutFile;
                 if (std::find(missing.begin(), missing.end(), id) != missing.end()) continue;
                 fx::SeFixture s = fx::seRecord(id);
                 if (edit) edit(id, s);

@@ -88,7 +88,7 @@ TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
          {"s.cnf: load failed: the file is empty\n", "mt1.dfr: load failed: the file is too short (15 bytes)\n",
           "2 failure(s)\n"})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
-    EXPECT_EQ(fx::withoutMissingSoldierLines(r.result.err),
+    EXPECT_EQ(r.result.err,
               "[error] s.cnf is damaged: the file is empty; the slots it lists whole are kept, and the next save "
               "writes it whole\n[error] mt1.dfr is damaged: the file is too short (15 bytes); the values it holds "
               "whole are kept, and the next save writes it whole\n");
@@ -132,7 +132,7 @@ TEST(CmpRoundTripProgram, TheEnvironmentsSaveFolderIsSettledFirst) {
     const fs::path saves = cwd.path() / "saves" / "deep";
     RoundTrip r = roundTrip(game, cwd, {"ZUVERIDE_SAVE_DIR=" + saves.string()});
     EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
-    EXPECT_EQ(fx::withoutMissingSoldierLines(r.result.err), "");
+    EXPECT_EQ(r.result.err, "");
     EXPECT_NE(r.result.out.find("0 failure(s)\n"), std::string::npos) << r.result.out;
     EXPECT_TRUE(fs::is_directory(saves));
 

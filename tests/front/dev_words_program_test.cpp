@@ -348,7 +348,7 @@ TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
                                                                             : "ZUVERIDE_SAVE_DIR=" + c.environment};
         const fx::ProgramRun r = fx::runProgram(copy_.program().string(), c.words, copy_.folder(), environment, 30);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
-        EXPECT_EQ(fx::withoutMissingSoldierLines(r.err), c.err);
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(std::filesystem::exists(std::filesystem::path(saves) / "c8.cmp"), c.written);
         // The Game folder's own autosave is never the one written.
         EXPECT_EQ(std::filesystem::last_write_time(autosave), before);

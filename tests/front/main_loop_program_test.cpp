@@ -414,7 +414,7 @@ TEST_F(MainLoopProgram, SlotListAndDifficultyThatCannotBeReadAreToldOnceAndKept)
                                   "s@difficulty+0.6,Enter@difficulty+1.0,AltX@menu+0.5"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string at = (data / "mt1.dfr").string();
-    EXPECT_EQ(fx::withoutMissingSoldierLines(r.err),
+    EXPECT_EQ(r.err,
               "[error] s.cnf is damaged: the file is too short (100 bytes); the slots it lists whole are kept, and "
               "the next save writes it whole\n"
               "[error] could not read mt1.dfr: the file is not a regular file (" +

@@ -36,11 +36,9 @@ TEST(ScreenListProgram, EveryListedScreenOpensAndQuits) {
             fx::runProgram(program, {"--data", data, "--screen", name, "--keys", "AltX"}, cwd.path(), 180);
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("screen " + name + " returned 0\n"), std::string::npos) << r.out << r.err;
-        // A file the screen missed is logged, not fatal: none may be (but
-        // the soldier files the folder leaves out on purpose).
-        const std::string err = fx::withoutMissingSoldierLines(r.err);
-        EXPECT_EQ(err.find("[error]"), std::string::npos) << r.err;
-        EXPECT_EQ(err.find("[warn]"), std::string::npos) << r.err;
+        // A file the screen missed is logged, not fatal: none may be.
+        EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[warn]"), std::string::npos) << r.err;
     }
 }
 

@@ -207,7 +207,8 @@ TEST_F(Pump, F12WritesNumberedShotsInTheBaseFolder) {
 
 // Each run counted from 1, so its first F12 replaced the picture the run
 // before had taken first. The next number is the one after the highest in
-// the folder, so the numbers keep the order the pictures were taken in.
+// the folder, so the numbers keep the order the pictures were taken in;
+// after the last number, the lowest free one.
 TEST_F(Pump, F12KeepsThePicturesOfEarlierRuns) {
     struct Case {
         const char* what;
@@ -223,6 +224,12 @@ TEST_F(Pump, F12KeepsThePicturesOfEarlierRuns) {
          {"zuveride-shot-02.bmp", "zuveride-shot-7.png", "zuveride-shot-.bmp", "zuveride-shot-1234567890.bmp",
           "zuveride-shot-8x.bmp"},
          "zuveride-shot-1.bmp"},
+        // Past the last number: the lowest free one, never the last again.
+        {"the last number taken", {"zuveride-shot-999999999.bmp"}, "zuveride-shot-1.bmp"},
+        {"the last number taken, and the first ones",
+         {"zuveride-shot-1.bmp", "zuveride-shot-2.bmp/", "zuveride-shot-4.bmp", "zuveride-shot-999999998.bmp",
+          "zuveride-shot-999999999.bmp"},
+         "zuveride-shot-3.bmp"},
     };
     int row = 0;
     for (const Case& k : cases) {

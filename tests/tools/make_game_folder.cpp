@@ -4,24 +4,35 @@
 //
 // It writes only into a new or empty folder, or one it made itself: a folder
 // named by mistake (a real Game folder, its saves) is left as it was. Its
-// mark, kMarkName, is written first as begun and last as written. A folder
-// it began and did not finish holds nothing of anyone else's and is written
-// again; one it wrote is left as it is, with the games played in it since.
+// mark, kMarkName, is written first as begun, with the name, size and hash
+// of every file it is about to write, and last as written. Each file is
+// written whole beside its name (NAME.zv-part) and then renamed, so a cut
+// run leaves no file of its own cut under its name. A folder it began and
+// did not finish is written again when it holds nothing but the mark, files
+// as the mark records them and such unfinished parts: a file the player
+// made or changed there since (a save, the slot list) is no file of the
+// tool's, and the folder is refused. One it wrote is left as it is, with
+// the games played in it since.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "fixtures/synthetic_game.h"
-#include "platform/base/atomic_file.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -29,9 +40,49 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kMarkName = "zv-synthetic-game.txt";
-constexpr const char* kMarkBegun = "A synthetic Game folder (no game content) by zv_make_game_folder: begun.\n";
-constexpr const char* kMarkWritten = "A synthetic Game folder (no game content) by zv_make_game_folder: written.\n";
+constexpr std::string_view kMarkBegun = "A synthetic Game folder (no game content) by zv_make_game_folder: begun.\n";
+constexpr std::string_view kMarkWritten =
+    "A synthetic Game folder (no game content) by zv_make_game_folder: written.\n";
+// Longer than any mark of ours: the begun mark's record is some 3 KB.
+constexpr size_t kMarkMaxBytes = 64 * 1024;
+constexpr std::string_view kPartSuffix = ".zv-part";
 constexpr size_t kNamesShown = 3;
+
+using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// FNV-1a: tells a file of the tool's from one the player wrote over it.
+uint64_t hashOf(std::span<const uint8_t> bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+    return h;
+}
+
+// "SIZE HASH NAME" a line: what the tool writes into the folder.
+struct Written {
+    uint64_t size = 0, hash = 0;
+};
+
+std::string recordLine(const std::string& name, std::span<const uint8_t> bytes) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%llu %016llx ", static_cast<unsigned long long>(bytes.size()),
+                  static_cast<unsigned long long>(hashOf(bytes)));
+    return head + name + "\n";
+}
+
+// The begun mark's record by name; lines that are no record are passed over
+// (they name no file of the tool's).
+std::map<std::string, Written> readRecord(std::string_view mark) {
+    std::map<std::string, Written> record;
+    std::istringstream lines{std::string(mark.substr(kMarkBegun.size()))};
+    for (std::string line; std::getline(lines, line);) {
+        unsigned long long size = 0, hash = 0;
+        int name = 0;
+        if (std::sscanf(line.c_str(), "%llu %16llx %n", &size, &hash, &name) == 2 && name > 0 &&
+            size_t(name) < line.size())
+            record[line.substr(size_t(name))] = {size, hash};
+    }
+    return record;
+}
 
 void usage(std::FILE* to, const char* program) {
     std::fprintf(to,
@@ -45,21 +96,49 @@ void usage(std::FILE* to, const char* program) {
 enum class Found { New, Empty, Begun, Written, Refused };
 
 struct Judgement {
-    Found found = Found::Refused;
-    std::string why;  // for a refused folder: what it is
+    Judgement(Found f, std::string w = {}) : found(f), why(std::move(w)) {}
+    Found found;
+    std::string why;                 // for a refused folder: what it is
+    std::vector<std::string> parts;  // for a begun folder: its unfinished parts
 };
+
+// A regular file's bytes, or nothing when it is none or cannot be read.
+std::optional<std::vector<uint8_t>> readRegular(const fs::path& file, size_t most) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > most) return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
 
 // The mark's text, or "" when the mark is no regular file or too long to be
 // one of ours.
 std::string readMark(const fs::path& folder) {
-    const fs::path mark = folder / kMarkName;
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(mark, ec))) return {};
-    std::ifstream in(mark, std::ios::binary);
-    std::string text(256, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    return text;
+    const auto bytes = readRegular(folder / kMarkName, kMarkMaxBytes);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// Whether `name` in a begun folder is the tool's: the mark, a file whose
+// size and hash are the record's, or an unfinished part of one of these.
+bool isTools(const fs::path& folder, const std::string& name, const std::map<std::string, Written>& record) {
+    if (name == kMarkName) return true;
+    if (name.ends_with(kPartSuffix)) {
+        const std::string whole = name.substr(0, name.size() - kPartSuffix.size());
+        std::error_code ec;
+        return (whole == kMarkName || record.count(whole)) &&
+               fs::is_regular_file(fs::symlink_status(folder / name, ec));
+    }
+    const auto at = record.find(name);
+    if (at == record.end()) return false;
+    const auto bytes = readRegular(folder / name, at->second.size);
+    return bytes && bytes->size() == at->second.size && hashOf(*bytes) == at->second.hash;
 }
 
 // "c0.cmp, mt.exe, s.cnf, ...": the first names in the folder, sorted.
@@ -77,7 +156,7 @@ Judgement judge(const fs::path& folder) {
     const fs::file_status st = fs::symlink_status(folder, ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
         return {Found::Refused, "cannot be looked at: " + ec.message()};
-    if (!fs::exists(st)) return {Found::New, {}};
+    if (!fs::exists(st)) return {Found::New};
     if (fs::is_symlink(st) && !fs::exists(folder, ec)) return {Found::Refused, "is a link whose target is gone"};
     if (!fs::is_directory(fs::status(folder, ec))) return {Found::Refused, "is not a folder"};
 
@@ -85,18 +164,39 @@ Judgement judge(const fs::path& folder) {
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) names.push_back(it->path().filename().string());
     if (ec) return {Found::Refused, "cannot be read: " + ec.message()};
-    if (names.empty()) return {Found::Empty, {}};
+    if (names.empty()) return {Found::Empty};
 
     const std::string mark = readMark(folder);
-    if (mark == kMarkWritten) return {Found::Written, {}};
-    if (mark == kMarkBegun) return {Found::Begun, {}};
-    return {Found::Refused, "holds files this tool did not write (" + someNames(names) + ")"};
+    if (mark == kMarkWritten) return {Found::Written};
+    if (!mark.starts_with(kMarkBegun))
+        return {Found::Refused, "holds files this tool did not write (" + someNames(names) + ")"};
+    const std::map<std::string, Written> record = readRecord(mark);
+    Judgement begun{Found::Begun};
+    std::vector<std::string> others;
+    for (const std::string& name : names) {
+        if (!isTools(folder, name, record))
+            others.push_back(name);
+        else if (name.ends_with(kPartSuffix))
+            begun.parts.push_back(name);
+    }
+    if (others.empty()) return begun;
+    return {Found::Refused, "was begun by this tool but holds files it did not write (" + someNames(others) + ")"};
 }
 
-bool writeMark(const fs::path& folder, const char* text) {
-    const std::string path = (folder / kMarkName).string();
-    if (mt::writeFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text), std::strlen(text)))) return true;
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+// `bytes` whole under `file`: written beside it and renamed.
+void writeWhole(const fs::path& file, std::span<const uint8_t> bytes) {
+    const fs::path part = file.string() + std::string(kPartSuffix);
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + part.string() + ": " + std::strerror(errno));
+    std::error_code ec;
+    fs::rename(part, file, ec);
+    if (ec) throw std::runtime_error("cannot write " + file.string() + ": " + ec.message());
+}
+
+void writeMark(const fs::path& folder, std::string_view text) {
+    writeWhole(folder / kMarkName, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace
@@ -127,9 +227,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        const Files files = fx::SyntheticGame().folderFiles();
+        std::string begun(kMarkBegun);
+        for (const auto& [name, bytes] : files) begun += recordLine(name, bytes);
         fs::create_directories(folder);
-        writeMark(folder, kMarkBegun);
-        fx::SyntheticGame().writeTo(folder);
+        // The parts a cut run left: this run writes each file anew.
+        for (const std::string& part : j.parts) fs::remove(folder / part);
+        writeMark(folder, begun);
+        for (const auto& [name, bytes] : files) writeWhole(folder / name, bytes);
         writeMark(folder, kMarkWritten);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());

@@ -1,7 +1,8 @@
 // The synthetic Game folder tool as a user runs it: a word that is an option
 // is refused (or answered, for help) and writes nothing; it writes only into
-// a new or empty folder or one it began, leaves one it wrote as it is, and
-// refuses any other; the folder it writes is played by the real program.
+// a new or empty folder or one it began that holds nothing but what it
+// wrote, leaves one it wrote as it is, and refuses any other; the folder it
+// writes is played by the real program.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/campaign_file.h"
+#include "fixtures/campaign_screen_files.h"
 #include "fixtures/other_user.h"
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
@@ -97,12 +99,32 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         fx::writeFile(f / "s.cnf", fx::slotConfigFile(cnf));
     };
     // A folder the tool began and did not finish: killed by a file-size limit
-    // while writing mt.exe, after its mark.
-    const auto begunIn = [&](const fs::path& f) {
-        const fx::ProgramRun r = fx::runProgramWithFileSizeLimit(tool, {f.string()}, cwd.path(), 4096);
-        ASSERT_TRUE(r.signal == SIGXFSZ || r.exitCode == 1) << r.signal << " " << r.exitCode << r.err;
-        ASSERT_TRUE(fs::is_regular_file(f / "zv-synthetic-game.txt"));
-        ASSERT_LT(fs::file_size(f / "mt.exe"), whole.at("mt.exe").size());
+    // while writing `cut` (mt.exe, its first file, or the large archive
+    // after mt.exe and two others), after its mark. The part of `cut` it
+    // wrote stands beside its name; then `since` is done to the folder.
+    const auto begunIn = [&](uint64_t limit, const std::string& cut, std::function<void(const fs::path&)> since = {}) {
+        return [&, limit, cut, since](const fs::path& f) {
+            const fx::ProgramRun r = fx::runProgramWithFileSizeLimit(tool, {f.string()}, cwd.path(), limit);
+            ASSERT_TRUE(r.signal == SIGXFSZ || r.exitCode == 1) << r.signal << " " << r.exitCode << r.err;
+            ASSERT_TRUE(fs::is_regular_file(f / "zv-synthetic-game.txt"));
+            ASSERT_FALSE(fs::exists(f / cut));
+            ASSERT_LT(fs::file_size(f / (cut + ".zv-part")), whole.at(cut).size());
+            if (since) since(f);
+        };
+    };
+    ASSERT_GT(whole.at("LIB02.LIB").size(), 400000u);
+    for (const char* before : {"mt.exe", "LIB00.LIB", "LIB01.LIB"}) ASSERT_LT(whole.at(before).size(), 400000u);
+    // What a player may do in a folder the tool began: save a campaign (the
+    // tool writes a c0.cmp and an s.cnf of its own later), or change a file
+    // the tool wrote whole.
+    const auto playerSaved = [](const fs::path& f) {
+        fx::writeFile(f / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 7)));
+        fx::writeFile(f / "s.cnf", fx::slotConfigFile(fx::slotConfigFixture()));
+    };
+    const auto fileChanged = [](const fs::path& f) {
+        std::vector<uint8_t> bytes = fx::readAll(f / "LIB01.LIB");
+        bytes.back() ^= 1;
+        fx::writeFile(f / "LIB01.LIB", bytes);
     };
     struct Case {
         const char* name;
@@ -127,16 +149,21 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         {"a folder of other files",
          files({{"notes.txt", "mine"}, {"a/b.txt", "deeper"}, {"c.txt", ""}, {"d.txt", "d"}}), 1, "",
          " holds files this tool did not write (a, c.txt, d.txt, ...)" + refusal, false},
-        {"a folder whose mark another wrote", files({{"zv-synthetic-game.txt", "mine\n"}, {"mt.exe", "MZ"}}), 1,
-         "", " holds files this tool did not write (mt.exe, zv-synthetic-game.txt)" + refusal, false},
-        {"a file", [](const fs::path& f) { fx::writeFile(f, bytesOf("a file")); }, 1, "",
-         " is not a folder" + refusal, false},
+        {"a folder whose mark another wrote", files({{"zv-synthetic-game.txt", "mine\n"}, {"mt.exe", "MZ"}}), 1, "",
+         " holds files this tool did not write (mt.exe, zv-synthetic-game.txt)" + refusal, false},
+        {"a file", [](const fs::path& f) { fx::writeFile(f, bytesOf("a file")); }, 1, "", " is not a folder" + refusal,
+         false},
         {"a link whose target is gone",
          [&](const fs::path& f) { fs::create_directory_symlink(cwd.path() / "gone", f); }, 1, "",
          " is a link whose target is gone" + refusal, false},
-        {"a folder the tool wrote, played since", playedIn, 0,
-         " was written before: left as it is, with its saves", "", false},
-        {"a folder the tool began", begunIn, 0, " written", "", true},
+        {"a folder the tool wrote, played since", playedIn, 0, " was written before: left as it is, with its saves", "",
+         false},
+        {"a folder the tool began", begunIn(4096, "mt.exe"), 0, " written", "", true},
+        {"a folder the tool began, with whole files", begunIn(400000, "LIB02.LIB"), 0, " written", "", true},
+        {"a folder the tool began, where the player saved since", begunIn(4096, "mt.exe", playerSaved), 1, "",
+         " was begun by this tool but holds files it did not write (c0.cmp, s.cnf)" + refusal, false},
+        {"a folder the tool began, with a file changed since", begunIn(400000, "LIB02.LIB", fileChanged), 1, "",
+         " was begun by this tool but holds files it did not write (LIB01.LIB)" + refusal, false},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -182,34 +209,50 @@ TEST(MakeGameFolderProgram, AFolderItCannotReadIsRefused) {
     EXPECT_TRUE(fs::is_empty(locked));
 }
 
-// Continue from the menu of a fresh folder: s.cnf names slot 0 as the last
-// slot, and c0.cmp is there, so the campaign loads with no error or warning
-// line and the game goes on to the intelligence screen. Leaving the campaign
-// screen stored the continued campaign (slot 0's) in the autosave.
-TEST(MakeGameFolderProgram, ContinueInAFreshFolderLoadsSlotZero) {
-    fx::TempDir cwd;
-    const fs::path folder = cwd.path() / "Game";
-    ASSERT_EQ(fx::runProgram(ZV_MAKE_GAME_FOLDER, {folder.string()}, cwd.path()).exitCode, 0);
-    const std::vector<uint8_t> slot0 = fx::readAll(folder / "c0.cmp");
-    const std::string program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string();
-    const fx::ProgramRun r =
-        fx::runProgram(program,
-                       {"--data", folder.string(), "--main-loop", "--keys",
-                        "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1"},
-                       cwd.path(), 180);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    for (const char* level : {"[error]", "[warn]"}) {
-        EXPECT_EQ(fx::withoutMissingSoldierLines(r.err).find(level), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find(level), std::string::npos) << r.out;
+// A fresh folder played as the player starts: Continue from the menu (s.cnf
+// names slot 0 as the last slot, and c0.cmp is there) or a new campaign
+// with a leader of either pool (1966's and 1967's first candidates). The
+// game goes on to the intelligence screen with no error or warning line:
+// every soldier the campaign names has his file. What the road stored in
+// the autosave is its campaign: slot 0's, or the new one around the leader.
+TEST(MakeGameFolderProgram, ContinueOrANewCampaignInAFreshFolderWarnsOfNothing) {
+    struct Case {
+        const char* road;
+        const char* keys;
+        int mode;    // of the campaign flow at the intelligence screen
+        int leader;  // of the autosave; -1: slot 0's
+    };
+    const Case cases[] = {
+        {"Continue", "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1", 1, -1},
+        {"a new campaign in 1966", "Enter@title+0.2,s@menu+0.5,s@recruit+1,Enter@recruit+1.5,AltX@intel+1", 2,
+         fx::candidateSoldier(0)},
+        {"a new campaign in 1967",
+         "Enter@title+0.2,s@menu+0.5,1@recruit+0.5,s@recruit+1,Enter@recruit+1.5,AltX@intel+1", 2,
+         fx::candidateSoldier(4)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.road);
+        fx::TempDir cwd;
+        const fs::path folder = cwd.path() / "Game";
+        ASSERT_EQ(fx::runProgram(ZV_MAKE_GAME_FOLDER, {folder.string()}, cwd.path()).exitCode, 0);
+        const std::vector<uint8_t> slot0 = fx::readAll(folder / "c0.cmp");
+        const std::string program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string();
+        const fx::ProgramRun r =
+            fx::runProgram(program, {"--data", folder.string(), "--main-loop", "--keys", k.keys}, cwd.path(), 180);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        for (const char* level : {"[error]", "[warn]"}) {
+            EXPECT_EQ(r.err.find(level), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find(level), std::string::npos) << r.out;
+        }
+        EXPECT_NE(r.out.find("main loop: campaign step 2 (mode " + std::to_string(k.mode)), std::string::npos) << r.out;
+        mt::game::CampaignHeader slot, got;
+        std::vector<mt::game::RosterEntry> slotEntries, gotEntries;
+        ASSERT_TRUE(mt::game::parseCampaign(slot0.data(), slot0.size(), slot, slotEntries));
+        const std::vector<uint8_t> autosave = fx::readAll(folder / "c8.cmp");
+        ASSERT_TRUE(mt::game::parseCampaign(autosave.data(), autosave.size(), got, gotEntries));
+        EXPECT_EQ(got.leaderId, k.leader < 0 ? slot.leaderId : k.leader);
+        EXPECT_EQ(gotEntries.size(), k.leader < 0 ? slotEntries.size() : 24u);
     }
-    EXPECT_NE(r.out.find("main loop: campaign step 2 (mode 1"), std::string::npos) << r.out;
-    mt::game::CampaignHeader want, got;
-    std::vector<mt::game::RosterEntry> wantEntries, gotEntries;
-    ASSERT_TRUE(mt::game::parseCampaign(slot0.data(), slot0.size(), want, wantEntries));
-    const std::vector<uint8_t> autosave = fx::readAll(folder / "c8.cmp");
-    ASSERT_TRUE(mt::game::parseCampaign(autosave.data(), autosave.size(), got, gotEntries));
-    EXPECT_EQ(got.leaderId, want.leaderId);
-    EXPECT_EQ(gotEntries.size(), wantEntries.size());
 }
 
 }  // namespace

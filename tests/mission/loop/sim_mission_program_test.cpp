@@ -121,4 +121,37 @@ TEST(SimMissionProgram, AnIdleRunOfTheFoldersMissionInProcess) {
     EXPECT_EQ(lines.back().substr(0, 25), "[ 46080 09:03:00] end: mi");
 }
 
+// The point man who walks north steps on the folder's mine, and its grenade
+// bursts at his feet and kills him but on the rolls 0 and 1 of 100 that
+// misfire any weapon: over eight seed offsets it fails at most once (with
+// the grenade's old reliability it misfired on two rolls in three).
+TEST(SimMissionProgram, TheMineKillsThePointManWhoWalksOntoIt) {
+    fx::TempDir cwd;
+    const fs::path data = cwd.path() / "data";
+    fx::SyntheticGame().writeTo(data);
+    constexpr int kOffsets = 8;
+    int killed = 0;
+    for (int skip = 0; skip < kOffsets; ++skip) {
+        SCOPED_TRACE(skip);
+        const fs::path log = cwd.path() / ("walk" + std::to_string(skip) + ".log");
+        {
+            InProcessGame game(data);
+            ASSERT_EQ(
+                mt::game::mission::simlog::simMissionCommand({"1", "--script", "walk", "--ticks", "6000", "--seed-skip",
+                                                              std::to_string(skip), "--log", log.string()}),
+                0);
+        }
+        std::istringstream in(fx::readText(log));
+        int mine = 0, pointManKilled = 0;
+        for (std::string line; std::getline(in, line);) {
+            mine += line.ends_with(" message: \"[2579]\"");
+            pointManKilled +=
+                line.find(" T0.0 MORV hit mask ") != std::string::npos && line.find(" KILLED ") != std::string::npos;
+        }
+        EXPECT_EQ(mine, 1);
+        killed += pointManKilled;
+    }
+    EXPECT_GE(killed, kOffsets - 1);
+}
+
 }  // namespace
