@@ -173,6 +173,28 @@ TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
     EXPECT_EQ(c::roster().front()->soldierId, 0);
 }
 
+// A soldier file giving a rank past the rank names makes a new campaign the
+// game cannot read back: told, and the screen answers back (to the menu)
+// with no campaign, where the flow played the empty roster the failed read
+// left.
+TEST_F(RecruitScreen, ANewCampaignThatCannotBeReadBackGoesBack) {
+    installSoldiers([](int id, fx::SeFixture& s) {
+        if (id == 5) s.rank = 12;
+    });
+    c::header() = {};
+    f::recruitSlot() = 0;
+    emptySaves();
+    NoticeWatch watch;
+    watch.texts = {"Could not load c8.cmp: the file is damaged"};
+    testing::internal::CaptureStderr();
+    // The last Enter closes the notice.
+    EXPECT_EQ(run(f::recruitScreen, "p,s,Enter,Enter", [&](size_t) { watch.look(); }), 1);
+    EXPECT_EQ(fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr()),
+              "[error] could not load c8.cmp: the file is damaged (rank 12 of soldier 5 is not 0..11)\n");
+    EXPECT_EQ(watch.seen(), watch.texts);
+    EXPECT_TRUE(c::roster().empty());
+}
+
 }  // namespace
 }  // namespace campaignscreentest
 
