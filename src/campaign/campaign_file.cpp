@@ -135,31 +135,31 @@ void serializeCampaign(const CampaignHeader& h, const std::vector<RosterEntry>& 
 
 namespace {
 
-std::string range(int first, int last) { return std::to_string(first) + ".." + std::to_string(last); }
+std::string valuesUpTo(int last) { return "0.." + std::to_string(last); }
 
 // The header's numbers: the campaign and mission choose the mission files
 // and the flow record; the leader is looked up in the roster; a preferred
 // weapon indexes the weapon table; a log record's rank the rank names.
 std::string headerDamage(const CampaignHeader& h) {
     if (h.campaign >= campaign::kCampaigns)
-        return "campaign " + std::to_string(h.campaign) + " is not " + range(0, campaign::kCampaigns - 1);
+        return "campaign " + std::to_string(h.campaign) + " is not " + valuesUpTo(campaign::kCampaigns - 1);
     if (h.mission >= campaign::kMissionsPerCampaign && h.mission != kCampaignOver)
-        return "mission " + std::to_string(h.mission) + " is not " + range(0, campaign::kMissionsPerCampaign - 1) +
+        return "mission " + std::to_string(h.mission) + " is not " + valuesUpTo(campaign::kMissionsPerCampaign - 1) +
                " or " + std::to_string(kCampaignOver);
     // The roster is searched by the low byte alone: leader 259 would be
     // soldier 3.
     if (h.leaderId < 0 || h.leaderId >= campaign::kSoldierIds)
-        return "leader " + std::to_string(h.leaderId) + " is not " + range(0, campaign::kSoldierIds - 1);
+        return "leader " + std::to_string(h.leaderId) + " is not " + valuesUpTo(campaign::kSoldierIds - 1);
     for (size_t k = 0; k < h.preferredWeapons.size(); ++k) {
         const uint8_t w = h.preferredWeapons[k];
         if (w >= campaign::kWeapons && w != kNoPreferredWeapon)
             return std::string(k == 0 ? "first" : "second") + " preferred weapon " + std::to_string(w) + " is not " +
-                   range(0, campaign::kWeapons - 1) + " or " + std::to_string(kNoPreferredWeapon);
+                   valuesUpTo(campaign::kWeapons - 1) + " or " + std::to_string(kNoPreferredWeapon);
     }
     for (size_t r = 0; r < h.missionLog.size(); ++r)
         if (h.missionLog[r].rank > campaign::kHighestRank)
             return "rank " + std::to_string(h.missionLog[r].rank) + " of mission log record " + std::to_string(r + 1) +
-                   " is not " + range(0, campaign::kHighestRank);
+                   " is not " + valuesUpTo(campaign::kHighestRank);
     return {};
 }
 
@@ -173,14 +173,14 @@ std::string rosterDamage(const std::vector<RosterEntry>& entries) {
         const std::string id = std::to_string(e.soldierId);
         if (e.soldierId >= campaign::kSoldierIds)
             return "soldier " + id + " (record " + std::to_string(i + 1) + ") is not " +
-                   range(0, campaign::kSoldierIds - 1);
+                   valuesUpTo(campaign::kSoldierIds - 1);
         for (size_t j = 0; j < i; ++j)
             if (entries[j].soldierId == e.soldierId)
                 return "soldier " + id + " has two records (" + std::to_string(j + 1) + " and " +
                        std::to_string(i + 1) + ")";
         if (e.rank > campaign::kHighestRank)
             return "rank " + std::to_string(e.rank) + " of soldier " + id + " is not " +
-                   range(0, campaign::kHighestRank);
+                   valuesUpTo(campaign::kHighestRank);
     }
     return {};
 }
