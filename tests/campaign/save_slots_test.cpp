@@ -2,7 +2,9 @@
 // trips, the autosave pair and the slot bookkeeping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include "campaign/campaign_file.h"
 #include "campaign/config_files.h"

@@ -8,6 +8,7 @@
 #include "audio/pcm_sound.h"
 #include "campaign/loadout.h"
 #include "campaign_screens_rig.h"
+#include "fixtures/run_program.h"
 #include "fixtures/voice_clips.h"
 #include "front/screens.h"
 
