@@ -26,5 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parseCampaign(out.data(), out.size(), again, againEntries)) std::abort();
     if (!(again == header) || againEntries != entries) std::abort();
     if (campaignName(header).size() > header.name.size()) std::abort();
+    // The load refuses what its judges name; a file of whole records, at most
+    // 40, is never refused for its size.
+    campaignDamage(header, entries);
+    if (size == out.size() && !campaignSizeDamage(size).empty()) std::abort();
     return 0;
 }

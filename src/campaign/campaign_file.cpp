@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "campaign/roster.h"
 #include "campaign/tables.h"
 #include "platform/files/byte_reader.h"
 
@@ -10,6 +11,8 @@ namespace mt::game {
 namespace {
 
 constexpr const char* kFileLabel = "campaign file";
+constexpr size_t kWholeRoster = kCampaignHeaderSize + size_t(campaign::kRosterMax) * kCampaignEntrySize;
+constexpr uint8_t kNoPreferredWeapon = 255;  // the recruit's "none"
 
 MissionLogRecord readLog(ByteReader& r) {
     MissionLogRecord log;
@@ -54,15 +57,18 @@ struct Out {
 
 }  // namespace
 
-// KEPT: records past the 40th are dropped and gone after the next save, as
-// in the original. (Bytes past the last whole record are refused by the
-// load: campaignSizeDamage.)
+// KEPT: records past the 40th are dropped, as in the original. (The load
+// refuses such a file, and one whose bytes end inside a record:
+// campaignSizeDamage.)
 size_t campaignEntryCount(size_t size) {
     if (size < kCampaignHeaderSize + kCampaignEntrySize) return 0;
     return std::min((size - kCampaignHeaderSize) / kCampaignEntrySize, size_t(campaign::kRosterMax));
 }
 
 std::string campaignSizeDamage(size_t size) {
+    if (size > kWholeRoster)
+        return "the file is longer than its " + std::to_string(campaign::kRosterMax) + " soldier records by " +
+               std::to_string(size - kWholeRoster) + " bytes";
     if (size < kCampaignHeaderSize || (size - kCampaignHeaderSize) % kCampaignEntrySize == 0) return {};
     return "the file is cut inside a soldier record (" + std::to_string(size) + " bytes)";
 }
@@ -127,12 +133,68 @@ void serializeCampaign(const CampaignHeader& h, const std::vector<RosterEntry>& 
     out = std::move(bytes);
 }
 
-std::string campaignHeaderDamage(const CampaignHeader& h) {
+namespace {
+
+std::string valuesUpTo(int last) { return "0.." + std::to_string(last); }
+
+// The header's numbers: the campaign and mission choose the mission files
+// and the flow record; the leader is looked up in the roster; a preferred
+// weapon indexes the weapon table; a log record's rank the rank names.
+std::string headerDamage(const CampaignHeader& h) {
     if (h.campaign >= campaign::kCampaigns)
-        return "campaign " + std::to_string(h.campaign) + " is not 0.." + std::to_string(campaign::kCampaigns - 1);
+        return "campaign " + std::to_string(h.campaign) + " is not " + valuesUpTo(campaign::kCampaigns - 1);
     if (h.mission >= campaign::kMissionsPerCampaign && h.mission != kCampaignOver)
-        return "mission " + std::to_string(h.mission) + " is not 0.." +
-               std::to_string(campaign::kMissionsPerCampaign - 1) + " or " + std::to_string(kCampaignOver);
+        return "mission " + std::to_string(h.mission) + " is not " + valuesUpTo(campaign::kMissionsPerCampaign - 1) +
+               " or " + std::to_string(kCampaignOver);
+    // The roster is searched by the low byte alone: leader 259 would be
+    // soldier 3.
+    if (h.leaderId < 0 || h.leaderId >= campaign::kSoldierIds)
+        return "leader " + std::to_string(h.leaderId) + " is not " + valuesUpTo(campaign::kSoldierIds - 1);
+    for (size_t k = 0; k < h.preferredWeapons.size(); ++k) {
+        const uint8_t w = h.preferredWeapons[k];
+        if (w >= campaign::kWeapons && w != kNoPreferredWeapon)
+            return std::string(k == 0 ? "first" : "second") + " preferred weapon " + std::to_string(w) + " is not " +
+                   valuesUpTo(campaign::kWeapons - 1) + " or " + std::to_string(kNoPreferredWeapon);
+    }
+    for (size_t r = 0; r < h.missionLog.size(); ++r)
+        if (h.missionLog[r].rank > campaign::kHighestRank)
+            return "rank " + std::to_string(h.missionLog[r].rank) + " of mission log record " + std::to_string(r + 1) +
+                   " is not " + valuesUpTo(campaign::kHighestRank);
+    return {};
+}
+
+// A soldier id chooses the soldier's file and is how the roster is
+// searched: a second record of one soldier would never be found, and the
+// first would take its missions. A rank indexes the rank names, and one past
+// them could never change.
+std::string rosterDamage(const std::vector<RosterEntry>& entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const RosterEntry& e = entries[i];
+        const std::string id = std::to_string(e.soldierId);
+        if (e.soldierId >= campaign::kSoldierIds)
+            return "soldier " + id + " (record " + std::to_string(i + 1) + ") is not " +
+                   valuesUpTo(campaign::kSoldierIds - 1);
+        for (size_t j = 0; j < i; ++j)
+            if (entries[j].soldierId == e.soldierId)
+                return "soldier " + id + " has two records (" + std::to_string(j + 1) + " and " +
+                       std::to_string(i + 1) + ")";
+        if (e.rank > campaign::kHighestRank)
+            return "rank " + std::to_string(e.rank) + " of soldier " + id + " is not " +
+                   valuesUpTo(campaign::kHighestRank);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string campaignDamage(const CampaignHeader& h, const std::vector<RosterEntry>& entries) {
+    if (std::string damage = headerDamage(h); !damage.empty()) return damage;
+    // Every campaign the game begins has its soldiers, its leader among them,
+    // and no road of the game's takes one out of the roster.
+    if (entries.empty()) return "it holds no soldiers";
+    if (std::string damage = rosterDamage(entries); !damage.empty()) return damage;
+    if (std::none_of(entries.begin(), entries.end(), [&](const RosterEntry& e) { return e.soldierId == h.leaderId; }))
+        return "leader " + std::to_string(h.leaderId) + " is not among its soldiers";
     return {};
 }
 

@@ -18,10 +18,12 @@ constexpr size_t kCampaignEntrySize = 24;
 // How many roster records a file of `size` bytes yields: none below 356
 // bytes, whole records after the header, at most 40.
 size_t campaignEntryCount(size_t size);
-// "the file is cut inside a soldier record (N bytes)" for a size that is not
-// the header and whole records, else "". The game writes only whole
-// records: a file that ends inside one was cut, and the soldiers after the
-// cut (the leader may be one) would be lost without a word.
+// What is wrong with a file of `size` bytes that is not the header and whole
+// records of the 40 a roster holds, else "": "the file is cut inside a
+// soldier record (N bytes)", or past the 40th record "the file is longer
+// than its 40 soldier records by N bytes". The game writes only whole
+// records, and never more than 40: the soldiers after a cut or past the
+// 40th (the leader may be one) would be lost without a word.
 std::string campaignSizeDamage(size_t size);
 
 // False when size < kCampaignHeaderSize (header and entries untouched);
@@ -31,10 +33,11 @@ bool parseCampaign(const uint8_t* bytes, size_t size, CampaignHeader& header, st
 void serializeCampaign(const CampaignHeader& header, const std::vector<RosterEntry>& entries,
                        std::vector<uint8_t>& out);
 
-// What makes a parsed header one the game cannot play, for the load's error
-// line: its campaign outside 0..3, or its mission outside 0..19 and not
-// kCampaignOver. "" for a header the game has.
-std::string campaignHeaderDamage(const CampaignHeader& header);
+// What makes a parsed campaign one the game cannot play, for the load's
+// error line: a field the game uses as an index or a count that holds what
+// the game does not have, named with its value ("leader 99 is not among its
+// soldiers"). "" for a campaign the game has.
+std::string campaignDamage(const CampaignHeader& header, const std::vector<RosterEntry>& entries);
 
 // The campaign's name as text: up to its first NUL, at most the 28 bytes of
 // the field (a file may fill the field without a NUL).

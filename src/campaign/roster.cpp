@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kLastSoldierId = 48;  // ids above it make no entry
 constexpr int kSkillsInRecord = 8;  // record bytes 116..123
-constexpr uint8_t kHighestRank = 11;
 
 // The leader's log record of the mission he is flying, if the log has one.
 MissionLogRecord* leaderLog(const RosterEntry& entry, bool isLeader) {
@@ -133,7 +132,7 @@ void rosterAddAwards(RosterEntry& entry, bool isLeader, uint16_t bits) {
 }
 
 void rosterSetRank(RosterEntry& entry, bool isLeader, int rank) {
-    if (unsigned(rank) > kHighestRank) return;
+    if (unsigned(rank) > unsigned(kHighestRank)) return;
     const uint8_t r = rank == 1 ? 2 : uint8_t(rank);
     if (entry.record) entry.record->rank = r;
     entry.rank = r;

@@ -14,6 +14,8 @@ namespace mt::game::campaign {
 
 constexpr int kPoolSize = 24;      // soldiers 0..23 and 24..47
 constexpr int kPoolRegulars = 18;  // the rest of a pool are reserve recruits
+constexpr int kSoldierIds = 2 * kPoolSize;  // the game's soldiers: 0..47
+constexpr int kHighestRank = 11;            // ranks 0..11; the game stores 1 as 2
 
 const std::vector<RosterEntry*>& roster();
 // Fills a stand-alone entry for soldier id (nothing for id above 48); the

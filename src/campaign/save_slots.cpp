@@ -68,12 +68,15 @@ bool load(int slot) {
     std::vector<RosterEntry> entries;
     if (!parseCampaign(bytes.data(), bytes.size(), h, entries))
         return loadFailed(file, "the file is too short (" + std::to_string(bytes.size()) + " bytes)");
-    // (The original read the whole records a cut file held and dropped the
-    // rest: the leader could be left out of his own roster.)
-    if (const std::string cut = campaignSizeDamage(bytes.size()); !cut.empty()) return loadFailed(file, cut);
+    // (The original read the whole records a cut or grown file held and
+    // dropped the rest: the leader could be left out of his own roster.)
+    if (const std::string size = campaignSizeDamage(bytes.size()); !size.empty()) return loadFailed(file, size);
     // A campaign or mission the game does not have would send the screens
-    // after mission files that do not exist.
-    if (const std::string damage = campaignHeaderDamage(h); !damage.empty())
+    // after mission files that do not exist; a leader not among the soldiers
+    // left every mission unrecorded and the default team drawn from the
+    // other pool; a weapon past the table stopped the game at the marching
+    // order.
+    if (const std::string damage = campaignDamage(h, entries); !damage.empty())
         return loadFailed(file, "the file is damaged", damage);
 
     s.header = h;

@@ -17,12 +17,13 @@ std::string slotFileName(int slot);
 
 // The slot's campaign into the campaign state, soldier records loaded; false
 // (state unchanged) for a slot outside 0..8, a file missing, unreadable,
-// empty, too short or cut inside a soldier record, one naming a campaign or
-// mission the game does not have (damaged), or a save folder that cannot be
-// searched. Each failure is logged in one line, "could not load FILE:
-// REASON (DETAIL)", the detail naming the file or folder, or what is wrong
-// with a damaged file. A soldier whose soldier file is not found loads
-// without a record, with a warning naming him and the file.
+// empty, too short, cut inside a soldier record or longer than its 40, one
+// holding a value the game does not have where it takes an index or a count
+// (damaged: campaignDamage), or a save folder that cannot be searched.
+// Each failure is logged in one line, "could not load FILE: REASON
+// (DETAIL)", the detail naming the file or folder, or what is wrong with a
+// damaged file. A soldier whose soldier file is not found loads without a
+// record, with a warning naming him and the file.
 bool load(int slot);
 // Why the last failed load failed, as the player is told of it: the slot's
 // file name and the reason (missing, unreadable, empty, too short, damaged).

@@ -3,7 +3,9 @@
 // the last mission and the recruits who joined after it. The player saves
 // the campaign into a slot, loads or erases one, and goes on. Leaving
 // stores the campaign in the autosave slot and reads it back, so the flow
-// goes on with exactly what was saved.
+// goes on with exactly what was saved. A campaign that could not be read,
+// with none before it, leaves nothing to go on with or save: the player
+// loads a slot or goes back.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -112,6 +114,20 @@ void loadCampaignButtons() {
 
 bool campaignOver() { return campaign::header().mission == kCampaignOver; }
 
+// Every campaign the game loads or begins has its soldiers, the leader among
+// them: an empty roster is a read that failed with no campaign before it
+// (Continue from the menu, the screen command on a slot it cannot read).
+// Nothing can be played or saved from it.
+bool noCampaign() { return campaign::roster().empty(); }
+
+// No text of mt.exe says this: the original went on with the empty
+// campaign, played a mission with a squad made up for it and wrote it over
+// the autosave.
+void tellNoCampaign(const std::string& refused) {
+    const std::string& file = campaign::lastLoadFailure().file;
+    uiTellNotice(refused + (file.empty() ? "" : ": " + file + " could not be loaded"));
+}
+
 void findLeader() {
     g_campaignLeader = campaign::rosterFind(campaign::header().leaderId);
     recruitSlot() = g_campaignLeader ? uint32_t(portraitSlotOf(g_campaignLeader->soldierId)) : 0;
@@ -203,6 +219,10 @@ void loadSlot(int slot) {
 
 void saveSlot(int slot) {
     if (slot < 0 || slot >= kSaveSlots) return;
+    if (noCampaign()) {
+        tellNoCampaign("No campaign to save");
+        return;
+    }
     if (campaign::slotUsed(slot) && !uiConfirmReplaceCampaign(slot)) return;
     std::string name;
     uiDialogPrompt(exe().dgString(kSlotNamePrompt), name, kSlotPromptX, kSlotPromptY, kSlotNameField, false, true);
@@ -250,7 +270,13 @@ int campaignHandleInput(int key, int dx, int dy) {
             return kCampaignGoOn;
         case keys::kEsc: g_campaignDone = true; return kCampaignBack;
         case keys::kAltX: g_campaignDone = true; return kCampaignQuit;
-        case 'n': g_campaignDone = true; return campaignOver() ? kCampaignBack : kCampaignGoOn;
+        case 'n':
+            if (noCampaign()) {
+                tellNoCampaign("No campaign to go on with");
+                break;
+            }
+            g_campaignDone = true;
+            return campaignOver() ? kCampaignBack : kCampaignGoOn;
         case 'l': loadSlot(f - kFirstLoadButton); break;
         case 'v': saveSlot(f - int(kFirstSlotButton)); break;
         case 'c': g_campaignPage = CampaignPage::Record; break;
@@ -269,8 +295,8 @@ void openCampaign() {
     const bool loaded = campaign::fromMission() ? campaign::loadAutosave() : campaign::load(campaign::header().slot);
     // A read that fails leaves the campaign as it was: on the flow's roads
     // back, the one the player left this screen with (the flow keeps it
-    // for this read); from the menu, none at all. The player must know
-    // before playing on, or the autosave keeps what stands.
+    // for this read); from the menu, none at all, and then nothing goes on
+    // or is saved until a slot is loaded (noCampaign).
     if (!loaded) uiTellLoadFailed(campaign::lastLoadFailure());
     // No team stands before the flow builds one after this screen. A file
     // written on the original's road back from the briefing still flags the
@@ -337,7 +363,9 @@ int campaignScreen() {
     cursorSetWait(true);
     campaignFrame();
     present();
-    uiTellAutosave(SaveRoad::CampaignAutosave, campaign::saveAutosave());
+    // Without a campaign the autosave keeps the one it holds.
+    const bool held = !noCampaign();
+    if (held) uiTellAutosave(SaveRoad::CampaignAutosave, campaign::saveAutosave());
     g_campaignLeader = nullptr;
     music.stop();
     music.unload();
@@ -348,7 +376,7 @@ int campaignScreen() {
     // The flow goes on with what the autosave holds. The campaign just
     // saved stays in memory until the read succeeds: a file cut or gone
     // meanwhile cannot empty it. (The original freed the roster first.)
-    campaign::loadAutosave();
+    if (held) campaign::loadAutosave();
     return result;
 }
 

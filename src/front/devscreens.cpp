@@ -1,11 +1,12 @@
 // Developer commands of the front end. --cmp-roundtrip loads every save file
-// of the Game folder, saves it again into a folder of the developer's and
-// compares the two byte for byte: the check that the save formats keep
-// every byte they are given.
+// the game would load (the save folder's, else the Game folder's copy), saves
+// it again into a folder of the developer's and compares the two byte for
+// byte: the check that the save formats keep every byte they are given.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -46,48 +47,87 @@ std::vector<uint8_t> savedBytes(const std::string& name) {
     return bytes;
 }
 
-const char* verdict(bool same) { return same ? "identical" : "DIFFERENT"; }
+// Where the slot names of "s.cnf" start, a field of ConfigFile::kNameField
+// bytes each.
+constexpr size_t kNamesAt = 12;
+
+// Why the re-saved file is not the one read, as far as the bytes tell.
+// `fault` is what the loader told of the file (a damaged one whose whole
+// values it kept); otherwise the first byte that differs, named where it is
+// a field the save writes back on purpose in its own way.
+std::string whyDifferent(const std::string& name, const std::vector<uint8_t>& original,
+                         const std::vector<uint8_t>& saved, const std::string& fault) {
+    if (!fault.empty()) return fault;
+    if (saved.empty()) return "nothing was written back";
+    size_t i = 0;
+    while (i < original.size() && i < saved.size() && original[i] == saved[i]) ++i;
+    if (i == original.size() || i == saved.size()) return "written back as " + std::to_string(saved.size()) + " bytes";
+    const std::string was = std::to_string(original[i]), now = std::to_string(saved[i]);
+    // KEPT: the campaign belongs to the slot it is loaded from, whatever
+    // slot its file names.
+    if (i == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".cmp") == 0)
+        return "the file names slot " + was + ", saved as slot " + now;
+    // KEPT: a name filling all 26 bytes comes back as 25 and a NUL.
+    if (name == "s.cnf" && i >= kNamesAt && i < kNamesAt + kSaveSlots * ConfigFile::kNameField &&
+        (i - kNamesAt) % ConfigFile::kNameField == ConfigFile::kNameField - 1)
+        return "the name of slot " + std::to_string((i - kNamesAt) / ConfigFile::kNameField) +
+               " fills its field, and a name keeps " + std::to_string(kSlotNameMax) + " characters";
+    return "byte " + std::to_string(i) + " was " + was + ", saved as " + now;
+}
+
+std::string verdict(const std::string& name, const std::vector<uint8_t>& original, const std::vector<uint8_t>& saved,
+                    const std::string& fault = {}) {
+    if (saved == original) return "identical";
+    return "DIFFERENT: " + whyDifferent(name, original, saved, fault);
+}
 
 struct Tally {
     int checked = 0;
     int failures = 0;
 };
 
-// The Game folder's file `name`, which the check starts from. Nothing under
-// the name is only missing; anything else that cannot be read there (a
-// folder, a pipe, a file that cannot be opened) is a save the check cannot
-// take, and fails it. Leaves the save directory cleared.
-bool readOriginal(const char* name, std::vector<uint8_t>& original, Tally& t) {
-    setSaveDir("");
-    if (gameFS().readFile(name, original)) {
+// Where the check reads and writes.
+struct Folders {
+    std::string saves;  // the save folder the game reads first; "" none
+    std::string out;    // DIR, where the saves are written again
+};
+
+// The file `name` as the game reads it: from the save folder when there is
+// one and it holds the file, else from the Game folder. Nothing under the
+// name is only missing; anything else that cannot be read (a folder, a
+// pipe, a file that cannot be opened, a save folder that cannot be
+// searched) is a save the check cannot take, and fails it. Leaves the save
+// folder set for the load.
+bool readOriginal(const char* name, const Folders& where, std::vector<uint8_t>& original, Tally& t) {
+    setSaveDir(where.saves);
+    SaveReadFault why;
+    if (saveFileRead(name, original, why)) {
         ++t.checked;
         return true;
     }
-    const std::string why = saveFileReadProblem(name);
-    if (why == kSaveFileMissing) {
+    if (why.reason == kSaveFileMissing) {
         std::printf("%s: missing\n", name);
         return false;
     }
-    logError("could not read %s: %s", name, why.c_str());
-    std::printf("%s: %s\n", name, why.c_str());
+    logError("could not read %s: %s", name, why.logged().c_str());
+    std::printf("%s: %s\n", name, why.reason.c_str());
     ++t.checked;
     ++t.failures;
     return false;
 }
 
-void checkSlot(int slot, const std::string& dir, Tally& t) {
+void checkSlot(int slot, const Folders& where, Tally& t) {
     char name[16];
     std::snprintf(name, sizeof name, "c%d.cmp", slot);
     std::vector<uint8_t> original;
-    if (!readOriginal(name, original, t)) return;
-    // The load reads the Game folder's file: no save directory.
+    if (!readOriginal(name, where, original, t)) return;
     g().mode = GameMode::ContinueCampaign;
     if (!campaign::load(slot)) {
         std::printf("%s: load failed: %s\n", name, campaign::lastLoadFailure().reason.c_str());
         ++t.failures;
         return;
     }
-    setSaveDir(dir);
+    setSaveDir(where.out);
     // A failed save counts even when an older identical copy stands in DIR.
     if (!campaign::save(slot)) {
         std::printf("%s: save failed\n", name);
@@ -96,10 +136,11 @@ void checkSlot(int slot, const std::string& dir, Tally& t) {
         return;
     }
     const CampaignHeader& h = campaign::header();
-    const bool same = savedBytes(name) == original;
+    const std::vector<uint8_t> saved = savedBytes(name);
     std::printf("%s: %zu bytes, year %d mission %d pm %d score %d roster %zu -> %s\n", name, original.size(),
-                h.campaign, h.mission, h.leaderId, h.score, campaign::roster().size(), verdict(same));
-    if (!same) ++t.failures;
+                h.campaign, h.mission, h.leaderId, h.score, campaign::roster().size(),
+                verdict(name, original, saved).c_str());
+    if (saved != original) ++t.failures;
     campaign::rosterFree();
 }
 
@@ -112,12 +153,12 @@ struct SmallFile {
     const SmallFileRead& (*read)();
 };
 
-void checkFile(const SmallFile& f, const std::string& dir, Tally& t) {
+void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
     const char* name = f.name;
     std::vector<uint8_t> original;
-    if (!readOriginal(name, original, t)) return;
+    if (!readOriginal(name, where, original, t)) return;
     const bool loaded = f.load();
-    setSaveDir(dir);
+    setSaveDir(where.out);
     if (!loaded) {
         const std::string& why = f.read().fault;
         std::printf("%s: load failed: %s\n", name, why.empty() ? "the file changed as it was read" : why.c_str());
@@ -129,27 +170,57 @@ void checkFile(const SmallFile& f, const std::string& dir, Tally& t) {
         ++t.failures;
         return;
     }
-    const bool same = savedBytes(name) == original;
-    std::printf("%s: %zu bytes -> %s\n", name, original.size(), verdict(same));
-    if (!same) ++t.failures;
+    const std::vector<uint8_t> saved = savedBytes(name);
+    std::printf("%s: %zu bytes -> %s\n", name, original.size(), verdict(name, original, saved, f.read().fault).c_str());
+    if (saved != original) ++t.failures;
+}
+
+// DIR is written over: never a folder the check reads its saves from.
+std::string writesOverItsSaves(const std::string& dir, const Folders& where) {
+    std::error_code ec;
+    if (!where.saves.empty() && fs::equivalent(fromUtf8(dir), fromUtf8(where.saves), ec))
+        return dir + " is the save folder: the check would write over the saves it reads";
+    if (!gameFS().root().empty() && fs::equivalent(fromUtf8(dir), fromUtf8(gameFS().root()), ec))
+        return dir + " is the Game folder: the check would write over the saves it reads";
+    return {};
 }
 
 int cmpRoundTrip(const std::vector<std::string>& args) {
     // An empty name is no folder: "no save folder" would write the Game folder's own files.
     if (args.empty() || args[0].empty()) {
-        std::printf("usage: --cmp-roundtrip DIR\n");
+        std::printf("usage: --cmp-roundtrip DIR [--save-dir SAVES]\n");
         return 1;
     }
-    if (args.size() > 1) {
-        std::printf("%s\n", strayWord("--cmp-roundtrip", args[1]).c_str());
-        return 1;
+    std::optional<std::string> saveDirOption;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != kSaveDirOption.name) {
+            std::printf("%s\n", strayWord("--cmp-roundtrip", args[i]).c_str());
+            return 1;
+        }
+        const auto value = optionValue(args, i);
+        if (!value || value->empty()) {
+            logError("%s", (value ? notAValue(kSaveDirOption, *value) : missingValue(kSaveDirOption)).c_str());
+            return 1;
+        }
+        saveDirOption = *value;
     }
-    const std::string& dir = args[0];
-    // The environment's save folder is settled as the other commands settle
-    // it: made when missing, refused when it cannot be a folder.
-    if (const std::string error = environmentSaveDirError(); !error.empty()) {
-        logError("%s", error.c_str());
-        return 1;
+    Folders where{{}, args[0]};
+    const std::string& dir = where.out;
+    // The save folder is settled as the other commands settle it: made when
+    // missing, refused when it cannot be a folder. The one named on the
+    // command line wins over the environment's.
+    if (saveDirOption) {
+        if (const std::string why = saveDirProblem(*saveDirOption); !why.empty()) {
+            logError("cannot create the save directory %s: %s", saveDirOption->c_str(), why.c_str());
+            return 1;
+        }
+        where.saves = *saveDirOption;
+    } else {
+        if (const std::string error = environmentSaveDirError(); !error.empty()) {
+            logError("%s", error.c_str());
+            return 1;
+        }
+        where.saves = saveDir();
     }
     std::error_code ec;
     fs::create_directories(fromUtf8(dir), ec);
@@ -157,27 +228,33 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
         std::fputs((escapeForLog("cannot create " + dir + ": " + ec.message()) + "\n").c_str(), stdout);
         return 1;
     }
+    if (const std::string refused = writesOverItsSaves(dir, where); !refused.empty()) {
+        logError("%s", refused.c_str());
+        return 1;
+    }
     // s.cnf is read once, with its check below: the campaign files' loads
     // do not use it, and a second read would tell its fault twice.
     Tally t;
-    for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, dir, t);
-    setSaveDir(dir);
+    for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, where, t);
     const SmallFile slotNames{"s.cnf", [] { return cfgLoadSCnf(slotConfig()); },
                               [] { return cfgSaveSCnf(slotConfig()); },
                               []() -> const SmallFileRead& { return slotConfig().read; }};
-    checkFile(slotNames, dir, t);
+    checkFile(slotNames, where, t);
     checkFile(
         {"mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, []() -> const SmallFileRead& { return difficultyRead(); }},
-        dir, t);
-    if (t.checked == 0)
-        std::fputs((escapeForLog("no save file to check in " + gameFS().root()) + "\n").c_str(), stdout);
+        where, t);
+    if (t.checked == 0) {
+        const std::string in = where.saves.empty() ? gameFS().root() : where.saves + " or " + gameFS().root();
+        std::fputs((escapeForLog("no save file to check in " + in) + "\n").c_str(), stdout);
+    }
     std::printf("%d failure(s)\n", t.failures);
     std::fflush(stdout);
     return t.failures != 0 || t.checked == 0 ? 1 : 0;
 }
 
-const DevCommand kCmpRoundTrip("--cmp-roundtrip", "load and re-save c0..c8.cmp, s.cnf, mt1.dfr into DIR and compare",
-                               cmpRoundTrip);
+const DevCommand kCmpRoundTrip("--cmp-roundtrip",
+                               "load and re-save c0..c8.cmp, s.cnf, mt1.dfr into DIR and compare [--save-dir SAVES]",
+                               cmpRoundTrip, {std::string(kSaveDirOption.name)});
 
 }  // namespace
 }  // namespace mt::game::front

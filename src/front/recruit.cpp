@@ -260,7 +260,13 @@ int recruitScreen() {
     campaign::rosterNew(h.leaderId);
     uiTellAutosave(SaveRoad::RecruitAutosave, campaign::save(kAutosaveSlot));
     campaign::rosterFree();
-    campaign::load(kAutosaveSlot);
+    // A new campaign that cannot be read back (a soldier file giving a rank
+    // or weapon the game does not have) is none to go on with: told, and
+    // back to the menu. (The flow played it with an empty roster.)
+    if (!campaign::load(kAutosaveSlot) && result == kRecruitGoOn) {
+        uiTellLoadFailed(campaign::lastLoadFailure());
+        return kRecruitBack;
+    }
     return result;
 }
 

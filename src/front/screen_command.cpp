@@ -2,6 +2,7 @@
 // the whole game flow (--main-loop) on a prepared campaign, with scripted
 // keys and a save directory of their own.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,37 +49,57 @@ int commonSetUp(const Options& o, bool readDifficulty) {
 // The screens past the intelligence screen need the mission's files: one
 // missing or damaged stops the command with the file, its archive and what
 // is wrong, as nothing here leads back.
-void prepareMission(const Options& o) {
-    prepareState(o);
+void loadMission() {
     campaign::missionLoad();
     campaign::loadoutBuildTeam();
 }
 
+void prepareMission(const Options& o) {
+    prepareState(o);
+    loadMission();
+}
+
+// The debrief records the mission into the campaign and writes the
+// autosave: on a slot that could not be loaded the command stops there, the
+// load's line said why. (It recorded the mission into the reset state and
+// wrote that over the autosave.)
+std::optional<int> debriefOf(const Options& o, const char* defaultKeys) {
+    if (!prepareState(o)) return std::nullopt;
+    loadMission();
+    if (defaultKeys && o.keys.empty()) setKeyScript(defaultKeys);
+    return debriefScreen(true);
+}
+
+// A screen's answer, or none when the command stops before it (exit 1).
 struct ScreenEntry {
     const char* name;
-    int (*open)(const Options& o);
+    std::optional<int> (*open)(const Options& o);
 };
 
 const ScreenEntry kScreenEntries[] = {
     {"difficulty",
-     [](const Options&) {
+     [](const Options&) -> std::optional<int> {
          screenTransition(kScreenPaletteDifficulty, false);
          return difficultyScreen();
      }},
     {"recruit",
-     [](const Options&) {
+     [](const Options&) -> std::optional<int> {
          g().mode = GameMode::NewCampaign;
          campaign::stateResetForMode();
          return recruitScreen();
      }},
     {"campaign",
-     [](const Options& o) {
-         prepareState(o);
-         campaign::save(kAutosaveSlot);
+     [](const Options& o) -> std::optional<int> {
+         // The screen reads the slot itself, as Continue does: one it cannot
+         // read is told on it and leaves nothing to go on with or save, and
+         // the autosave is written only from a campaign read. (The command
+         // read the slot and wrote the autosave first: a slot that could not
+         // be read put the reset state over the autosave.)
+         prepareState(o, false);
          return campaignScreen();
      }},
     {"intel",
-     [](const Options& o) {
+     [](const Options& o) -> std::optional<int> {
          prepareState(o);
          // The screen itself gets by without the files (in the game the
          // flow tells of them when the player goes on); the command opens
@@ -86,27 +107,17 @@ const ScreenEntry kScreenEntries[] = {
          campaign::missionLoad();
          return intelScreen();
      }},
-    {"briefing", [](const Options& o) { return prepareMission(o), briefingScreen(); }},
-    {"patrol", [](const Options& o) { return prepareMission(o), briefingScreen(); }},
-    {"marching", [](const Options& o) { return prepareMission(o), briefingScreen(); }},
-    {"bull", [](const Options& o) { return prepareMission(o), bullScreen(); }},
-    {"insertion", [](const Options& o) { return prepareMission(o), insertionScreen(); }},
-    {"extraction", [](const Options& o) { return prepareMission(o), extractionScreen(); }},
-    {"debrief", [](const Options& o) { return prepareMission(o), debriefScreen(true); }},
-    {"report",
-     [](const Options& o) {
-         prepareMission(o);
-         if (o.keys.empty()) setKeyScript(kReportScript);
-         return debriefScreen(true);
-     }},
-    {"historic",
-     [](const Options& o) {
-         prepareMission(o);
-         if (o.keys.empty()) setKeyScript(kHistoricScript);
-         return debriefScreen(true);
-     }},
+    {"briefing", [](const Options& o) -> std::optional<int> { return prepareMission(o), briefingScreen(); }},
+    {"patrol", [](const Options& o) -> std::optional<int> { return prepareMission(o), briefingScreen(); }},
+    {"marching", [](const Options& o) -> std::optional<int> { return prepareMission(o), briefingScreen(); }},
+    {"bull", [](const Options& o) -> std::optional<int> { return prepareMission(o), bullScreen(); }},
+    {"insertion", [](const Options& o) -> std::optional<int> { return prepareMission(o), insertionScreen(); }},
+    {"extraction", [](const Options& o) -> std::optional<int> { return prepareMission(o), extractionScreen(); }},
+    {"debrief", [](const Options& o) { return debriefOf(o, nullptr); }},
+    {"report", [](const Options& o) { return debriefOf(o, kReportScript); }},
+    {"historic", [](const Options& o) { return debriefOf(o, kHistoricScript); }},
     {"speech",
-     [](const Options& o) {
+     [](const Options& o) -> std::optional<int> {
          prepareState(o);
          return speechScreen(o.kind);
      }},
@@ -133,8 +144,9 @@ int runScreen(const std::vector<std::string>& args) {
     const Options o = parseOptions(args, 1, "--screen");
     if (const int failed = commonSetUp(o, true)) return failed;
     g().titlePending = 0;
-    const int answer = entry->open(o);
-    logInfo("screen %s returned %d", name.c_str(), answer);
+    const std::optional<int> answer = entry->open(o);
+    if (!answer) return 1;
+    logInfo("screen %s returned %d", name.c_str(), *answer);
     return 0;
 }
 

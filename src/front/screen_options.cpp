@@ -160,8 +160,9 @@ bool applySaveDir(const Options& o) {
     return true;
 }
 
-void prepareState(const Options& o) {
+bool prepareState(const Options& o, bool readSlot) {
     GameState& s = g();
+    bool prepared = true;
     CampaignHeader& h = campaign::header();
     if (o.practice) {
         s.mode = GameMode::Practice;
@@ -177,9 +178,9 @@ void prepareState(const Options& o) {
         s.mode = GameMode::ContinueCampaign;
         campaign::stateResetForMode();
         // A slot without a file is the usual screen opened without a
-        // campaign: the load's one line says so, and the screen opens on
-        // the prepared state.
-        campaign::load(o.slot);
+        // campaign: the load's one line says so, and the screens that only
+        // show open on the prepared state.
+        if (readSlot) prepared = campaign::load(o.slot);
         h.slot = uint8_t(o.slot);
         if (o.mission >= 0) {
             h.campaign = uint8_t(o.mission / kMissionsPerCampaign);
@@ -209,6 +210,7 @@ void prepareState(const Options& o) {
     if (o.score != Options::kNoScore) campaign::stats().points = int16_t(std::clamp(o.score, -32768, 32767));
     if (o.won >= 0) campaign::result().objective1Done = uint8_t(std::min(o.won, 255));
     if (o.kia >= 0) campaign::result().squadKilled = int16_t(std::min(o.kia, 32767));
+    return prepared;
 }
 
 }  // namespace mt::game::front

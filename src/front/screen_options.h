@@ -61,8 +61,10 @@ std::string optionsError(const Options& o);
 // in the same way; with one, the environment's is neither checked nor used.
 bool applySaveDir(const Options& o);
 
-// Loads the slot, or prepares a practice campaign, and applies the mission
-// number and the outcome overrides.
-void prepareState(const Options& o);
+// Loads the slot (unless `readSlot` is false: the screen reads it itself),
+// or prepares a practice campaign, and applies the mission number and the
+// outcome overrides. False when the slot could not be loaded (the load's
+// line logged): the state is the reset one, no campaign.
+bool prepareState(const Options& o, bool readSlot = true);
 
 }  // namespace mt::game::front

@@ -133,6 +133,7 @@ TEST_F(SaveFailures, AFailedSaveLeavesAPlayersSlotToItsFile) {
         if (k.oldFile) fx::writeFile(game() / name, fx::campaignFile(old));
         full.fail(game() / name);
         c::rosterNew(0);
+        c::header().leaderId = 3;  // of the pool, as the game's own campaigns
         c::header().score = 777;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c::save(k.slot));

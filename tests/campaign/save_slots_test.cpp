@@ -2,7 +2,9 @@
 // trips, the autosave pair and the slot bookkeeping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include "campaign/campaign_file.h"
 #include "campaign/config_files.h"
@@ -26,12 +28,27 @@ void markState() {
     c::header().slot = 6;
 }
 
-// Random bytes mostly name a campaign or mission the game does not have:
-// file i names campaign i mod 4 and mission 7i mod 20, or the campaign's
-// end every third file.
+// Random bytes mostly hold what the game does not have where it takes an
+// index: file i names campaign i mod 4 and mission 7i mod 20, or the
+// campaign's end every third file; its soldiers are 0.. in some order, their
+// ranks and the log's 0..11, its leader the last soldier, and its preferred
+// weapons in the table. Every other byte stays random.
 void playable(std::vector<uint8_t>& file, size_t i) {
     file[1] = uint8_t(i % 4);
     file[2] = i % 3 == 2 ? mt::game::kCampaignOver : uint8_t(7 * i % 20);
+    if (file.size() < 332) return;
+    for (size_t r = 0; r < 24; ++r) file[42 + 12 * r + 10] %= 12;
+    file[330] %= 34;
+    file[331] = i % 2 ? 255 : file[331] % 34;
+    const size_t n = std::min<size_t>((file.size() - 332) / 24, 40);
+    for (size_t e = 0; e < n; ++e) {
+        file[332 + 24 * e] = uint8_t((e * 7 + i) % 48);
+        file[332 + 24 * e + 3] %= 12;
+    }
+    if (n > 0) {
+        file[4] = file[332 + 24 * (n - 1)];
+        file[5] = 0;
+    }
 }
 
 TEST_F(SaveSlots, CountRuleOfTheFileSize) {
@@ -40,11 +57,12 @@ TEST_F(SaveSlots, CountRuleOfTheFileSize) {
         bool loads;
         size_t entries;
     };
-    // A size between whole records is a file cut inside one: refused. The
-    // 41st record and on are dropped, as in the original.
-    const Case cases[] = {{331, false, 0},  {332, true, 0},   {340, false, 0},
+    // A size between whole records is a file cut inside one, and one past
+    // the 40th record holds what no roster can: refused, as is the header
+    // without soldiers. (The original dropped the 41st record and on.)
+    const Case cases[] = {{331, false, 0},  {332, false, 0},  {340, false, 0},
                           {355, false, 0},  {356, true, 1},   {1292, true, 40},
-                          {1315, false, 0}, {1316, true, 40}, {332 + 24 * 40 + 10, false, 0}};
+                          {1315, false, 0}, {1316, false, 0}, {332 + 24 * 40 + 10, false, 0}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& k = cases[i];
         SCOPED_TRACE(k.size);
@@ -69,7 +87,7 @@ TEST_F(SaveSlots, CountRuleOfTheFileSize) {
     }
 }
 
-// Random files of 0, 1, 17 and 40 entries come back byte for byte, in the
+// Random files of 1, 17 and 40 entries come back byte for byte, in the
 // Game folder and in a save directory, in a player's slot and in the
 // autosave (loaded and saved by the autosave pair).
 TEST_F(SaveSlots, FilesComeBackByteForByte) {
@@ -80,7 +98,7 @@ TEST_F(SaveSlots, FilesComeBackByteForByte) {
             inGame = fileNames(game());
             useSaveDir();
         }
-        for (size_t n : {0, 1, 17, 40}) {
+        for (size_t n : {1, 17, 40}) {
             SCOPED_TRACE(testing::Message() << (inSaveDir ? "save dir" : "Game folder") << ", " << n << " entries");
             const int slot = int(n % 8);
             const std::string name = fx::slotFile(slot);
@@ -109,9 +127,17 @@ TEST_F(SaveSlots, FilesComeBackByteForByte) {
     }
 }
 
+// The soldier files of `ids` left out of the archive.
+void withoutSoldierFiles(std::initializer_list<int> ids) {
+    fx::KrlibWriter lib = soldierArchive();
+    for (int id : ids) lib.remove(fx::soldierFileName(id));
+    useArchive(lib);
+}
+
 TEST_F(SaveSlots, LoadingFillsTheStateAndTheSoldierRecords) {
     fx::CampaignFixture f = fx::campaignFixture(6, 18, 0);  // saved as slot 6, stands as c2.cmp
-    f.entries[1].soldierId = 60;                           // no soldier file for it
+    f.entries[1].soldierId = 20;                            // no soldier file for it
+    withoutSoldierFiles({20});
     f.entries[4].rank = 11;
     fx::writeFile(game() / "c2.cmp", fx::campaignFile(f));
     markState();
@@ -120,7 +146,7 @@ TEST_F(SaveSlots, LoadingFillsTheStateAndTheSoldierRecords) {
     EXPECT_EQ(c::header().score, f.score);
     EXPECT_EQ(c::header().leaderId, 3);
     ASSERT_EQ(c::roster().size(), 18u);
-    EXPECT_EQ(c::roster()[1]->soldierId, 60);
+    EXPECT_EQ(c::roster()[1]->soldierId, 20);
     EXPECT_EQ(c::roster()[1]->record, nullptr);
     const mt::game::RosterEntry& e = *c::roster()[4];
     ASSERT_NE(e.record, nullptr);
@@ -143,6 +169,19 @@ TEST_F(SaveSlots, DamagedSavesAreToldAndTheCampaignStays) {
             fx::writeFile(dir / "c0.cmp", std::vector<uint8_t>(whole.begin(), whole.begin() + ptrdiff_t(n)));
         };
     };
+    const auto grown = [&](size_t n) {
+        return [&whole, n](const fs::path& dir) {
+            std::vector<uint8_t> file = whole;
+            file.resize(whole.size() + n, 0x5A);
+            fx::writeFile(dir / "c0.cmp", file);
+        };
+    };
+    // 40 whole records and `more` after them.
+    const auto forty = [](int more) {
+        return [more](const fs::path& dir) {
+            fx::writeFile(dir / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 40 + more)));
+        };
+    };
     const auto link = [](const char* name) {
         return [name](const fs::path& dir) { fs::create_symlink(dir / "old" / "c0.cmp", dir / name); };
     };
@@ -157,6 +196,11 @@ TEST_F(SaveSlots, DamagedSavesAreToldAndTheCampaignStays) {
          "[error] could not load c0.cmp: the file is cut inside a soldier record (340 bytes)\n"},
         {"cut inside the last record", cutTo(whole.size() - 1), "the file is cut inside a soldier record (763 bytes)",
          "[error] could not load c0.cmp: the file is cut inside a soldier record (763 bytes)\n"},
+        // Bytes past the 40 records a roster holds were dropped, and told as a cut.
+        {"10 MB appended", grown(10 << 20), "the file is longer than its 40 soldier records by 10485232 bytes",
+         "[error] could not load c0.cmp: the file is longer than its 40 soldier records by 10485232 bytes\n"},
+        {"a 41st record", forty(1), "the file is longer than its 40 soldier records by 24 bytes",
+         "[error] could not load c0.cmp: the file is longer than its 40 soldier records by 24 bytes\n"},
         {"a link whose target is gone", link("c0.cmp"), "the file is a link whose target is gone",
          "[error] could not load c0.cmp: the file is a link whose target is gone (S/c0.cmp)\n"},
         {"the same in another case", link("C0.CMP"), "the file is a link whose target is gone",
@@ -185,17 +229,18 @@ TEST_F(SaveSlots, DamagedSavesAreToldAndTheCampaignStays) {
     fs::remove_all(saves());
     fs::create_directories(saves());
     fx::CampaignFixture missing = c0;
-    missing.entries[1].soldierId = 60;  // no soldier file for either
-    missing.entries[2].soldierId = 61;
+    missing.entries[1].soldierId = 20;  // no soldier file for either
+    missing.entries[2].soldierId = 21;
+    withoutSoldierFiles({20, 21});
     fx::writeFile(saves() / "c0.cmp", fx::campaignFile(missing));
     for (int pass = 0; pass < 2; ++pass) {
         testing::internal::CaptureStderr();
         ASSERT_TRUE(c::load(0));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   pass == 1 ? ""
-                            : "[warn] c0.cmp: soldier 60 has no soldier file (" + fx::soldierFileName(60) +
-                                  " not found); he stays without one\n[warn] c0.cmp: soldier 61 has no soldier file (" +
-                                  fx::soldierFileName(61) + " not found); he stays without one\n");
+                            : "[warn] c0.cmp: soldier 20 has no soldier file (" + fx::soldierFileName(20) +
+                                  " not found); he stays without one\n[warn] c0.cmp: soldier 21 has no soldier file (" +
+                                  fx::soldierFileName(21) + " not found); he stays without one\n");
         ASSERT_EQ(c::roster().size(), 18u);
         EXPECT_EQ(c::roster()[1]->record, nullptr);
         EXPECT_NE(c::roster()[3]->record, nullptr);
@@ -248,6 +293,89 @@ TEST_F(SaveSlots, ACampaignOrMissionTheGameDoesNotHaveIsDamage) {
         EXPECT_EQ(c::header().mission, k.mission);
         ASSERT_TRUE(c::save(k.slot));
         EXPECT_EQ(fx::readAll(path), file);
+    }
+}
+
+// Every field the game takes as an index or a count holds what the game has,
+// or the file is damaged, refused as a campaign it does not have is, the
+// field and its value in the log: a leader no soldier of the game or not
+// among the file's (every mission went unrecorded, and the default team
+// came from the other pool), no soldiers at all, a preferred weapon past the
+// table (the marching order stopped the game), a soldier id past the game's
+// or given twice (the first took the second's missions), and a rank past
+// the rank names (another table's text, never promoted). The state and the
+// file stay as they were; the edges of each range load and come back byte
+// for byte.
+TEST_F(SaveSlots, AFieldTheGameDoesNotHaveIsDamage) {
+    using Edit = std::function<void(fx::CampaignFixture&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+        const char* damage;  // nullptr: it loads
+    };
+    const Case cases[] = {
+        {"leader 99", [](fx::CampaignFixture& f) { f.leaderId = 99; }, "leader 99 is not 0..47"},
+        {"leader -1", [](fx::CampaignFixture& f) { f.leaderId = -1; }, "leader -1 is not 0..47"},
+        // The roster is searched by the low byte: soldier 3.
+        {"leader 259", [](fx::CampaignFixture& f) { f.leaderId = 259; }, "leader 259 is not 0..47"},
+        {"a leader not among the soldiers", [](fx::CampaignFixture& f) { f.leaderId = 20; },
+         "leader 20 is not among its soldiers"},
+        {"no soldiers", [](fx::CampaignFixture& f) { f.entries.clear(); }, "it holds no soldiers"},
+        {"first preferred weapon 200", [](fx::CampaignFixture& f) { f.preferredWeapons[0] = 200; },
+         "first preferred weapon 200 is not 0..33 or 255"},
+        {"second preferred weapon 34", [](fx::CampaignFixture& f) { f.preferredWeapons[1] = 34; },
+         "second preferred weapon 34 is not 0..33 or 255"},
+        {"soldier 48", [](fx::CampaignFixture& f) { f.entries[4].soldierId = 48; },
+         "soldier 48 (record 5) is not 0..47"},
+        {"a soldier twice", [](fx::CampaignFixture& f) { f.entries[9].soldierId = 2; },
+         "soldier 2 has two records (3 and 10)"},
+        {"a soldier's rank 12", [](fx::CampaignFixture& f) { f.entries[4].rank = 12; },
+         "rank 12 of soldier 4 is not 0..11"},
+        {"a log record's rank 200", [](fx::CampaignFixture& f) { f.log[23].rank = 200; },
+         "rank 200 of mission log record 24 is not 0..11"},
+        {"the edges",
+         [](fx::CampaignFixture& f) {
+             f.entries[17].soldierId = 47;
+             f.leaderId = 47;
+             f.preferredWeapons = {33, 255};
+             f.entries[4].rank = 11;
+             f.entries[5].rank = 0;
+             f.log[0].rank = 11;
+             f.log[1].rank = 0;
+         },
+         nullptr},
+        {"one soldier, the leader",
+         [](fx::CampaignFixture& f) {
+             f.entries.resize(1);
+             f.leaderId = 0;
+             f.preferredWeapons = {0, 0};
+         },
+         nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fx::CampaignFixture f = fx::campaignFixture(2, 18);
+        k.edit(f);
+        const std::vector<uint8_t> file = fx::campaignFile(f);
+        fx::writeFile(game() / "c2.cmp", file);
+        markState();
+        testing::internal::CaptureStderr();
+        const bool loaded = c::load(2);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (k.damage) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(err, "[error] could not load c2.cmp: the file is damaged (" + std::string(k.damage) + ")\n");
+            EXPECT_EQ(c::lastLoadFailure().reason, "the file is damaged");
+            EXPECT_EQ(c::header().score, 4242);
+            EXPECT_EQ(c::header().slot, 6);
+            EXPECT_EQ(c::roster().size(), 24u);
+            EXPECT_EQ(fx::readAll(game() / "c2.cmp"), file);
+            continue;
+        }
+        ASSERT_TRUE(loaded) << err;
+        EXPECT_EQ(err, "");
+        ASSERT_TRUE(c::save(2));
+        EXPECT_EQ(fx::readAll(game() / "c2.cmp"), file);
     }
 }
 

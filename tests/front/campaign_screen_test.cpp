@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -406,7 +407,8 @@ TEST_F(CampaignScreenRig, LoadingAskForConfirmationAndKeepsTheSlot) {
 }
 
 // A slot or autosave naming a campaign the game does not have opens as one
-// that cannot be read: the campaign as it was (here none), the error said.
+// that cannot be read: the campaign as it was (here none), the error said,
+// and with no campaign "n" refused and the autosave left as it is.
 TEST_F(CampaignScreenRig, ADamagedCampaignOpensAsOneThatCannotBeRead) {
     struct Case {
         const char* name;
@@ -424,17 +426,22 @@ TEST_F(CampaignScreenRig, ADamagedCampaignOpensAsOneThatCannotBeRead) {
         emptySaves();
         fx::CampaignFixture damaged = fx::campaignFixture(k.fromMission ? 8 : 0, 18);
         damaged.campaign = k.fromMission ? 4 : 0xFF;
-        fx::writeFile(k.fromMission ? saves() / "c8.cmp" : game() / "c0.cmp", fx::campaignFile(damaged));
+        const std::vector<uint8_t> file = fx::campaignFile(damaged);
+        fx::writeFile(k.fromMission ? saves() / "c8.cmp" : game() / "c0.cmp", file);
         c::campaignState() = {};
         c::fromMission() = k.fromMission ? 1 : 0;
         testing::internal::CaptureStderr();
         // Enter closes the notice (once it is open: one read with its first
-        // drawing would be taken as text).
-        EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2"), 2);
+        // drawing would be taken as text), and the refusal of "n".
+        EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2,Enter@campaign+3,Esc@campaign+4"), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), k.error);
         EXPECT_EQ(c::header().campaign, 0);
         EXPECT_EQ(c::header().leaderId, 0);
         EXPECT_TRUE(c::roster().empty());
+        if (k.fromMission)
+            EXPECT_EQ(fx::readAll(saves() / "c8.cmp"), file);
+        else
+            EXPECT_FALSE(fs::exists(saves() / "c8.cmp"));
     }
     fx::writeFile(game() / "c0.cmp", c0File_);
 }
@@ -661,6 +668,11 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         if (folder && k.road != Road::LoadButton) spoil();
         NoticeWatch watch;
         watch.texts = {"Could not load " + file + ": " + k.reason};
+        // With no campaign before it, nothing to go on with.
+        if (k.road != Road::LoadButton)
+            watch.texts.push_back("No campaign to go on with: " + file + " could not be loaded");
+        std::optional<std::vector<uint8_t>> autosave;
+        if (fs::is_regular_file(saves() / "c8.cmp")) autosave = fx::readAll(saves() / "c8.cmp");
         // Shown in the palette as loaded, also over a screen still black
         // from its transition.
         int fadeShown = -1;
@@ -677,11 +689,13 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         switch (k.road) {
             case Road::Continue:
                 c::header().slot = uint8_t(k.slot);
-                EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2", look), 2);
+                EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2,Enter@campaign+3,Esc@campaign+4", look),
+                          1);
                 break;
             case Road::AfterMission:
                 c::fromMission() = 1;
-                EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2", look), 2);
+                EXPECT_EQ(run(f::campaignScreen, "Enter@campaign+1,n@campaign+2,Enter@campaign+3,Esc@campaign+4", look),
+                          1);
                 break;
             case Road::LoadButton:
                 g::slotConfig().used[size_t(k.slot)] = 1;
@@ -699,6 +713,11 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         if (k.road != Road::LoadButton) {
             EXPECT_TRUE(c::roster().empty());
             EXPECT_EQ(c::header().leaderId, 0);
+            // Nothing written over the autosave.
+            if (autosave)
+                EXPECT_EQ(fx::readAll(saves() / "c8.cmp"), *autosave);
+            else
+                EXPECT_FALSE(fs::exists(saves() / "c8.cmp"));
             continue;
         }
         std::vector<g::RosterEntry> entries;
@@ -710,6 +729,42 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
         autosaved.slot = 8;
         EXPECT_EQ(fx::readAll(saves() / "c8.cmp"), withoutTeam(autosaved));
     }
+}
+
+// Continued on a slot that cannot be read, with no campaign before it: a
+// save into a slot and "n" are refused and told, nothing is written, until
+// a slot is loaded; then the screen goes on with it. (The empty campaign was
+// saved, played and written over the autosave.)
+TEST_F(CampaignScreenRig, WithNoCampaignNothingGoesOnOrIsSavedUntilASlotIsLoaded) {
+    freshCase(g::slotConfig());
+    c::header().slot = 4;  // no file
+    NoticeWatch watch;
+    watch.texts = {"Could not load c4.cmp: the file is missing", "No campaign to save: c4.cmp could not be loaded",
+                   "No campaign to go on with: c4.cmp could not be loaded"};
+    // Slot 1's save button, then slot 0's load button.
+    const std::string keys =
+        "Enter@campaign+1,v@campaign+2,Enter@campaign+3,n@campaign+4,Enter@campaign+5,l@campaign+6,y@campaign+7,"
+        "n@campaign+8";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(f::campaignScreen, keys,
+                  [&](size_t taken) {
+                      watch.look();
+                      if (taken == 1) g::ui().focus = 2;
+                      if (taken == 5) g::ui().focus = 9;
+                  }),
+              2);
+    EXPECT_EQ(fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr()),
+              "[error] could not load c4.cmp: the file is missing\n");
+    EXPECT_EQ(watch.seen(), watch.texts);
+    EXPECT_FALSE(fs::exists(saves() / "c1.cmp"));
+    EXPECT_FALSE(fs::exists(saves() / "s.cnf"));
+    EXPECT_FALSE(c::slotUsed(1));
+    // Slot 0 loaded, and stored in the autosave on leaving.
+    EXPECT_EQ(c::header().slot, 0);
+    EXPECT_EQ(c::roster().size(), 18u);
+    fx::CampaignFixture autosaved = c0_;
+    autosaved.slot = 8;
+    EXPECT_EQ(fx::readAll(saves() / "c8.cmp"), withoutTeam(autosaved));
 }
 
 // Leaving writes the autosave and reads it back. A file cut between the two

@@ -53,25 +53,70 @@ TEST(CmpRoundTripProgram, EverySaveOfTheGameFolderComesBackIdentical) {
         EXPECT_EQ(fx::readAll(r.out / name), game.files()[name]) << name;
 }
 
-// A file the load takes but cannot give back whole (a 41st soldier, dropped
-// as in the original) is reported; one cut inside a soldier record, or a
-// slot list cut short, is refused.
+// A file the load takes but cannot give back whole is reported with why: a
+// campaign saved under another slot's name (the slot byte follows the slot,
+// as in the original). One cut inside a soldier record, one past the 40
+// records a roster holds (the original dropped the rest), or a slot list cut
+// short, is refused, saying what is wrong.
 TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
-    game.files()["c3.cmp"] = fx::campaignFile(fx::campaignFixture(3, 41));  // 1316 bytes
+    game.files()["c3.cmp"] = fx::campaignFile(fx::campaignFixture(5, 18));  // saved as slot 5
     fx::CampaignFixture c4 = fx::campaignFixture(4, 0);
     c4.trailing.assign(8, 0x33);  // 340 bytes: cut inside the first record
     game.files()["c4.cmp"] = fx::campaignFile(c4);
+    game.files()["c5.cmp"] = fx::campaignFile(fx::campaignFixture(5, 41));  // 1316 bytes
+    fx::CampaignFixture c6 = fx::campaignFixture(6, 40);
+    c6.trailing.assign(10, 0x66);
+    game.files()["c6.cmp"] = fx::campaignFile(c6);
     game.files()["s.cnf"].resize(231);
     const RoundTrip r = roundTrip(game, cwd);
     EXPECT_EQ(r.result.exitCode, 1);
-    for (const char* line : {"c3.cmp: 1316 bytes, year 1 mission 7 pm 3 score 123456 roster 40 -> DIFFERENT\n",
-                             "c4.cmp: load failed: the file is cut inside a soldier record (340 bytes)\n",
-                             "s.cnf: load failed: the file is too short (231 bytes)\n", "3 failure(s)\n"})
+    for (const char* line :
+         {"c3.cmp: 764 bytes, year 1 mission 7 pm 3 score 123456 roster 18 -> DIFFERENT: the file names slot 5, saved "
+          "as slot 3\n",
+          "c4.cmp: load failed: the file is cut inside a soldier record (340 bytes)\n",
+          "c5.cmp: load failed: the file is longer than its 40 soldier records by 24 bytes\n",
+          "c6.cmp: load failed: the file is longer than its 40 soldier records by 10 bytes\n",
+          "s.cnf: load failed: the file is too short (231 bytes)\n", "5 failure(s)\n"})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
-    EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 332u + 24 * 40);
-    EXPECT_FALSE(fs::exists(r.out / "c4.cmp"));
+    EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 764u);
+    for (const char* name : {"c4.cmp", "c5.cmp", "c6.cmp"}) EXPECT_FALSE(fs::exists(r.out / name)) << name;
+}
+
+// A file that loads whole yet comes back otherwise says why, not a bare
+// "DIFFERENT": names filling their 26-byte fields come back as 25 and a NUL.
+// A slot list or difficulty file longer than its format is never passed as
+// identical without a word.
+TEST(CmpRoundTripProgram, AFileThatComesBackOtherwiseSaysWhy) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    fx::SlotConfigFixture longNames = fx::SyntheticGame::slotConfig();
+    for (std::string& n : longNames.names) n = std::string(26, 'Z');
+    game.files()["s.cnf"] = fx::slotConfigFile(longNames);
+    RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 1);
+    EXPECT_NE(r.result.out.find("s.cnf: 232 bytes -> DIFFERENT: the name of slot 0 fills its field, and a name keeps "
+                                "25 characters\n"),
+              std::string::npos)
+        << r.result.out;
+
+    for (const char* name : {"s.cnf", "mt1.dfr"}) {
+        SCOPED_TRACE(name);
+        fx::SyntheticGame longer;
+        longer.files()[name].resize(300, 0x77);
+        fs::remove_all(cwd.path() / "data");
+        fs::remove_all(cwd.path() / "out");
+        r = roundTrip(longer, cwd);
+        EXPECT_EQ(r.result.exitCode, 1);
+        const std::string start = std::string("\n") + name + ": ";
+        const size_t at = r.result.out.find(start);
+        ASSERT_NE(at, std::string::npos) << r.result.out;
+        const std::string line = r.result.out.substr(at + 1, r.result.out.find('\n', at + 1) - at);
+        EXPECT_EQ(line.find("identical"), std::string::npos) << line;
+        EXPECT_EQ(line.find("DIFFERENT\n"), std::string::npos) << line;
+        EXPECT_NE(r.result.out.find("1 failure(s)\n"), std::string::npos) << r.result.out;
+    }
 }
 
 // s.cnf and mt1.dfr that cannot be loaded say why, in the line and the
@@ -144,6 +189,91 @@ TEST(CmpRoundTripProgram, TheEnvironmentsSaveFolderIsSettledFirst) {
               "[error] cannot create the save directory " + file.string() + " (ZUVERIDE_SAVE_DIR): Not a directory\n");
     EXPECT_EQ(r.result.out.find("failure(s)"), std::string::npos) << r.result.out;
     EXPECT_FALSE(fs::exists(r.out));
+}
+
+// With a save folder, named by ZUVERIDE_SAVE_DIR or --save-dir, the check
+// takes the saves the game would load: the save folder's own, else the Game
+// folder's. Damaged ones there fail it (it read only the Game folder's
+// copies, and passed them). Neither folder is written.
+TEST(CmpRoundTripProgram, TheSaveFoldersSavesAreChecked) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    const fs::path data = cwd.path() / "data";
+    game.writeTo(data);
+    const fs::path saves = cwd.path() / "saves";
+    std::vector<uint8_t> cut = game.files().at("c0.cmp");
+    cut.resize(340);
+    fx::writeFile(saves / "c0.cmp", cut);
+    fx::writeFile(saves / "C2.CMP", fx::campaignFile(fx::campaignFixture(2, 10, 24)));
+    fx::writeFile(saves / "s.cnf", std::vector<uint8_t>{});
+    const std::vector<std::string> inSaves = fx::namesIn(saves);
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::vector<std::string> environment;
+    };
+    const Case cases[] = {
+        {"ZUVERIDE_SAVE_DIR", {}, {"ZUVERIDE_SAVE_DIR=" + saves.string()}},
+        {"--save-dir", {"--save-dir", saves.string()}, {"ZUVERIDE_SAVE_DIR=" + (cwd.path() / "other").string()}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const fs::path out = cwd.path() / "out" / k.what;
+        std::vector<std::string> args = {"--data", data.string(), "--cmp-roundtrip", out.string()};
+        args.insert(args.end(), k.words.begin(), k.words.end());
+        const fx::ProgramRun r = fx::runProgram(ZV_BINARY, args, cwd.path(), k.environment);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        for (const char* line : {"c0.cmp: load failed: the file is cut inside a soldier record (340 bytes)\n",
+                                 "c1.cmp: missing\n",
+                                 "c2.cmp: 572 bytes, year 1 mission 7 pm 27 score 123456 roster 10 -> identical\n",
+                                 "c8.cmp: 908 bytes, year 1 mission 7 pm 27 score 123456 roster 24 -> identical\n",
+                                 "s.cnf: load failed: the file is empty\n", "mt1.dfr: 16 bytes -> identical\n",
+                                 "2 failure(s)\n"})
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+        EXPECT_NE(r.err.find("[error] could not load c0.cmp: the file is cut inside a soldier record (340 bytes)\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(fx::readAll(saves / "c0.cmp"), cut);
+        EXPECT_EQ(fx::namesIn(saves), inSaves);
+    }
+    for (const auto& [name, bytes] : game.files()) EXPECT_EQ(fx::readAll(data / name), bytes) << name;
+}
+
+// DIR is written over: the save folder or the Game folder named as DIR
+// would have its saves replaced by what the check wrote (from the Game
+// folder's copies, before the check read the save folder). Refused, nothing
+// written.
+TEST(CmpRoundTripProgram, AFolderItReadsIsNoFolderToWriteIn) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    const fs::path data = cwd.path() / "data";
+    game.writeTo(data);
+    const fs::path saves = cwd.path() / "saves";
+    fx::writeFile(saves / "c0.cmp", fx::campaignFile(fx::campaignFixture(3, 18)));  // saved as slot 3
+    const std::vector<uint8_t> players = fx::readAll(saves / "c0.cmp");
+    struct Case {
+        const char* what;
+        fs::path dir;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"the save folder", saves,
+         "[error] " + saves.string() + " is the save folder: the check would write over the saves it reads\n"},
+        {"the Game folder", data,
+         "[error] " + data.string() + " is the Game folder: the check would write over the saves it reads\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const fx::ProgramRun r = fx::runProgram(
+            ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip", k.dir.string(), "--save-dir", saves.string()},
+            cwd.path());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, k.err);
+        EXPECT_EQ(r.out.find("failure(s)"), std::string::npos) << r.out;
+        EXPECT_EQ(fx::readAll(saves / "c0.cmp"), players);
+        EXPECT_EQ(fx::namesIn(saves), std::vector<std::string>{"c0.cmp"});
+    }
+    for (const auto& [name, bytes] : game.files()) EXPECT_EQ(fx::readAll(data / name), bytes) << name;
 }
 
 // A slot that cannot be loaded counts as a failure, its line and the log's
@@ -246,7 +376,7 @@ TEST(CmpRoundTripProgram, NothingToCheckFails) {
     const fs::path data = cwd.path() / "data";
     auto usage = fx::runProgram(ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip"}, cwd.path());
     EXPECT_EQ(usage.exitCode, 1);
-    EXPECT_NE(usage.out.find("usage: --cmp-roundtrip DIR\n"), std::string::npos) << usage.out;
+    EXPECT_NE(usage.out.find("usage: --cmp-roundtrip DIR [--save-dir SAVES]\n"), std::string::npos) << usage.out;
 }
 
 }  // namespace

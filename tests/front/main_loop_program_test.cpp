@@ -132,22 +132,27 @@ TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
 
 // Continue from the menu with the last slot naming a campaign the game does
 // not have: the load fails naming the file, the notice on the campaign
-// screen waits for Enter, and the game carries on as for a slot that cannot
-// be read, on to the intelligence screen of mission 1.
-TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndGoesOn) {
+// screen waits for Enter, and with no campaign "n" is refused (the game went
+// on with an empty campaign to the intelligence screen of mission 1); Esc
+// goes back to the menu, whose Alt-X ends the game.
+TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndPlaysNothing) {
     fx::SlotConfigFixture cnf = fx::slotConfigFixture();
     cnf.lastSlot = 0;
     fx::writeFile(cwd.path() / "Game" / "s.cnf", fx::slotConfigFile(cnf));
     fx::CampaignFixture damaged = fx::campaignFixture(0, 18);
     damaged.campaign = 0xFF;
     fx::writeFile(cwd.path() / "Game" / "c0.cmp", fx::campaignFile(damaged));
-    const fx::ProgramRun r = run({"--main-loop", "--keys", "Enter@title+0.2,c@menu+0.5,Enter@campaign+1,n@campaign+2,AltX@intel+1"});
+    const std::vector<uint8_t> autosave = fx::readAll(cwd.path() / "Game" / "c8.cmp");
+    const fx::ProgramRun r = run({"--main-loop", "--keys",
+                                  "Enter@title+0.2,c@menu+0.5,Enter@campaign+1,n@campaign+2,Enter@campaign+3,"
+                                  "Esc@campaign+4,AltX@menu+1"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("[error] could not load c0.cmp: the file is damaged (campaign 255 is not 0..3)\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("Not enough memory"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("step 2 (mode 1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("step 2 (mode 1"), std::string::npos) << r.out;
+    EXPECT_EQ(fx::readAll(cwd.path() / "Game" / "c8.cmp"), autosave);
 }
 
 // A mission named on the command line: no title and no screen but the

@@ -8,6 +8,7 @@
 #include "audio/pcm_sound.h"
 #include "campaign/loadout.h"
 #include "campaign_screens_rig.h"
+#include "fixtures/run_program.h"
 #include "fixtures/voice_clips.h"
 #include "front/screens.h"
 
@@ -171,6 +172,28 @@ TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
     EXPECT_EQ(headerName(), "New");
     ASSERT_EQ(c::roster().size(), 24u);
     EXPECT_EQ(c::roster().front()->soldierId, 0);
+}
+
+// A soldier file giving a rank past the rank names makes a new campaign the
+// game cannot read back: told, and the screen answers back (to the menu)
+// with no campaign, where the flow played the empty roster the failed read
+// left.
+TEST_F(RecruitScreen, ANewCampaignThatCannotBeReadBackGoesBack) {
+    installSoldiers([](int id, fx::SeFixture& s) {
+        if (id == 5) s.rank = 12;
+    });
+    c::header() = {};
+    f::recruitSlot() = 0;
+    emptySaves();
+    NoticeWatch watch;
+    watch.texts = {"Could not load c8.cmp: the file is damaged"};
+    testing::internal::CaptureStderr();
+    // The last Enter closes the notice.
+    EXPECT_EQ(run(f::recruitScreen, "p,s,Enter,Enter", [&](size_t) { watch.look(); }), 1);
+    EXPECT_EQ(fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr()),
+              "[error] could not load c8.cmp: the file is damaged (rank 12 of soldier 5 is not 0..11)\n");
+    EXPECT_EQ(watch.seen(), watch.texts);
+    EXPECT_TRUE(c::roster().empty());
 }
 
 }  // namespace
