@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "campaign/tables.h"
+#include "platform/base/byte_count.h"
 #include "platform/files/byte_reader.h"
 
 namespace mt::game {
@@ -64,7 +65,7 @@ size_t campaignEntryCount(size_t size) {
 
 std::string campaignSizeDamage(size_t size) {
     if (size < kCampaignHeaderSize || (size - kCampaignHeaderSize) % kCampaignEntrySize == 0) return {};
-    return "the file is cut inside a soldier record (" + std::to_string(size) + " bytes)";
+    return "the file is cut inside a soldier record (" + byteCount(size) + ")";
 }
 
 bool parseCampaign(const uint8_t* bytes, size_t size, CampaignHeader& header, std::vector<RosterEntry>& entries) {
