@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files/byte_reader.h"
+#include "platform/base/byte_count.h"
 #include "platform/base/log.h"
+#include "platform/files/byte_reader.h"
 
 namespace mt::audio {
 
@@ -33,9 +34,9 @@ class VocDecoder {
             uint64_t size = declared;
             if (!file.has(start, size)) {
                 size = file.size() - start;
-                logWarn(
-                    "VOC: %s: file ends inside a type-%d block at offset %llu (%u of %u bytes), decoded up to there",
-                    name_.c_str(), type, static_cast<unsigned long long>(pos), unsigned(size), unsigned(declared));
+                logWarn("VOC: %s: file ends inside a type-%d block at offset %llu (%u of %s), decoded up to there",
+                        name_.c_str(), type, static_cast<unsigned long long>(pos), unsigned(size),
+                        byteCount(declared).c_str());
             }
             block(type, file.sub(start, size));
             pos = start + size;

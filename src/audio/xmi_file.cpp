@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files/byte_reader.h"
+#include "platform/base/byte_count.h"
 #include "platform/base/log.h"
+#include "platform/files/byte_reader.h"
 
 namespace mt::audio {
 namespace {
@@ -37,7 +38,7 @@ bool XmiFile::parse(std::vector<uint8_t> bytes) {
     const ByteReader r(bytes_.data(), bytes_.size(), "XMIDI");
     const uint64_t fileEnd = r.size();
     if (fileEnd <= 11) {
-        note("file too short (" + std::to_string(fileEnd) + " bytes)");
+        note("file too short (" + byteCount(fileEnd) + ")");
         return false;
     }
     uint64_t pos = 0;
@@ -45,8 +46,8 @@ bool XmiFile::parse(std::vector<uint8_t> bytes) {
         const uint32_t size = r.u32beAt(pos + 4);
         const uint64_t end = std::min(fileEnd, pos + 8 + uint64_t(size));
         if (pos + 8 + uint64_t(size) > fileEnd)
-            note("chunk at offset " + std::to_string(pos) + " runs past the end of the file (" + std::to_string(fileEnd) +
-                 " bytes)");
+            note("chunk at offset " + std::to_string(pos) + " runs past the end of the file (" + byteCount(fileEnd) +
+                 ")");
         if (idIs(r, pos + 8, "XMID")) {
             if (idIs(r, pos, "FORM")) {
                 parseSequence(pos, end);
@@ -91,8 +92,9 @@ void XmiFile::parseSequence(uint64_t start, uint64_t end) {
             s.eventSize = std::min(uint64_t(size), end - data);
             if (s.eventSize < size) {
                 char text[96];
-                std::snprintf(text, sizeof text, "\"EVNT\" at offset %llu claims %u bytes, only %llu present",
-                              static_cast<unsigned long long>(p), size, static_cast<unsigned long long>(s.eventSize));
+                std::snprintf(text, sizeof text, "\"EVNT\" at offset %llu claims %s, only %llu present",
+                              static_cast<unsigned long long>(p), byteCount(size).c_str(),
+                              static_cast<unsigned long long>(s.eventSize));
                 if (!eventsCut_) problem_ = text;
                 eventsCut_ = true;
             }

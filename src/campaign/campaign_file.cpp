@@ -5,6 +5,7 @@
 
 #include "campaign/roster.h"
 #include "campaign/tables.h"
+#include "platform/base/byte_count.h"
 #include "platform/files/byte_reader.h"
 
 namespace mt::game {
@@ -70,7 +71,7 @@ std::string campaignSizeDamage(size_t size) {
         return "the file is longer than its " + std::to_string(campaign::kRosterMax) + " soldier records by " +
                std::to_string(size - kWholeRoster) + " bytes";
     if (size < kCampaignHeaderSize || (size - kCampaignHeaderSize) % kCampaignEntrySize == 0) return {};
-    return "the file is cut inside a soldier record (" + std::to_string(size) + " bytes)";
+    return "the file is cut inside a soldier record (" + byteCount(size) + ")";
 }
 
 bool parseCampaign(const uint8_t* bytes, size_t size, CampaignHeader& header, std::vector<RosterEntry>& entries) {

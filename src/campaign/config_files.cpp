@@ -5,6 +5,7 @@
 #include <string>
 
 #include "campaign/save_dir.h"
+#include "platform/base/byte_count.h"
 #include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
 
@@ -78,7 +79,7 @@ namespace {
 std::string shortFileFault(size_t size, size_t whole) {
     if (size >= whole) return {};
     if (size == 0) return "the file is empty";
-    return "the file is too short (" + std::to_string(size) + " bytes)";
+    return "the file is too short (" + byteCount(size) + ")";
 }
 
 constexpr size_t kLastSlotByte = 3;

@@ -7,6 +7,7 @@
 
 #include "campaign/game_state.h"
 #include "mission/world/mission_file_decode.h"
+#include "platform/base/byte_count.h"
 #include "platform/base/error.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/krlib.h"
@@ -36,7 +37,7 @@ MissionInfo decodeMci(std::span<const uint8_t> bytes, const std::string& name) {
     return m;
 }
 
-std::string bytesText(size_t size) { return std::to_string(size) + " bytes"; }
+std::string bytesText(size_t size) { return byteCount(size); }
 
 // One of the mission's files into `bytes`, or what is wrong with it:
 // missing, unreadable (the archive has said why in a line of its own), or a

@@ -1,5 +1,9 @@
 #include "campaign/save_dir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +44,6 @@ std::string utf8(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return fs::is_directory(fromUtf8(path), ec);
-}
-
 // False with errno saying why (0 when the stream gave no reason).
 bool readWhole(const fs::path& p, std::vector<uint8_t>& out) {
     errno = 0;
@@ -83,11 +82,40 @@ void setSaveDir(const std::string& dir) {
 
 void saveDirReset() { location() = {}; }
 
+namespace {
+
+// A folder the run made inside another user's folder is theirs, as a file
+// the writer makes there is: made by a run with sudo in the player's
+// folder, it would refuse every save of the player's next run.
+void giveToParentsOwner(const fs::path& made) {
+    struct stat parent {};
+    if (::stat(utf8(made.parent_path().empty() ? fs::path(".") : made.parent_path()).c_str(), &parent) != 0 ||
+        parent.st_uid == ::geteuid())
+        return;
+    const int fd = ::open(utf8(made).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)!::fchown(fd, parent.st_uid, parent.st_gid);
+    ::close(fd);
+}
+
+}  // namespace
+
 std::string saveDirProblem(const std::string& dir) {
-    const fs::path p = fromUtf8(dir);
+    fs::path p = fromUtf8(dir).lexically_normal();
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();  // "saves/"
     std::error_code ec;
+    // The folders this call makes, outermost first.
+    std::vector<fs::path> missing;
+    for (fs::path at = p; !at.empty() && at != at.root_path(); at = at.parent_path()) {
+        std::error_code lookEc;
+        if (fs::symlink_status(at, lookEc).type() != fs::file_type::not_found) break;
+        missing.insert(missing.begin(), at);
+    }
     fs::create_directories(p, ec);
-    if (!ec && fs::is_directory(p, ec)) return {};
+    if (!ec && fs::is_directory(p, ec)) {
+        for (const fs::path& made : missing) giveToParentsOwner(made);
+        return {};
+    }
     return ec ? ec.message() : "not a folder";
 }
 
@@ -280,7 +308,6 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
         if (game.root().empty()) return saveFailed(name, name, "no Game folder");
         std::string path = game.resolve(name);
         if (path.empty()) path = utf8(fromUtf8(game.root()) / fromUtf8(name));
-        if (isFolder(path)) return saveFailed(name, path, "the file is a folder");
         std::string why;
         if (game.writeFile(name, bytes, &why)) return true;
         return saveFailed(name, path, why);
@@ -294,7 +321,8 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (target.empty()) target = utf8(folder / fromUtf8(name));
     if (const std::string why = saveFolderFault(folder); !why.empty())
         return saveFailed(name, target, "the save folder " + why);
-    if (isFolder(target)) return saveFailed(name, target, "the file is a folder");
+    // The writer refuses a folder, a pipe, a read-only file and a link
+    // another user made in its own words.
     std::string why;
     if (!writeFileAtomic(target, bytes, &why)) return saveFailed(name, target, why);
     markUsedInSaveDir(name);

@@ -10,6 +10,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_dir.h"
 #include "campaign/soldier_files.h"
+#include "platform/base/byte_count.h"
 #include "platform/base/log.h"
 #include "platform/files/exeimage.h"
 
@@ -67,7 +68,7 @@ bool load(int slot) {
     CampaignHeader h;
     std::vector<RosterEntry> entries;
     if (!parseCampaign(bytes.data(), bytes.size(), h, entries))
-        return loadFailed(file, "the file is too short (" + std::to_string(bytes.size()) + " bytes)");
+        return loadFailed(file, "the file is too short (" + byteCount(bytes.size()) + ")");
     // (The original read the whole records a cut or grown file held and
     // dropped the rest: the leader could be left out of his own roster.)
     if (const std::string size = campaignSizeDamage(bytes.size()); !size.empty()) return loadFailed(file, size);

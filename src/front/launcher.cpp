@@ -129,6 +129,9 @@ struct PointerResetOnLeaving {
 bool runStartMenu() {
     front::rebaseKeyScript("launcher");
     launcherOpenPicture();
+    // The settings the menu saves stand on "zuveride.cfg": the player learns
+    // here that it was not read.
+    tellSettingsReadFault();
     const std::vector<Button> buttons = menuButtons();
     PointerResetOnLeaving pointerReset;
     ui().focus = enhancedPreset() ? 1 : 0;

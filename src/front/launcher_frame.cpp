@@ -83,15 +83,21 @@ int launcherInput(int key, const std::vector<Button>& buttons) {
     return key;
 }
 
+// Each save here follows a choice the player just made (a preset, leaving
+// a page), so each refusal is told: told once, a later choice would seem
+// saved.
 bool saveLauncherSettings() {
     std::string reason;
-    if (saveSettings(&reason)) {
-        uiTellAutosave(SaveRoad::Settings, true);
-        return true;
-    }
+    if (saveSettings(&reason)) return true;
     logError("could not save %s: %s", settingsPath().c_str(), reason.c_str());
-    uiTellAutosave(SaveRoad::Settings, false, {"zuveride.cfg", reason});
+    uiTellSaveFailed({"zuveride.cfg", reason});
     return false;
+}
+
+void tellSettingsReadFault() {
+    // No text of mt.exe: the original had no settings file.
+    if (const std::string fault = settingsReadFaultToTell(); !fault.empty())
+        uiTellNotice("Could not read zuveride.cfg: " + fault);
 }
 
 }  // namespace mt::game

@@ -41,7 +41,11 @@ void launcherFrameEnd(const std::vector<Button>& buttons);
 int launcherInput(int key, const std::vector<Button>& buttons);
 
 // Writes the whole settings record to "zuveride.cfg". The pages go on when
-// that fails, so the failure is logged here with the file's name.
+// that fails, so the failure is logged here with the file's name and told
+// on screen, every time.
 bool saveLauncherSettings();
+// A "zuveride.cfg" that stood but could not be read at start (a link whose
+// target is gone, no permission, a folder), told on screen once a run.
+void tellSettingsReadFault();
 
 }  // namespace mt::game

@@ -315,6 +315,9 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
         {"missing", [](const fs::path&) {}, false, "", "fault ''\n" + builtIn, true},
         {"empty", cut(0), false, "[error] mt1.dfr is damaged: the file is empty" + damaged,
          "fault 'the file is empty' damaged\n" + builtIn, true},
+        // One byte holds no value whole, and is one byte, not "1 bytes".
+        {"cut to 1 byte", cut(1), false, "[error] mt1.dfr is damaged: the file is too short (1 byte)" + damaged,
+         "fault 'the file is too short (1 byte)' damaged\n" + builtIn, true},
         {"cut to 10 bytes", cut(10), false, "[error] mt1.dfr is damaged: the file is too short (10 bytes)" + damaged,
          "fault 'the file is too short (10 bytes)' damaged\nvalues 3 0 4 1 5 1 1 1", true},
         {"cut to 15 bytes", cut(15), false, "[error] mt1.dfr is damaged: the file is too short (15 bytes)" + damaged,

@@ -16,6 +16,7 @@
 #include "campaign/config_files.h"
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
+#include "fixtures/other_user.h"
 #include "fixtures/save_files.h"
 #include "save_rig.h"
 
@@ -80,6 +81,31 @@ TEST_F(SaveDir, AMissingFolderIsMadeWhenTheRunStartsNeverByAWrite) {
     ASSERT_EQ(mt::game::saveDirProblem(deep.string()), "");
     ASSERT_TRUE(c::save(1));
     EXPECT_EQ(fx::readAll(deep / "c1.cmp").size(), 332u + 24 * 24);
+}
+
+// A save folder the run makes inside another user's folder is theirs, as a
+// file the writer makes there is: made by a run with sudo in the player's
+// folder, it was root's, and every save of the player's next run failed.
+TEST_F(SaveDir, AFolderMadeInAnotherUsersFolderIsTheirs) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make a folder in another user's";
+    const fs::path players = saves().parent_path();
+    fx::giveToPlayer(players, false);
+    const fs::path deep = saves() / "a" / "b";
+    ASSERT_EQ(mt::game::saveDirProblem(deep.string() + "/"), "");
+    struct stat parent {};
+    ASSERT_EQ(stat(players.c_str(), &parent), 0);
+    for (const fs::path& made : {saves(), saves() / "a", deep}) {
+        SCOPED_TRACE(made.string());
+        struct stat st {};
+        ASSERT_EQ(stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, parent.st_uid);
+        EXPECT_EQ(st.st_gid, parent.st_gid);
+    }
+    mt::game::setSaveDir(deep.string());
+    const std::string answer = fx::asPlayer([] {
+        return mt::game::saveFileWrite("c1.cmp", {1, 2, 3}) ? std::string("saved") : mt::game::lastSaveFailure().reason;
+    });
+    EXPECT_EQ(answer, "saved");
 }
 
 // A save folder removed during a run is not made again by the next save:

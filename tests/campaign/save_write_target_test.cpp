@@ -15,6 +15,7 @@
 #include "campaign/save_dir.h"
 #include "fixtures/other_user.h"
 #include "fixtures/save_files.h"
+#include "fixtures/temp_dir.h"
 #include "save_rig.h"
 
 namespace campaigntest {
@@ -81,6 +82,68 @@ TEST_F(SaveWriteTarget, AReadOnlySaveStaysAndALinkIsWrittenThrough) {
             EXPECT_EQ(mt::game::lastSaveFailure().reason, "the file is read-only");
         }
         fs::remove(under);
+    }
+}
+
+// Run as root (with sudo) in the player's save folder: the player's link,
+// to a file of root's or to nothing in root's folder, sent the save there;
+// now the save is refused and told, and both stay as they were. A save the
+// run makes in the player's folder (a first slot, a first mt1.dfr) was
+// root's, and every later save of the player's was refused as read-only;
+// now it is the player's.
+TEST_F(SaveWriteTarget, RootWritesOnlyWhereThePlayersLinkMayLeadAndLeavesThePlayersFilesTheirs) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
+    const std::vector<uint8_t> fresh = fx::difficultyFile({3, 3, 3, 3, 2, 2, 2, 2});
+    struct Case {
+        const char* what;
+        const char* link;  // the save's name a link of the player's to this in root's folder; null: none
+        bool written;
+    };
+    const Case cases[] = {
+        {"a link of the player's to a file of root's", "secret.cmp", false},
+        {"a link of the player's to nothing in root's folder", "new.cmp", false},
+        {"nothing under the name", nullptr, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir roots;
+        ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+        roots.write("secret.cmp", "root's");
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        fx::giveToPlayer(saves().parent_path(), false);
+        fx::giveToPlayer(saves());
+        useSaveDir();
+        const fs::path under = saves() / "c3.cmp";
+        if (k.link) {
+            fs::create_symlink(roots.path() / k.link, under);
+            fx::giveToPlayer(under, false);
+        }
+        testing::internal::CaptureStderr();
+        const bool written = mt::game::saveFileWrite("c3.cmp", fresh);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, k.written);
+        EXPECT_EQ(fx::readText(roots.path() / "secret.cmp"), "root's");
+        EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"secret.cmp"});
+        if (!k.written) {
+            EXPECT_EQ(err, "[error] could not save " + under.string() + ": the file is a link another user made\n");
+            EXPECT_EQ(mt::game::lastSaveFailure().reason, "the file is a link another user made");
+            EXPECT_TRUE(fs::is_symlink(under));
+            continue;
+        }
+        EXPECT_EQ(err, "");
+        struct stat file {
+        }, folder{};
+        ASSERT_EQ(stat(under.c_str(), &file), 0);
+        ASSERT_EQ(stat(saves().c_str(), &folder), 0);
+        EXPECT_EQ(file.st_uid, folder.st_uid);
+        EXPECT_EQ(file.st_gid, folder.st_gid);
+        // The player's next save replaces it.
+        const std::string next = fx::asPlayer([] {
+            return mt::game::saveFileWrite("c3.cmp", {1, 2}) ? std::string("saved")
+                                                             : mt::game::lastSaveFailure().reason;
+        });
+        EXPECT_EQ(next, "saved");
     }
 }
 

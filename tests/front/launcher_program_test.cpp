@@ -182,6 +182,7 @@ TEST_F(LauncherProgram, LeavingSetupNeverReplacesThePlayersFile) {
              fx::writeFile(cfg.parent_path() / "mine" / "zuveride.cfg", fx::bytesOf(lines));
              fx::giveToPlayer(cfg.parent_path() / "mine");
              fs::create_symlink("mine/zuveride.cfg", cfg);
+             fx::giveToPlayer(cfg, false);  // the player's link
          },
          "", ""},
         {"a folder", [](const fs::path& cfg) { fs::create_directory(cfg); }, "zuveride.cfg: Is a directory" + advice,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "campaign/ui/save_notice.h"
 #include "fixtures/other_user.h"
@@ -170,6 +171,71 @@ TEST_F(LauncherTest, AFailedWriteIsLoggedAndToldWithTheFilesName) {
         if (!k.kept.empty()) {
             EXPECT_EQ(fx::readText(std::filesystem::path(folder) / "zuveride.cfg"), k.kept);
         }
+    }
+}
+
+// Each save follows a choice the player just made, so each refusal is
+// told: the notice told the first refusal of a run and then none until a
+// save succeeded, so every later choice seemed saved.
+TEST_F(LauncherTest, EveryRefusedSaveIsTold) {
+    const auto file = cfg_.write("read-only/zuveride.cfg", "window_scale = 5\n");
+    fx::makeReadOnly(file);
+    mt::setSettingsDir(file.parent_path().string());
+    g::ui() = g::UiState{};
+    g::uiSaveNoticesReset();
+    const std::string refused = "Could not save zuveride.cfg: the file is read-only";
+    fronttest::NoticeWatch watch;
+    watch.texts = {refused};
+    StepClock::onStep = [&](int) { watch.look(); };
+    // Setup left twice, each refusal closed with Enter; Alt-X leaves the menu.
+    f::setKeyScript("s,Esc,Enter,s,Esc,Enter,AltX");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(g::runLauncher());
+    const std::string err = testing::internal::GetCapturedStderr();
+    StepClock::onStep = nullptr;
+    EXPECT_EQ(watch.seen(), std::vector<std::string>(2, refused));
+    EXPECT_EQ(f::keyScriptPos(), f::keyScript().size());
+    EXPECT_EQ(fx::readText(file), "window_scale = 5\n");
+}
+
+// A settings file that stood but was not read is told when the start menu
+// opens, once a run, as the slot list is on the main menu: the menu's saves
+// write the settings it shows. A link whose target is gone was taken for a
+// first start without a word.
+TEST_F(LauncherTest, ASettingsFileThatWasNotReadIsToldOnceAtTheStartMenu) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& cfg)> make;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"a link whose target is gone", [](const fs::path& cfg) { fs::create_symlink("mine/zuveride.cfg", cfg); },
+         "Could not read zuveride.cfg: the file is a link whose target is gone"},
+        {"a folder", [](const fs::path& cfg) { fs::create_directories(cfg / "keep"); },
+         "Could not read zuveride.cfg: Is a directory"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir folder;
+        k.make(folder.path() / "zuveride.cfg");
+        mt::setSettingsDir(folder.str());
+        mt::settings() = mt::Settings{};
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mt::loadSettings());
+        testing::internal::GetCapturedStderr();
+        g::ui() = g::UiState{};
+        fronttest::NoticeWatch watch;
+        watch.texts = {k.notice};
+        StepClock::onStep = [&](int) { watch.look(); };
+        // Enter closes the notice; the menu opened again tells nothing.
+        for (const char* script : {"Enter,Esc", "Esc"}) {
+            f::setKeyScript(script);
+            EXPECT_FALSE(g::runLauncher());
+            EXPECT_EQ(f::keyScriptPos(), f::keyScript().size());
+        }
+        StepClock::onStep = nullptr;
+        EXPECT_EQ(watch.seen(), std::vector<std::string>{k.notice});
     }
 }
 

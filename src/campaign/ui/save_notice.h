@@ -15,13 +15,12 @@ namespace mt::game {
 // Each tells its failure once, and again only after a save on it succeeded,
 // so a folder that stays unwritable does not ask for a key at every pass.
 enum class SaveRoad : uint8_t {
-    Settings,          // the start menu's settings file
     RecruitAutosave,   // the new roster, stored in slot 8
     CampaignAutosave,  // leaving the campaign screen
     FlowAutosave,      // the flow, before each briefing (and practice's slot 8)
     DebriefAutosave,   // after a recorded mission
 };
-constexpr int kSaveRoads = 5;
+constexpr int kSaveRoads = 4;
 
 // A save the player asked for: told every time it fails.
 void uiTellSaveFailed(const SaveFailure& failure);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/byte_count.h"
 #include "platform/files/byte_reader.h"
 
 namespace mt::game {
@@ -97,8 +98,8 @@ std::vector<MtmTeam> decodeMtmFile(std::span<const uint8_t> bytes, std::string_v
 std::string mtmShortFault(size_t size, int teamCount, std::string_view mciName) {
     const size_t records = size / MtmTeam::kFileSize;
     if (teamCount <= 0 || records >= size_t(teamCount)) return {};
-    return std::to_string(size) + " bytes hold " + std::to_string(records) + (records == 1 ? " team, " : " teams, ") +
-           std::string(mciName) + " names " + std::to_string(teamCount);
+    return byteCount(size) + (size == 1 ? " holds " : " hold ") + std::to_string(records) +
+           (records == 1 ? " team, " : " teams, ") + std::string(mciName) + " names " + std::to_string(teamCount);
 }
 
 std::string mciText(const std::array<char, kMciTextSize>& field) {

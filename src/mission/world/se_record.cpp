@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/byte_count.h"
 #include "platform/files/byte_reader.h"
 #include "platform/files/krlib.h"
 
@@ -61,7 +62,7 @@ bool readSeFile(const std::string& name, SeRecord& out, SeFault& fault) {
         return false;
     }
     if (decodeSeRecord(bytes, out, name)) return true;
-    fault = {r.damaged(name, std::to_string(bytes.size()) + " bytes, not " + std::to_string(SeRecord::kSize)), r.cut};
+    fault = {r.damaged(name, byteCount(bytes.size()) + ", not " + std::to_string(SeRecord::kSize)), r.cut};
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/base/log.h"
+#include "platform/base/write_target.h"
 
 namespace mt {
 namespace {
@@ -28,16 +29,11 @@ constexpr int kNameAttempts = 100;
 
 AtomicWriteHook g_hook;
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// A file (or folder) marked immutable or append-only (chattr +i, +a) may
+// not be replaced even by root: the system answers EPERM, whose own text,
+// "Operation not permitted", does not say why.
+constexpr const char* kUnchangeable = "the file cannot be changed: it is immutable or append-only";
+constexpr const char* kFolderUnchangeable = "the folder cannot be changed: it is immutable or append-only";
 
 // Drawn once a process: it tells this run's temporary files from those an
 // earlier process with the same number left (process numbers come round
@@ -52,11 +48,11 @@ uint32_t runNumber() {
     return run;
 }
 
-std::string temporaryName(const std::string& path, uint64_t count) {
+std::string temporaryName(const std::string& name, uint64_t count) {
     char tail[64];
     std::snprintf(tail, sizeof tail, ".%ld-%08x-%llu.tmp", long(::getpid()), unsigned(runNumber()),
                   static_cast<unsigned long long>(count));
-    return path + tail;
+    return name + tail;
 }
 
 // Digits only, at least one, at most `maxDigits`; the value in `out`.
@@ -98,11 +94,18 @@ bool ownerGone(pid_t pid, uint32_t run) {
 // Leftovers of earlier writes of this file that were killed between
 // creating their temporary file and renaming it. Only regular files under
 // this file's own temporary names go, and only when their writer is gone:
-// a live writer's file is its own to rename or remove.
-void removeLeftovers(const std::string& path) {
-    DIR* dir = ::opendir(folderOf(path).c_str());
-    if (!dir) return;  // the write itself says what is wrong with the folder
-    const std::string base = baseNameOf(path);
+// a live writer's file is its own to rename or remove. They are looked for
+// in the folder the write found and opened, which the rule on links has
+// passed: a link another user made never sends this into another folder.
+void removeLeftovers(const WriteTarget& target) {
+    const int fd = ::openat(target.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // the write itself says what is wrong with the folder
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const std::string base = target.name;
     const time_t now = ::time(nullptr);
     while (const dirent* e = ::readdir(dir)) {
         pid_t pid = 0;
@@ -119,11 +122,12 @@ void removeLeftovers(const std::string& path) {
 
 // A new file under a name no one else uses. O_EXCL with O_NOFOLLOW: a file,
 // link or folder found under the name is never opened, whoever put it there.
-int createTemporary(const std::string& path, std::string& temp) {
+int createTemporary(const WriteTarget& target, std::string& temp) {
     static std::atomic<uint64_t> count{0};
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temp = temporaryName(path, count++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        temp = temporaryName(target.name, count++);
+        const int fd =
+            ::openat(target.folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;  // errno EEXIST
@@ -133,10 +137,9 @@ int createTemporary(const std::string& path, std::string& temp) {
 // folder makes that last: until then a power cut can bring back the old file.
 // The file is in place and whole by now, so a failure here is told but does
 // not make the write a failed one (which would say the old file stands).
-void syncFolderOf(const std::string& path) {
-    const std::string folder = folderOf(path);
+void syncFolderOf(const WriteTarget& target, const std::string& file) {
     int err = 0;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(target.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         err = errno;
     } else {
@@ -145,62 +148,32 @@ void syncFolderOf(const std::string& path) {
     }
     // EINVAL: a file system that cannot sync a folder, where there is nothing more to do.
     if (err != 0 && err != EINVAL)
-        logWarn("%s is written, but its folder could not be synced (%s): a power cut may lose it", path.c_str(),
+        logWarn("%s is written, but its folder could not be synced (%s): a power cut may lose it", file.c_str(),
                 std::strerror(err));
 }
 
-// What stands at the end of the links under a name: the path the write
-// replaces (the name itself when it is no link) and, when something is
-// there, its status. A link's text is taken relative to the link's folder.
-struct Target {
-    std::string path;
-    bool exists = false;
-    struct stat st {};
-};
+// Whether this process may read or write the file (`mode` R_OK or W_OK):
+// 0, else the errno the system answers.
+int mayNot(const WriteTarget& t, int mode) { return ::faccessat(t.folder, t.name, mode, AT_EACCESS) == 0 ? 0 : errno; }
 
-// Links nest at most this deep, as the system allows them.
-constexpr int kMaxLinks = 40;
-
-bool followLinks(const std::string& path, Target& out) {
-    std::string p = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0) {
-            if (errno != ENOENT) return false;
-            // Nothing there (a link whose file is gone names the file to make).
-            out.path = p;
-            out.exists = false;
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            out.path = p;
-            out.exists = true;
-            out.st = st;
-            return true;
-        }
-        std::string text(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(p.c_str(), text.data(), text.size());
-        if (n < 0) return false;
-        if (size_t(n) >= text.size()) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        text.resize(size_t(n));
-        if (text.empty()) {
-            errno = ENOENT;
-            return false;
-        }
-        p = text[0] == '/' ? text : folderOf(p) + "/" + text;
+// Why the file found may not be replaced, in the player's words; null when
+// it may. A file the writer may not write is another user's (when it is),
+// or read-only; one without a single write bit is read-only too, which
+// stops root, who may write any file. A file that may not be read either is
+// not merely read-only. An immutable file is refused by the system itself.
+const char* refusal(const WriteTarget& t, int& err) {
+    const int write = mayNot(t, W_OK);
+    if (write == EPERM) {
+        err = EPERM;
+        return kUnchangeable;
     }
-    errno = ELOOP;
-    return false;
-}
-
-// A file the writer may not write, or one without a single write bit: the
-// user made it read-only. Root may write any file, so the bits decide for it.
-bool readOnly(const Target& t) {
-    if ((t.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-    return ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    const bool noWriteBits = (t.file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (write != EACCES && !noWriteBits) return nullptr;
+    err = EACCES;
+    if (write == EACCES && t.file.st_uid != ::geteuid()) return "the file belongs to another user";
+    const bool noReadBits = (t.file.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0;
+    if (noReadBits || mayNot(t, R_OK) == EACCES) return "the file may be neither read nor written";
+    return "the file is read-only";
 }
 
 // Sets errno and `why` for a failure; false, for the caller to answer.
@@ -210,24 +183,44 @@ bool failWith(int err, const char* words, std::string* why) {
     return false;
 }
 
+// A folder the writer may not make its file in. Through a link the folder
+// is not the one the player sees the name in: it is named.
+bool folderRefused(const WriteTarget& t, int err, std::string* why) {
+    if (err == EPERM) return failWith(err, kFolderUnchangeable, why);
+    if (err != EACCES || !t.linked) return failWith(err, nullptr, why);
+    const std::string words =
+        std::string("the file the link names is in a folder that cannot be written: ") + t.folderPath;
+    return failWith(err, words.c_str(), why);
+}
+
+struct OpenTarget {
+    WriteTarget t;
+    ~OpenTarget() { closeWriteTarget(t); }
+};
+
 }  // namespace
 
 void setAtomicWriteHookForTests(AtomicWriteHook hook) { g_hook = std::move(hook); }
 
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* why) {
-    Target target;
-    if (!followLinks(path, target)) return failWith(errno, nullptr, why);
+    OpenTarget open;
+    WriteTarget& target = open.t;
+    if (!findWriteTarget(path.c_str(), target)) return failWith(target.err, target.words, why);
     if (target.exists) {
         // The rename would put a plain file in the place of any of these.
-        if (S_ISDIR(target.st.st_mode)) return failWith(EISDIR, "the file is a folder", why);
-        if (!S_ISREG(target.st.st_mode)) return failWith(EEXIST, "the file is not a regular file", why);
-        if (readOnly(target)) return failWith(EACCES, "the file is read-only", why);
+        if (S_ISDIR(target.file.st_mode)) return failWith(EISDIR, "the file is a folder", why);
+        if (!S_ISREG(target.file.st_mode)) return failWith(EEXIST, "the file is not a regular file", why);
+        int err = 0;
+        if (const char* words = refusal(target, err)) return failWith(err, words, why);
     }
-    const std::string& file = target.path;
-    removeLeftovers(file);
+    const std::string file = !target.linked ? path
+                             : std::strcmp(target.folderPath, "/") == 0
+                                 ? std::string("/") + target.name
+                                 : std::string(target.folderPath) + "/" + target.name;
+    removeLeftovers(target);
     std::string temp;
-    int fd = createTemporary(file, temp);
-    if (fd < 0) return failWith(errno, nullptr, why);
+    int fd = createTemporary(target, temp);
+    if (fd < 0) return folderRefused(target, errno, why);
     bool ok = true;
     int err = 0;  // the first failing step's errno, for the caller's message
     size_t done = 0;
@@ -246,9 +239,14 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
         // private file stays private) and, where the writer may give it, its
         // owner: a run with sudo does not take the player's file from them.
         // Neither is worth failing the write for.
-        if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid())
-            (void)!::fchown(fd, target.st.st_uid, target.st.st_gid);
-        (void)!::fchmod(fd, target.st.st_mode & 0777);
+        if (target.file.st_uid != ::geteuid() || target.file.st_gid != ::getegid())
+            (void)!::fchown(fd, target.file.st_uid, target.file.st_gid);
+        (void)!::fchmod(fd, target.file.st_mode & 0777);
+    } else if (ok && target.folderStatus.st_uid != ::geteuid()) {
+        // A new file in another user's folder is theirs, as the folder is: a
+        // run with sudo in the player's folder would leave a file that the
+        // player's next save may not replace.
+        (void)!::fchown(fd, target.folderStatus.st_uid, target.folderStatus.st_gid);
     }
     auto step = [&](bool failed) {
         if (ok && failed) {
@@ -264,12 +262,14 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
             err = answer;
         }
     }
-    step(ok && std::rename(temp.c_str(), file.c_str()) != 0);
+    step(ok && ::renameat(target.folder, temp.c_str(), target.folder, target.name) != 0);
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(target.folder, temp.c_str(), 0);
+        // An immutable or append-only file (or folder) cannot be renamed over.
+        if (err == EPERM) return failWith(err, target.exists ? kUnchangeable : kFolderUnchangeable, why);
         return failWith(err, nullptr, why);
     }
-    syncFolderOf(file);
+    syncFolderOf(target, file);
     return true;
 }
 

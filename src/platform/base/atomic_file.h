@@ -25,15 +25,24 @@ namespace mt {
 // after the rename is a warning naming the file: the new file stands, but a
 // power cut may undo it.
 //
-// What the user has under the name is respected. A link is followed: the
-// file it names is replaced (its temporary file beside that file) and the
-// link stays. A file that cannot be written, or that has no write permission
-// at all (which does not stop root), is the user's read-only file: refused
-// with EACCES, "the file is read-only". Anything that is no regular file is
-// never replaced: EISDIR for a folder ("the file is a folder"), EEXIST for a
-// pipe, socket or device ("the file is not a regular file"). A file that is
-// replaced keeps its permissions, and its owner where the system lets the
-// writer give it. `why`, when given, receives the reason in words fit for
+// What the user has under the name is respected. A link is followed under
+// the rule of platform/base/write_target.h (a link another user made is
+// refused with EACCES, "the file is a link another user made"): the file it
+// names is replaced (its temporary file beside that file) and the link
+// stays. A file the writer may not write is refused with EACCES: "the file
+// belongs to another user" when it is another user's, else "the file is
+// read-only", or "the file may be neither read nor written" when it may not
+// be read either; a file without a single write bit counts as read-only
+// even for root, who may write any file. An immutable or append-only file
+// is refused with EPERM: "the file cannot be changed: it is immutable or
+// append-only". Anything that is no regular file is never replaced: EISDIR
+// for a folder ("the file is a folder"), EEXIST for a pipe, socket or
+// device ("the file is not a regular file"). A folder reached through a link
+// that the writer may not write is named ("the file the link names is in a
+// folder that cannot be written: FOLDER"). A file that is replaced keeps its
+// permissions, and its owner where the system lets the writer give it; a
+// new file in a folder that belongs to another user is given that folder's
+// owner and group. `why`, when given, receives the reason in words fit for
 // the player: those above, else the system's text for errno.
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* why = nullptr);
 

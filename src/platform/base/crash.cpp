@@ -11,17 +11,19 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/crash_format.h"
+#include "platform/base/write_target.h"
 
 // The report keeps the lines of the Windows port's crash filter: the fault is
 // named by its Windows exception code and kind, followed by up to 40 frames.
 // Everything below the handler runs inside a signal handler: no heap, no
-// stdio, only async-signal-safe calls (write, open, fstat, ftruncate, fork,
-// execve, waitpid).
+// stdio, only async-signal-safe calls (write, open, lstat, readlink, fstat,
+// ftruncate, fchown, fork, execve, waitpid).
 
 namespace mt {
 namespace {
@@ -307,6 +309,42 @@ void writeTrace(int fd, const Fault& f, int frameCount) {
     }
 }
 
+// The report file, opened for writing and emptied; -1 when there is none
+// to write. Only a regular file takes the report. Its name is found under
+// the rule every file the program writes keeps (platform/base/
+// write_target.h), so a link another user made never sends it into a file
+// of theirs choosing; that is said on standard error. It is opened without
+// blocking, without following a link put under the name after the look,
+// and looked at before it is emptied: a pipe under the name would keep the
+// dying program waiting for a reader for ever, a device or terminal would
+// take the report somewhere else.
+int openReport() {
+    static WriteTarget target;  // no heap here, and little stack
+    int fd = -1;
+    if (findWriteTarget(g_reportPathC, target)) {
+        constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        fd = openat(target.folder, target.name, kFlags | O_CREAT | O_EXCL, 0644);
+        const bool made = fd >= 0;
+        if (!made && errno == EEXIST && target.exists) fd = openat(target.folder, target.name, kFlags);
+        struct stat st {};
+        bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        // What was opened is what was looked at (or made just now).
+        if (ok && !made)
+            ok = st.st_dev == target.file.st_dev && st.st_ino == target.file.st_ino && ftruncate(fd, 0) == 0;
+        // A new report in another user's folder is theirs, as the folder is.
+        if (ok && made && target.folderStatus.st_uid != geteuid())
+            (void)!fchown(fd, target.folderStatus.st_uid, target.folderStatus.st_gid);
+        if (!ok && fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    } else if (target.words == kOtherUsersLink) {
+        crash::Out(2).str("crash report not written to ").str(g_reportPathC).str(": ").str(kOtherUsersLink).str("\n");
+    }
+    closeWriteTarget(target);
+    return fd;
+}
+
 void onFault(int sig, siginfo_t* info, void* context) {
     const Fault f = classify(sig, info, static_cast<const ucontext_t*>(context));
     void* pcs[kMaxFrames + 4];
@@ -321,18 +359,7 @@ void onFault(int sig, siginfo_t* info, void* context) {
     }
     const int frames = collectFrames(pcs + first, count - first);
     writeTrace(2, f, frames);
-    // Only a regular file takes the report. Opened without blocking and
-    // looked at before it is emptied: a pipe under the name would keep the
-    // dying program waiting for a reader for ever, a device or terminal
-    // would take the report somewhere else.
-    int fd = open(g_reportPathC, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
+    const int fd = openReport();
     if (fd >= 0) {
         writeTrace(fd, f, frames);
         close(fd);

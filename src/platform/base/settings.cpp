@@ -1,18 +1,20 @@
 #include "platform/base/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <initializer_list>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/log.h"
+#include "platform/base/write_target.h"
 
 namespace mt {
 namespace {
@@ -21,6 +23,12 @@ std::string g_settingsDir;
 // The file under the settings folder's name could not be read when the
 // settings were loaded: the record holds defaults, not the player's lines.
 bool g_loadFailed = false;
+// Why the last load read no file that stood under the name, for the player;
+// and whether the player has been told.
+std::string g_readFault;
+bool g_readFaultTold = false;
+
+constexpr const char* kDeadLink = "the file is a link whose target is gone";
 
 std::string_view trim(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -104,7 +112,9 @@ std::string formatText(const Settings& s) {
     return out;
 }
 
-enum class ReadResult { Read, Missing, Failed };
+// Missing: nothing under the name. DeadLink: a link whose target is gone,
+// which holds no lines to lose: a save may make its file.
+enum class ReadResult { Read, Missing, DeadLink, Failed };
 
 // The whole file, read with plain system calls: a stream's read of a
 // folder throws, and opening a pipe waits for a writer for ever. Only a
@@ -113,7 +123,7 @@ ReadResult readSettingsFile(const std::string& path, std::string& text, std::str
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
-        if (err == ENOENT) return ReadResult::Missing;
+        if (err == ENOENT) return ::lstat(path.c_str(), &st) == 0 ? ReadResult::DeadLink : ReadResult::Missing;
         why = std::strerror(err);
         return ReadResult::Failed;
     }
@@ -172,6 +182,8 @@ const char* musicChipWord(MusicChip chip) { return chip == MusicChip::Opl3 ? "op
 void setSettingsDir(const std::string& dir) {
     g_settingsDir = dir;
     g_loadFailed = false;
+    g_readFault.clear();
+    g_readFaultTold = false;
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') g_settingsDir += '/';
 }
 
@@ -182,9 +194,21 @@ bool loadSettings() {
     std::string text, why;
     const ReadResult result = readSettingsFile(path, text, why);
     g_loadFailed = result == ReadResult::Failed;
+    g_readFault.clear();
+    g_readFaultTold = false;
     switch (result) {
         case ReadResult::Missing: return false;  // a first start: no file yet
+        case ReadResult::DeadLink: {
+            // Not a first start: the player's settings are elsewhere, or gone.
+            char target[PATH_MAX];
+            const bool named = linkEnd(path.c_str(), target);
+            g_readFault = kDeadLink;
+            logWarn("could not read %s: %s (%s); using the default settings", path.c_str(), kDeadLink,
+                    named ? target : std::strerror(errno));
+            return false;
+        }
         case ReadResult::Failed:
+            g_readFault = why;
             logWarn("could not read %s: %s; using the default settings. The file is kept as it is and no "
                     "settings are saved over it: make it a file you can read, or move it away",
                     path.c_str(), why.c_str());
@@ -208,6 +232,12 @@ void parseSettings(std::string_view text, Settings& into) {
 }
 
 std::string settingsText(const Settings& s) { return formatText(s); }
+
+std::string settingsReadFaultToTell() {
+    if (g_readFaultTold) return {};
+    g_readFaultTold = true;
+    return g_readFault;
+}
 
 namespace {
 

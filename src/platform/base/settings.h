@@ -52,16 +52,22 @@ void setSettingsDir(const std::string& dir);
 // The settings folder followed by "zuveride.cfg".
 std::string settingsPath();
 // False when the file is missing or cannot be read (unreadable, a folder, a
-// pipe, a read error: one warning naming the file and what to do); the
+// pipe, a read error: one warning naming the file and what to do; a link
+// whose target is gone: one warning naming the link and what it names); the
 // record is then unchanged.
 bool loadSettings();
+// Why the last load found a file under the name and read none, as the
+// player is told ("the file is a link whose target is gone", "Permission
+// denied"): once, then "" until the next load; "" when the file was read or
+// is missing.
+std::string settingsReadFaultToTell();
 // Writes the whole record through the atomic writer; false when that fails,
 // leaving the old file as it was, with the reason in `why` for the user's
 // message. What the player has under the name is never replaced by the
 // defaults: a file that cannot be read, or could not be when the settings
 // were loaded, is refused ("the file could not be read", errno EACCES), and
 // the writer refuses a read-only file, a folder and a pipe in its own words
-// and follows a link to the file it names.
+// and follows a link (one whose target is gone too) under its rule on links.
 bool saveSettings(std::string* why = nullptr);
 
 // The same two on text in memory: the file's lines read into `into` (keys

@@ -1,4 +1,5 @@
 #include "platform/files/byte_reader.h"
+#include "platform/base/byte_count.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,10 +16,11 @@ void ByteReader::fail(uint64_t offset, uint64_t length) const {
                       length == 1 ? "" : "s", at, length == 1 ? "lies" : "lie");
     char message[512];
     if (!part_)
-        std::snprintf(message, sizeof message, "%s: %s beyond its end (%zu bytes)", name_.c_str(), what, size_);
+        std::snprintf(message, sizeof message, "%s: %s beyond its end (%s)", name_.c_str(), what,
+                      byteCount(size_).c_str());
     else
-        std::snprintf(message, sizeof message, "%s: %s beyond the end of the %zu bytes from offset %llu",
-                      name_.c_str(), what, size_, static_cast<unsigned long long>(base_));
+        std::snprintf(message, sizeof message, "%s: %s beyond the end of the %s from offset %llu", name_.c_str(), what,
+                      byteCount(size_).c_str(), static_cast<unsigned long long>(base_));
     throw ReadError(message);
 }
 

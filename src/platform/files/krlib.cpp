@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/byte_count.h"
+#include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
 #include "platform/files/gamefs.h"
-#include "platform/base/log.h"
 
 namespace mt {
 namespace {
@@ -80,7 +81,7 @@ bool KRLib::read(int index, std::vector<uint8_t>& out) const {
     try {
         const ByteReader archive(data_.data(), data_.size(), label);
         if (!archive.has(e.offset, e.length))
-            archive.error("offset %u lies beyond the archive's end (%zu bytes)", e.offset, archive.size());
+            archive.error("offset %u lies beyond the archive's end (%s)", e.offset, byteCount(archive.size()).c_str());
         const ByteReader entry = archive.sub(e.offset, e.length);
         size_t header = 0;  // bytes copied ahead of the packed stream
         std::vector<uint8_t> content;
@@ -98,7 +99,8 @@ bool KRLib::read(int index, std::vector<uint8_t>& out) const {
             const uint32_t unpacked = entry.u32At(header - 4);
             const size_t packed = entry.size() - header;
             if (!plausibleSize(unpacked, packed))
-                entry.error("unpacked size %u is impossible for %zu packed bytes", unpacked, packed);
+                entry.error("unpacked size %u is impossible for %zu packed byte%s", unpacked, packed,
+                            packed == 1 ? "" : "s");
             // Method 3 keeps its 20-byte header, size field included, in front of the content.
             const size_t kept = e.method == 3 ? header : 0;
             content.resize(kept + unpacked);
@@ -114,8 +116,9 @@ bool KRLib::read(int index, std::vector<uint8_t>& out) const {
     // What remains of an entry the cut runs through is handed out, as the
     // original did; the reader after it may make something of it or not.
     if (e.statedLength > e.length)
-        logError("%s: %u of its %u bytes lie beyond the archive's end (%zu bytes); %u remain", label.c_str(),
-                 e.statedLength - e.length, e.statedLength, data_.size(), e.length);
+        logError("%s: %u of its %s lie beyond the archive's end (%s); %u remain", label.c_str(),
+                 e.statedLength - e.length, byteCount(e.statedLength).c_str(), byteCount(data_.size()).c_str(),
+                 e.length);
     return true;
 }
 

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "platform/base/byte_count.h"
+#include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
 #include "platform/files/gamefs.h"
-#include "platform/base/log.h"
 
 namespace mt {
 
@@ -31,7 +32,7 @@ bool Font::parse(std::span<const uint8_t> file, const std::string& name) {
         const uint64_t need = uint64_t(bytesPerRow) * uint64_t(height);
         // The original silently drew nothing with such a font; say why.
         if (!r.has(kHeaderSize, need))
-            r.error("bit rows cut short (%zu of %llu bytes)", file.size() - kHeaderSize, (unsigned long long)need);
+            r.error("bit rows cut short (%zu of %s)", file.size() - kHeaderSize, byteCount(need).c_str());
         // A glyph whose columns reach past the bit rows would read beyond them.
         const int columns = bytesPerRow * 8;
         for (int c = 0; c < 256; ++c) {

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/byte_count.h"
+#include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
 #include "platform/files/krlib.h"
-#include "platform/base/log.h"
 
 namespace mt {
 
@@ -23,12 +24,12 @@ Image readPxpk(const ByteReader& file) {
     const uint32_t height = header.u16At(10);
     const uint64_t dataLen = header.u32At(16);
     if (width == 0 || height == 0) file.error("a picture of %u x %u pixels", width, height);
-    if (rowBytes < width) file.error("rows of %llu bytes cannot hold %u pixels", (unsigned long long)rowBytes, width);
+    if (rowBytes < width) file.error("rows of %s cannot hold %u pixels", byteCount(rowBytes).c_str(), width);
     // The data length field must cover every row, and the file must hold it.
     const ByteReader data = file.sub(kPxpkHeader, dataLen);
     if (dataLen < rowBytes * height)
-        file.error("the data length at offset 16 (%llu bytes) is short of the %u rows of %llu bytes",
-                   (unsigned long long)dataLen, height, (unsigned long long)rowBytes);
+        file.error("the data length at offset 16 (%s) is short of the %u rows of %s", byteCount(dataLen).c_str(),
+                   height, byteCount(rowBytes).c_str());
 
     Image image;
     image.width = int(width);
@@ -91,7 +92,8 @@ bool loadMask(std::string_view name, int w, int h, Mask& out) {
     std::vector<uint8_t> bytes;
     if (!resources().read(name, bytes)) return false;
     if (!decodeMask(bytes, w, h, out)) {
-        logWarn("mask %.*s: %zu bytes, too short for %d x %d", int(name.size()), name.data(), bytes.size(), w, h);
+        logWarn("mask %.*s: %s, too short for %d x %d", int(name.size()), name.data(), byteCount(bytes.size()).c_str(),
+                w, h);
         return false;
     }
     return true;

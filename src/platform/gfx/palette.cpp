@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/krlib.h"
+#include "platform/base/byte_count.h"
 #include "platform/base/log.h"
+#include "platform/files/krlib.h"
 
 namespace mt {
 
@@ -29,8 +30,7 @@ bool loadPalette(std::string_view name, Palette& out) {
         return false;
     }
     if (!decodePalette(bytes, out)) {
-        logWarn("palette %s",
-                r.damaged(name, std::to_string(bytes.size()) + " bytes, not " + std::to_string(out.size())).c_str());
+        logWarn("palette %s", r.damaged(name, byteCount(bytes.size()) + ", not " + std::to_string(out.size())).c_str());
         return false;
     }
     return true;

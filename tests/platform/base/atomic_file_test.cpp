@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -454,11 +455,18 @@ TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
              keptOld(d);
              EXPECT_EQ(modeOf(d / "f.bin"), 0444u);
          }},
-        {"a file the player may not write (left by a run with sudo)",
-         old, [](const fs::path& d) { fx::makeUnreadable(d / "f.bin"); }, true,
-         refused(EACCES, "the file is read-only"), keptOld},
+        // Neither is merely read-only: the player cannot make it writable.
+        {"a file the player may not write (left by a run with sudo)", old,
+         [](const fs::path& d) { fx::makeUnreadable(d / "f.bin"); }, true,
+         refused(EACCES, fx::playerIsAnotherUser() ? "the file belongs to another user"
+                                                   : "the file may be neither read nor written"),
+         keptOld},
+        {"the player's own file with no permissions at all", old,
+         [](const fs::path& d) { fs::permissions(d / "f.bin", fs::perms::none); }, true,
+         refused(EACCES, "the file may be neither read nor written"), keptOld},
         {"a private file, which stays private", old,
-         [](const fs::path& d) { fs::permissions(d / "f.bin", fs::perms::owner_read | fs::perms::owner_write); }, true, "written",
+         [](const fs::path& d) { fs::permissions(d / "f.bin", fs::perms::owner_read | fs::perms::owner_write); }, true,
+         "written",
          [&](const fs::path& d) {
              EXPECT_EQ(fx::readAll(d / "f.bin"), fresh);
              EXPECT_EQ(modeOf(d / "f.bin"), 0600u);
@@ -466,7 +474,8 @@ TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
         // A run with sudo took the player's file from them.
         {"the player's file, written by this process's user", old, nullptr, false, "written",
          [&](const fs::path& d) {
-             struct stat file {}, folder {};
+             struct stat file {
+             }, folder{};
              ASSERT_EQ(stat((d / "f.bin").c_str(), &file), 0);
              ASSERT_EQ(stat(d.c_str(), &folder), 0);
              EXPECT_EQ(fx::readAll(d / "f.bin"), fresh);
@@ -491,14 +500,29 @@ TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
              EXPECT_EQ(fx::readAll(d / "mine" / "real.bin"), fresh);
          }},
         {"a link to a read-only file", linkTo("mine/real.bin", true),
-         [](const fs::path& d) { fx::makeReadOnly(d / "mine" / "real.bin"); }, true, refused(EACCES, "the file is read-only"), linkWrote("mine/real.bin", "old")},
+         [](const fs::path& d) { fx::makeReadOnly(d / "mine" / "real.bin"); }, true,
+         refused(EACCES, "the file is read-only"), linkWrote("mine/real.bin", "old")},
+        // The folder the player sees the name in is theirs to write: the
+        // one that is not is named.
+        {"a link to a writable file in a folder the player may not write", linkTo("mine/real.bin", true),
+         [](const fs::path& d) {
+             fs::permissions(d / "mine", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+             if (fx::playerIsAnotherUser()) {
+                 ASSERT_EQ(lchown((d / "mine").c_str(), 0, 0), 0);
+             }
+         },
+         true, refused(EACCES, "the file the link names is in a folder that cannot be written: DIR/mine"),
+         linkWrote("mine/real.bin", "old")},
         {"a loop of links",
          [](const fs::path& d) {
              fs::create_symlink("g.bin", d / "f.bin");
              fs::create_symlink("f.bin", d / "g.bin");
          },
          nullptr, true, refused(ELOOP, std::strerror(ELOOP)),
-         [](const fs::path& d) { EXPECT_EQ(fx::namesIn(d), (std::vector<std::string>{"f.bin", "g.bin"})); }},
+         [](const fs::path& d) {
+             EXPECT_EQ(fx::namesIn(d), (std::vector<std::string>{"f.bin", "g.bin"}));
+         }},
         {"an empty folder", [](const fs::path& d) { fs::create_directory(d / "f.bin"); }, nullptr, false,
          refused(EISDIR, "the file is a folder"),
          [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(fs::symlink_status(d / "f.bin"))); }},
@@ -532,7 +556,7 @@ TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
         const fs::path target = dir.path() / "f.bin";
         const std::string answer =
             k.asPlayer ? fx::asPlayer([&] { return writeAnswer(target, fresh); }) : writeAnswer(target, fresh);
-        EXPECT_EQ(answer, k.answer);
+        EXPECT_EQ(answer, std::regex_replace(k.answer, std::regex("DIR"), dir.str()));
         k.after(dir.path());
     }
 }
@@ -558,6 +582,193 @@ TEST(AtomicFile, ALinksFileIsWrittenBesideItself) {
     EXPECT_EQ(fileFolder[0], "real.bin");
     EXPECT_TRUE(isTemporaryOf(fileFolder[1], "real.bin")) << fileFolder[1];
     EXPECT_EQ(fx::readAll(real), kBytes);
+}
+
+// A file no one may change, root included (chattr +i, +a): the system's
+// EPERM said "Operation not permitted", as if the player lacked a right.
+// Where the file system cannot mark a file, the rename's EPERM is made
+// through the test hook, which the words hang on alone.
+TEST(AtomicFile, AFileNoOneMayChangeIsToldAsSuch) {
+    const std::string unchangeable = refused(EPERM, "the file cannot be changed: it is immutable or append-only");
+    struct Case {
+        const char* what;
+        std::optional<fx::Unchangeable> mark;  // else EPERM from the hook
+    };
+    const Case cases[] = {
+        {"an immutable file", fx::Unchangeable::Immutable},
+        {"an append-only file", fx::Unchangeable::AppendOnly},
+        {"EPERM at the rename", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        const fs::path target = dir.write("f.bin", "old");
+        if (k.mark && !fx::makeUnchangeable(target, *k.mark)) {
+            std::printf("[ skipped  ] %s: the file system cannot mark a file so\n", k.what);
+            continue;
+        }
+        if (!k.mark) mt::setAtomicWriteHookForTests([](const std::string&) { return EPERM; });
+        const std::string answer = writeAnswer(target, kBytes);
+        mt::setAtomicWriteHookForTests({});
+        fx::makeChangeable(target);
+        EXPECT_EQ(answer, unchangeable);
+        EXPECT_EQ(fx::readText(target), "old");
+        EXPECT_EQ(fx::namesIn(dir.path()), std::vector<std::string>{"f.bin"});
+    }
+}
+
+// A link is followed only where the program could have written anyway: the
+// link belongs to the user it runs as, or to the owner of the file it
+// names; a link to nothing only when the link's owner owns the folder where
+// the file would be made. Run as root (with sudo) in the player's folder,
+// the player's link sent the write over a file of root's, which kept root's
+// owner and mode, or made a new file in root's folder, and the write removed
+// root's leftovers there.
+TEST(AtomicFile, ALinkIsFollowedOnlyWhereItsMakerCouldWrite) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
+    const std::string othersLink = refused(EACCES, "the file is a link another user made");
+    // Left by a killed write of root's, long ago.
+    const std::string leftover = "secret.bin." + std::to_string(INT_MAX) + "-5eed0000-0.tmp";
+    struct Case {
+        const char* what;
+        // In the player's folder P and root's R (root's only, mode 0700):
+        // what stands there before P is given to the player, and after.
+        std::function<void(const fs::path& p, const fs::path& r)> make;
+        std::string answer;
+        std::function<void(const fs::path& p, const fs::path& r)> after;
+    };
+    auto secretKept = [&](const fs::path& p, const fs::path& r) {
+        struct stat st {};
+        ASSERT_EQ(stat((r / "secret.bin").c_str(), &st), 0);
+        EXPECT_EQ(fx::readText(r / "secret.bin"), "root's");
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(fx::namesIn(r), (std::vector<std::string>{"secret.bin", leftover}));
+        EXPECT_TRUE(fs::is_symlink(p / "f.bin"));
+    };
+    auto playersLink = [](const fs::path& link) { fx::giveToPlayer(link, false); };
+    auto rootsLink = [](const fs::path& link) { ASSERT_EQ(lchown(link.c_str(), 0, 0), 0); };
+    const Case cases[] = {
+        {"the player's link to a file of root's",
+         [&](const fs::path& p, const fs::path& r) {
+             fs::create_symlink(r / "secret.bin", p / "f.bin");
+             playersLink(p / "f.bin");
+         },
+         othersLink, secretKept},
+        {"the player's link to nothing in root's folder",
+         [&](const fs::path& p, const fs::path& r) {
+             fs::create_symlink(r / "new.bin", p / "f.bin");
+             playersLink(p / "f.bin");
+         },
+         othersLink,
+         [&](const fs::path& p, const fs::path& r) {
+             EXPECT_FALSE(fs::exists(r / "new.bin"));
+             secretKept(p, r);
+         }},
+        {"root's link to the player's link to a file of root's",
+         [&](const fs::path& p, const fs::path& r) {
+             fs::create_symlink(r / "secret.bin", p / "middle.bin");
+             fs::create_symlink("middle.bin", p / "f.bin");
+             playersLink(p / "middle.bin");
+             rootsLink(p / "f.bin");
+         },
+         othersLink, secretKept},
+        {"root's own link to a file of root's",
+         [&](const fs::path& p, const fs::path& r) {
+             fs::create_symlink(r / "secret.bin", p / "f.bin");
+             rootsLink(p / "f.bin");
+         },
+         "written",
+         [&](const fs::path& p, const fs::path& r) {
+             EXPECT_EQ(fx::readAll(r / "secret.bin"), kBytes);
+             EXPECT_TRUE(fs::is_symlink(p / "f.bin"));
+             // Root's write of root's file: its stale leftover goes.
+             EXPECT_EQ(fx::namesIn(r), std::vector<std::string>{"secret.bin"});
+         }},
+        {"the player's link to the player's own file",
+         [&](const fs::path& p, const fs::path&) {
+             fx::writeFile(p / "mine" / "real.bin", fx::bytesOf("old"));
+             fs::create_symlink("mine/real.bin", p / "f.bin");
+         },
+         "written",
+         [&](const fs::path& p, const fs::path& r) {
+             struct stat file {
+             }, folder{};
+             ASSERT_EQ(stat((p / "mine" / "real.bin").c_str(), &file), 0);
+             ASSERT_EQ(stat(p.c_str(), &folder), 0);
+             EXPECT_EQ(fx::readAll(p / "mine" / "real.bin"), kBytes);
+             EXPECT_EQ(file.st_uid, folder.st_uid);
+             EXPECT_TRUE(fs::is_symlink(p / "f.bin"));
+             EXPECT_EQ(fx::readText(r / "secret.bin"), "root's");
+         }},
+        {"the player's link to nothing in the player's folder",
+         [&](const fs::path& p, const fs::path&) {
+             fs::create_directories(p / "mine");
+             fs::create_symlink("mine/real.bin", p / "f.bin");
+         },
+         "written",
+         [&](const fs::path& p, const fs::path&) {
+             struct stat file {
+             }, folder{};
+             ASSERT_EQ(stat((p / "mine" / "real.bin").c_str(), &file), 0);
+             ASSERT_EQ(stat(p.c_str(), &folder), 0);
+             EXPECT_EQ(fx::readAll(p / "mine" / "real.bin"), kBytes);
+             EXPECT_EQ(file.st_uid, folder.st_uid);  // made in the player's folder: the player's
+             EXPECT_EQ(file.st_gid, folder.st_gid);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir players, roots;
+        ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+        const fs::path secret = roots.write("secret.bin", "root's");
+        ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+        roots.write(leftover, "hal");
+        backdate(roots.path() / leftover, 3600);
+        fx::giveToPlayer(players.path(), false);
+        k.make(players.path(), roots.path());
+        // What the player made in the folder, as the player (links apart: each row says whose).
+        for (const auto& e : fs::directory_iterator(players.path()))
+            if (!fs::is_symlink(e.path())) fx::giveToPlayer(e.path());
+        EXPECT_EQ(writeAnswer(players.path() / "f.bin", kBytes), k.answer);
+        k.after(players.path(), roots.path());
+    }
+}
+
+// A file the program makes in another user's folder is theirs, as the
+// folder is, and a replaced file keeps its own owner: a run with sudo that
+// made the player's first save left it root's at 0644, and every later save
+// of the player's was refused as read-only.
+TEST(AtomicFile, ANewFileInAnotherUsersFolderIsTheirs) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write in another user's folder";
+    struct Case {
+        const char* what;
+        bool playersFolder;  // else root's own
+        bool playerWritesAfter;
+    };
+    const Case cases[] = {
+        {"made in the player's folder", true, true},
+        {"made in root's own folder", false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        if (k.playersFolder) fx::giveToPlayer(dir.path());
+        const fs::path target = dir.path() / "c1.cmp";
+        ASSERT_EQ(writeAnswer(target, kBytes), "written");
+        struct stat file {
+        }, folder{};
+        ASSERT_EQ(stat(target.c_str(), &file), 0);
+        ASSERT_EQ(stat(dir.path().c_str(), &folder), 0);
+        EXPECT_EQ(file.st_uid, folder.st_uid);
+        EXPECT_EQ(file.st_gid, folder.st_gid);
+        EXPECT_EQ(file.st_uid == 0, !k.playersFolder);
+        if (k.playerWritesAfter) {
+            const std::vector<uint8_t> next = {4, 5};
+            EXPECT_EQ(fx::asPlayer([&] { return writeAnswer(target, next); }), "written");
+            EXPECT_EQ(fx::readAll(target), next);
+        }
+    }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 #include "platform/base/crash_format.h"
 
@@ -235,6 +237,58 @@ TEST(CrashReport, OnlyARegularFileTakesTheReportAndNothingWaits) {
             char byte = 0;
             EXPECT_LE(read(reader, &byte, 1), 0);
             close(reader);
+        }
+    }
+}
+
+// The report follows a link only where its maker could have written
+// anyway, as every file the program writes does: a crash of a run with
+// sudo in the player's folder wrote its report through the player's link
+// over a file of root's, or made one in root's folder. A report the run
+// makes in the player's folder is the player's.
+TEST(CrashReport, AReportFollowsALinkOnlyWhereItsMakerCouldWrite) {
+    namespace fs = std::filesystem;
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
+    struct Case {
+        const char* what;
+        const char* linkTo;  // the report's name a link of the player's to this in root's folder; null: no link
+        bool written;        // the report reaches a file, the player's
+    };
+    const Case cases[] = {
+        {"the player's link to a file of root's", "secret.txt", false},
+        {"the player's link to nothing in root's folder", "new.txt", false},
+        {"no link: a new report in the player's folder", nullptr, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir players, roots;
+        ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+        roots.write("secret.txt", "root's");
+        fx::giveToPlayer(players.path());
+        const fs::path report = players.path() / "zuveride-crash.txt";
+        if (k.linkTo) {
+            fs::create_symlink(roots.path() / k.linkTo, report);
+            fx::giveToPlayer(report, false);
+        }
+        const Crash r = crashChild([] { zvCrashNullWrite(nullptr); }, players.str());
+        EXPECT_TRUE(r.ended);
+        ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status;
+        EXPECT_EQ(r.stderrText.rfind("MORV Team source port crash: access violation", 0), 0u) << r.stderrText;
+        EXPECT_EQ(fx::readText(roots.path() / "secret.txt"), "root's");
+        EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"secret.txt"});
+        if (k.written) {
+            struct stat st {
+            }, folder{};
+            ASSERT_EQ(lstat(report.c_str(), &st), 0);
+            ASSERT_EQ(stat(players.path().c_str(), &folder), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_uid, folder.st_uid);
+            EXPECT_EQ(r.stderrText, r.report + "crash report written to " + report.string() + "\n");
+        } else {
+            EXPECT_TRUE(fs::is_symlink(report));
+            EXPECT_TRUE(r.stderrText.ends_with("crash report not written to " + report.string() +
+                                               ": the file is a link another user made\n"))
+                << r.stderrText;
         }
     }
 }

@@ -289,6 +289,99 @@ TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
     }
 }
 
+// A link is written through only where its maker could have written
+// anyway (the link belongs to the user the program runs as, or to the
+// owner of the file it names; a link to nothing, to the owner of the
+// folder where the file would be made), checked when the file is written.
+// A link whose target is gone was taken for a first start without a word;
+// a run as root wrote through the player's link into root's folder, and
+// through a link the player put in the file's place after the read, with
+// the player's bind_ lines written back as read: the player chose both
+// where root wrote and part of what.
+TEST_F(SettingsTest, ALinkIsWrittenOnlyWhereItsMakerCouldWrite) {
+    namespace fs = std::filesystem;
+    const std::string lines = "window_scale = 5\nbind_fire = lt\n";
+    const std::string deadLink =
+        "not read: [warn] could not read PATH: the file is a link whose target is gone (END); "
+        "using the default settings\n";
+    struct Case {
+        const char* what;
+        bool rootsFolder;    // the link leads into root's folder (root's only), else the player's
+        bool fileThere;      // the file the link names stands
+        bool linkAfterRead;  // the link put in place of the player's file between the load and the save
+        bool asPlayer;       // else as this process's user (root when the player is another user)
+        std::string answer;  // PATH the link, END what it names
+        bool made;           // the file the link names is written
+    };
+    const Case cases[] = {
+        {"the player's link to nothing in the player's folder", false, false, false, true, deadLink + "; saved", true},
+        {"the player's link to nothing in the player's folder, saved by root", false, false, false, false,
+         deadLink + "; saved", true},
+        {"the player's link to nothing in root's folder", true, false, false, false,
+         deadLink + "; refused: the file is a link another user made", false},
+        {"the player's link to root's file put in place after the read", true, true, true, false,
+         "read window_scale 5; refused: the file is a link another user made", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (!fx::playerIsAnotherUser() && (k.rootsFolder || !k.asPlayer)) continue;  // no other user to be
+        fx::TempDir folder, roots;
+        ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+        mt::setSettingsDir(folder.str());
+        const fs::path cfg = folder.path() / "zuveride.cfg";
+        const fs::path end = k.rootsFolder ? roots.path() / "zuveride.cfg" : folder.path() / "mine" / "zuveride.cfg";
+        if (k.fileThere) fx::writeFile(end, fx::bytesOf("window_scale = 2\n"));
+        fs::create_directories(folder.path() / "mine");
+        auto putLink = [&] {
+            fs::remove(cfg);
+            fs::create_symlink(end, cfg);
+            fx::giveToPlayer(cfg, false);
+        };
+        if (k.linkAfterRead)
+            fx::writeFile(cfg, fx::bytesOf(lines));
+        else
+            putLink();
+        fx::giveToPlayer(folder.path(), false);
+        fx::giveToPlayer(folder.path() / "mine");
+        if (fs::is_regular_file(fs::symlink_status(cfg))) fx::giveToPlayer(cfg);
+        auto body = [&] { return loadChangeSave(k.linkAfterRead ? std::function<void()>(putLink) : nullptr); };
+        const std::string answer = k.asPlayer ? fx::asPlayer(body) : body();
+        EXPECT_EQ(answer, std::regex_replace(std::regex_replace(k.answer, std::regex("PATH"), cfg.string()),
+                                             std::regex("END"), end.string()));
+        EXPECT_TRUE(fs::is_symlink(cfg));
+        if (k.made) {
+            struct stat file {
+            }, mine{};
+            ASSERT_EQ(stat(end.c_str(), &file), 0);
+            ASSERT_EQ(stat(end.parent_path().c_str(), &mine), 0);
+            EXPECT_NE(fx::readText(end).find("window_scale = 6\n"), std::string::npos);
+            EXPECT_EQ(file.st_uid, mine.st_uid);  // made in the player's folder: the player's
+        } else if (k.fileThere) {
+            EXPECT_EQ(fx::readText(end), "window_scale = 2\n");
+        } else {
+            EXPECT_FALSE(fs::exists(end));
+        }
+    }
+}
+
+// Settings saved by a run with sudo where there were none: the file was
+// root's, and every save of the player's next run was refused as read-only.
+TEST_F(SettingsTest, SettingsMadeByRootInThePlayersFolderStayThePlayers) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write in another user's folder";
+    fx::giveToPlayer(dir.path());
+    mt::settings().window_scale = 5;
+    ASSERT_TRUE(mt::saveSettings());
+    const std::string answer = fx::asPlayer([] {
+        mt::settings() = mt::Settings{};
+        if (!mt::loadSettings()) return std::string("not read");
+        mt::settings().window_scale = 6;
+        std::string why;
+        return mt::saveSettings(&why) ? std::string("saved") : "refused: " + why;
+    });
+    EXPECT_EQ(answer, "saved");
+    EXPECT_NE(fx::readText(dir.path() / "zuveride.cfg").find("window_scale = 6\n"), std::string::npos);
+}
+
 TEST_F(SettingsTest, DefaultsAreWrittenInOrder) {
     ASSERT_TRUE(mt::saveSettings());
     EXPECT_EQ(fx::readText(dir.path() / "zuveride.cfg"),

@@ -58,7 +58,12 @@ TEST(ByteReader, PartsNameOffsetsInTheFile) {
         {"a part from offset 0", [&] { file.sub(0, 2).u8At(2); },
          "sfx.voc: 1 byte at offset 2 lies beyond the end of the 2 bytes from offset 0"},
         {"a part beyond the end", [&] { file.sub(11, 0); }, "sfx.voc: offset 11 lies beyond its end (10 bytes)"},
-        {"a check of the data", [&] { inner.error("block type %d at offset %llu", 9, (unsigned long long)inner.fileOffset(1)); },
+        {"past a part of one byte", [&] { file.sub(9, 1).u16At(0); },
+         "sfx.voc: 2 bytes at offset 9 lie beyond the end of the 1 byte from offset 9"},
+        {"past a file of one byte", [&] { mt::ByteReader(bytes, 1, "one.bin").u16(); },
+         "one.bin: 2 bytes at offset 0 lie beyond its end (1 byte)"},
+        {"a check of the data",
+         [&] { inner.error("block type %d at offset %llu", 9, (unsigned long long)inner.fileOffset(1)); },
          "sfx.voc: block type 9 at offset 7"},
     };
     for (const auto& c : cases) {
