@@ -69,7 +69,7 @@ size_t campaignEntryCount(size_t size) {
 std::string campaignSizeDamage(size_t size) {
     if (size > kWholeRoster)
         return "the file is longer than its " + std::to_string(campaign::kRosterMax) + " soldier records by " +
-               std::to_string(size - kWholeRoster) + " bytes";
+               byteCount(size - kWholeRoster);
     if (size < kCampaignHeaderSize || (size - kCampaignHeaderSize) % kCampaignEntrySize == 0) return {};
     return "the file is cut inside a soldier record (" + byteCount(size) + ")";
 }
