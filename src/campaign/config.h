@@ -34,16 +34,24 @@ struct ConfigFile {
 // How "s.cnf" or "mt1.dfr" stood when it was last read. Neither is ever
 // written over when it could not be read: it may list slots or hold values
 // the game does not know, and a pipe or folder there is no file to replace.
+// (The Game folder's copy, read when the save folder has none, is never
+// written over at all: saves go to the save folder.)
 struct SmallFileRead {
     // "" when it was read whole or nothing stands there; else what is wrong,
     // as the player is told ("the file is too short (100 bytes)").
     std::string fault;
-    // It was read but is cut short or holds a value that is none: what it
-    // holds whole was kept, and the next save writes it whole.
+    // It was read but is cut short, longer than its records, or holds a
+    // value that is none: what it holds whole was kept, and the next save
+    // writes it whole.
     bool damaged = false;
-    // It stands but could not be read at all (unreadable, a folder, a pipe,
-    // a link whose target is gone): not written this run.
+    // It stands where saves write it but could not be read at all
+    // (unreadable, a folder, a pipe, a link whose target is gone): not
+    // written this run.
     bool unreadable = false;
+    // The file as the player is told of it: "mt1.dfr", or "s.cnf in the
+    // save folder" (or "in the Game folder", where it was read in place of
+    // the save folder's).
+    std::string file;
 };
 
 struct SlotConfig {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "campaign/save_dir.h"
+#include "campaign/save_slots.h"
 #include "platform/base/byte_count.h"
 #include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
@@ -74,12 +75,13 @@ ConfigFile configImage(const SlotConfig& cfg) {
 
 namespace {
 
-// What a small save file holds when it is shorter than its format: told as
+// What a small save file holds when its size is not its format's: told as
 // damaged, whatever it holds whole kept. "" for a whole one.
-std::string shortFileFault(size_t size, size_t whole) {
-    if (size >= whole) return {};
+std::string sizeFault(size_t size, size_t whole) {
+    if (size == whole) return {};
     if (size == 0) return "the file is empty";
-    return "the file is too short (" + byteCount(size) + ")";
+    if (size < whole) return "the file is too short (" + byteCount(size) + ")";
+    return "the file is longer than its records by " + byteCount(size - whole);
 }
 
 constexpr size_t kLastSlotByte = 3;
@@ -92,50 +94,88 @@ bool lastSlotIsOne(uint8_t slot) { return slot <= kAutosaveSlot || slot == kNoSl
 // values it may hold stay the player's, and a folder or pipe is no file.
 constexpr const char* kUnreadNotWritten = "the file could not be read";
 
+// With a save folder, "s.cnf" may be read from either folder (the Game
+// folder's when the save folder has none) but is written to the save folder
+// alone: every word about it says which one it means.
+std::string slotListIn(bool inSaveDir) {
+    return std::string(kConfigFileName) + (inSaveDir ? " in the save folder" : " in the Game folder");
+}
+std::string slotListWritten() { return slotListIn(!saveDir().empty()); }
+
+// Saves write the save folder's copy: the Game folder's, read in its place,
+// is never replaced however it stands, and never refuses a save.
+bool savesWriteThere(const SaveFileSpot& spot) { return spot.inSaveDir == !saveDir().empty(); }
+
+// A list not read whole does not know which slots hold a campaign: a slot
+// whose campaign file stands counts as used, so a save into it asks before
+// replacing it, and it loads as any used slot. A slot without one stays
+// free. Written back with the list, the flag keeps the slot taken when the
+// list is whole again.
+void takeSlotsWithFiles(SlotConfig& cfg) {
+    for (int i = 0; i < kSaveSlots; ++i)
+        if (!cfg.used[size_t(i)] && saveFileSpot(campaign::slotFileName(i)).stands) cfg.used[size_t(i)] = 1;
+}
+
+constexpr const char* kSlotsWithFiles = "each slot with a campaign file counts as used";
+
 }  // namespace
 
-// A file cut short, or naming a last slot that is none, still holds the
-// used flags and names of the slots whose bytes it has: they are kept (the
-// bytes it lacks read as zeros), so the next save writes them back instead
-// of the defaults, and the player loses no slot the file still lists.
+// A file cut short, longer than its records, or naming a last slot that is
+// none, still holds the used flags and names of the slots whose bytes it
+// has: they are kept (the bytes it lacks read as zeros), so the next save
+// writes them back instead of the defaults, and the player loses no slot
+// the file still lists.
 bool cfgLoadSCnf(SlotConfig& cfg) {
     std::vector<uint8_t> bytes;
     SaveReadFault why;
     cfg.read = {};
+    const SaveFileSpot spot = saveFileSpot(kConfigFileName);
+    const std::string file = slotListIn(spot.inSaveDir);
+    const bool writtenThere = savesWriteThere(spot);
     if (!saveFileRead(kConfigFileName, bytes, why)) {
         cfg.lastSlot = kNoSlot;
         cfg.raw.lastSlot = kNoSlot;
+        takeSlotsWithFiles(cfg);
         if (why.reason == kSaveFileMissing) return false;  // the first run
-        cfg.read = {why.reason, false, why.present};
-        logError("could not read %s: %s%s", kConfigFileName, why.logged().c_str(),
-                 why.present ? "; the slots it lists are not known this run, and no save writes over it" : "");
+        cfg.read = {why.reason, false, why.present && writtenThere, file};
+        std::string after;
+        if (why.present)
+            after = std::string("; the slots it lists are not known this run, ") + kSlotsWithFiles +
+                    (writtenThere ? ", and no save writes over it" : ", and the next save writes " + slotListWritten());
+        logError("could not read %s: %s%s", file.c_str(), why.logged().c_str(), after.c_str());
         return false;
     }
     std::vector<uint8_t> whole = bytes;
-    if (whole.size() < ConfigFile::kSize) whole.resize(ConfigFile::kSize, 0);
-    ConfigFile file;
-    parseConfig(whole.data(), whole.size(), file);
-    std::string fault = shortFileFault(bytes.size(), ConfigFile::kSize);
+    whole.resize(ConfigFile::kSize, 0);
+    ConfigFile image;
+    parseConfig(whole.data(), whole.size(), image);
+    std::string fault = sizeFault(bytes.size(), ConfigFile::kSize);
     if (bytes.size() <= kLastSlotByte) {
-        file.lastSlot = kNoSlot;
-    } else if (!lastSlotIsOne(file.lastSlot)) {
-        if (fault.empty()) fault = "its last slot " + std::to_string(file.lastSlot) + " is not a slot";
-        file.lastSlot = kNoSlot;
+        image.lastSlot = kNoSlot;
+    } else if (!lastSlotIsOne(image.lastSlot)) {
+        if (fault.empty()) fault = "its last slot " + std::to_string(image.lastSlot) + " is not a slot";
+        image.lastSlot = kNoSlot;
     }
-    applyConfig(file, cfg);
+    applyConfig(image, cfg);
     if (fault.empty()) return true;
-    cfg.read = {fault, true, false};
-    logError("%s is damaged: %s; the slots it lists whole are kept, and the next save writes it whole", kConfigFileName,
-             fault.c_str());
+    cfg.read = {fault, true, false, file};
+    takeSlotsWithFiles(cfg);
+    logError("%s is damaged: %s; the slots it lists whole are kept, %s, and the next save writes %s", file.c_str(),
+             fault.c_str(), kSlotsWithFiles, writtenThere ? "it whole" : ("them to " + slotListWritten()).c_str());
     return false;
 }
 
 bool cfgSaveSCnf(const SlotConfig& cfg) {
-    if (cfg.read.unreadable) return saveFailed(kConfigFileName, kConfigFileName, kUnreadNotWritten);
+    if (cfg.read.unreadable) {
+        const std::string file = slotListWritten();
+        return saveFailed(file, file, kUnreadNotWritten);
+    }
     std::vector<uint8_t> bytes;
     serializeConfig(configImage(cfg), bytes);
     return saveFileWrite(kConfigFileName, bytes);
 }
+
+SaveFailure slotListSaveFailure() { return {slotListWritten(), lastSaveFailure().reason}; }
 
 bool parseDifficulty(const uint8_t* bytes, size_t size, DifficultyOptions& out) {
     if (size < kDifficultyFileSize) return false;
@@ -149,25 +189,30 @@ void serializeDifficulty(const DifficultyOptions& opts, std::vector<uint8_t>& ou
     for (size_t i = 0; i < opts.values.size(); ++i) storeLE16(&out[2 * i], uint16_t(opts.values[i]));
 }
 
-// As "s.cnf": a short file's whole values are kept, the others stay.
+// As "s.cnf": a short or long file's whole values are kept, the others stay.
 bool cfgLoadDifficulty() {
     SmallFileRead& read = difficultyRead();
     read = {};
     std::vector<uint8_t> bytes;
     SaveReadFault why;
+    const bool writtenThere = savesWriteThere(saveFileSpot(kDifficultyFileName));
     if (!saveFileRead(kDifficultyFileName, bytes, why)) {
         if (why.reason == kSaveFileMissing) return false;  // the built-in values
-        read = {why.reason, false, why.present};
-        logError("could not read %s: %s%s", kDifficultyFileName, why.logged().c_str(),
-                 why.present ? "; the difficulty keeps its values, and no save writes over it" : "");
+        read = {why.reason, false, why.present && writtenThere, kDifficultyFileName};
+        std::string after;
+        if (why.present)
+            after = writtenThere
+                        ? "; the difficulty keeps its values, and no save writes over it"
+                        : "; the difficulty keeps its values, and the next save writes mt1.dfr in the save folder";
+        logError("could not read %s: %s%s", kDifficultyFileName, why.logged().c_str(), after.c_str());
         return false;
     }
     const size_t held = std::min(bytes.size(), kDifficultyFileSize) / 2;
     ByteReader r(bytes.data(), held * 2, kDifficultyFileName);
     for (size_t i = 0; i < held; ++i) difficulty().values[i] = r.i16();
-    const std::string fault = shortFileFault(bytes.size(), kDifficultyFileSize);
+    const std::string fault = sizeFault(bytes.size(), kDifficultyFileSize);
     if (fault.empty()) return true;
-    read = {fault, true, false};
+    read = {fault, true, false, kDifficultyFileName};
     logError("%s is damaged: %s; the values it holds whole are kept, and the next save writes it whole",
              kDifficultyFileName, fault.c_str());
     return false;

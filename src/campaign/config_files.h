@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "campaign/config.h"
+#include "campaign/save_dir.h"
 
 namespace mt::game {
 
@@ -27,14 +28,19 @@ ConfigFile configImage(const SlotConfig& cfg);
 
 // Reads "s.cnf"; true when it was read whole. A missing file leaves no
 // last slot and says nothing (the first run). One that cannot be read (a
-// folder, a pipe, no permission) leaves no last slot and is never written
-// this run; one cut short, or naming a last slot that is no slot, keeps
-// every used flag and name it holds. Either is logged once and kept in
-// `cfg.read` for the screens to tell.
+// folder, a pipe, no permission) leaves no last slot and, where saves write
+// it, is never written this run; one cut short, too long, or naming a last
+// slot that is no slot, keeps every used flag and name it holds whole.
+// Either is logged once, naming the file and its folder, and kept in
+// `cfg.read` for the screens to tell. Whenever the file was not read whole,
+// a slot whose campaign file stands counts as used.
 bool cfgLoadSCnf(SlotConfig& cfg);
 // Writes "s.cnf"; the write's result. Refused ("the file could not be read")
-// when the file stood unreadable when `cfg` was read.
+// when the file stood unreadable where saves write it when `cfg` was read.
 bool cfgSaveSCnf(const SlotConfig& cfg);
+// The last failed write of "s.cnf" as the player is told of it: the file
+// named with the folder saves write it in.
+SaveFailure slotListSaveFailure();
 
 // False when the file is shorter than kDifficultyFileSize.
 bool parseDifficulty(const uint8_t* bytes, size_t size, DifficultyOptions& out);
@@ -42,8 +48,8 @@ void serializeDifficulty(const DifficultyOptions& opts, std::vector<uint8_t>& ou
 
 // Reads "mt1.dfr" into difficulty(); true when it was read whole. A missing
 // file keeps the values quietly; one that cannot be read keeps them and is
-// never written this run; a short one gives the values it holds whole. Each
-// fault is logged once and kept in difficultyRead().
+// never written this run; a short or long one gives the values it holds
+// whole. Each fault is logged once and kept in difficultyRead().
 bool cfgLoadDifficulty();
 // Writes difficulty() to "mt1.dfr"; the write's result, refused as
 // cfgSaveSCnf refuses.

@@ -292,6 +292,12 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFa
 
 std::string SaveReadFault::logged() const { return detail.empty() ? reason : reason + " (" + detail + ")"; }
 
+SaveFileSpot saveFileSpot(const std::string& name) {
+    if (!isBareName(name)) return {};
+    const SaveLookup found = lookUpSave(name);
+    return {found.inSaveDir, !found.path.empty() || found.entryThere};
+}
+
 std::string saveFileReadProblem(const std::string& name) {
     if (!isBareName(name)) return "not a plain file name";
     const SaveLookup found = lookUpSave(name);

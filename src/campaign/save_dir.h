@@ -65,6 +65,17 @@ struct SaveReadFault {
 // `name` is not a bare file name, with `fault` saying why. Never logs: the
 // caller tells a failure once, with what it means for the player.
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault);
+// Where a read of `name` goes as things stand, without reading it.
+struct SaveFileSpot {
+    // In the save folder: a file or what else stands there under the name,
+    // or the folder itself when it cannot be searched. Else in the Game
+    // folder (always, without a save folder).
+    bool inSaveDir = false;
+    // Something stands under the name (a file, a folder, a pipe, a link that
+    // leads nowhere): a save written under the name replaces or hides it.
+    bool stands = false;
+};
+SaveFileSpot saveFileSpot(const std::string& name);
 // Why saveFileRead failed on `name`, as the player is told of it, short
 // enough for the screen: kSaveFileMissing when nothing stands under the name
 // anywhere it is looked for, else "the file cannot be read", "the file is a

@@ -18,6 +18,7 @@
 #include "campaign/common/common.h"
 #include "campaign/common/msg_queue.h"
 #include "campaign/config.h"
+#include "campaign/config_files.h"
 #include "campaign/game_state.h"
 #include "campaign/panels/panels.h"
 #include "campaign/roster.h"
@@ -248,7 +249,7 @@ void saveSlot(int slot) {
     campaign::setSlotName(slot, name);
     if (!campaign::setLastSlot(slot)) {
         closeDialog();
-        uiTellSaveFailed();
+        uiTellSaveFailed(slotListSaveFailure());
     }
 }
 
@@ -282,7 +283,8 @@ int campaignHandleInput(int key, int dx, int dy) {
         case 'c': g_campaignPage = CampaignPage::Record; break;
         case 'm': g_campaignPage = CampaignPage((int(g_campaignPage) + 1) % kCampaignPages); break;
         case keys::kAltE:
-            if (f - 1 >= 0 && f - 1 < kSaveSlots && !campaign::deleteSlot(f - 1)) uiTellSaveFailed();
+            if (f - 1 >= 0 && f - 1 < kSaveSlots && !campaign::deleteSlot(f - 1))
+                uiTellSaveFailed(slotListSaveFailure());
             break;
         default: return kCampaignGoOn;
     }

@@ -40,9 +40,11 @@ class ConfigFiles : public SaveTest {
         if (locked) fx::makeUnreadable(file);
         return locked ? fx::asPlayer(run) : run();
     }
-    // `log` with the save file `name`'s path in place of the P of "(P".
+    // `log` with the save file `name`'s path in place of the P of "(P", or
+    // the Game folder's copy's in place of the G of "(G".
     std::string withPath(std::string log, const std::string& name) const {
         if (const size_t at = log.find("(P"); at != std::string::npos) log.replace(at + 1, 1, (saves() / name).string());
+        if (const size_t at = log.find("(G"); at != std::string::npos) log.replace(at + 1, 1, (game() / name).string());
         return log;
     }
 };
@@ -125,12 +127,15 @@ std::string slotListRun() {
     return r;
 }
 
-// A slot list that cannot be read or is damaged is told once, naming s.cnf
-// and the fault; whatever it holds whole stays (each slot's used flag and
-// name, the last slot when it is one) and the next save writes it back. One
-// that cannot be read at all is never replaced: the slot's own file is
-// written, the list's write refused. Only a missing file is the quiet
-// first run.
+// A slot list that cannot be read or is damaged is told once, naming s.cnf,
+// its folder and the fault; whatever it holds whole stays (each slot's used
+// flag and name, the last slot when it is one) and the next save writes it
+// back. A slot whose campaign file stands counts as used then, missing list
+// included, and is written back as used: the list read whole next time
+// still knows it. One that cannot be read at all is never replaced: the
+// slot's own file is written, the list's write refused. The Game folder's
+// copy, read when the save folder has none, is never written: whatever
+// stands there, the save folder's list is.
 TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
     const std::vector<uint8_t> original = fx::slotConfigFile(fx::slotConfigFixture());  // slots 0, 2; last 2
     const auto cut = [&](size_t n) {
@@ -146,61 +151,113 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
         };
     };
     const auto whole = [&](const fs::path& p) { fx::writeFile(p, original); };
+    const auto tooLong = [&](const fs::path& p) {
+        std::vector<uint8_t> b = original;
+        b.resize(b.size() + 8, 0xEE);
+        fx::writeFile(p, b);
+    };
     const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
     const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
     const auto gone = [](const fs::path& p) { fs::create_symlink(p.parent_path() / "elsewhere" / "s.cnf", p); };
+    // The campaign files of slots 0 and 2 beside the list, made by `make`.
+    const auto withSlotFiles = [](std::function<void(const fs::path&)> make) {
+        return [make](const fs::path& p) {
+            make(p);
+            for (int slot : {0, 2})
+                fx::writeFile(p.parent_path() / fx::slotFile(slot),
+                              fx::campaignFile(fx::campaignFixture(uint8_t(slot), 3)));
+        };
+    };
+    // The Game folder's copy made by `make`; none in the save folder.
+    const auto inGame = [this](std::function<void(const fs::path&)> make) {
+        return [this, make](const fs::path&) { make(game() / "s.cnf"); };
+    };
     const std::string kept = "used 10100000|First campaign||Second|||||";
     const std::string none = "used 00000000||||||||";
-    const std::string damaged = "; the slots it lists whole are kept, and the next save writes it whole\n";
-    const std::string notKnown = "; the slots it lists are not known this run, and no save writes over it\n";
+    const std::string byFiles = "used 10100000||||||||";
+    const std::string damaged =
+        "; the slots it lists whole are kept, each slot with a campaign file counts as used, and the next save writes "
+        "it whole\n";
+    const std::string notKnown =
+        "; the slots it lists are not known this run, each slot with a campaign file counts as used, and no save "
+        "writes over it\n";
+    const std::string inSaves = "s.cnf in the save folder";
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
-        bool asPlayer;      // run as the player, to whom the file is root's
-        std::string log;    // the load's one line, the path as P
-        std::string state;  // the fault, then the slots as read
-        int held;           // bytes of the list the next save starts from; -1 none: not replaced
+        bool asPlayer;                 // run as the player, to whom the file is root's
+        std::string log;               // the load's one line, the path as P (G in the Game folder)
+        std::string state;             // the fault, then the slots as read
+        int held;                      // bytes of the list the next save starts from; -1 none: not replaced
+        std::array<uint8_t, 8> taken;  // the used flags of the list written, slot 1 aside
     };
+    const std::array<uint8_t, 8> zeroTwo{1, 0, 1, 0, 0, 0, 0, 0}, free{};
     const Case cases[] = {
-        {"missing", [](const fs::path&) {}, false, "", "fault ''\nlast 255 " + none, 0},
-        {"cut to 100 bytes", cut(100), false, "[error] s.cnf is damaged: the file is too short (100 bytes)" + damaged,
-         "fault 'the file is too short (100 bytes)' damaged\nlast 2 " + kept, 100},
-        {"cut to 8 bytes", cut(8), false, "[error] s.cnf is damaged: the file is too short (8 bytes)" + damaged,
-         "fault 'the file is too short (8 bytes)' damaged\nlast 2 used 10100000||||||||", 8},
+        {"missing", [](const fs::path&) {}, false, "", "fault ''\nlast 255 " + none, 0, free},
+        {"missing, slots 0 and 2 with their files", withSlotFiles([](const fs::path&) {}), false, "",
+         "fault ''\nlast 255 " + byFiles, 0, zeroTwo},
+        {"cut to 100 bytes", cut(100), false,
+         "[error] " + inSaves + " is damaged: the file is too short (100 bytes)" + damaged,
+         "fault 'the file is too short (100 bytes)' damaged\nlast 2 " + kept, 100, zeroTwo},
+        {"cut to 8 bytes", cut(8), false,
+         "[error] " + inSaves + " is damaged: the file is too short (8 bytes)" + damaged,
+         "fault 'the file is too short (8 bytes)' damaged\nlast 2 used 10100000||||||||", 8, zeroTwo},
         {"cut before the last slot", cut(3), false,
-         "[error] s.cnf is damaged: the file is too short (3 bytes)" + damaged,
-         "fault 'the file is too short (3 bytes)' damaged\nlast 255 " + none, 3},
-        {"empty", cut(0), false, "[error] s.cnf is damaged: the file is empty" + damaged,
-         "fault 'the file is empty' damaged\nlast 255 " + none, 0},
+         "[error] " + inSaves + " is damaged: the file is too short (3 bytes)" + damaged,
+         "fault 'the file is too short (3 bytes)' damaged\nlast 255 " + none, 3, free},
+        {"cut before slot 2's flag, slots 0 and 2 with their files", withSlotFiles(cut(6)), false,
+         "[error] " + inSaves + " is damaged: the file is too short (6 bytes)" + damaged,
+         "fault 'the file is too short (6 bytes)' damaged\nlast 2 " + byFiles, 6, zeroTwo},
+        {"empty", cut(0), false, "[error] " + inSaves + " is damaged: the file is empty" + damaged,
+         "fault 'the file is empty' damaged\nlast 255 " + none, 0, free},
         {"a last slot past the slots", lastSlot(0x77), false,
-         "[error] s.cnf is damaged: its last slot 119 is not a slot" + damaged,
-         "fault 'its last slot 119 is not a slot' damaged\nlast 255 " + kept, 232},
+         "[error] " + inSaves + " is damaged: its last slot 119 is not a slot" + damaged,
+         "fault 'its last slot 119 is not a slot' damaged\nlast 255 " + kept, 232, zeroTwo},
+        {"longer than its records", tooLong, false,
+         "[error] " + inSaves + " is damaged: the file is longer than its records by 8 bytes" + damaged,
+         "fault 'the file is longer than its records by 8 bytes' damaged\nlast 2 " + kept, 232, zeroTwo},
         {"unreadable", whole, true,
-         "[error] could not read s.cnf: the file cannot be read (P: Permission denied)" + notKnown,
-         "fault 'the file cannot be read' unreadable\nlast 255 " + none, -1},
-        {"a folder", folder, false, "[error] could not read s.cnf: the file is a folder (P)" + notKnown,
-         "fault 'the file is a folder' unreadable\nlast 255 " + none, -1},
-        {"a pipe", pipe, false, "[error] could not read s.cnf: the file is not a regular file (P)" + notKnown,
-         "fault 'the file is not a regular file' unreadable\nlast 255 " + none, -1},
+         "[error] could not read " + inSaves + ": the file cannot be read (P: Permission denied)" + notKnown,
+         "fault 'the file cannot be read' unreadable\nlast 255 " + none, -1, free},
+        {"unreadable, slots 0 and 2 with their files", withSlotFiles(whole), true,
+         "[error] could not read " + inSaves + ": the file cannot be read (P: Permission denied)" + notKnown,
+         "fault 'the file cannot be read' unreadable\nlast 255 " + byFiles, -1, free},
+        {"a folder", folder, false, "[error] could not read " + inSaves + ": the file is a folder (P)" + notKnown,
+         "fault 'the file is a folder' unreadable\nlast 255 " + none, -1, free},
+        {"a pipe", pipe, false, "[error] could not read " + inSaves + ": the file is not a regular file (P)" + notKnown,
+         "fault 'the file is not a regular file' unreadable\nlast 255 " + none, -1, free},
         {"a link whose target is gone", gone, false,
-         "[error] could not read s.cnf: the file is a link whose target is gone (P)" + notKnown,
-         "fault 'the file is a link whose target is gone' unreadable\nlast 255 " + none, -1},
+         "[error] could not read " + inSaves + ": the file is a link whose target is gone (P)" + notKnown,
+         "fault 'the file is a link whose target is gone' unreadable\nlast 255 " + none, -1, free},
+        {"the Game folder's a folder, slots 0 and 2 with their files", withSlotFiles(inGame(folder)), false,
+         "[error] could not read s.cnf in the Game folder: the file is a folder (G); the slots it lists are not known "
+         "this run, each slot with a campaign file counts as used, and the next save writes s.cnf in the save "
+         "folder\n",
+         "fault 'the file is a folder'\nlast 255 " + byFiles, 0, zeroTwo},
+        {"the Game folder's cut to 100 bytes", inGame(cut(100)), false,
+         "[error] s.cnf in the Game folder is damaged: the file is too short (100 bytes); the slots it lists whole are "
+         "kept, each slot with a campaign file counts as used, and the next save writes them to s.cnf in the save "
+         "folder\n",
+         "fault 'the file is too short (100 bytes)' damaged\nlast 2 " + kept, 100, zeroTwo},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         mt::game::slotConfig() = {};
+        fs::remove_all(game() / "s.cnf");
         const std::string report = runOnSaveFile("s.cnf", k.make, k.asPlayer, slotListRun);
         const fs::path file = saves() / "s.cnf";
         const std::string log = withPath(k.log, "s.cnf");
         const bool replaced = k.held >= 0;
         EXPECT_EQ(report,
                   "read not whole\n" + log + k.state + "\nslot saved, list " +
-                      (replaced ? "saved\n" : "not saved\n[error] could not save s.cnf: the file could not be read\n"));
+                      (replaced ? "saved\n"
+                                : "not saved\n[error] could not save " + inSaves + ": the file could not be read\n"));
         EXPECT_TRUE(fs::is_regular_file(saves() / "c1.cmp"));
         if (replaced) {
             // What the list held, slot 1 saved and made the last one.
             std::vector<uint8_t> want(original.begin(), original.begin() + k.held);
             want.resize(232, 0);
+            std::copy(k.taken.begin(), k.taken.end(), want.begin() + 4);
             want[3] = 1;
             want[4 + 1] = 1;
             const std::string one = "Slot one";
@@ -213,6 +270,9 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
             EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
         }
     }
+    // The Game folder's copy stayed as it was made.
+    EXPECT_EQ(fx::readAll(game() / "s.cnf"), std::vector<uint8_t>(original.begin(), original.begin() + 100));
+    fs::remove(game() / "s.cnf");
     // KEPT: a last slot of 8, which the game never writes, continues slot 0
     // as in the original: no damage.
     mt::game::slotConfig() = {};
@@ -257,11 +317,14 @@ TEST_F(ConfigFiles, DifficultyFile) {
     for (bool inSaveDir : {false, true}) {
         const fs::path dir = inSaveDir ? saves() : game();
         if (inSaveDir) useSaveDir();
+        // A longer file is damaged (below), its values read all the same.
         for (size_t size : {16, 20}) {
             SCOPED_TRACE(testing::Message() << inSaveDir << " " << size);
             file = randomBytes(size);
             fx::writeFile(dir / "mt1.dfr", file);
-            ASSERT_TRUE(mt::game::cfgLoadDifficulty());
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(mt::game::cfgLoadDifficulty(), size == 16);
+            testing::internal::GetCapturedStderr();
             EXPECT_EQ(uint16_t(mt::game::difficulty().values[7]), file[14] | file[15] << 8);
             ASSERT_TRUE(mt::game::cfgSaveDifficulty());
             file.resize(16);
@@ -289,14 +352,21 @@ std::string difficultyRun() {
 }
 
 // "mt1.dfr" follows the slot list's rule: told once, naming it and the
-// fault; a short file's whole values kept and the next save writing it
-// whole; one that cannot be read (a folder, a pipe too) never replaced.
+// fault; a short or long file's whole values kept and the next save writing
+// it whole; one that cannot be read (a folder, a pipe too) never replaced,
+// nor the Game folder's copy read when the save folder has none, which
+// refuses no save.
 TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplaced) {
     const std::vector<uint8_t> original = fx::difficultyFile({3, 0, 4, 1, 5, 9, 2, 6});
     const auto cut = [&](size_t n) {
         return [&original, n](const fs::path& p) {
             fx::writeFile(p, std::vector<uint8_t>(original.begin(), original.begin() + ptrdiff_t(n)));
         };
+    };
+    const auto tooLong = [&](const fs::path& p) {
+        std::vector<uint8_t> b = original;
+        b.insert(b.end(), {7, 7, 7});
+        fx::writeFile(p, b);
     };
     const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
     const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
@@ -322,6 +392,9 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
          "fault 'the file is too short (10 bytes)' damaged\nvalues 3 0 4 1 5 1 1 1", true},
         {"cut to 15 bytes", cut(15), false, "[error] mt1.dfr is damaged: the file is too short (15 bytes)" + damaged,
          "fault 'the file is too short (15 bytes)' damaged\nvalues 3 0 4 1 5 9 2 1", true},
+        {"longer than its records", tooLong, false,
+         "[error] mt1.dfr is damaged: the file is longer than its records by 3 bytes" + damaged,
+         "fault 'the file is longer than its records by 3 bytes' damaged\nvalues 3 0 4 1 5 9 2 6", true},
         {"unreadable", cut(16), true,
          "[error] could not read mt1.dfr: the file cannot be read (P: Permission denied)" + kept,
          "fault 'the file cannot be read' unreadable\n" + builtIn, false},
@@ -329,10 +402,15 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
          "fault 'the file is a folder' unreadable\n" + builtIn, false},
         {"a pipe", pipe, false, "[error] could not read mt1.dfr: the file is not a regular file (P)" + kept,
          "fault 'the file is not a regular file' unreadable\n" + builtIn, false},
+        {"the Game folder's a folder", [this](const fs::path&) { fs::create_directories(game() / "mt1.dfr"); }, false,
+         "[error] could not read mt1.dfr: the file is a folder (G); the difficulty keeps its values, and the next save "
+         "writes mt1.dfr in the save folder\n",
+         "fault 'the file is a folder'\n" + builtIn, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         mt::game::difficulty() = {};
+        fs::remove_all(game() / "mt1.dfr");
         const std::string report = runOnSaveFile("mt1.dfr", k.make, k.asPlayer, difficultyRun);
         const fs::path file = saves() / "mt1.dfr";
         const std::string log = withPath(k.log, "mt1.dfr");

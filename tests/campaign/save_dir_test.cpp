@@ -179,7 +179,8 @@ TEST_F(SaveDir, ASaveGoneFromTheFolderIsNotStoodInForByTheGameFolder) {
         // One line a failure. Nothing stands under s.cnf's name: the next
         // save may write it again.
         EXPECT_EQ(err, "[error] could not load c3.cmp: " + gone + " (" + saves().string() +
-                           ")\n[error] could not read s.cnf: " + gone + " (" + saves().string() + ")\n");
+                           ")\n[error] could not read s.cnf in the save folder: " + gone + " (" + saves().string() +
+                           ")\n");
         EXPECT_FALSE(mt::game::slotConfig().read.unreadable);
         EXPECT_EQ(c::lastLoadFailure().reason, gone);
         EXPECT_EQ(mt::game::saveFileReadProblem("c3.cmp"), gone);
@@ -258,8 +259,10 @@ TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
         const std::string at = where.string() + "/";
         // One line a failure, naming what stands there.
         EXPECT_EQ(err, "[error] could not load c0.cmp: the file " + k.what + " (" + at +
-                           "c0.cmp)\n[error] could not read s.cnf: the file " + k.what + " (" + at +
-                           "s.cnf); the slots it lists are not known this run, and no save writes over it\n"
+                           "c0.cmp)\n[error] could not read s.cnf in the " + (k.inSaveDir ? "save" : "Game") +
+                           " folder: the file " + k.what + " (" + at +
+                           "s.cnf); the slots it lists are not known this run, each slot with a campaign file counts "
+                           "as used, and no save writes over it\n"
                            "[error] could not read mt1.dfr: the file " +
                            k.what + " (" + at +
                            "mt1.dfr); the difficulty keeps its values, and no save writes over it\n");
@@ -325,7 +328,8 @@ TEST_F(SaveDir, AFolderThatCannotBeSearchedFailsTheReadInsteadOfTheGameFolder) {
         std::error_code ec;  // the folder listable again, where it is one
         fs::permissions(saves(), fs::perms::owner_all, fs::perm_options::add, ec);
         const std::string folder = "the save folder " + k.problem + " (" + saves().string() + ")\n";
-        EXPECT_EQ(err, "[error] could not load c3.cmp: " + folder + "[error] could not read s.cnf: " + folder +
+        EXPECT_EQ(err, "[error] could not load c3.cmp: " + folder +
+                           "[error] could not read s.cnf in the save folder: " + folder +
                            "[error] could not read mt1.dfr: " + folder);
         EXPECT_EQ(c::lastLoadFailure().file, "c3.cmp");
         EXPECT_EQ(c::lastLoadFailure().reason, "the save folder " + k.problem);

@@ -296,7 +296,7 @@ TEST_F(CampaignScreenRig, AFailedSaveIsToldAndLeavesTheSlotUnnamed) {
              full.fail(saves() / "s.cnf");
              return full.reason();
          },
-         {"s.cnf"}, "v,N,a,m,e,Enter,Enter,n", true},
+         {"s.cnf in the save folder"}, "v,N,a,m,e,Enter,Enter,n", true},
     };
     const g::SlotConfig before = g::slotConfig();
     for (const Case& k : cases) {
@@ -523,9 +523,13 @@ TEST_F(CampaignScreenRig, ASlotListThatCouldNotBeReadWholeIsToldAndLosesNoSlot) 
         // Enter; Enter closes the refusal; n leaves.
         {"a folder",
          true,
-         {"Could not read s.cnf: the file is a folder", "Could not save s.cnf: the file could not be read"},
+         {"Could not read s.cnf in the save folder: the file is a folder",
+          "Could not save s.cnf in the save folder: the file could not be read"},
          "Enter,v,N,a,m,e,Enter,Enter,n"},
-        {"cut to 100 bytes", false, {"s.cnf is damaged: the file is too short (100 bytes)"}, "Enter,v,N,a,m,e,Enter,n"},
+        {"cut to 100 bytes",
+         false,
+         {"s.cnf in the save folder is damaged: the file is too short (100 bytes)"},
+         "Enter,v,N,a,m,e,Enter,n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -573,7 +577,7 @@ TEST_F(CampaignScreenRig, AFailedEraseLeavesTheSlotLoadable) {
     const fs::path blocked = saves() / "s.cnf";
     fx::FailingWrites full({blocked});
     NoticeWatch watch;
-    watch.texts = {"Could not save s.cnf: " + full.reason()};
+    watch.texts = {"Could not save s.cnf in the save folder: " + full.reason()};
     bool usedAfterErase = false;
     int lastAfterErase = -1;
     // Keys: x 1, AltE 2 (slot 3), Enter 3 (the notice); then slot 1's save

@@ -4,8 +4,11 @@
 // files they write and from screenshots by palette index.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,7 +110,12 @@ TEST_F(CampaignScreensProgram, RecruitShowsTheYearOnItsButton) {
 }
 
 TEST_F(CampaignScreensProgram, SavingIntoAFreeSlotShowsItAndNamesItLast) {
-    game.files().erase("s.cnf");  // no slot used yet
+    // No slot used yet, in a list read whole (without one, slot 0 would
+    // count as used by its file).
+    fx::SlotConfigFixture none = fx::SyntheticGame::slotConfig();
+    none.used = {};
+    none.lastSlot = g::kNoSlot;
+    game.files()["s.cnf"] = fx::slotConfigFile(none);
     // Keys in the prompt a frame or more apart: an Enter read in the pass
     // that redraws a typed character is taken as text.
     const std::string keys =
@@ -170,74 +178,189 @@ TEST_F(CampaignScreensProgram, AltEFreesTheFocusedSlot) {
 }
 
 // The slot list in the save folder cut short (its first 100 bytes still
-// hold slot 0), or left unreadable by a run with sudo: the player opens the
-// campaign screen and saves into slot 1. Told once in the log and on the
-// screen; the cut list keeps slot 0 and is written back whole with slot 1;
-// the unreadable one is never replaced, slot 1's file is written all the
-// same and the list's refusal told. (The list was passed over without a
-// word, and the save wrote it from the defaults: slot 0 lost.)
+// hold slot 0), or left unreadable by a run with sudo, or the Game folder's
+// list left so when the save folder has none: the player opens the campaign
+// screen and saves into slot 1. Told once in the log and on the screen,
+// naming the list's folder; the cut list keeps slot 0 and is written back
+// whole with slot 1; the unreadable one is never replaced, slot 1's file is
+// written all the same and the list's refusal told. The Game folder's list
+// is never written: the save folder's is, slot 0 used by its file. (The
+// list was passed over without a word, and the save wrote it from the
+// defaults: slot 0 lost. The Game folder's unreadable list refused the save
+// folder's at every save.)
 TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
     const std::vector<uint8_t> list = game.files().at("s.cnf");
     // The notice closed; slot 1's save button pressed, "New" typed, Enter.
     const std::string save =
         "Enter@campaign+0.3,Move-100_-100@campaign+0.6,Move-78_-55@campaign+0.7,Enter@campaign+1.0,"
         "N@campaign+1.6,e@campaign+2.0,w@campaign+2.4,Enter@campaign+2.8,";
+    enum class Spoilt { Cut, Locked, GameFolderLocked };
     struct Case {
         const char* name;
-        bool locked;
+        Spoilt spoilt;
         std::string keys;
-        std::vector<std::string> logged;  // each once; S the save folder
+        std::vector<std::string> logged;  // each once; S the save folder, G the Game folder
+        std::array<uint8_t, 8> used;      // in the list written
+        const char* slot0;                // slot 0's name there
     };
+    const std::string slot0(reinterpret_cast<const char*>(&list[12]));
     const Case cases[] = {
         {"cut",
-         false,
+         Spoilt::Cut,
          save + "n@campaign+3.6",
-         {"[error] s.cnf is damaged: the file is too short (100 bytes); the slots it lists whole are kept, and the "
-          "next save writes it whole\n"}},
+         {"[error] s.cnf in the save folder is damaged: the file is too short (100 bytes); the slots it lists whole "
+          "are kept, each slot with a campaign file counts as used, and the next save writes it whole\n"},
+         {1, 1, 0, 0, 0, 0, 0, 0},
+         slot0.c_str()},
         {"locked",
-         true,
+         Spoilt::Locked,
          save + "Enter@campaign+3.6,n@campaign+4.4",
-         {"[error] could not read s.cnf: the file cannot be read (S/s.cnf: Permission denied); the slots it lists "
-          "are not known this run, and no save writes over it\n",
-          "[error] could not save s.cnf: the file could not be read\n"}},
+         {"[error] could not read s.cnf in the save folder: the file cannot be read (S/s.cnf: Permission denied); "
+          "the slots it lists are not known this run, each slot with a campaign file counts as used, and no save "
+          "writes over it\n",
+          "[error] could not save s.cnf in the save folder: the file could not be read\n"},
+         {},
+         ""},
+        {"the Game folder's locked",
+         Spoilt::GameFolderLocked,
+         save + "n@campaign+3.6,Enter@campaign+4.4,n@campaign+5.0",
+         {"[error] could not read s.cnf in the Game folder: the file cannot be read (G/s.cnf: Permission denied); "
+          "the slots it lists are not known this run, each slot with a campaign file counts as used, and the next "
+          "save writes s.cnf in the save folder\n"},
+         {1, 1, 0, 0, 0, 0, 0, 0},
+         ""},
     };
-    game.writeTo(cwd.path() / "Game");
+    const fs::path data = cwd.path() / "Game";
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        fs::remove_all(data);
+        game.writeTo(data);
         fs::remove_all(saves());
         fx::writeFile(saves() / "c0.cmp", game.files().at("c0.cmp"));
-        if (k.locked)
-            fx::writeFile(saves() / "s.cnf", list);
-        else
+        if (k.spoilt == Spoilt::Locked) fx::writeFile(saves() / "s.cnf", list);
+        if (k.spoilt == Spoilt::Cut)
             fx::writeFile(saves() / "s.cnf", std::vector<uint8_t>(list.begin(), list.begin() + 100));
         fx::giveToPlayer(cwd.path(), false);
         fx::giveToPlayer(saves());
-        if (k.locked) fx::makeUnreadable(saves() / "s.cnf");
-        const fx::ProgramRun r =
-            fx::runProgramAsPlayer(program,
-                                   {"--data", (cwd.path() / "Game").string(), "--screen", "campaign", "--slot", "0",
-                                    "--save-dir", saves().string(), "--keys", k.keys},
-                                   cwd.path(), {}, 180);
+        if (k.spoilt == Spoilt::Locked) fx::makeUnreadable(saves() / "s.cnf");
+        if (k.spoilt == Spoilt::GameFolderLocked) fx::makeUnreadable(data / "s.cnf");
+        const fx::ProgramRun r = fx::runProgramAsPlayer(program,
+                                                        {"--data", data.string(), "--screen", "campaign", "--slot", "0",
+                                                         "--save-dir", saves().string(), "--keys", k.keys},
+                                                        cwd.path(), {}, 180);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
         for (std::string line : k.logged) {
             if (const size_t at = line.find("(S/"); at != std::string::npos) line.replace(at + 1, 1, saves().string());
+            if (const size_t at = line.find("(G/"); at != std::string::npos) line.replace(at + 1, 1, data.string());
             const size_t at = r.err.find(line);
             EXPECT_NE(at, std::string::npos) << line << r.err;
             EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
         }
         EXPECT_TRUE(fs::is_regular_file(saves() / "c1.cmp"));
+        EXPECT_EQ(fx::readAll(data / "s.cnf"), list);
         const std::vector<uint8_t> now = fx::readAll(saves() / "s.cnf");
-        if (k.locked) {
+        if (k.spoilt == Spoilt::Locked) {
             EXPECT_EQ(now, list);
             continue;
         }
         g::ConfigFile cnf;
         ASSERT_TRUE(g::parseConfig(now.data(), now.size(), cnf)) << now.size();
         EXPECT_EQ(cnf.lastSlot, 1);
-        EXPECT_EQ(cnf.used, (std::array<uint8_t, 8>{1, 1, 0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(std::string(cnf.names[0].data()), std::string(reinterpret_cast<const char*>(&list[12])));
+        EXPECT_EQ(cnf.used, k.used);
+        EXPECT_EQ(std::string(cnf.names[0].data()), k.slot0);
         EXPECT_EQ(std::string(cnf.names[1].data()), "New");
+    }
+}
+
+// The slot list of a save folder holding slots 0 and 2 (another campaign)
+// and the autosave, which names 0 and 2 with 2 the last, cannot be read
+// whole: cut short before slot 2's used flag, unreadable (a run with sudo
+// left it), a folder, a pipe or a link whose target is gone in its place,
+// or missing. Slot 2's file stands: the player saves into slot 2 and is
+// asked first (the answer no, twice, writes nothing), then loads slot 2 as
+// a used slot and leaves with it, into the autosave. The slot list shows
+// slot 2 taken. (Slot 2 showed as free: the save wrote over c2.cmp without
+// a question, and the load button did nothing.)
+TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
+    const std::vector<uint8_t> list = fx::slotConfigFile(fx::slotConfigFixture());
+    const std::vector<uint8_t> c2 = fx::campaignFile(fx::campaignFixture(2, 10, 24));
+    // Slot 2's save button pressed: asked, no; "e", "w" nothing; Enter
+    // presses it again: asked, no; then slot 2's load button: asked, yes;
+    // n leaves. (Without a question: "new" typed, Enter saves, n leaves.)
+    const std::string keys =
+        "Move-100_-100@campaign+0.6,Move-43_-55@campaign+0.7,Enter@campaign+1.0,n@campaign+1.6,e@campaign+2.0,"
+        "w@campaign+2.4,Enter@campaign+2.8,n@campaign+3.4,Move0_21@campaign+3.8,Enter@campaign+4.2,y@campaign+4.8,"
+        "n@campaign+5.4,Enter@campaign+6.0,n@campaign+6.6";
+    const auto cut = [&](size_t n) {
+        return [&list, n](const fs::path& p) {
+            fx::writeFile(p, std::vector<uint8_t>(list.begin(), list.begin() + ptrdiff_t(n)));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool locked;
+        bool told;  // a notice to close first
+    };
+    const Case cases[] = {
+        {"cut to 3 bytes", cut(3), false, true},
+        {"cut before slot 2's used flag", cut(6), false, true},
+        {"unreadable", [&](const fs::path& p) { fx::writeFile(p, list); }, true, true},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "keep"); }, false, true},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false, true},
+        {"a link whose target is gone",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "elsewhere" / "s.cnf", p); }, false, true},
+        {"missing", [](const fs::path&) {}, false, false},
+    };
+    const fs::path data = cwd.path() / "Game";
+    game.files().erase("s.cnf");  // nor in the Game folder
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(data);
+        game.writeTo(data);
+        fs::remove_all(saves());
+        fx::writeFile(saves() / "c0.cmp", game.files().at("c0.cmp"));
+        fx::writeFile(saves() / "c2.cmp", c2);
+        fx::writeFile(saves() / "c8.cmp", game.files().at("c8.cmp"));
+        k.make(saves() / "s.cnf");
+        const auto entry = fs::symlink_status(saves() / "s.cnf").type();
+        fx::giveToPlayer(cwd.path(), false);
+        fx::giveToPlayer(saves());
+        if (k.locked) fx::makeUnreadable(saves() / "s.cnf");
+        const fx::ProgramRun r =
+            fx::runProgramAsPlayer(program,
+                                   {"--data", data.string(), "--screen", "campaign", "--slot", "0", "--save-dir",
+                                    saves().string(), "--keys", (k.told ? "Enter@campaign+0.3," : "") + keys},
+                                   cwd.path(), {}, 180);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
+        EXPECT_EQ(fx::readAll(saves() / "c2.cmp"), c2);
+        EXPECT_EQ(fx::readAll(saves() / "c0.cmp"), game.files().at("c0.cmp"));
+        // Slot 2's campaign, loaded, left in the autosave.
+        g::CampaignHeader h;
+        std::vector<g::RosterEntry> entries;
+        ASSERT_TRUE(parse(saves() / "c8.cmp", h, entries));
+        EXPECT_EQ(h.slot, 8);
+        EXPECT_EQ(h.leaderId, 27);
+        EXPECT_EQ(entries.size(), 10u);
+        // Neither a load nor leaving writes the list.
+        EXPECT_EQ(fs::symlink_status(saves() / "s.cnf").type(), entry);
+    }
+    // Shown: slots 0 and 2 taken, 1 free (the "bos" frames (0, slot) at 25
+    // + 35 x slot, 8; the title tab's lines cross rows 2..4).
+    fs::remove_all(saves());
+    fx::writeFile(saves() / "c0.cmp", game.files().at("c0.cmp"));
+    fx::writeFile(saves() / "c2.cmp", c2);
+    cut(3)(saves() / "s.cnf");
+    auto shot =
+        shotAt(8.0, {"--screen", "campaign", "--slot", "0", "--keys", "Enter@campaign+0.3,Move100_100@campaign+0.6"});
+    ASSERT_TRUE(shot);
+    for (int slot : {0, 1, 2}) {
+        const int x = 25 + 35 * slot;
+        EXPECT_EQ(shot->count(x, 13, x + fx::kSlotSpriteW, 8 + fx::kSlotSpriteH, fx::campaignSetColour(0, 0, slot)),
+                  slot == 1 ? 0 : fx::kSlotSpriteW * (fx::kSlotSpriteH - 5))
+            << slot;
     }
 }
 

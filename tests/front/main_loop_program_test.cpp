@@ -420,8 +420,8 @@ TEST_F(MainLoopProgram, SlotListAndDifficultyThatCannotBeReadAreToldOnceAndKept)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string at = (data / "mt1.dfr").string();
     EXPECT_EQ(r.err,
-              "[error] s.cnf is damaged: the file is too short (100 bytes); the slots it lists whole are kept, and "
-              "the next save writes it whole\n"
+              "[error] s.cnf in the Game folder is damaged: the file is too short (100 bytes); the slots it lists "
+              "whole are kept, each slot with a campaign file counts as used, and the next save writes it whole\n"
               "[error] could not read mt1.dfr: the file is not a regular file (" +
                   at +
                   "); the difficulty keeps its values, and no save writes over it\n"

@@ -73,7 +73,8 @@ TEST_F(MainMenu, ContinueIsGreyedWithoutASavedCampaign) {
 }
 
 // An "s.cnf" that could not be read whole is told on the menu, where
-// Continue stands on it: once a run, naming the file and the fault.
+// Continue stands on it: once a run, naming the file, its folder and the
+// fault.
 TEST_F(MainMenu, ASlotListThatCouldNotBeReadWholeIsToldOnce) {
     struct Case {
         g::SmallFileRead read;
@@ -81,8 +82,12 @@ TEST_F(MainMenu, ASlotListThatCouldNotBeReadWholeIsToldOnce) {
         std::string notice;
     };
     const Case cases[] = {
-        {{"the file is a folder", false, true}, g::kNoSlot, "Could not read s.cnf: the file is a folder"},
-        {{"the file is too short (100 bytes)", true, false}, 2, "s.cnf is damaged: the file is too short (100 bytes)"},
+        {{"the file is a folder", false, true, "s.cnf in the save folder"},
+         g::kNoSlot,
+         "Could not read s.cnf in the save folder: the file is a folder"},
+        {{"the file is too short (100 bytes)", true, false, "s.cnf in the Game folder"},
+         2,
+         "s.cnf in the Game folder is damaged: the file is too short (100 bytes)"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.notice);

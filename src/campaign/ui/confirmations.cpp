@@ -25,8 +25,12 @@ bool ask(const std::string& question, int column, int y) {
     return answer == "y";
 }
 
+// A slot the list holds no name for (one taken by its campaign file when
+// the list could not be read whole) is named by that file.
 std::string aboutSlot(uint16_t head, int slot, uint16_t tail) {
-    return exe().dgString(head) + campaign::slotName(slot) + exe().dgString(tail);
+    std::string name = campaign::slotName(slot);
+    if (name.empty()) name = campaign::slotFileName(slot);
+    return exe().dgString(head) + name + exe().dgString(tail);
 }
 
 }  // namespace

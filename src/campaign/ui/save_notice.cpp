@@ -24,8 +24,8 @@ void tellSmallFileFault(const char* name, const SmallFileRead& read, bool& told)
     if (read.fault.empty() || told) return;
     told = true;
     // Neither text is mt.exe's: the original read these files without a check.
-    uiTellNotice(read.damaged ? std::string(name) + " is damaged: " + read.fault
-                              : std::string("Could not read ") + name + ": " + read.fault);
+    const std::string file = read.file.empty() ? std::string(name) : read.file;
+    uiTellNotice(read.damaged ? file + " is damaged: " + read.fault : "Could not read " + file + ": " + read.fault);
 }
 
 }  // namespace

@@ -39,10 +39,11 @@ void uiTellLoadFailed(const SaveFailure& failure);
 // current picture in the palette as loaded, closed with Enter or Esc.
 void uiTellNotice(const std::string& text);
 // "s.cnf" or "mt1.dfr" that could not be read or was damaged when last read
-// ("Could not read s.cnf: the file is a folder", "s.cnf is damaged: the
-// file is too short (100 bytes)"): told once a run, where the player first
-// meets the slots (the main menu's Continue, the campaign screen) or the
-// difficulty (its screen). Nothing when the file was read whole or missing.
+// ("Could not read s.cnf in the save folder: the file is a folder", "s.cnf
+// in the Game folder is damaged: the file is too short (100 bytes)"): told
+// once a run, where the player first meets the slots (the main menu's
+// Continue, the campaign screen) or the difficulty (its screen). Nothing
+// when the file was read whole or missing.
 void uiTellSlotListFault();
 void uiTellDifficultyFault();
 

@@ -7,6 +7,7 @@
 #include "../front_rig.h"
 #include "campaign/save_slots.h"
 #include "campaign/ui/dialogs.h"
+#include "fixtures/save_files.h"
 #include "platform/gfx/video_memory.h"
 
 namespace fronttest {
@@ -139,13 +140,25 @@ TEST_F(Prompt, TheFieldDrawsBesideTheQuestion) {
     EXPECT_EQ(runAt(kX + p + 8, kY + f, 0x12, shown), b);
 }
 
-class Confirm : public Prompt {};
+class Confirm : public Prompt {
+   protected:
+    void SetUp() override {
+        Prompt::SetUp();
+        fx::putSlotFileName(exe_);
+        installExe();
+    }
+};
 
+// A slot the list holds no name for (taken by its file when the list could
+// not be read whole) is asked about by its file.
 TEST_F(Confirm, QuestionsJoinTheSlotNameAndCentreOnTheirColumn) {
     g::campaign::setSlotName(3, "Hill 881");
-    const std::string load = fx::dsTextOf(fx::kLoadCampaignText) + "Hill 881" + fx::dsTextOf(fx::kLoadCampaignEnd);
-    const std::string replace =
-        fx::dsTextOf(fx::kReplaceCampaignText) + "Hill 881" + fx::dsTextOf(fx::kReplaceCampaignEnd);
+    g::campaign::setSlotName(5, "");
+    const auto about = [](uint16_t head, const std::string& name, uint16_t tail) {
+        return fx::dsTextOf(head) + name + fx::dsTextOf(tail);
+    };
+    const std::string load = about(fx::kLoadCampaignText, "Hill 881", fx::kLoadCampaignEnd);
+    const std::string replace = about(fx::kReplaceCampaignText, "Hill 881", fx::kReplaceCampaignEnd);
     struct Case {
         const char* name;
         bool (*ask)();
@@ -154,6 +167,10 @@ TEST_F(Confirm, QuestionsJoinTheSlotNameAndCentreOnTheirColumn) {
     } cases[] = {
         {"load", [] { return g::uiConfirmLoadCampaign(3); }, load, 184, 60},
         {"replace", [] { return g::uiConfirmReplaceCampaign(3); }, replace, 184, 60},
+        {"load a slot without a name", [] { return g::uiConfirmLoadCampaign(5); },
+         about(fx::kLoadCampaignText, "c5.cmp", fx::kLoadCampaignEnd), 184, 60},
+        {"replace a slot without a name", [] { return g::uiConfirmReplaceCampaign(5); },
+         about(fx::kReplaceCampaignText, "c5.cmp", fx::kReplaceCampaignEnd), 184, 60},
         {"end mission", [] { return g::uiConfirmEndMission(); }, fx::dsTextOf(fx::kEndMissionText), 160, 64},
         {"exit", [] { return g::uiConfirmExitDos(); }, fx::dsTextOf(fx::kExitDosText), 154, 64},
     };
