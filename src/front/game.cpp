@@ -59,7 +59,10 @@ void openLibraries() {
         size_t len = 0;
         while (len < kLibraryNameMax && record[len] != 0) ++len;
         const std::string name(reinterpret_cast<const char*>(record.data()), len);
-        if (!resources().openLib(name)) fatal("Couldn't open %s", name.c_str());
+        // One line: the archive and what is wrong with it ("Couldn't open
+        // LIB02.LIB: its directory is damaged: ..."); a missing one is named alone.
+        std::string why;
+        if (!resources().openLib(name, &why)) fatal("Couldn't open %s", (why.empty() ? name : why).c_str());
     }
 }
 

@@ -111,6 +111,48 @@ TEST(Program, MissingArchiveStopsTheGame) {
     EXPECT_NE(r.err.find("[error] Couldn't open " + game.libraryName(7) + "\n"), std::string::npos) << r.err;
 }
 
+// A damaged archive ends the game in one line that names the archive and
+// what is wrong with it: a directory that lost its names left every entry
+// "not found" ("Couldn't load PAL3.pal", naming no archive), and an empty
+// archive logged its fault and then the game's line about it.
+TEST(Program, ADamagedArchiveIsNamedWithWhatIsWrongInOneLine) {
+    constexpr int kArchive = fx::SyntheticGame::kScreenArchive;
+    using Damage = std::function<std::string(fx::KrlibWriter&, const std::filesystem::path&)>;
+    // Each writes the damaged archive over the whole one and gives what is wrong with it.
+    const std::vector<uint8_t> zeros(13, 0), noName = {0xB7, 0x01, 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"the directory overwritten with zeros",
+         [&](fx::KrlibWriter& w, const std::filesystem::path& lib) {
+             fx::writeFile(lib, w.setNameField(0, zeros).bytes());
+             return std::string("its directory is damaged: entry 0 (at offset 7) has no name");
+         }},
+        {"bytes that are no name",
+         [&](fx::KrlibWriter& w, const std::filesystem::path& lib) {
+             fx::writeFile(lib, w.setNameField(3, noName).bytes());
+             return std::string("its directory is damaged: entry 3 (at offset 61) holds no file name");
+         }},
+        {"an empty file",
+         [](fx::KrlibWriter&, const std::filesystem::path& lib) {
+             fx::writeFile(lib, std::vector<uint8_t>{});
+             return std::string("the file is empty, not a KRLIB archive");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::TempDir cwd;
+        fx::SyntheticGame game;
+        game.writeTo(cwd.path());
+        const std::string lib = game.libraryName(kArchive);
+        const std::string why = c.damage(game.archive(kArchive), cwd.path() / lib);
+        const auto r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "[error] Couldn't open " + lib + ": " + why + "\n");
+    }
+}
+
 // A copy of an archive that stopped short: its error lines name each entry
 // it lost, not the archive alone, line after line, and the entry the cut
 // runs through with the bytes it lost and those that remain. The readers
