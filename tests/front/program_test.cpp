@@ -90,7 +90,21 @@ TEST(Program, StartUpFailuresNameWhatIsWrong) {
     game.writeTo(wrongVersion.path());
     r = run({"--data", wrongVersion.str()}, cwd);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Game/mt.exe is not the MORV Team V1.0 executable this port supports.\n");
+    // The folder actually used: "Game/" named another than the one given with --data.
+    EXPECT_EQ(r.err, (wrongVersion.path() / "mt.exe").string() +
+                         " is not the MORV Team V1.0 executable this port supports.\n");
+
+    // A copy that stopped short was told as another version.
+    fx::TempDir cut;
+    fx::SyntheticGame().writeTo(cut.path());
+    const std::filesystem::path exe = cut.path() / "mt.exe";
+    const auto whole = std::filesystem::file_size(exe);
+    std::filesystem::resize_file(exe, whole / 2);
+    r = run({"--data", cut.str()}, cwd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, exe.string() + " is too short: " + std::to_string(whole / 2) + " bytes of the " +
+                         std::to_string(whole) +
+                         " its header gives. It is not the whole MORV Team V1.0 executable this port supports.\n");
 }
 
 TEST(Program, GameFolderInTheWorkingDirectoryIsFound) {

@@ -52,8 +52,9 @@ bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes, std::stri
         // The records and the end record after them, whose offset ends the last entry.
         const uint64_t directory = (uint64_t(count) + 1) * kRecordSize;
         if (!r.has(kHeaderSize, directory))
-            r.error("its directory of %u entries needs %llu bytes, the file has %zu", unsigned(count),
-                    static_cast<unsigned long long>(kHeaderSize + directory), r.size());
+            r.error("its directory of %u %s needs %llu bytes, the file has %zu", unsigned(count),
+                    count == 1 ? "entry" : "entries", static_cast<unsigned long long>(kHeaderSize + directory),
+                    r.size());
         ByteReader dir = r.sub(kHeaderSize, directory);
         std::vector<Entry> entries(count);
         for (uint16_t i = 0; i < count; ++i) {
