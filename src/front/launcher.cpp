@@ -127,7 +127,6 @@ struct PointerResetOnLeaving {
 };
 
 bool runStartMenu() {
-    front::rebaseKeyScript("launcher");
     launcherOpenPicture();
     const std::vector<Button> buttons = menuButtons();
     PointerResetOnLeaving pointerReset;

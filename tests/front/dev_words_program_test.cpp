@@ -83,6 +83,23 @@ TEST_F(DevWordsProgram, EveryCommandThatShowsAScreenTakesAKeyScript) {
     EXPECT_TRUE(std::filesystem::exists(copy_.folder() / "zuveride.cfg"));  // the Controller page saves on leaving
 }
 
+// A misspelt anchor kept the run waiting for it for ever, without a word.
+TEST_F(DevWordsProgram, AKeyScriptNamingNoAnchorIsToldAndTheKeySkipped) {
+    const std::string anchors =
+        " (the anchors are setup, title, menu, difficulty, recruit, campaign, intel, briefing, bull, insertion, "
+        "mission, extraction, debrief, speech)\n";
+    runCases({
+        {{"--screen", "difficulty", "--keys", "n@Difficulty+0.3,q@difficulty+0.3"},
+         0,
+         "[info] screen difficulty returned 1\n",
+         "[warn] key script: unknown anchor 'Difficulty' in 'n@Difficulty+0.3'" + anchors},
+        {{"--main-loop", "--keys", "Esc@bulletin+1,Esc@title+0.3,AltX@menu+0.5"},
+         0,
+         "",
+         "[warn] key script: unknown anchor 'bulletin' in 'Esc@bulletin+1'" + anchors},
+    });
+}
+
 TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
     runCases({
         {{"--screen", "intel", "--slot", "x"}, 1, "", "[error] --slot takes a slot number, not \"x\": --slot N\n"},
