@@ -12,12 +12,13 @@
 
 #include "front/game.h"
 #include "platform/base/crash.h"
-#include "platform/entry_args.h"
+#include "platform/base/devtools.h"
 #include "platform/base/error.h"
-#include "platform/files/exeimage.h"
-#include "platform/files/gamefs.h"
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
+#include "platform/entry_args.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/gamefs.h"
 #include "platform/system.h"
 
 namespace {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    mt::game::setProgramWords(args.programWords);
     g_interactive = args.shotFile.empty();
     mt::settings().screenshot_run = !args.shotFile.empty();
 

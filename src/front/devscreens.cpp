@@ -136,12 +136,13 @@ void checkFile(const SmallFile& f, const std::string& dir, Tally& t) {
 
 int cmpRoundTrip(const std::vector<std::string>& args) {
     // An empty name is no folder: "no save folder" would write the Game folder's own files.
+    // Refusals are error lines on standard error; the checks' lines are the command's output.
     if (args.empty() || args[0].empty()) {
-        std::printf("usage: --cmp-roundtrip DIR\n");
+        logError("usage: --cmp-roundtrip DIR");
         return 1;
     }
     if (args.size() > 1) {
-        std::printf("%s\n", strayWord("--cmp-roundtrip", args[1]).c_str());
+        logError("%s", strayWord("--cmp-roundtrip", args[1]).c_str());
         return 1;
     }
     const std::string& dir = args[0];
@@ -154,7 +155,7 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     std::error_code ec;
     fs::create_directories(fromUtf8(dir), ec);
     if (ec) {
-        std::fputs((escapeForLog("cannot create " + dir + ": " + ec.message()) + "\n").c_str(), stdout);
+        logError("%s", escapeForLog("cannot create " + dir + ": " + ec.message()).c_str());
         return 1;
     }
     // s.cnf is read once, with its check below: the campaign files' loads

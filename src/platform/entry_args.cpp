@@ -52,6 +52,12 @@ EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& v
             a.error = game::missingValue(*o);
             return a;
         }
+        if (game::findValueOption(kValueOptions, arg)) {
+            a.programWords.push_back(arg);
+            a.programWords.emplace_back(argv[i + 1]);
+        } else if (arg == "--fullscreen" || arg == "--no-aspect") {
+            a.programWords.push_back(arg);
+        }
         if (arg == "--data") {
             a.dataDir = argv[++i];
         } else if (arg == "--scale") {

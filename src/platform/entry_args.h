@@ -18,6 +18,9 @@ struct EntryArgs {
     std::string error;
     // "mt" in the place of the program name, then the words not taken here.
     std::vector<std::string> gameArgs{"mt"};
+    // The words taken here, values included, in order ("--data", "DIR"):
+    // a hint that writes a whole command line repeats them.
+    std::vector<std::string> programWords;
 };
 
 // `video` starts from the settings; argv[0] is the program name.

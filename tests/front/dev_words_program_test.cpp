@@ -116,10 +116,13 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          1,
          "",
          "[error] --controller-screen takes a page number, not \"two\": --controller-screen [PAGE 1..5]\n"},
-        {{"--play-mission", "5x"}, 2, "mission must be 1..80\n", ""},
-        {{"--sim-mission", "x1"}, 2, "mission must be 1..80\n", ""},
-        {{"--sim-mission", "1", "--ticks", "many"}, 2, "--ticks takes a number of ticks, not \"many\": --ticks N\n", ""},
-        {{"--sim-mission", "1", "--dt", "0.5"}, 2, "--dt takes a number of ticks, not \"0.5\": --dt D\n", ""},
+        {{"--play-mission", "5x"}, 2, "", "[error] mission must be 1..80\n"},
+        {{"--sim-mission", "x1"}, 2, "", "[error] mission must be 1..80\n"},
+        {{"--sim-mission", "1", "--ticks", "many"},
+         2,
+         "",
+         "[error] --ticks takes a number of ticks, not \"many\": --ticks N\n"},
+        {{"--sim-mission", "1", "--dt", "0.5"}, 2, "", "[error] --dt takes a number of ticks, not \"0.5\": --dt D\n"},
         {{"--view-world", "1", "frames", "x"}, 2, "", "frames takes a number, not \"x\": frames N\n"},
         {{"--view-world", "1", "camera", "1", "2", "x", "4", "5"},
          2,
@@ -144,8 +147,8 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          "[error] --slot takes a slot number, not \"\\x1b[2J\": --slot N\n"},
         {{"--sim-mission", "1", "--seed-skip", "\x07\xff"},
          2,
-         "--seed-skip takes a number, not \"\\x07\\xff\": --seed-skip K\n",
-         ""},
+         "",
+         "[error] --seed-skip takes a number, not \"\\x07\\xff\": --seed-skip K\n"},
     });
 }
 
@@ -158,17 +161,17 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
         {{"--screen", "nl\n"}, 1, "unknown screen nl\\x0a\n", ""},
         {{"--sim-mission", "1", "--log", path("none/log\n")},
          1,
-         "cannot write " + path("none/log\\x0a") + ": No such file or directory\n",
-         ""},
+         "",
+         "[error] cannot write " + path("none/log\\x0a") + ": No such file or directory\n"},
         {{"--screen", "caf\xc3\xa9\xc3"}, 1, "unknown screen caf\xc3\xa9\\xc3\n", ""},
         {{"--cmp-roundtrip", path("plain/new\x01")},
          1,
-         "cannot create " + path("plain/new\\x01") + ": Not a directory\n",
-         ""},
+         "",
+         "[error] cannot create " + path("plain/new\\x01") + ": Not a directory\n"},
         {{"--sim-mission", "1", "--log", path("none/log\x1b[1m.txt")},
          1,
-         "cannot write " + path("none/log\\x1b[1m.txt") + ": No such file or directory\n",
-         ""},
+         "",
+         "[error] cannot write " + path("none/log\\x1b[1m.txt") + ": No such file or directory\n"},
     });
 }
 
@@ -181,19 +184,26 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
         "zuveride 4 --main-loop\n";
     runCases({
         {{"--bench-view", "1", "frames", "2", "x"}, 2, "", "--bench-view takes no word \"x\"\n"},
-        {{"--cmp-roundtrip", folder, "x"}, 1, "--cmp-roundtrip takes no word \"x\"\n", ""},
+        {{"--cmp-roundtrip", folder, "x"}, 1, "", "[error] --cmp-roundtrip takes no word \"x\"\n"},
         {{"--controller-screen", "2", "3"}, 1, "", "[error] --controller-screen takes no word \"3\"\n"},
         {{"--impact-test", "hour", "9", "x"}, 2, "", "--impact-test takes no word \"x\"\n"},
+        // Each hint writes the whole line, which runs as written.
         {{"--main-loop", "--keys", "Esc", "5"},
          1,
          "",
          "[error] --main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
-         "--main-loop\n"},
+         "--main-loop --keys Esc\n"},
         {{"--main-loop", "t"},
          1,
          "",
          "[error] --main-loop takes no word \"t\": the original game's switches go before the command: zuveride t "
          "--main-loop\n"},
+        // The switches as DOS players wrote them got no hint.
+        {{"--main-loop", "-t", "--keys", "Esc"},
+         1,
+         "",
+         "[error] --main-loop takes no word \"-t\": the original game's switches go before the command: zuveride -t "
+         "--main-loop --keys Esc\n"},
         // --screen's options: the flow showed the menu, not mission 4.
         {{"t", "--main-loop", "--mission", "4"},
          1,
@@ -204,16 +214,27 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
          1,
          "",
          "[error] --main-loop takes no word \"--practice\"" + startAMission},
-        {{"--play-mission", "1", "x"}, 2, "--play-mission takes no word \"x\"\n", ""},
+        {{"--play-mission", "1", "x"}, 2, "", "[error] --play-mission takes no word \"x\"\n"},
         {{"--screen", "intel", "--mission", "3", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
-        {{"--screen", "intel", "--enhanced"},
+        // A hint naming the command alone listed the screens, or was a usage error.
+        {{"--screen", "intel", "--enhanced", "--keys", "Esc@intel+0.5"},
          1,
          "",
          "[error] --screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced "
-         "--screen\n"},
+         "--screen intel --keys Esc@intel+0.5\n"},
+        {{"t", "--play-mission", "5", "--original"},
+         2,
+         "",
+         "[error] --play-mission takes no word \"--original\": --original goes before the command: zuveride t "
+         "--original --play-mission 5\n"},
+        {{"--scale", "2", "--sim-mission", "5", "--ticks", "10", "--enhanced"},
+         2,
+         "",
+         "[error] --sim-mission takes no word \"--enhanced\": --enhanced goes before the command: zuveride --scale 2 "
+         "--enhanced --sim-mission 5 --ticks 10\n"},
         {{"--selftest-gfx", "--keys", "Esc", "x"}, 1, "", "[error] --selftest-gfx takes no word \"x\"\n"},
         {{"--setup-screen", "x", "--keys", "Esc"}, 1, "", "[error] --setup-screen takes no word \"x\"\n"},
-        {{"--sim-mission", "1", "x"}, 2, "--sim-mission takes no word \"x\"\n", ""},
+        {{"--sim-mission", "1", "x"}, 2, "", "[error] --sim-mission takes no word \"x\"\n"},
         {{"--test-f12", "x"}, 1, "", "[error] --test-f12 takes no word \"x\"\n"},
         {{"--test-heading", "x"}, 2, "", "--test-heading takes no word \"x\"\n"},
         {{"--test-pad", "x"}, 2, "", "[error] --test-pad takes no word \"x\"\n"},
@@ -354,7 +375,12 @@ TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
          1,
          "[error] --save-dir takes a folder, not \"\": --save-dir DIR\n",
          false},
-        {"an empty name for --cmp-roundtrip", {"--cmp-roundtrip", ""}, "", 1, "", false},
+        {"an empty name for --cmp-roundtrip",
+         {"--cmp-roundtrip", ""},
+         "",
+         1,
+         "[error] usage: --cmp-roundtrip DIR\n",
+         false},
         {"the environment's folder unusable and none named", campaign, unusable, 1,
          "[error] cannot create the save directory " + unusable + " (ZUVERIDE_SAVE_DIR): Not a directory\n", false},
     };
@@ -476,8 +502,8 @@ TEST_F(DevWordsProgram, ASimulationLogThatCannotBeWrittenIsToldWithTheReason) {
         // As the player: root writes in any folder.
         const fx::ProgramRun r = copy_.runAsPlayer({"--sim-mission", "1", "--ticks", "10", "--log", c.log}, 60);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-        EXPECT_EQ(fx::withoutStartUpLines(r.out), "cannot write " + c.log + ": " + c.reason + "\n");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(fx::withoutStartUpLines(r.out), "");
+        EXPECT_EQ(r.err, "[error] cannot write " + c.log + ": " + c.reason + "\n");
     }
     EXPECT_TRUE(std::filesystem::is_directory(copy_.folder() / "folder"));
     EXPECT_FALSE(std::filesystem::exists(locked / "sim.log"));
@@ -488,10 +514,10 @@ TEST_F(DevWordsProgram, TheSimulationsUsageNamesEveryOption) {
     runCases({
         {{"--sim-mission"},
          2,
-         "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
+         "",
+         "[error] usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
          "[--script idle|walk|hold|attack|demo|demo-back] [--craft b|u|a|g|G] [--summary] [--log FILE] "
-         "[--demo-run N] [--quiet-snapshots]\n",
-         ""},
+         "[--demo-run N] [--quiet-snapshots]\n"},
     });
 }
 
