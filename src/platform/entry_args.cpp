@@ -38,6 +38,11 @@ constexpr game::ValueOption kValueOptions[] = {
 
 }  // namespace
 
+bool isEntryOption(std::string_view word) {
+    return game::findValueOption(kValueOptions, word) || word == "--fullscreen" || word == "--no-aspect" ||
+           word == "--help";
+}
+
 EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& video) {
     EntryArgs a;
     a.video = video;

@@ -2,6 +2,7 @@
 // The program entry's own command-line options; everything else goes on to
 // the game entry in order.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/video/video_config.h"
@@ -27,5 +28,8 @@ struct EntryArgs {
 EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& video);
 
 extern const char* const kUsageText;
+
+// Whether `word` is one of the program's own options ("--data", "--help", ...).
+bool isEntryOption(std::string_view word);
 
 }  // namespace mt

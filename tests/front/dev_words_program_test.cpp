@@ -300,7 +300,15 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
         {{"-window", "800x600", "--shot", "x.bmp"},
          1,
          "",
-         "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number)\n"},
+         "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number): the "
+         "option is --window\n"},
+        // A word that is more than the switches is scanned for them, as the
+        // original did: digital sound went off without a word.
+        {{"window", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
+         0,
+         "[info] screen difficulty returned 1\n",
+         "[warn] \"window\" is no switch of the game (its switches are d, t, h, ? and a mission number): as the "
+         "original did, only its switch letters are taken (d: no digital sound)\n"},
         // The same behind a slash: scanned for switches and dropped, and the
         // campaign screen then wrote the Game folder's c8.cmp.
         {{"/save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
@@ -324,7 +332,7 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          "",
          "[error] \"5x\" is no mission number: a mission is written as its number, 1..80, alone or after the switch "
          "letters (5, t5)\n"},
-        {{"5", "12", "--shot", "x.bmp"}, 1, "", "[error] \"5\" and \"12\" both name a mission: name one\n"},
+        {{"5", "12", "--shot", "x.bmp"}, 1, "", "[error] \"5\" and \"12\" are two mission numbers: write one, 1..80\n"},
         // The program's own options and the game's switches are taken there.
         {{"--scale", "2", "--original", "d", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
          0,
@@ -434,7 +442,8 @@ TEST_F(DevWordsProgram, ANumberThatNamesNoMissionStartsTheMenuAndSaysSo) {
         const fx::ProgramRun r = copy_.run({number, "--shot", "x.bmp", "--shot-after", "1"}, 60);
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_EQ(r.err, "[warn] \"" + std::string(number) +
-                             "\" names no mission (missions are 1..80): the game starts at the menu\n");
+                             "\" names no mission (missions are 1..80): the game starts as it does without a mission "
+                             "number\n");
         // The title and the menu: no step of a mission's flow.
         EXPECT_EQ(fx::withoutStartUpLines(r.out),
                   "[info] preset: Original\n[info] screenshot x.bmp (320x200): saved\n");
