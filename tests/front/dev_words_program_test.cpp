@@ -134,6 +134,11 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          2,
          "",
          "enhanced takes a draw distance of 1% or more, or max, not \"-50%\": enhanced [native|N [D%|max]]\n"},
+        // A fraction got the generic "takes no word".
+        {{"--bench-view", "1", "enhanced", "2", "0.5%", "frames", "3"},
+         2,
+         "",
+         "enhanced takes a draw distance of 1% or more, or max, not \"0.5%\": enhanced [native|N [D%|max]]\n"},
         {{"--view-world", "1", "enhanced", "native", "0%", "--keys", "Esc@0.5"},
          2,
          "",
