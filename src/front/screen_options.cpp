@@ -49,7 +49,7 @@ std::string strayHint(std::string_view command, const std::vector<std::string>& 
     const std::string& word = args[i];
     const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
     if (command != kMainLoopName || word.empty()) return {};
-    if (std::string start = mainLoopOptionHint(word, value); !start.empty()) return start;
+    if (std::string start = mainLoopOptionHint(word, value, args, i); !start.empty()) return start;
     if (word.rfind("--", 0) == 0) return {};
     const MissionWord m = readMissionWord(word);
     if (namesAMission(m)) {
@@ -82,7 +82,8 @@ std::vector<std::string> mainLoopOptionWords() {
     return {std::string(kSaveDirOption.name), std::string(kKeysOption.name)};
 }
 
-std::string mainLoopOptionHint(std::string_view word, std::string_view value) {
+std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::vector<std::string>& args,
+                               size_t at) {
     const std::vector<std::string> screen = screenOptionWords(), loop = mainLoopOptionWords();
     if (std::find(screen.begin(), screen.end(), word) == screen.end() ||
         std::find(loop.begin(), loop.end(), word) != loop.end())
@@ -93,8 +94,14 @@ std::string mainLoopOptionHint(std::string_view word, std::string_view value) {
     if (const auto index = mt::numberWord(value);
         word == "--mission" && index && *index >= 0 && *index <= kLastMissionIndex) {
         const std::string number = std::to_string(*index + kFirstMission);
+        std::string line = "zuveride " + number + " " + command;
+        if (at + 1 < args.size()) {
+            std::vector<std::string> rest = args;
+            rest.erase(rest.begin() + long(at) + 1);  // --mission's value
+            line = lineMovingBefore(command, rest, at, {number});
+        }
         return flow + "mission " + number + " (--mission " + std::to_string(*index) +
-               ") plays alone with its number before the command: zuveride " + number + " " + command;
+               ") plays alone with its number before the command: " + line;
     }
     return flow + "a mission number (1..80) before the command plays that mission alone: zuveride 4 " + command;
 }

@@ -209,12 +209,13 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
          "",
          "[error] --main-loop takes no word \"-t\": the original game's switches go before the command: zuveride -t "
          "--main-loop --keys Esc\n"},
-        // --screen's options: the flow showed the menu, not mission 4.
-        {{"t", "--main-loop", "--mission", "4"},
+        // --screen's options: the flow showed the menu, not mission 4. The
+        // hint's line is the user's with the mission in --mission's place.
+        {{"t", "--main-loop", "--mission", "4", "--keys", "Esc"},
          1,
          "",
          "[error] --main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) plays "
-         "alone with its number before the command: zuveride 5 --main-loop\n"},
+         "alone with its number before the command: zuveride t 5 --main-loop --keys Esc\n"},
         {{"--main-loop", "--keys", "Esc", "--practice"},
          1,
          "",

@@ -58,7 +58,13 @@ bool runDevCommand(const std::vector<std::string>& args, int& exitCode) {
     size_t i = devCommandAt(args);
     if (i == 0) return false;
     std::vector<std::string> rest(args.begin() + long(i) + 1, args.end());
-    g_wordsBefore.assign(args.begin() + 1, args.begin() + long(i));
+    // The words before the command hold while it runs, whichever way it leaves.
+    struct WordsBefore {
+        explicit WordsBefore(std::vector<std::string> words) { g_wordsBefore = std::move(words); }
+        ~WordsBefore() { g_wordsBefore.clear(); }
+        WordsBefore(const WordsBefore&) = delete;
+        WordsBefore& operator=(const WordsBefore&) = delete;
+    } before({args.begin() + 1, args.begin() + long(i)});
     exitCode = registry().at(args[i]).handler(rest);
     return true;
 }

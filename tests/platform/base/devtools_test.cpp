@@ -65,14 +65,15 @@ TEST(DevCommands, APresetHintWritesTheWholeLine) {
     g::setProgramWords({});
     ASSERT_TRUE(g::runDevCommand({"mt", "--zz-hint", "5", "--original"}, code));
     EXPECT_EQ(hint, "--original goes before the command: zuveride --original --zz-hint 5");
+    // Once the command is done its words are forgotten: a hint written later knows none before it.
+    EXPECT_EQ(g::presetHint("--screen", {"intel", "--original"}, 1),
+              "--original goes before the command: zuveride --original --screen intel");
 }
 
 // A word a command does not take is named with what the command says of it.
 TEST(DevCommands, WhatACommandSaysOfAWordItDoesNotTake) {
     namespace g = mt::game;
-    int code = -1;
     g::setProgramWords({});
-    ASSERT_TRUE(g::runDevCommand({"mt", "--zz-alpha"}, code));  // no word before the command
     const struct {
         std::string said, want;
     } cases[] = {
