@@ -13,12 +13,12 @@
 #include "front/game.h"
 #include "platform/base/crash.h"
 #include "platform/base/devtools.h"
-#include "platform/base/error.h"
-#include "platform/base/log.h"
-#include "platform/base/settings.h"
 #include "platform/entry_args.h"
+#include "platform/base/error.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/gamefs.h"
+#include "platform/base/log.h"
+#include "platform/base/settings.h"
 #include "platform/system.h"
 
 namespace {
