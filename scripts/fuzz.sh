@@ -3,10 +3,14 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer in build/fuzz, and runs it
 # for SECONDS on a copy of its seed corpus (the committed seeds stay as they
 # are; new inputs collect in build/fuzz/corpus/NAME, crashes in
-# build/fuzz/artifacts/NAME). Further arguments go to libFuzzer. At the end it
-# says how many inputs a second the entry point ran and its slowest input.
+# build/fuzz/artifacts/NAME). Further arguments go to libFuzzer: libFuzzer
+# tries no input longer than 4096 bytes or the largest seed, so
+# -max_len=N reaches longer ones. At the end it says how many inputs a second
+# the entry point ran and its slowest input (libFuzzer counts that in whole
+# seconds).
 #   scripts/fuzz.sh krlib 60
 #   scripts/fuzz.sh model_table 60 -timeout=5
+#   scripts/fuzz.sh campaign_file 60 -max_len=65536
 # The build runs ZV_JOBS (default 4) compile jobs at once.
 set -euo pipefail
 if (($# < 2)); then
@@ -52,6 +56,13 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 fuzz_stat() { sed -n "s/^stat::$1: *//p" "$log" | tail -n 1; }
+# libFuzzer gives the slowest input's time in whole seconds only.
+slowest=$(fuzz_stat slowest_unit_time_sec)
+if [[ "$slowest" == 0 ]]; then
+  slowest="under 1 s"
+else
+  slowest="$slowest s (whole seconds)"
+fi
 echo "fuzz_$name: $(fuzz_stat average_exec_per_sec) executions a second, $(fuzz_stat number_of_executed_units) in all," \
-  "slowest input $(fuzz_stat slowest_unit_time_sec) s, exit status $status"
+  "slowest input $slowest, exit status $status"
 exit "$status"

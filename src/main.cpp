@@ -12,6 +12,7 @@
 
 #include "front/game.h"
 #include "platform/base/crash.h"
+#include "platform/base/devtools.h"
 #include "platform/entry_args.h"
 #include "platform/base/error.h"
 #include "platform/files/exeimage.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    mt::game::setProgramWords(args.programWords);
     g_interactive = args.shotFile.empty();
     mt::settings().screenshot_run = !args.shotFile.empty();
 
@@ -84,8 +86,17 @@ int main(int argc, char** argv) {
             "\"Game\" next to zuveride.exe.");
     }
     if (!mt::exe().load("mt.exe")) return startFailure("Could not read mt.exe from the Game folder.");
-    if (!mt::exe().looksLikeZuveRide())
-        return startFailure("Game/mt.exe is not the MORV Team V1.0 executable this port supports.");
+    // Named by the folder actually used (--data's, or the one the search
+    // found), and a copy that stopped short as such: its tables would be
+    // missing one by one later.
+    const mt::ExeImage& exe = mt::exe();
+    const std::string exeName = mt::escapeForLog(mt::gameFS().resolve("mt.exe"));
+    if (exe.fileSize() < exe.statedSize())
+        return startFailure(exeName + " is too short: " + std::to_string(exe.fileSize()) + " bytes of the " +
+                            std::to_string(exe.statedSize()) +
+                            " its header gives. It is not the whole MORV Team V1.0 executable this port supports.");
+    if (!exe.looksLikeZuveRide())
+        return startFailure(exeName + " is not the MORV Team V1.0 executable this port supports.");
 
     if (!mt::sys().init(args.video)) return 1;
     mt::sys().baseFolder = programDir;

@@ -187,14 +187,15 @@ std::string writesOverItsSaves(const std::string& dir, const Folders& where) {
 
 int cmpRoundTrip(const std::vector<std::string>& args) {
     // An empty name is no folder: "no save folder" would write the Game folder's own files.
+    // Refusals are error lines on standard error; the checks' lines are the command's output.
     if (args.empty() || args[0].empty()) {
-        std::printf("usage: --cmp-roundtrip DIR [--save-dir SAVES]\n");
+        logError("usage: --cmp-roundtrip DIR [--save-dir SAVES]");
         return 1;
     }
     std::optional<std::string> saveDirOption;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] != kSaveDirOption.name) {
-            std::printf("%s\n", strayWord("--cmp-roundtrip", args[i]).c_str());
+            logError("%s", strayWord("--cmp-roundtrip", args[i]).c_str());
             return 1;
         }
         const auto value = optionValue(args, i);
@@ -225,7 +226,7 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     std::error_code ec;
     fs::create_directories(fromUtf8(dir), ec);
     if (ec) {
-        std::fputs((escapeForLog("cannot create " + dir + ": " + ec.message()) + "\n").c_str(), stdout);
+        logError("%s", escapeForLog("cannot create " + dir + ": " + ec.message()).c_str());
         return 1;
     }
     if (const std::string refused = writesOverItsSaves(dir, where); !refused.empty()) {

@@ -27,6 +27,7 @@
 #include "platform/gfx/palette_fade.h"
 #include "platform/rng.h"
 #include "platform/base/settings.h"
+#include "platform/entry_args.h"
 #include "platform/system.h"
 #include "platform/ticker.h"
 #include "render/r3dhires.h"
@@ -59,7 +60,10 @@ void openLibraries() {
         size_t len = 0;
         while (len < kLibraryNameMax && record[len] != 0) ++len;
         const std::string name(reinterpret_cast<const char*>(record.data()), len);
-        if (!resources().openLib(name)) fatal("Couldn't open %s", name.c_str());
+        // One line: the archive and what is wrong with it ("Couldn't open
+        // LIB02.LIB: its directory is damaged: ..."); a missing one is named alone.
+        std::string why;
+        if (!resources().openLib(name, &why)) fatal("Couldn't open %s", (why.empty() ? name : why).c_str());
     }
 }
 
@@ -159,8 +163,37 @@ std::string strayDashOrSlash(const std::string& word, const std::string& command
     const std::string twoDashes = "--" + word.substr(1);
     if (!command.empty() && devCommandTakes(command, twoDashes))
         return text + ": " + twoDashes + " goes after the command: zuveride " + command + " ... " + twoDashes;
-    if (isGameSwitch(twoDashes)) return text + ": the option is " + twoDashes;
+    if (isGameSwitch(twoDashes) || isEntryOption(twoDashes)) return text + ": the option is " + twoDashes;
     return text;
+}
+
+// What the original's switch letters do, as a warning tells them.
+const char* switchEffect(char letter) {
+    switch (letter) {
+        case 'd': return "d: no digital sound";
+        case 't': return "t: no title screen";
+        default: return "h: the help";
+    }
+}
+
+// The warning for a word that holds more than the switches' letters
+// ("window"): the original scanned it for them and dropped the rest, so a
+// word meant as something else switched sound off or asked for the help.
+// "" for a word of switch letters alone, behind a - or a / too.
+std::string lettersTaken(const std::string& word) {
+    const size_t from = !word.empty() && (word[0] == '-' || word[0] == '/') ? 1 : 0;
+    if (word.size() > from && std::all_of(word.begin() + long(from), word.end(), switchCharacter)) return {};
+    std::string taken;  // d, t and h, each once, in the order they stand
+    for (const char c : word) {
+        char l = char(std::tolower(static_cast<unsigned char>(c)));
+        if (l == '?') l = 'h';
+        if ((l == 'd' || l == 't' || l == 'h') && taken.find(l) == std::string::npos) taken += l;
+    }
+    std::string text = "\"" + word + "\" is no switch of the game (its switches are d, t, h, ? and a mission number)";
+    if (taken.empty()) return text + ": it is ignored";
+    text += ": as the original did, only its switch letters are taken (";
+    for (size_t k = 0; k < taken.size(); ++k) text.append(k ? ", " : "").append(switchEffect(taken[k]));
+    return text + ")";
 }
 
 // What the entry says of the word that writes a mission number before the
@@ -219,7 +252,7 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
             refuse("\"" + arg + "\" is no mission number: a mission is written as its number, 1..80, alone or after " +
                    "the switch letters (5, t5)");
         } else if (m.kind == front::MissionWord::Kind::Number && !missionWord.empty()) {
-            refuse("\"" + missionWord + "\" and \"" + arg + "\" both name a mission: name one");
+            refuse("\"" + missionWord + "\" and \"" + arg + "\" are two mission numbers: write one, 1..80");
         } else if (m.kind == front::MissionWord::Kind::Number) {
             missionWord = arg;
             mission = m;
@@ -228,6 +261,9 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
 
     // The letters, in every word the number's digits aside; the first "?"
     // or "h" ends the program with the help.
+    for (size_t e = 1; e < positional.size(); ++e) {
+        if (std::string taken = lettersTaken(positional[e]); !taken.empty()) a.warnings.push_back(escapeForLog(taken));
+    }
     for (size_t e = 1; e < positional.size(); ++e) {
         for (const char c : positional[e]) {
             const char ch = char(std::tolower(static_cast<unsigned char>(c)));
@@ -247,9 +283,11 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
         a.mode = GameMode::CommandLineMission;
         a.missionIndex = uint32_t(mission.number - front::kFirstMission);
     } else if (!a.devMode) {
-        // KEPT: 0 and 81 start the menu, as in the original; the player is told why no mission plays.
-        a.warning =
-            escapeForLog("\"" + missionWord + "\" names no mission (missions are 1..80): the game starts at the menu");
+        // KEPT: 0 and 81 start the game as without a number, as in the original; the player is told why no
+        // mission plays.
+        a.warnings.push_back(escapeForLog("\"" + missionWord +
+                                          "\" names no mission (missions are 1..80): the game starts as it does "
+                                          "without a mission number"));
     }
     return a;
 }
@@ -272,11 +310,11 @@ int run(const std::vector<std::string>& argsIn) {
         return 1;
     }
     if (a.preset) settings().preset = *a.preset;
+    for (const std::string& warning : a.warnings) logWarn("%s", warning.c_str());
     if (a.help) {
         printHelp();
         throw QuitRequested();
     }
-    if (!a.warning.empty()) logWarn("%s", a.warning.c_str());
     GameState& state = g();
     if (a.noDigital) state.digitalSound = 0;
     if (a.noTitle) state.titlePending = 0;

@@ -23,7 +23,9 @@ int run(const std::vector<std::string>& args);
 // taken), a word with digits that is no mission number (front/switch_words.h:
 // "5x"), and a second word with a mission number. Before a command, a
 // mission number is refused unless it is 1..80 and the command --main-loop;
-// without one, a number outside 1..80 leads to the menu with `warning`.
+// without one, a number outside 1..80 leads to the menu with a warning. A
+// word that holds more than the switches' letters (window) is scanned for
+// them as the original did, with a warning naming the letters taken.
 struct GameArgs {
     bool devMode = false;
     std::optional<Preset> preset;  // the last of "--original" and "--enhanced", if any
@@ -34,7 +36,7 @@ struct GameArgs {
     GameMode mode = GameMode::NewCampaign;
     uint32_t missionIndex = 0;
     std::string error;    // a word the game cannot take: what to say of it
-    std::string warning;  // a word the game takes but cannot follow: what to tell
+    std::vector<std::string> warnings;  // words the game takes but cannot follow as written: what to tell
 };
 GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt);
 

@@ -127,7 +127,6 @@ struct PointerResetOnLeaving {
 };
 
 bool runStartMenu() {
-    front::rebaseKeyScript("launcher");
     launcherOpenPicture();
     // The settings the menu saves stand on "zuveride.cfg": the player learns
     // here that it was not read.

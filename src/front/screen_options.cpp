@@ -39,21 +39,31 @@ constexpr NumberOption kNumberOptions[] = {
 
 constexpr std::string_view kFlagOptions[] = {"--practice", "--sample"};
 
-// Where a word the command does not take belongs: the preset switches, and
-// for --main-loop the original game's switches and its mission number, are
-// read before the command. `value` is the word after it. A command line a
-// hint writes plays what it says: the mission as a plain number.
-std::string strayHint(std::string_view command, const std::string& word, const std::string& value) {
-    if (std::string preset = presetHint(command, word); !preset.empty()) return preset;
+// Where the word args[i], which the command does not take, belongs: the
+// preset switches, and for --main-loop the original game's switches and its
+// mission number, are read before the command. A command line a hint writes
+// is the user's whole line with the word moved there, and plays what it
+// says: the mission as a plain number.
+std::string strayHint(std::string_view command, const std::vector<std::string>& args, size_t i) {
+    if (std::string preset = presetHint(command, args, i); !preset.empty()) return preset;
+    const std::string& word = args[i];
+    const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
     if (command != kMainLoopName || word.empty()) return {};
-    if (std::string start = mainLoopOptionHint(word, value); !start.empty()) return start;
+    if (std::string start = mainLoopOptionHint(word, value, args, i); !start.empty()) return start;
     if (word.rfind("--", 0) == 0) return {};
     const MissionWord m = readMissionWord(word);
-    if (namesAMission(m)) return "a mission number goes before the command: " + mainLoopMissionLine(m);
+    if (namesAMission(m)) {
+        std::vector<std::string> number;
+        if (!m.switches.empty()) number.push_back(m.switches);
+        number.push_back(std::to_string(m.number));
+        return "a mission number goes before the command: " + lineMovingBefore(command, args, i, number);
+    }
     if (m.kind == MissionWord::Kind::Number) return "missions are 1..80";
     if (m.kind == MissionWord::Kind::NotANumber) return "a mission number (1..80) goes before the command, as a number";
-    if (word.find_first_not_of("dDtT") == std::string::npos)
-        return "the original game's switches go before the command: zuveride " + word + " " + std::string(command);
+    // The switches as DOS players wrote them too: -t, /d.
+    const size_t letters = word[0] == '-' || word[0] == '/' ? 1 : 0;
+    if (word.size() > letters && word.find_first_not_of("dDtT", letters) == std::string::npos)
+        return "the original game's switches go before the command: " + lineMovingBefore(command, args, i, {word});
     return {};
 }
 
@@ -72,7 +82,8 @@ std::vector<std::string> mainLoopOptionWords() {
     return {std::string(kSaveDirOption.name), std::string(kKeysOption.name)};
 }
 
-std::string mainLoopOptionHint(std::string_view word, std::string_view value) {
+std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::vector<std::string>& args,
+                               size_t at) {
     const std::vector<std::string> screen = screenOptionWords(), loop = mainLoopOptionWords();
     if (std::find(screen.begin(), screen.end(), word) == screen.end() ||
         std::find(loop.begin(), loop.end(), word) != loop.end())
@@ -83,8 +94,14 @@ std::string mainLoopOptionHint(std::string_view word, std::string_view value) {
     if (const auto index = mt::numberWord(value);
         word == "--mission" && index && *index >= 0 && *index <= kLastMissionIndex) {
         const std::string number = std::to_string(*index + kFirstMission);
+        std::string line = "zuveride " + number + " " + command;
+        if (at + 1 < args.size()) {
+            std::vector<std::string> rest = args;
+            rest.erase(rest.begin() + long(at) + 1);  // --mission's value
+            line = lineMovingBefore(command, rest, at, {number});
+        }
         return flow + "mission " + number + " (--mission " + std::to_string(*index) +
-               ") plays alone with its number before the command: zuveride " + number + " " + command;
+               ") plays alone with its number before the command: " + line;
     }
     return flow + "a mission number (1..80) before the command plays that mission alone: zuveride 4 " + command;
 }
@@ -99,7 +116,7 @@ Options parseOptions(const std::vector<std::string>& args, size_t first, std::st
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (std::find(own.begin(), own.end(), a) == own.end()) {
-            refuse(strayWord(command, a, strayHint(command, a, i + 1 < args.size() ? args[i + 1] : std::string())));
+            refuse(strayWord(command, a, strayHint(command, args, i)));
             continue;
         }
         if (a == "--practice") {

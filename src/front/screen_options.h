@@ -37,8 +37,11 @@ std::vector<std::string> screenOptionWords();
 std::vector<std::string> mainLoopOptionWords();
 // For an option of --screen written for --main-loop, how a mission is
 // started instead (`value`, the word after it, names the mission of
-// --mission); "" for any other word.
-std::string mainLoopOptionHint(std::string_view word, std::string_view value);
+// --mission); "" for any other word. With `args`, --main-loop's own words
+// in which args[at] is `word` and args[at + 1] its value, the line it writes
+// is the user's whole line with the mission before the command in their place.
+std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::vector<std::string>& args = {},
+                               size_t at = 0);
 
 // The arguments from `first` on, of the developer command `command`
 // (--screen or --main-loop, named in the messages): "--practice" and

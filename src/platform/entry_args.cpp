@@ -38,6 +38,11 @@ constexpr game::ValueOption kValueOptions[] = {
 
 }  // namespace
 
+bool isEntryOption(std::string_view word) {
+    return game::findValueOption(kValueOptions, word) || word == "--fullscreen" || word == "--no-aspect" ||
+           word == "--help";
+}
+
 EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& video) {
     EntryArgs a;
     a.video = video;
@@ -51,6 +56,12 @@ EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& v
         if (const game::ValueOption* o = game::findValueOption(kValueOptions, arg); o && i + 1 >= argc) {
             a.error = game::missingValue(*o);
             return a;
+        }
+        if (game::findValueOption(kValueOptions, arg)) {
+            a.programWords.push_back(arg);
+            a.programWords.emplace_back(argv[i + 1]);
+        } else if (arg == "--fullscreen" || arg == "--no-aspect") {
+            a.programWords.push_back(arg);
         }
         if (arg == "--data") {
             a.dataDir = argv[++i];

@@ -55,8 +55,8 @@ std::optional<int32_t> positionNumber(std::string_view word);
 bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
 // The draw distance after "enhanced" and a scale: "max" (0), or a percentage
 // of the original's, written "80%" or "80"; kNoDistance for a percentage
-// below 1 ("-50%", "0%"), which the viewers refuse; nullopt for a word that
-// is no distance.
+// below 1 ("-50%", "0%") or one that is no whole number ("0.5%"), which the
+// viewers refuse; nullopt for a word that is no distance.
 constexpr int32_t kNoDistance = -1;
 std::optional<int32_t> distanceWord(std::string_view word);
 

@@ -1,5 +1,6 @@
 // The viewers' command-line words: numbers parsed completely and checked for
 // range (the original's sscanf overflowed silently), and the option words.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -64,6 +65,17 @@ constexpr game::ValueOption kValueWords[] = {
     {"hour", "an hour", "H"},  game::kKeysOption,
 };
 
+// An optional sign, digits, a point and digits, with a digit somewhere.
+bool isDecimalFraction(std::string_view word) {
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
+    const size_t point = word.find('.');
+    if (point == std::string_view::npos || word.size() == 1) return false;
+    const auto allDigits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return allDigits(word.substr(0, point)) && allDigits(word.substr(point + 1));
+}
+
 }  // namespace
 
 std::optional<int32_t> distanceWord(std::string_view word) {
@@ -75,6 +87,10 @@ std::optional<int32_t> distanceWord(std::string_view word) {
     // renderer read the setting as the whole world when culling and as the
     // original's reach when choosing a band.
     if (d && *d < 1) return kNoDistance;
+    // A fraction ("0.5%", "1.5") is meant as a distance too, which the
+    // setting holds only in whole percent: told as a distance, not as a word
+    // the command does not take.
+    if (!d && isDecimalFraction(word)) return kNoDistance;
     return d;
 }
 

@@ -377,7 +377,7 @@ TEST(CmpRoundTripProgram, NothingToCheckFails) {
     const fs::path data = cwd.path() / "data";
     auto usage = fx::runProgram(ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip"}, cwd.path());
     EXPECT_EQ(usage.exitCode, 1);
-    EXPECT_NE(usage.out.find("usage: --cmp-roundtrip DIR [--save-dir SAVES]\n"), std::string::npos) << usage.out;
+    EXPECT_EQ(usage.err, "[error] usage: --cmp-roundtrip DIR [--save-dir SAVES]\n");
 }
 
 }  // namespace

@@ -83,6 +83,23 @@ TEST_F(DevWordsProgram, EveryCommandThatShowsAScreenTakesAKeyScript) {
     EXPECT_TRUE(std::filesystem::exists(copy_.folder() / "zuveride.cfg"));  // the Controller page saves on leaving
 }
 
+// A misspelt anchor kept the run waiting for it for ever, without a word.
+TEST_F(DevWordsProgram, AKeyScriptNamingNoAnchorIsToldAndTheKeySkipped) {
+    const std::string anchors =
+        " (the anchors are setup, title, menu, difficulty, recruit, campaign, intel, briefing, bull, insertion, "
+        "mission, extraction, debrief, speech)\n";
+    runCases({
+        {{"--screen", "difficulty", "--keys", "n@Difficulty+0.3,q@difficulty+0.3"},
+         0,
+         "[info] screen difficulty returned 1\n",
+         "[warn] key script: unknown anchor 'Difficulty' in 'n@Difficulty+0.3'" + anchors},
+        {{"--main-loop", "--keys", "Esc@bulletin+1,Esc@title+0.3,AltX@menu+0.5"},
+         0,
+         "",
+         "[warn] key script: unknown anchor 'bulletin' in 'Esc@bulletin+1'" + anchors},
+    });
+}
+
 TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
     runCases({
         {{"--screen", "intel", "--slot", "x"}, 1, "", "[error] --slot takes a slot number, not \"x\": --slot N\n"},
@@ -99,10 +116,13 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          1,
          "",
          "[error] --controller-screen takes a page number, not \"two\": --controller-screen [PAGE 1..5]\n"},
-        {{"--play-mission", "5x"}, 2, "mission must be 1..80\n", ""},
-        {{"--sim-mission", "x1"}, 2, "mission must be 1..80\n", ""},
-        {{"--sim-mission", "1", "--ticks", "many"}, 2, "--ticks takes a number of ticks, not \"many\": --ticks N\n", ""},
-        {{"--sim-mission", "1", "--dt", "0.5"}, 2, "--dt takes a number of ticks, not \"0.5\": --dt D\n", ""},
+        {{"--play-mission", "5x"}, 2, "", "[error] mission must be 1..80\n"},
+        {{"--sim-mission", "x1"}, 2, "", "[error] mission must be 1..80\n"},
+        {{"--sim-mission", "1", "--ticks", "many"},
+         2,
+         "",
+         "[error] --ticks takes a number of ticks, not \"many\": --ticks N\n"},
+        {{"--sim-mission", "1", "--dt", "0.5"}, 2, "", "[error] --dt takes a number of ticks, not \"0.5\": --dt D\n"},
         {{"--view-world", "1", "frames", "x"}, 2, "", "frames takes a number, not \"x\": frames N\n"},
         {{"--view-world", "1", "camera", "1", "2", "x", "4", "5"},
          2,
@@ -114,6 +134,11 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          2,
          "",
          "enhanced takes a draw distance of 1% or more, or max, not \"-50%\": enhanced [native|N [D%|max]]\n"},
+        // A fraction got the generic "takes no word".
+        {{"--bench-view", "1", "enhanced", "2", "0.5%", "frames", "3"},
+         2,
+         "",
+         "enhanced takes a draw distance of 1% or more, or max, not \"0.5%\": enhanced [native|N [D%|max]]\n"},
         {{"--view-world", "1", "enhanced", "native", "0%", "--keys", "Esc@0.5"},
          2,
          "",
@@ -127,8 +152,8 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          "[error] --slot takes a slot number, not \"\\x1b[2J\": --slot N\n"},
         {{"--sim-mission", "1", "--seed-skip", "\x07\xff"},
          2,
-         "--seed-skip takes a number, not \"\\x07\\xff\": --seed-skip K\n",
-         ""},
+         "",
+         "[error] --seed-skip takes a number, not \"\\x07\\xff\": --seed-skip K\n"},
     });
 }
 
@@ -141,17 +166,17 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
         {{"--screen", "nl\n"}, 1, "unknown screen nl\\x0a\n", ""},
         {{"--sim-mission", "1", "--log", path("none/log\n")},
          1,
-         "cannot write " + path("none/log\\x0a") + ": No such file or directory\n",
-         ""},
+         "",
+         "[error] cannot write " + path("none/log\\x0a") + ": No such file or directory\n"},
         {{"--screen", "caf\xc3\xa9\xc3"}, 1, "unknown screen caf\xc3\xa9\\xc3\n", ""},
         {{"--cmp-roundtrip", path("plain/new\x01")},
          1,
-         "cannot create " + path("plain/new\\x01") + ": Not a directory\n",
-         ""},
+         "",
+         "[error] cannot create " + path("plain/new\\x01") + ": Not a directory\n"},
         {{"--sim-mission", "1", "--log", path("none/log\x1b[1m.txt")},
          1,
-         "cannot write " + path("none/log\\x1b[1m.txt") + ": No such file or directory\n",
-         ""},
+         "",
+         "[error] cannot write " + path("none/log\\x1b[1m.txt") + ": No such file or directory\n"},
     });
 }
 
@@ -164,39 +189,58 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
         "zuveride 4 --main-loop\n";
     runCases({
         {{"--bench-view", "1", "frames", "2", "x"}, 2, "", "--bench-view takes no word \"x\"\n"},
-        {{"--cmp-roundtrip", folder, "x"}, 1, "--cmp-roundtrip takes no word \"x\"\n", ""},
+        {{"--cmp-roundtrip", folder, "x"}, 1, "", "[error] --cmp-roundtrip takes no word \"x\"\n"},
         {{"--controller-screen", "2", "3"}, 1, "", "[error] --controller-screen takes no word \"3\"\n"},
         {{"--impact-test", "hour", "9", "x"}, 2, "", "--impact-test takes no word \"x\"\n"},
+        // Each hint writes the whole line, which runs as written.
         {{"--main-loop", "--keys", "Esc", "5"},
          1,
          "",
          "[error] --main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
-         "--main-loop\n"},
+         "--main-loop --keys Esc\n"},
         {{"--main-loop", "t"},
          1,
          "",
          "[error] --main-loop takes no word \"t\": the original game's switches go before the command: zuveride t "
          "--main-loop\n"},
-        // --screen's options: the flow showed the menu, not mission 4.
-        {{"t", "--main-loop", "--mission", "4"},
+        // The switches as DOS players wrote them got no hint.
+        {{"--main-loop", "-t", "--keys", "Esc"},
+         1,
+         "",
+         "[error] --main-loop takes no word \"-t\": the original game's switches go before the command: zuveride -t "
+         "--main-loop --keys Esc\n"},
+        // --screen's options: the flow showed the menu, not mission 4. The
+        // hint's line is the user's with the mission in --mission's place.
+        {{"t", "--main-loop", "--mission", "4", "--keys", "Esc"},
          1,
          "",
          "[error] --main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) plays "
-         "alone with its number before the command: zuveride 5 --main-loop\n"},
+         "alone with its number before the command: zuveride t 5 --main-loop --keys Esc\n"},
         {{"--main-loop", "--keys", "Esc", "--practice"},
          1,
          "",
          "[error] --main-loop takes no word \"--practice\"" + startAMission},
-        {{"--play-mission", "1", "x"}, 2, "--play-mission takes no word \"x\"\n", ""},
+        {{"--play-mission", "1", "x"}, 2, "", "[error] --play-mission takes no word \"x\"\n"},
         {{"--screen", "intel", "--mission", "3", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
-        {{"--screen", "intel", "--enhanced"},
+        // A hint naming the command alone listed the screens, or was a usage error.
+        {{"--screen", "intel", "--enhanced", "--keys", "Esc@intel+0.5"},
          1,
          "",
          "[error] --screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced "
-         "--screen\n"},
+         "--screen intel --keys Esc@intel+0.5\n"},
+        {{"t", "--play-mission", "5", "--original"},
+         2,
+         "",
+         "[error] --play-mission takes no word \"--original\": --original goes before the command: zuveride t "
+         "--original --play-mission 5\n"},
+        {{"--scale", "2", "--sim-mission", "5", "--ticks", "10", "--enhanced"},
+         2,
+         "",
+         "[error] --sim-mission takes no word \"--enhanced\": --enhanced goes before the command: zuveride --scale 2 "
+         "--enhanced --sim-mission 5 --ticks 10\n"},
         {{"--selftest-gfx", "--keys", "Esc", "x"}, 1, "", "[error] --selftest-gfx takes no word \"x\"\n"},
         {{"--setup-screen", "x", "--keys", "Esc"}, 1, "", "[error] --setup-screen takes no word \"x\"\n"},
-        {{"--sim-mission", "1", "x"}, 2, "--sim-mission takes no word \"x\"\n", ""},
+        {{"--sim-mission", "1", "x"}, 2, "", "[error] --sim-mission takes no word \"x\"\n"},
         {{"--test-f12", "x"}, 1, "", "[error] --test-f12 takes no word \"x\"\n"},
         {{"--test-heading", "x"}, 2, "", "--test-heading takes no word \"x\"\n"},
         {{"--test-pad", "x"}, 2, "", "[error] --test-pad takes no word \"x\"\n"},
@@ -262,7 +306,15 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
         {{"-window", "800x600", "--shot", "x.bmp"},
          1,
          "",
-         "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number)\n"},
+         "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number): the "
+         "option is --window\n"},
+        // A word that is more than the switches is scanned for them, as the
+        // original did: digital sound went off without a word.
+        {{"window", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
+         0,
+         "[info] screen difficulty returned 1\n",
+         "[warn] \"window\" is no switch of the game (its switches are d, t, h, ? and a mission number): as the "
+         "original did, only its switch letters are taken (d: no digital sound)\n"},
         // The same behind a slash: scanned for switches and dropped, and the
         // campaign screen then wrote the Game folder's c8.cmp.
         {{"/save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
@@ -286,7 +338,7 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          "",
          "[error] \"5x\" is no mission number: a mission is written as its number, 1..80, alone or after the switch "
          "letters (5, t5)\n"},
-        {{"5", "12", "--shot", "x.bmp"}, 1, "", "[error] \"5\" and \"12\" both name a mission: name one\n"},
+        {{"5", "12", "--shot", "x.bmp"}, 1, "", "[error] \"5\" and \"12\" are two mission numbers: write one, 1..80\n"},
         // The program's own options and the game's switches are taken there.
         {{"--scale", "2", "--original", "d", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
          0,
@@ -337,7 +389,12 @@ TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
          1,
          "[error] --save-dir takes a folder, not \"\": --save-dir DIR\n",
          false},
-        {"an empty name for --cmp-roundtrip", {"--cmp-roundtrip", ""}, "", 1, "", false},
+        {"an empty name for --cmp-roundtrip",
+         {"--cmp-roundtrip", ""},
+         "",
+         1,
+         "[error] usage: --cmp-roundtrip DIR\n",
+         false},
         {"the environment's folder unusable and none named", campaign, unusable, 1,
          "[error] cannot create the save directory " + unusable + " (ZUVERIDE_SAVE_DIR): Not a directory\n", false},
     };
@@ -391,7 +448,8 @@ TEST_F(DevWordsProgram, ANumberThatNamesNoMissionStartsTheMenuAndSaysSo) {
         const fx::ProgramRun r = copy_.run({number, "--shot", "x.bmp", "--shot-after", "1"}, 60);
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_EQ(r.err, "[warn] \"" + std::string(number) +
-                             "\" names no mission (missions are 1..80): the game starts at the menu\n");
+                             "\" names no mission (missions are 1..80): the game starts as it does without a mission "
+                             "number\n");
         // The title and the menu: no step of a mission's flow.
         EXPECT_EQ(fx::withoutStartUpLines(r.out),
                   "[info] preset: Original\n[info] screenshot x.bmp (320x200): saved\n");
@@ -459,8 +517,8 @@ TEST_F(DevWordsProgram, ASimulationLogThatCannotBeWrittenIsToldWithTheReason) {
         // As the player: root writes in any folder.
         const fx::ProgramRun r = copy_.runAsPlayer({"--sim-mission", "1", "--ticks", "10", "--log", c.log}, 60);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-        EXPECT_EQ(fx::withoutStartUpLines(r.out), "cannot write " + c.log + ": " + c.reason + "\n");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(fx::withoutStartUpLines(r.out), "");
+        EXPECT_EQ(r.err, "[error] cannot write " + c.log + ": " + c.reason + "\n");
     }
     EXPECT_TRUE(std::filesystem::is_directory(copy_.folder() / "folder"));
     EXPECT_FALSE(std::filesystem::exists(locked / "sim.log"));
@@ -471,10 +529,10 @@ TEST_F(DevWordsProgram, TheSimulationsUsageNamesEveryOption) {
     runCases({
         {{"--sim-mission"},
          2,
-         "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
+         "",
+         "[error] usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
          "[--script idle|walk|hold|attack|demo|demo-back] [--craft b|u|a|g|G] [--summary] [--log FILE] "
-         "[--demo-run N] [--quiet-snapshots]\n",
-         ""},
+         "[--demo-run N] [--quiet-snapshots]\n"},
     });
 }
 

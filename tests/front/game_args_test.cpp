@@ -142,17 +142,20 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
          "\"-keys\"" + noSwitch + ": --keys goes after the command: zuveride --setup-screen ... --keys"},
         {{"mt", "-slot", "2", "--main-loop"}, 3, "\"-slot\"" + noSwitch},
         {{"mt", "-x", "--play-mission", "1"}, 2, "\"-x\"" + noSwitch},
-        {{"mt", "-window", "800x600"}, 0, "\"-window\"" + noSwitch},
+        // The program's own options written so are pointed to their -- form, as the game's are.
+        {{"mt", "-window", "800x600"}, 0, "\"-window\"" + noSwitch + ": the option is --window"},
+        {{"mt", "-data", "G", "--main-loop"}, 3, "\"-data\"" + noSwitch + ": the option is --data"},
+        {{"mt", "/no-aspect"}, 0, "\"/no-aspect\"" + noSwitch + ": the option is --no-aspect"},
         {{"mt", "5", "-d-t"}, 0, "\"-d-t\"" + noSwitch},
         {{"mt", "-"}, 0, "\"-\"" + noSwitch},
         {{"mt", "-original"}, 0, "\"-original\"" + noSwitch + ": the option is --original"},
-        {{"mt", "-help"}, 0, "\"-help\"" + noSwitch},
+        {{"mt", "-help"}, 0, "\"-help\"" + noSwitch + ": the option is --help"},
         {{"mt", "-t\x1b"}, 0, "\"-t\\x1b\"" + noSwitch},
         // The same words behind a slash, as DOS players wrote switches.
         {{"mt", "/save-dir", "S", "--screen", "campaign"},
          3,
          "\"/save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen ... --save-dir"},
-        {{"mt", "/window", "800x600"}, 0, "\"/window\"" + noSwitch},
+        {{"mt", "/window", "800x600"}, 0, "\"/window\"" + noSwitch + ": the option is --window"},
         {{"mt", "/Enhanced"}, 0, "\"/Enhanced\"" + noSwitch},
         {{"mt", "/enhanced"}, 0, "\"/enhanced\"" + noSwitch + ": the option is --enhanced"},
         {{"mt", "/home/user/Game"}, 0, "\"/home/user/Game\"" + noSwitch},
@@ -165,8 +168,10 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         {{"mt", "1d2"}, 0, "\"1d2\"" + noNumber},
         {{"mt", "x5", "--main-loop"}, 2, "\"x5\"" + noNumber},
         {{"mt", "-5-"}, 0, "\"-5-\"" + noSwitch},
-        {{"mt", "5", "12"}, 0, "\"5\" and \"12\" both name a mission: name one"},
-        {{"mt", "t5", "d", "-5", "--main-loop"}, 4, "\"t5\" and \"-5\" both name a mission: name one"},
+        {{"mt", "5", "12"}, 0, "\"5\" and \"12\" are two mission numbers: write one, 1..80"},
+        {{"mt", "t5", "d", "-5", "--main-loop"}, 4, "\"t5\" and \"-5\" are two mission numbers: write one, 1..80"},
+        // 0 names no mission: both words are numbers, not both missions.
+        {{"mt", "0", "5"}, 0, "\"0\" and \"5\" are two mission numbers: write one, 1..80"},
         {{"mt", "5x", "h"}, 0, "\"5x\"" + noNumber},  // refused before the help is read
         // Only --main-loop plays the mission the original's number names.
         {{"mt", "5", "--screen", "briefing"},
@@ -221,13 +226,17 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
 TEST(GameArgs, ANumberThatNamesNoMissionIsToldAndLeadsToTheMenu) {
     const struct {
         std::vector<std::string> args;
-        std::string warning;
+        std::string warning;  // "": none
     } cases[] = {
-        {{"mt", "0"}, "\"0\" names no mission (missions are 1..80): the game starts at the menu"},
-        {{"mt", "t", "81"}, "\"81\" names no mission (missions are 1..80): the game starts at the menu"},
-        {{"mt", "-00"}, "\"-00\" names no mission (missions are 1..80): the game starts at the menu"},
+        {{"mt", "0"},
+         "\"0\" names no mission (missions are 1..80): the game starts as it does without a mission number"},
+        {{"mt", "t", "81"},
+         "\"81\" names no mission (missions are 1..80): the game starts as it does without a mission number"},
+        {{"mt", "-00"},
+         "\"-00\" names no mission (missions are 1..80): the game starts as it does without a mission number"},
         {{"mt", "99999999999999999999"},
-         "\"99999999999999999999\" names no mission (missions are 1..80): the game starts at the menu"},
+         "\"99999999999999999999\" names no mission (missions are 1..80): the game starts as it does without a mission "
+         "number"},
         {{"mt", "80"}, ""},
         {{"mt", "1"}, ""},
         {{"mt", "d"}, ""},
@@ -239,10 +248,57 @@ TEST(GameArgs, ANumberThatNamesNoMissionIsToldAndLeadsToTheMenu) {
         SCOPED_TRACE(name);
         const mt::game::GameArgs a = mt::game::scanGameArgs(c.args, 0);
         EXPECT_EQ(a.error, "");
-        EXPECT_EQ(a.warning, c.warning);
+        EXPECT_EQ(a.warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
         if (!c.warning.empty()) {
             EXPECT_EQ(a.mode, kMenu);
         }
+    }
+}
+
+// A word that is more than the switches' letters was scanned for them, as
+// the original did, without a word: "window" turned digital sound off.
+TEST(GameArgs, AWordThatIsMoreThanSwitchLettersIsToldWhatWasTakenFromIt) {
+    const std::string noSwitch = " is no switch of the game (its switches are d, t, h, ? and a mission number)";
+    const struct {
+        std::vector<std::string> args;
+        size_t commandAt;
+        std::vector<std::string> warnings;
+        bool noDigital, noTitle, help;
+    } cases[] = {
+        {{"mt", "window"},
+         0,
+         {"\"window\"" + noSwitch + ": as the original did, only its switch letters are taken (d: no digital sound)"},
+         true,
+         false,
+         false},
+        {{"mt", "Tested", "--screen", "intel"},
+         2,
+         {"\"Tested\"" + noSwitch +
+          ": as the original did, only its switch letters are taken (t: no title screen, d: no digital sound)"},
+         true,
+         true,
+         false},
+        {{"mt", "what?"},
+         0,
+         {"\"what?\"" + noSwitch +
+          ": as the original did, only its switch letters are taken (h: the help, t: no "
+          "title screen)"},
+         false,
+         false,
+         true},
+        {{"mt", "original"}, 0, {"\"original\"" + noSwitch + ": it is ignored"}, false, false, false},
+        // Switch letters alone, behind a - or a / too, and mission numbers are what they say.
+        {{"mt", "dt", "-d", "/T", "t5"}, 0, {}, true, true, false},
+        {{"mt", "h"}, 0, {}, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const mt::game::GameArgs a = mt::game::scanGameArgs(c.args, c.commandAt);
+        EXPECT_EQ(a.error, "");
+        EXPECT_EQ(a.warnings, c.warnings);
+        EXPECT_EQ(a.noDigital, c.noDigital);
+        EXPECT_EQ(a.noTitle, c.noTitle);
+        EXPECT_EQ(a.help, c.help);
     }
 }
 

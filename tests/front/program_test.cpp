@@ -90,7 +90,21 @@ TEST(Program, StartUpFailuresNameWhatIsWrong) {
     game.writeTo(wrongVersion.path());
     r = run({"--data", wrongVersion.str()}, cwd);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Game/mt.exe is not the MORV Team V1.0 executable this port supports.\n");
+    // The folder actually used: "Game/" named another than the one given with --data.
+    EXPECT_EQ(r.err, (wrongVersion.path() / "mt.exe").string() +
+                         " is not the MORV Team V1.0 executable this port supports.\n");
+
+    // A copy that stopped short was told as another version.
+    fx::TempDir cut;
+    fx::SyntheticGame().writeTo(cut.path());
+    const std::filesystem::path exe = cut.path() / "mt.exe";
+    const auto whole = std::filesystem::file_size(exe);
+    std::filesystem::resize_file(exe, whole / 2);
+    r = run({"--data", cut.str()}, cwd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, exe.string() + " is too short: " + std::to_string(whole / 2) + " bytes of the " +
+                         std::to_string(whole) +
+                         " its header gives. It is not the whole MORV Team V1.0 executable this port supports.\n");
 }
 
 TEST(Program, GameFolderInTheWorkingDirectoryIsFound) {
@@ -109,6 +123,48 @@ TEST(Program, MissingArchiveStopsTheGame) {
     auto r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("[error] Couldn't open " + game.libraryName(7) + "\n"), std::string::npos) << r.err;
+}
+
+// A damaged archive ends the game in one line that names the archive and
+// what is wrong with it: a directory that lost its names left every entry
+// "not found" ("Couldn't load PAL3.pal", naming no archive), and an empty
+// archive logged its fault and then the game's line about it.
+TEST(Program, ADamagedArchiveIsNamedWithWhatIsWrongInOneLine) {
+    constexpr int kArchive = fx::SyntheticGame::kScreenArchive;
+    using Damage = std::function<std::string(fx::KrlibWriter&, const std::filesystem::path&)>;
+    // Each writes the damaged archive over the whole one and gives what is wrong with it.
+    const std::vector<uint8_t> zeros(13, 0), noName = {0xB7, 0x01, 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"the directory overwritten with zeros",
+         [&](fx::KrlibWriter& w, const std::filesystem::path& lib) {
+             fx::writeFile(lib, w.setNameField(0, zeros).bytes());
+             return std::string("its directory is damaged: entry 0 (at offset 7) has no name");
+         }},
+        {"bytes that are no name",
+         [&](fx::KrlibWriter& w, const std::filesystem::path& lib) {
+             fx::writeFile(lib, w.setNameField(3, noName).bytes());
+             return std::string("its directory is damaged: entry 3 (at offset 61) holds no file name");
+         }},
+        {"an empty file",
+         [](fx::KrlibWriter&, const std::filesystem::path& lib) {
+             fx::writeFile(lib, std::vector<uint8_t>{});
+             return std::string("the file is empty, not a KRLIB archive");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::TempDir cwd;
+        fx::SyntheticGame game;
+        game.writeTo(cwd.path());
+        const std::string lib = game.libraryName(kArchive);
+        const std::string why = c.damage(game.archive(kArchive), cwd.path() / lib);
+        const auto r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "[error] Couldn't open " + lib + ": " + why + "\n");
+    }
 }
 
 // A copy of an archive that stopped short: its error lines name each entry
@@ -218,8 +274,8 @@ TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
         {{"--screen", "intel", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
         {{"--main-loop", "--save-dir"}, 1, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
         {{"--setup-screen", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
-        {{"--play-mission", "1", "--keys", "Esc", "--save-dir"}, 2, "--save-dir needs a folder: --save-dir DIR\n", ""},
-        {{"--sim-mission", "1", "--log"}, 2, "--log needs a file name: --log FILE\n", ""},
+        {{"--play-mission", "1", "--keys", "Esc", "--save-dir"}, 2, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
+        {{"--sim-mission", "1", "--log"}, 2, "", "[error] --log needs a file name: --log FILE\n"},
         {{"--view-world", "1", "--keys"}, 2, "", "--keys needs a key script: --keys SPEC\n"},
         {{"--view-model", "0", "stand", "hour"}, 2, "", "hour needs an hour: hour H\n"},
         {{"--bench-view", "1", "frames"}, 2, "", "frames needs a number: frames N\n"},

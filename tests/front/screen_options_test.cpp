@@ -54,7 +54,7 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         {kScreen, {"intel", "--enhanced"}, with([](f::Options& o) {
              o.missing =
                  "--screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride "
-                 "--enhanced --screen";
+                 "--enhanced --screen intel";
          })},
         {kScreen, {"intel", "--Slot", "2"}, with([](f::Options& o) {
              o.missing = "--screen takes no word \"--Slot\"";
@@ -63,7 +63,7 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
              o.saveDir = "S";
              o.missing =
                  "--main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
-                 "--main-loop";
+                 "--main-loop --save-dir S";
          })},
         // The hint's command line plays the mission the word names, written
         // as a plain number; a word that names none gets no command line.
@@ -99,6 +99,12 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
              o.missing =
                  "--main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) "
                  "plays alone with its number before the command: zuveride 5 --main-loop";
+         })},
+        {kLoop, {"--keys", "Esc", "--mission", "4", "--save-dir", "S"}, with([&](f::Options& o) {
+             o.keys = "Esc", o.saveDir = "S";
+             o.missing =
+                 "--main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) "
+                 "plays alone with its number before the command: zuveride 5 --main-loop --keys Esc --save-dir S";
          })},
         {kLoop, {"--mission", "79"}, with([&](f::Options& o) {
              o.missing =

@@ -78,11 +78,10 @@ constexpr int kWgLateShot = 300;
 constexpr int kWgIntelShot = 40;
 constexpr int kWgRoadSteps = 100000;  // idle steps of the in-process road
 
-// The start menu's keys before the script: Original plays at once; Enhanced
-// turns modern gameplay on in the Setup page first.
-const char* wgLauncherKeys(bool enhanced) {
-    return enhanced ? "s@launcher+0.3,m@setup+0.3,Esc@setup+0.6,e@setup+1," : "o@launcher+0.3,";
-}
+// The start menu's keys before the script, timed from the script's start
+// (the start menu sets no anchor: it is the first screen): Original plays at
+// once; Enhanced turns modern gameplay on in the Setup page first.
+const char* wgLauncherKeys(bool enhanced) { return enhanced ? "s@0.3,m@setup+0.3,Esc@setup+0.6,e@setup+1," : "o@0.3,"; }
 
 std::string wgPresetName(bool enhanced) { return enhanced ? "Enhanced" : "Original"; }
 

@@ -24,6 +24,12 @@ TEST(EntryArgs, DefaultsAndGameArguments) {
     EXPECT_EQ(a.gameArgs, (Words{"mt", "--original", "5"}));
     EXPECT_EQ(a.video.scale, 2);
 
+    // The words taken, as written, for a hint that repeats the whole line.
+    a = parse(
+        {"--data", "G", "--play-mission", "5", "--fullscreen", "--shot-after", "2s", "--original", "--no-aspect"});
+    EXPECT_EQ(a.gameArgs, (Words{"mt", "--play-mission", "5", "--original"}));
+    EXPECT_EQ(a.programWords, (Words{"--data", "G", "--fullscreen", "--shot-after", "2s", "--no-aspect"}));
+
     a = parse({"--misspelt", "word"});
     EXPECT_EQ(a.gameArgs, (Words{"mt", "--misspelt", "word"}));
 

@@ -34,7 +34,7 @@ namespace mt::game::mission {
 namespace {
 
 constexpr const char* kPlayCommand = "--play-mission";
-constexpr const char* kPlayUsage = "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]\n";
+constexpr const char* kPlayUsage = "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]";
 constexpr int kMissions = 80;
 constexpr uint8_t kEmpty = 255;
 constexpr ValueOption kPlayOptions[] = {kKeysOption, kSaveDirOption};
@@ -50,18 +50,13 @@ std::function<void()>& pleaseWaitPanel() {
     return panel;
 }
 
-void playPrint(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
-
 // A later option wins. What to say of the first word the command cannot
 // take (an option as the last word, an empty save folder, a word that is no
 // option); "" when it takes them all.
 std::string readPlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
     for (size_t i = 1; i < args.size(); ++i) {
         const ValueOption* option = findValueOption(kPlayOptions, args[i]);
-        if (!option) return strayWord(kPlayCommand, args[i], presetHint(kPlayCommand, args[i]));
+        if (!option) return strayWord(kPlayCommand, args[i], presetHint(kPlayCommand, args, i));
         const auto value = optionValue(args, i);
         if (!value) return missingValue(*option);
         if (option->name == kKeysOption.name) {
@@ -171,21 +166,22 @@ int playMission(const PlayOptions& o) {
 
 }  // namespace
 
+// A refusal is an error line on standard error, as every error of the log.
 int playMissionCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
-        playPrint(kPlayUsage);
+        logError("%s", kPlayUsage);
         return 2;
     }
     // A word that is no number ("5x") is no mission either.
     const int64_t mission = int64_t(mt::numberWord(args[0]).value_or(0)) - 1;
     if (mission < 0 || mission >= kMissions) {
-        playPrint("mission must be 1..80\n");
+        logError("mission must be 1..80");
         return 2;
     }
     PlayOptions o;
     o.mission = int(mission);
     if (const std::string missing = readPlayOptions(args, o); !missing.empty()) {
-        playPrint((missing + "\n").c_str());
+        logError("%s", missing.c_str());
         return 2;
     }
     return playMission(o);

@@ -50,7 +50,7 @@ constexpr const char* kSimCommand = "--sim-mission";
 constexpr const char* kSimUsage =
     "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
     "[--script idle|walk|hold|attack|demo|demo-back] [--craft b|u|a|g|G] [--summary] [--log FILE] "
-    "[--demo-run N] [--quiet-snapshots]\n";
+    "[--demo-run N] [--quiet-snapshots]";
 
 struct RunOptions {
     int mission = 0;  // 0..79
@@ -117,7 +117,7 @@ RunOptions readOptions(const std::vector<std::string>& args) {
         }
         const ValueOption* option = findValueOption(kSimValueOptions, w);
         if (!option) {
-            o.missing = strayWord(kSimCommand, w, presetHint(kSimCommand, w));
+            o.missing = strayWord(kSimCommand, w, presetHint(kSimCommand, args, i));
             break;
         }
         const auto value = optionValue(args, i);
@@ -357,9 +357,10 @@ int simulate(const RunOptions& o) {
     return 0;
 }
 
+// Refusals and failures of the command are error lines on standard error,
+// apart from the run's own log.
 void cannotWrite(const std::string& name, const std::string& why) {
-    std::fputs((escapeForLog("cannot write " + name + ": " + why) + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    logError("%s", escapeForLog("cannot write " + name + ": " + why).c_str());
 }
 
 int runMission(const RunOptions& o) {
@@ -393,21 +394,18 @@ int runMission(const RunOptions& o) {
 
 int simMissionCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fputs(kSimUsage, stdout);
-        std::fflush(stdout);
+        logError("%s", kSimUsage);
         return 2;
     }
     // A word that is no number ("5x") is no mission either.
     const int64_t mission = int64_t(mt::numberWord(args[0]).value_or(0)) - 1;
     if (mission < 0 || mission > 79) {
-        std::fputs("mission must be 1..80\n", stdout);
-        std::fflush(stdout);
+        logError("mission must be 1..80");
         return 2;
     }
     RunOptions o = readOptions(args);
     if (!o.missing.empty()) {
-        std::fputs((o.missing + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        logError("%s", o.missing.c_str());
         return 2;
     }
     o.mission = int(mission);

@@ -22,6 +22,23 @@ std::map<std::string, Entry>& registry() {
     return commands;
 }
 
+// The words of the command line a hint repeats: the program's own options,
+// and the game's words before the running command.
+std::vector<std::string> g_programWords, g_wordsBefore;
+
+// A word as a POSIX shell reads it back: bare when it holds nothing the
+// shell would act on, else in single quotes.
+std::string shellWord(const std::string& word) {
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("_./:=@%+,-").find(c) != std::string_view::npos;
+    };
+    if (!word.empty() && std::all_of(word.begin(), word.end(), plain)) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace
 
 size_t devCommandAt(const std::vector<std::string>& args) {
@@ -41,6 +58,13 @@ bool runDevCommand(const std::vector<std::string>& args, int& exitCode) {
     size_t i = devCommandAt(args);
     if (i == 0) return false;
     std::vector<std::string> rest(args.begin() + long(i) + 1, args.end());
+    // The words before the command hold while it runs, whichever way it leaves.
+    struct WordsBefore {
+        explicit WordsBefore(std::vector<std::string> words) { g_wordsBefore = std::move(words); }
+        ~WordsBefore() { g_wordsBefore.clear(); }
+        WordsBefore(const WordsBefore&) = delete;
+        WordsBefore& operator=(const WordsBefore&) = delete;
+    } before({args.begin() + 1, args.begin() + long(i)});
     exitCode = registry().at(args[i]).handler(rest);
     return true;
 }
@@ -104,10 +128,30 @@ std::string strayWord(std::string_view command, std::string_view word, std::stri
     return escapeForLog(text);
 }
 
-std::string presetHint(std::string_view command, std::string_view word) {
+void setProgramWords(std::vector<std::string> words) { g_programWords = std::move(words); }
+
+std::string commandLine(const std::vector<std::string>& words) {
+    std::string line = "zuveride";
+    for (const std::string& w : g_programWords) line.append(" ").append(shellWord(w));
+    for (const std::string& w : words) line.append(" ").append(shellWord(w));
+    return line;
+}
+
+std::string lineMovingBefore(std::string_view command, const std::vector<std::string>& args, size_t i,
+                             const std::vector<std::string>& before) {
+    std::vector<std::string> line = g_wordsBefore;
+    line.insert(line.end(), before.begin(), before.end());
+    line.emplace_back(command);
+    for (size_t k = 0; k < args.size(); ++k)
+        if (k != i) line.push_back(args[k]);
+    return commandLine(line);
+}
+
+std::string presetHint(std::string_view command, const std::vector<std::string>& args, size_t i) {
+    if (i >= args.size()) return {};
+    const std::string& word = args[i];
     if (word != "--original" && word != "--enhanced") return {};
-    std::string text(word);
-    return text.append(" goes before the command: zuveride ").append(word).append(" ").append(command);
+    return word + " goes before the command: " + lineMovingBefore(command, args, i, {word});
 }
 
 }  // namespace mt::game

@@ -71,9 +71,24 @@ std::string notAValue(const ValueOption& option, std::string_view word);
 // "COMMAND takes no word "WORD"", then ": HINT" when a hint is given, the
 // word escaped as the log escapes it.
 std::string strayWord(std::string_view command, std::string_view word, std::string_view hint = {});
+// The program's own options as the user wrote them, values included
+// ("--data", "DIR"): the program entry takes them before the game sees the
+// rest, and a hint that writes a command line repeats them.
+void setProgramWords(std::vector<std::string> words);
+// The command line "zuveride WORDS": the program's own options, then
+// `words`, each as a shell reads it back (quoted where it needs it).
+std::string commandLine(const std::vector<std::string>& words);
+// The command line the user wrote, with the command's own word args[i] left
+// out and `before` written just before the command (after the game's words
+// that stood there).
+std::string lineMovingBefore(std::string_view command, const std::vector<std::string>& args, size_t i,
+                             const std::vector<std::string>& before);
 // The hint for a command that plays with the preset the game entry reads:
-// "--original" and "--enhanced" go before the command ("" for other words).
-std::string presetHint(std::string_view command, std::string_view word);
+// "--original" and "--enhanced" go before the command. `args` are the
+// command's own words, args[i] the one it does not take; the hint writes
+// the whole command line with that word moved before the command, so that
+// it runs as written ("" for other words).
+std::string presetHint(std::string_view command, const std::vector<std::string>& args, size_t i);
 // The option words of a command's table of value options and of its options
 // that stand alone, for its registration.
 std::vector<std::string> optionWords(std::span<const ValueOption> values,

@@ -49,6 +49,9 @@ bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
         uint32_t end = uint32_t(pages) * 512;
         if (lastPage != 0) end = end + lastPage - 512;
         end = uint32_t(std::min<uint64_t>(end, r.size()));
+        // The size the header gives, without the wrap: what a whole copy holds.
+        const uint64_t stated =
+            pages == 0 ? 0 : uint64_t(pages) * 512 - (lastPage == 0 ? 0 : 512 - std::min<uint16_t>(lastPage, 512));
         const uint32_t start = uint32_t(headerParagraphs) * 16;
         if (start >= end) r.error("the load module would start at offset %u, at or after its end at offset %u", start, end);
 
@@ -56,6 +59,8 @@ bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
         std::vector<uint8_t> image(module.begin(), module.end());
         if (image.size() < kMinSize) image.resize(kMinSize, 0);
         image_ = std::move(image);
+        fileSize_ = r.size();
+        statedSize_ = stated;
         return true;
     } catch (const ReadError& e) {
         logError("%s", e.what());

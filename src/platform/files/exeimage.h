@@ -36,6 +36,10 @@ class ExeImage {
     std::string dgString(uint16_t offset) const;
 
     bool looksLikeZuveRide() const;
+    // The file's size, and the size its MZ header gives it: a copy that
+    // stopped short is smaller than its header says (0 and 0 before a load).
+    uint64_t fileSize() const { return fileSize_; }
+    uint64_t statedSize() const { return statedSize_; }
 
     const std::vector<uint8_t>& image() const { return image_; }
     bool empty() const { return image_.empty(); }
@@ -44,6 +48,7 @@ class ExeImage {
     uint32_t dgValue(uint16_t offset, uint32_t width) const;
 
     std::vector<uint8_t> image_;
+    uint64_t fileSize_ = 0, statedSize_ = 0;
 };
 
 ExeImage& exe();

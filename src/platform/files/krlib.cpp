@@ -22,6 +22,15 @@ constexpr size_t kMethod3Header = 20;
 // and refusing it keeps a forged 4 GiB size from being allocated.
 bool plausibleSize(uint64_t unpacked, uint64_t packed) { return unpacked <= packed * 9 + 18; }
 
+// An entry's name is a DOS file name: printable ASCII up to its NUL. A
+// directory overwritten (with zeros, or bytes that are no names) loses its
+// names, and every entry of it would then be "not found" with no word of the
+// archive; such an archive is refused when it is opened, naming it.
+bool plausibleName(std::string_view name) {
+    if (name.empty()) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 }  // namespace
 
 Resources& resources() {
@@ -29,24 +38,32 @@ Resources& resources() {
     return list;
 }
 
-bool KRLib::open(const std::string& name) {
+bool KRLib::open(const std::string& name, std::string* why) {
     std::vector<uint8_t> bytes;
     if (!gameFS().readFile(name, bytes)) return false;
-    return parse(name, std::move(bytes));
+    return parse(name, std::move(bytes), why);
 }
 
-bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes) {
+bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes, std::string* why) {
     try {
         const ByteReader r(bytes.data(), bytes.size(), name);
         if (r.size() == 0) r.error("the file is empty, not a KRLIB archive");
         if (r.size() <= 6 || std::memcmp(r.data(), "KRLIB", 5) != 0) r.error("not a KRLIB archive");
         const uint16_t count = r.u16At(5);
         // The records and the end record after them, whose offset ends the last entry.
-        ByteReader dir = r.sub(kHeaderSize, (uint64_t(count) + 1) * kRecordSize);
+        const uint64_t directory = (uint64_t(count) + 1) * kRecordSize;
+        if (!r.has(kHeaderSize, directory))
+            r.error("its directory of %u %s needs %llu bytes, the file has %zu", unsigned(count),
+                    count == 1 ? "entry" : "entries", static_cast<unsigned long long>(kHeaderSize + directory),
+                    r.size());
+        ByteReader dir = r.sub(kHeaderSize, directory);
         std::vector<Entry> entries(count);
         for (uint16_t i = 0; i < count; ++i) {
             Entry& e = entries[i];
             e.name = dir.text(kNameWidth);
+            if (!plausibleName(e.name))
+                r.error("its directory is damaged: entry %u (at offset %zu) %s", unsigned(i),
+                        kHeaderSize + size_t(i) * kRecordSize, e.name.empty() ? "has no name" : "holds no file name");
             e.method = dir.u8();
             e.offset = dir.u32();
             // The length is not stored: the next record's offset ends the entry.
@@ -59,7 +76,10 @@ bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes) {
         }
         entries_ = std::move(entries);
     } catch (const ReadError& e) {
-        logError("%s", e.what());
+        if (why)
+            *why = e.what();
+        else
+            logError("%s", e.what());
         return false;
     }
     name_ = name;
@@ -132,9 +152,9 @@ std::string EntryRead::damaged(std::string_view name, std::string_view what) con
     return text;
 }
 
-bool Resources::openLib(const std::string& name) {
+bool Resources::openLib(const std::string& name, std::string* why) {
     KRLib lib;
-    if (!lib.open(name)) return false;
+    if (!lib.open(name, why)) return false;
     libs_.push_back(std::move(lib));
     return true;
 }

@@ -23,11 +23,12 @@ class KRLib {
         uint32_t statedLength = 0;
     };
 
-    // False (with one error line naming the archive and the offset) for a
-    // damaged archive, and quietly for a missing one.
-    bool open(const std::string& name);
+    // False (with one error line naming the archive and what is wrong) for a
+    // damaged archive, and quietly for a missing one. With `why` the line is
+    // not logged but handed back there, for a caller that tells it itself.
+    bool open(const std::string& name, std::string* why = nullptr);
     // Parses an archive already in memory (open reads the file, then this).
-    bool parse(const std::string& name, std::vector<uint8_t> bytes);
+    bool parse(const std::string& name, std::vector<uint8_t> bytes, std::string* why = nullptr);
     int find(std::string_view name) const;
     // False for an index out of range, and with one error line naming the
     // archive, the entry and the offset when the entry is damaged. An entry
@@ -60,7 +61,8 @@ struct EntryRead {
 
 class Resources {
    public:
-    bool openLib(const std::string& name);
+    // As KRLib::open.
+    bool openLib(const std::string& name, std::string* why = nullptr);
     void add(KRLib lib) { libs_.push_back(std::move(lib)); }
     bool read(std::string_view name, std::vector<uint8_t>& out) const;
     // The same, and which archive answered.

@@ -23,21 +23,31 @@ constexpr int kScriptPadRelease = 0x20100;  // + row
 constexpr int kScriptMotion = 0x10000;      // + (dx & 0xFF) << 8 | (dy & 0xFF)
 constexpr int kScriptPadControls = 24;
 
+// The anchors a key script can name: each is set when its screen opens (the
+// Setup page, the title, the main menu, the campaign screens, the insertion
+// and extraction scenes) or a mission starts. A script naming anything else
+// would wait for it for ever, so the parser refuses it. The start menu sets
+// none: no developer command shows it.
+inline constexpr std::string_view kScriptAnchors[] = {
+    "setup",    "title", "menu",      "difficulty", "recruit",    "campaign", "intel",
+    "briefing", "bull",  "insertion", "mission",    "extraction", "debrief",  "speech",
+};
+
 struct KeyScriptEntry {
     double time = 0;  // seconds after the script start or the anchor
     int code = 0;
     std::string anchor;  // empty: measured from the script start
 };
 
-// Replaces the script (and every anchor) by the parsed spec; unknown keys are
-// reported and skipped.
+// Replaces the script (and every anchor) by the parsed spec; unknown keys and
+// anchors are reported and skipped.
 void setKeyScript(const std::string& spec);
 // For a command (named `command` in the messages) whose only option is
 // `--keys SPEC`: sets the script it names. False, with the usage line logged
 // and no script set, when the option is the last word or another word is
 // given.
 bool setKeyScriptFromArgs(std::string_view command, const std::vector<std::string>& args);
-// Sets the anchor `name` to now, creating or moving it.
+// Sets the anchor `name` (one of kScriptAnchors) to now, creating or moving it.
 void rebaseKeyScript(const std::string& name);
 // The raw reader: the next due entry's key code unchanged, 0 when none.
 int scriptedBiosKey();

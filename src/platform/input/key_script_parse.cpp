@@ -1,6 +1,7 @@
 // The key script's text form: "key", "key@seconds" or "key@anchor+seconds",
 // separated by commas.
 #include <cstdlib>
+#include <string>
 
 #include "platform/input/key_script.h"
 #include "platform/base/log.h"
@@ -62,6 +63,19 @@ int keyCode(const std::string& text) {
     return -1;
 }
 
+bool knownAnchor(const std::string& name) {
+    for (std::string_view a : kScriptAnchors)
+        if (name == a) return true;
+    return false;
+}
+
+// "setup, title, ..., speech"
+std::string anchorList() {
+    std::string list;
+    for (std::string_view a : kScriptAnchors) list.append(list.empty() ? "" : ", ").append(a);
+    return list;
+}
+
 }  // namespace
 
 std::vector<KeyScriptEntry> parseKeyScript(const std::string& spec) {
@@ -94,6 +108,11 @@ std::vector<KeyScriptEntry> parseKeyScript(const std::string& spec) {
         e.code = keyCode(key);
         if (e.code < 0) {
             logWarn("key script: unknown key '%s'", key.c_str());
+            continue;
+        }
+        if (!e.anchor.empty() && !knownAnchor(e.anchor)) {
+            logWarn("key script: unknown anchor '%s' in '%s' (the anchors are %s)", e.anchor.c_str(), token.c_str(),
+                    anchorList().c_str());
             continue;
         }
         prev = e.time;

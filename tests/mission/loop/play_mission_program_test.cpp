@@ -59,27 +59,29 @@ class PlayMissionProgram : public testing::Test {
 TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
     struct Case {
         std::vector<std::string> words;
-        const char* line;
+        std::string line;
     };
+    const std::string data = (cwd.path() / "Game").string();
     const std::vector<Case> cases = {
-        {{}, "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]\n"},
-        {{"0"}, "mission must be 1..80\n"},
-        {{"81"}, "mission must be 1..80\n"},
-        {{"word"}, "mission must be 1..80\n"},
+        {{}, "usage: --play-mission <1..80> [--keys SPEC] [--save-dir DIR]"},
+        {{"0"}, "mission must be 1..80"},
+        {{"81"}, "mission must be 1..80"},
+        {{"word"}, "mission must be 1..80"},
         // Past int's range: atoi's reading without its undefined overflow.
-        {{"99999999999999999999"}, "mission must be 1..80\n"},
-        {{"-4294967295"}, "mission must be 1..80\n"},
+        {{"99999999999999999999"}, "mission must be 1..80"},
+        {{"-4294967295"}, "mission must be 1..80"},
         // An option as the last word has no value.
-        {{"1", "--keys"}, "--keys needs a key script: --keys SPEC\n"},
-        {{"1", "--keys", "Esc", "--save-dir"}, "--save-dir needs a folder: --save-dir DIR\n"},
+        {{"1", "--keys"}, "--keys needs a key script: --keys SPEC"},
+        {{"1", "--keys", "Esc", "--save-dir"}, "--save-dir needs a folder: --save-dir DIR"},
         // No folder: "no save folder" would write the Game folder's own files.
-        {{"1", "--save-dir", ""}, "--save-dir takes a folder, not \"\": --save-dir DIR\n"},
+        {{"1", "--save-dir", ""}, "--save-dir takes a folder, not \"\": --save-dir DIR"},
         // A word it does not take is refused, not skipped.
-        {{"1", "2"}, "--play-mission takes no word \"2\"\n"},
-        {{"1", "--keys", "Esc", "--slot", "2"}, "--play-mission takes no word \"--slot\"\n"},
-        {{"1", "--original"},
-         "--play-mission takes no word \"--original\": --original goes before the command: zuveride --original "
-         "--play-mission\n"},
+        {{"1", "2"}, "--play-mission takes no word \"2\""},
+        {{"1", "--keys", "Esc", "--slot", "2"}, "--play-mission takes no word \"--slot\""},
+        // The hint is the whole line: the command alone was a usage error.
+        {{"1", "--original", "--keys", "Esc@mission+1"},
+         "--play-mission takes no word \"--original\": --original goes before the command: zuveride --data " + data +
+             " --original --play-mission 1 --keys Esc@mission+1"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--play-mission"};
@@ -87,7 +89,9 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
         SCOPED_TRACE(args.size() > 1 ? args[1] : "no words");
         const fx::ProgramRun r = play(args);
         EXPECT_EQ(r.exitCode, 2) << r.err;
-        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        // A refusal is an error line on standard error, as the log's errors are.
+        EXPECT_NE(r.err.find("[error] " + c.line + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(c.line), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("play-mission: member"), std::string::npos) << r.out;
     }
 }

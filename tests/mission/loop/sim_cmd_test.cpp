@@ -24,59 +24,62 @@ namespace {
 TEST_F(SimCommandTest, ArgumentsOutOfRangeOrMissingAnswerTwoWithTheirLine) {
     struct Case {
         std::vector<std::string> args;
-        std::string out;
+        std::string said;
     };
     // Every option it takes: the usage left out the demo scripts, --demo-run and --quiet-snapshots.
     const std::string usage =
         "usage: --sim-mission <1..80> [--ticks N] [--seed-skip K] [--dt D] "
         "[--script idle|walk|hold|attack|demo|demo-back] [--craft b|u|a|g|G] [--summary] [--log FILE] "
-        "[--demo-run N] [--quiet-snapshots]\n";
+        "[--demo-run N] [--quiet-snapshots]";
     const Case cases[] = {
         {{}, usage},
-        {{"0"}, "mission must be 1..80\n"},
-        {{"81"}, "mission must be 1..80\n"},
-        {{"x"}, "mission must be 1..80\n"},
-        {{"-2147483648"}, "mission must be 1..80\n"},
-        {{"99999999999999999999"}, "mission must be 1..80\n"},  // beyond int: saturated, not undefined
+        {{"0"}, "mission must be 1..80"},
+        {{"81"}, "mission must be 1..80"},
+        {{"x"}, "mission must be 1..80"},
+        {{"-2147483648"}, "mission must be 1..80"},
+        {{"99999999999999999999"}, "mission must be 1..80"},  // beyond int: saturated, not undefined
         // An option as the last word has no value.
-        {{"1", "--ticks"}, "--ticks needs a number of ticks: --ticks N\n"},
-        {{"1", "--summary", "--seed-skip"}, "--seed-skip needs a number: --seed-skip K\n"},
-        {{"1", "--dt"}, "--dt needs a number of ticks: --dt D\n"},
-        {{"1", "--script"}, "--script needs a script name: --script idle|walk|hold|attack|demo|demo-back\n"},
-        {{"1", "--script", "attack", "--craft"}, "--craft needs a craft letter: --craft b|u|a|g|G\n"},
-        {{"1", "--log"}, "--log needs a file name: --log FILE\n"},
-        {{"1", "--demo-run"}, "--demo-run needs a distance: --demo-run N\n"},
+        {{"1", "--ticks"}, "--ticks needs a number of ticks: --ticks N"},
+        {{"1", "--summary", "--seed-skip"}, "--seed-skip needs a number: --seed-skip K"},
+        {{"1", "--dt"}, "--dt needs a number of ticks: --dt D"},
+        {{"1", "--script"}, "--script needs a script name: --script idle|walk|hold|attack|demo|demo-back"},
+        {{"1", "--script", "attack", "--craft"}, "--craft needs a craft letter: --craft b|u|a|g|G"},
+        {{"1", "--log"}, "--log needs a file name: --log FILE"},
+        {{"1", "--demo-run"}, "--demo-run needs a distance: --demo-run N"},
         // A word it does not take is refused, not skipped: the run would be another one.
-        {{"1", "--ticks", "10", "2"}, "--sim-mission takes no word \"2\"\n"},
-        {{"1", "--sumary"}, "--sim-mission takes no word \"--sumary\"\n"},
+        {{"1", "--ticks", "10", "2"}, "--sim-mission takes no word \"2\""},
+        {{"1", "--sumary"}, "--sim-mission takes no word \"--sumary\""},
         {{"1", "--enhanced"},
          "--sim-mission takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced "
-         "--sim-mission\n"},
+         "--sim-mission 1"},
         {{"1", "--script", "wlak"},
-         "--script takes a script name, not \"wlak\": --script idle|walk|hold|attack|demo|demo-back\n"},
-        {{"1", "--script", "attack", "--craft", "gG"}, "--craft takes a craft letter, not \"gG\": --craft b|u|a|g|G\n"},
-        {{"1", "--craft", ""}, "--craft takes a craft letter, not \"\": --craft b|u|a|g|G\n"},
+         "--script takes a script name, not \"wlak\": --script idle|walk|hold|attack|demo|demo-back"},
+        {{"1", "--script", "attack", "--craft", "gG"}, "--craft takes a craft letter, not \"gG\": --craft b|u|a|g|G"},
+        {{"1", "--craft", ""}, "--craft takes a craft letter, not \"\": --craft b|u|a|g|G"},
     };
+    // A refusal is an error line on standard error, as the log's errors are.
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(m::simlog::simMissionCommand(c.args), 2);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] " + c.said + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
 }
 
 TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
     files(simMission(), simTeams());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(m::simlog::simMissionCommand({"46", "--log", logPath() + "/no/such/folder.log"}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "cannot write " + logPath() + "/no/such/folder.log: No such file or directory\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] cannot write " + logPath() + "/no/such/folder.log: No such file or directory\n");
 
     // A name that is a folder cannot be opened: the folder stays.
     const std::string folder = logPath() + ".d";
     std::filesystem::create_directory(folder);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(m::simlog::simMissionCommand({"46", "--ticks", "10", "--log", folder}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot write " + folder + ": Is a directory\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] cannot write " + folder + ": Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
     // A log whose lines cannot all be written, the process's file-size limit
@@ -89,13 +92,13 @@ TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
         small.rlim_cur = 4096;
         const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const int code = m::simlog::simMissionCommand({"46", "--log", logPath()});
-        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string said = testing::internal::GetCapturedStderr();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, savedSignal);
         EXPECT_EQ(code, 1);
-        EXPECT_EQ(said, "cannot write " + logPath() + ": File too large\n");
+        EXPECT_EQ(said, "[error] cannot write " + logPath() + ": File too large\n");
     }
 
     // A mission that does not load leaves no earlier run's log behind as its own.

@@ -20,6 +20,13 @@ const mt::game::DevCommand kAlpha("--zz-alpha", "first", [](const std::vector<st
     return 3;
 });
 
+// What --zz-hint says of its second word.
+std::string g_hint;
+const mt::game::DevCommand kHint("--zz-hint", "hints", [](const std::vector<std::string>& a) {
+    g_hint = mt::game::presetHint("--zz-hint", a, 1);
+    return 0;
+});
+
 TEST(DevCommands, FirstNamedCommandFromTheLeftRunsWithWhatFollows) {
     int code = -1;
     ASSERT_TRUE(mt::game::runDevCommand({"mt", "--original", "--zz-beta", "--zz-alpha", "5"}, code));
@@ -42,9 +49,31 @@ TEST(DevCommands, TheCommandsPlaceAmongTheWords) {
     for (const auto& c : cases) EXPECT_EQ(mt::game::devCommandAt(c.args), c.at);
 }
 
+// A preset after a command is hinted with the line the user wrote, the
+// program's own options and the words before the command kept: a hint
+// that named the command alone only listed the screens, or was a usage
+// error for a command that needs a mission.
+TEST(DevCommands, APresetHintWritesTheWholeLine) {
+    namespace g = mt::game;
+    const std::string& hint = g_hint;
+    g::setProgramWords({"--data", "/games/MORV Team", "--scale", "2"});
+    int code = -1;
+    ASSERT_TRUE(g::runDevCommand({"mt", "t", "--zz-hint", "5", "--enhanced", "--keys", "Esc"}, code));
+    EXPECT_EQ(hint,
+              "--enhanced goes before the command: zuveride --data '/games/MORV Team' --scale 2 t --enhanced --zz-hint "
+              "5 --keys Esc");
+    g::setProgramWords({});
+    ASSERT_TRUE(g::runDevCommand({"mt", "--zz-hint", "5", "--original"}, code));
+    EXPECT_EQ(hint, "--original goes before the command: zuveride --original --zz-hint 5");
+    // Once the command is done its words are forgotten: a hint written later knows none before it.
+    EXPECT_EQ(g::presetHint("--screen", {"intel", "--original"}, 1),
+              "--original goes before the command: zuveride --original --screen intel");
+}
+
 // A word a command does not take is named with what the command says of it.
 TEST(DevCommands, WhatACommandSaysOfAWordItDoesNotTake) {
     namespace g = mt::game;
+    g::setProgramWords({});
     const struct {
         std::string said, want;
     } cases[] = {
@@ -52,12 +81,17 @@ TEST(DevCommands, WhatACommandSaysOfAWordItDoesNotTake) {
         {g::strayWord("--main-loop", "5", "a hint"), "--main-loop takes no word \"5\": a hint"},
         {g::strayWord("--screen", "a\nb\x1b"), "--screen takes no word \"a\\x0ab\\x1b\""},
         {g::strayWord("--screen", "nl\n"), "--screen takes no word \"nl\\x0a\""},
-        {g::strayWord("--screen", "--enhanced", g::presetHint("--screen", "--enhanced")),
-         "--screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced --screen"},
-        {g::presetHint("--play-mission", "--original"),
-         "--original goes before the command: zuveride --original --play-mission"},
-        {g::presetHint("--screen", "--launcher"), ""},
-        {g::presetHint("--screen", "original"), ""},
+        // The whole command line, with the preset before the command: it runs as written.
+        {g::strayWord("--screen", "--enhanced", g::presetHint("--screen", {"intel", "--enhanced"}, 1)),
+         "--screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced --screen "
+         "intel"},
+        {g::presetHint("--play-mission", {"5", "--original", "--keys", "Esc@mission+1,y@mission+2"}, 1),
+         "--original goes before the command: zuveride --original --play-mission 5 --keys Esc@mission+1,y@mission+2"},
+        {g::presetHint("--sim-mission", {"5", "--original", "--log", "my log", "--script", "it's"}, 1),
+         "--original goes before the command: zuveride --original --sim-mission 5 --log 'my log' --script "
+         "'it'\\''s'"},
+        {g::presetHint("--screen", {"--launcher"}, 0), ""},
+        {g::presetHint("--screen", {"original"}, 0), ""},
         {g::notAValue(g::kSaveDirOption, ""), "--save-dir takes a folder, not \"\": --save-dir DIR"},
         {g::notAValue(g::kKeysOption, "\t"), "--keys takes a key script, not \"\\x09\": --keys SPEC"},
     };

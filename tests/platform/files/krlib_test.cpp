@@ -88,12 +88,21 @@ TEST(KRLib, HeaderChecks) {
         {"empty file", {}, false, "[error] BAD.LIB: the file is empty, not a KRLIB archive\n"},
         {"one byte", {0}, false, notKrlib},
         {"count 0 without an end record", fx::bytesOf(std::string("KRLIB\0\0", 7)), false,
-         "[error] BAD.LIB: 18 bytes at offset 7 lie beyond its end (7 bytes)\n"},
+         "[error] BAD.LIB: its directory of 0 entries needs 25 bytes, the file has 7\n"},
         {"count 0 with an end record", count0, true, ""},
         {"directory longer than the file", fx::KrlibWriter().add("A", "x").setCount(40).bytes(), false,
-         "[error] BAD.LIB: 738 bytes at offset 7 lie beyond its end (44 bytes)\n"},
+         "[error] BAD.LIB: its directory of 40 entries needs 745 bytes, the file has 44\n"},
         {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false,
-         "[error] BAD.LIB: 1179648 bytes at offset 7 lie beyond its end (44 bytes)\n"},
+         "[error] BAD.LIB: its directory of 65535 entries needs 1179655 bytes, the file has 44\n"},
+        // A directory that lost its names left every entry "not found", naming no archive.
+        {"a name of zeros", fx::KrlibWriter().add("A", "x").add("B", "y").setNameField(1, Bytes(13, 0)).bytes(), false,
+         "[error] BAD.LIB: its directory is damaged: entry 1 (at offset 25) has no name\n"},
+        {"a name of bytes that are no name",
+         fx::KrlibWriter()
+             .add("A", "x")
+             .setNameField(0, fx::bytesOf(std::string("A\x01B\0\0\0\0\0\0\0\0\0\0", 13)))
+             .bytes(),
+         false, "[error] BAD.LIB: its directory is damaged: entry 0 (at offset 7) holds no file name\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

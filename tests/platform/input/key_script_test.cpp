@@ -52,7 +52,7 @@ TEST(KeyScriptParse, TimesAnchorsAndTokens) {
         {"x@abc", {{0, 'x', ""}}},
         {"x@-1,y", {{-1, 'x', ""}, {-0.6, 'y', ""}}},
         {"a@mission+2.5,b", {{2.5, 'a', "mission"}, {2.9, 'b', ""}}},
-        {"a@m+,b", {{0, 'a', "m"}, {0.4, 'b', ""}}},
+        {"a@menu+,b", {{0, 'a', "menu"}, {0.4, 'b', ""}}},
         {"Enter,,Esc,", {{1.0, 0x0D, ""}, {1.4, 0x1B, ""}}},
         {"F10,AltX,CtrlPgUp,ShiftTab,Center",
          {{1.0, 0x4400, ""}, {1.4, 0x2D00, ""}, {1.8, 0x8400, ""}, {2.2, 0x0F00, ""}, {2.6, 0x4C00, ""}}},
@@ -80,6 +80,32 @@ TEST(KeyScriptParse, UnknownKeysAreReportedAndSkipped) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "[warn] key script: unknown key '" + std::string(c.warned) + "'\n");
     }
+}
+
+// A script naming an anchor no screen sets waited for it for ever, and the
+// keys behind it with it, without a word.
+TEST(KeyScriptParse, UnknownAnchorsAreReportedAndSkipped) {
+    const std::string anchors =
+        " (the anchors are setup, title, menu, difficulty, recruit, campaign, intel, briefing, bull, insertion, "
+        "mission, extraction, debrief, speech)";
+    struct Case {
+        const char* token;
+        const char* anchor;
+    } cases[] = {
+        {"n@Intel+1", "Intel"},       {"n@foo+1", "foo"},       {"n@bulletin+1", "bulletin"},
+        {"n@launcher+1", "launcher"}, {"n@intel +1", "intel "},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        // The bad token leaves the timing of the next one unchanged.
+        EXPECT_EQ(parsed(std::string(c.token) + ",Enter"), (std::vector<Expect>{{1.0, 0x0D, ""}})) << c.token;
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            "[warn] key script: unknown anchor '" + std::string(c.anchor) + "' in '" + c.token + "'" + anchors + "\n");
+    }
+    // Every anchor a screen sets is taken.
+    for (std::string_view a : front::kScriptAnchors)
+        EXPECT_EQ(parsed("n@" + std::string(a) + "+1"), (std::vector<Expect>{{1, 'n', std::string(a)}})) << a;
 }
 
 TEST(KeyScriptParse, HostileSpecsNeitherCrashNorOverflow) {

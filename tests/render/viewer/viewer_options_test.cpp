@@ -267,9 +267,7 @@ TEST_F(ViewerOptions, EachWord) {
              EXPECT_EQ(s.draw_distance, 80);
              EXPECT_EQ(o.frames, 3);
          }},
-        {{"enhanced", "2", "%"},
-         false,
-         [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
+        {{"enhanced", "2", "%"}, false, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
         // A distance below 1% was taken: the renderer culled as if it were
         // the whole world and chose bands as if it were the original's.
         {{"enhanced", "2", "-50%", "frames", "3"},
@@ -299,6 +297,22 @@ TEST_F(ViewerOptions, EachWord) {
                        "[D%|max]]");
          }},
         {{"enhanced", "2", "-0"}, false, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
+        // A fraction is meant as a distance: it was told as a word the command does not take.
+        {{"enhanced", "2", "0.5%"},
+         false,
+         [](auto& o, auto& s) {
+             EXPECT_EQ(s.draw_distance, 400);
+             EXPECT_EQ(o.missing,
+                       "enhanced takes a draw distance of 1% or more, or max, not \"0.5%\": enhanced [native|N "
+                       "[D%|max]]");
+         }},
+        {{"enhanced", "native", "1.5"},
+         false,
+         [](auto& o, auto&) {
+             EXPECT_EQ(o.missing,
+                       "enhanced takes a draw distance of 1% or more, or max, not \"1.5\": enhanced [native|N "
+                       "[D%|max]]");
+         }},
         {{"enhanced", "2", "1%"}, true, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 1); }},
         {{"enhanced", "2", "+50%"}, true, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 50); }},
         {{"enhanced", "2", "80%%"},
