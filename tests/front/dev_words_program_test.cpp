@@ -393,7 +393,7 @@ TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
          {"--cmp-roundtrip", ""},
          "",
          1,
-         "[error] usage: --cmp-roundtrip DIR\n",
+         "[error] usage: --cmp-roundtrip DIR [--save-dir SAVES]\n",
          false},
         {"the environment's folder unusable and none named", campaign, unusable, 1,
          "[error] cannot create the save directory " + unusable + " (ZUVERIDE_SAVE_DIR): Not a directory\n", false},
