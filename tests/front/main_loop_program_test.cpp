@@ -332,12 +332,14 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
     farTeam[0].pos.x = kFar;
     const std::string damagedMci = "mission: " + mci + " in " + lib + " is damaged: ";
     const std::string where = " (x " + std::to_string(kFar) + ", z " + std::to_string(control.insertionPoint.z) + ")";
+    // Should the mission start after all, it ends at once.
+    const std::string quitAtOnce = "AltX@mission+0.5,y@mission+1";
     const std::vector<DamagedRoad> cases = {
         // Byte 5 of the .MCI set to 1: world 257.
         {"--play-mission, world 257",
          mci,
          changed([](fx::MciFixture& m) { m.world = 257; }),
-         {"--play-mission", mission},
+         {"--play-mission", mission, "--keys", quitAtOnce},
          damagedMci + "world 257 names no world",
          false},
         {"--sim-mission, world 257",
@@ -349,7 +351,7 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
         {"--play-mission, the world's file gone",
          "W01.w",
          std::nullopt,
-         {"--play-mission", mission},
+         {"--play-mission", mission, "--keys", quitAtOnce},
          "mission: " + mci + " in " + lib + " names world 1, whose file W01.w is missing",
          false},
         {"a mission number, start hour 300",
@@ -375,7 +377,7 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
          changed([](fx::MciFixture& m) {
              m.extractionPoint = {0x7FFFFF00, 0, 0x7FFFFF00};
          }),
-         {"--play-mission", mission},
+         {"--play-mission", mission, "--keys", quitAtOnce},
          damagedMci + "the extraction point (x " + std::to_string(kFar) + ", z " + std::to_string(kFar) +
              ") lies on no map",
          false},
