@@ -22,9 +22,10 @@ std::string pointFault(const std::string& name, const Vec3& p) {
     return name + " (x " + std::to_string(p.x) + ", z " + std::to_string(p.z) + ") lies on no map";
 }
 
-// An objective of kind 0 or -1 is none: only objective 1's position is
-// used then (the map's points and the craft's way out start from it).
-bool objectiveInUse(const MciObjective& o) { return o.kind != 0 && o.kind != -1; }
+// The briefing flies its camera to every objective of a kind other than 0;
+// of one of kind 0 only objective 1's position is used (the map's points
+// and the craft's way out start from it).
+bool objectiveInUse(const MciObjective& o) { return o.kind != 0; }
 
 }  // namespace
 

@@ -30,7 +30,8 @@ constexpr int32_t kMapSpan = 1 << 24;
 
 // What the ".mci" file holds that the game does not have, "" when nothing:
 // a start time outside the day, or an insertion or extraction point, or
-// the position of objective 1 or of an objective in use, on no map.
+// the position of objective 1 or of an objective of a kind other than 0, on
+// no map.
 std::string mciFieldFault(const MciFile& mci);
 // The same for the ".mtm" records the mission spawns (the first
 // `teamCount`): a team's position, or a patrol's waypoint, on no map.

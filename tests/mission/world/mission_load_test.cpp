@@ -133,10 +133,14 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
         {"its height is no place on the map", [=](auto& m, auto&) { m.extractionPoint.y = kFar; }, ""},
         {"objective 1 of no kind far out", [=](auto& m, auto&) { m.objectives[0].pos.z = kFar; },
          mci + "objective 1's position (x 1536000, z 2147483392) lies on no map\n"},
-        {"objective 2 in use far out", [=](auto& m, auto&) { m.objectives[1].kind = 4, m.objectives[1].pos.x = kFar; },
-         mci + "objective 2's position (x 2147483392, z 1536000) lies on no map\n"},
+        {"objective 3 of kind 7 far out",
+         [=](auto& m, auto&) {
+             m.objectives[2].kind = 7, m.objectives[2].pos = {5, 0, -kFar};
+         },
+         mci + "objective 3's position (x 5, z -2147483392) lies on no map\n"},
         {"objective 2 of kind -1 far out",
-         [=](auto& m, auto&) { m.objectives[1].kind = -1, m.objectives[1].pos.x = kFar; }, ""},
+         [=](auto& m, auto&) { m.objectives[1].kind = -1, m.objectives[1].pos.x = kFar; },
+         mci + "objective 2's position (x 2147483392, z 1536000) lies on no map\n"},
         {"objective 3 of no kind far out",
          [=](auto& m, auto&) {
              m.objectives[2].pos = {kFar, kFar, kFar};
