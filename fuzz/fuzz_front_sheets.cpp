@@ -23,6 +23,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "campaign/campaign.h"
 #include "campaign/common/common.h"
@@ -42,8 +43,10 @@
 #include "fixtures/game_data.h"
 #include "fixtures/mission_files.h"
 #include "fixtures/narrated_screens.h"
+#include "fixtures/render_world.h"
 #include "fixtures/sky_files.h"
 #include "fixtures/soldier_files.h"
+#include "fixtures/viewer_files.h"
 #include "front/brfcam.h"
 #include "front/briefing_state.h"
 #include "front/cutscene_state.h"
@@ -60,6 +63,12 @@ namespace f = mt::game::front;
 
 constexpr int kSheetsMission = 0;
 
+// Worlds 0..32, each with a file: a mission on any of them can be read.
+const std::vector<std::string>& worldNames() {
+    static const std::vector<std::string> names = fx::viewerWorldNames();
+    return names;
+}
+
 const std::vector<uint8_t>& briefingImage() {
     static const std::vector<uint8_t> image = [] {
         fx::ExeBuilder exe;
@@ -70,6 +79,9 @@ const std::vector<uint8_t>& briefingImage() {
         fx::putSoldierNames(exe);
         fx::putNarratedScreenTables(exe);
         fx::putBriefingTables(exe);
+        std::vector<std::string_view> worlds;
+        for (const std::string& name : worldNames()) worlds.push_back(name);
+        fx::putWorldNames(exe, worlds);
         return exe.image();
     }();
     return image;
@@ -79,6 +91,7 @@ const fx::KrlibWriter& soldiers() {
     static const fx::KrlibWriter lib = [] {
         fx::KrlibWriter l;
         for (int id = 0; id < 48; ++id) l.add(fx::soldierFileName(id), fx::seFile(fx::seRecord(id)));
+        for (const std::string& name : worldNames()) l.add(fx::worldFileName(name), std::string_view());
         return l;
     }();
     return lib;

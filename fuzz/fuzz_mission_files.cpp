@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/message_texts.h"
 #include "fixtures/mission_files.h"
 #include "fixtures/mission_units.h"
+#include "fixtures/mission_world.h"
+#include "fixtures/render_world.h"
 #include "fixtures/sky_files.h"
 #include "mission/behaviour/sim.h"
 #include "mission/behaviour/sim_internal.h"
@@ -143,6 +146,8 @@ void run(std::span<const uint8_t> mci, std::span<const uint8_t> mtm, std::span<c
     check(m::wldLoad(0));
 
     fx::KrlibWriter lib;
+    // Every world the executable names can be read: the mission's world is loaded already.
+    for (std::string_view world : fx::kMissionWorldNames) lib.add(fx::worldFileName(world), std::string_view());
     const std::vector<uint8_t> character(se.begin(), se.end());
     for (int n = 0; n <= 30; ++n) lib.add(fx::missionCharacterFileName(n), character);
     lib.add(fx::missionStem(kFuzzMission) + ".MCI", std::vector<uint8_t>(mci.begin(), mci.end()));

@@ -1,6 +1,7 @@
 // Seeds of fuzz_mission_files, written by the mission-file and soldier-file
 // writers (fx::missionFilesFuzzInput): a valid mission, each size limit,
-// no teams, more teams than records, extreme record numbers and positions,
+// no teams, more teams than records, extreme record numbers and positions
+// (refused), wild team records on the map's edges,
 // negative weapon bytes and a short soldier file.
 #include <gtest/gtest.h>
 
@@ -61,9 +62,17 @@ TEST(MissionFilesSeeds, CorpusMatchesTheFixtures) {
     extreme.objectives[1] = {.kind = 6, .targetTeam = -32768};
     extreme.objectives[2] = {.kind = 32767, .targetTeam = 32767, .targetStructure = -32768};
 
-    std::vector<fx::MtmTeamFixture> wild(15, {.side = 99, .pos = {INT32_MIN, 0, INT32_MAX}, .memberCount = 32767,
+    // Every field wild but the position, which is at the map's edges: one
+    // on no map refuses the mission before these are read.
+    constexpr int32_t kEdge = (1 << 24) - 1;
+    std::vector<fx::MtmTeamFixture> wild(15, {.side = 99,
+                                              .pos = {-kEdge, 0, kEdge},
+                                              .memberCount = 32767,
                                               .soldiers = {-32768, 0, 22, 32767, -1, 1, 21, 100},
-                                              .formation = -1, .order = -1, .delay = 32767, .heading = 32767});
+                                              .formation = -1,
+                                              .order = -1,
+                                              .delay = 32767,
+                                              .heading = 32767});
     const Bytes fifteen = fx::mtmFile(wild, Bytes(101, 0xFF));
 
     fx::SeFixture negative = fx::seRecord(101);

@@ -18,8 +18,7 @@ namespace {
 
 constexpr size_t kBaseNameLength = 5;
 
-MissionInfo decodeMci(std::span<const uint8_t> bytes, const std::string& name) {
-    const MciFile f = decodeMciFile(bytes, name);
+MissionInfo infoOf(const MciFile& f) {
     MissionInfo m;
     m.startHour = f.startHour;
     m.startMinute = f.startMinute;
@@ -44,8 +43,8 @@ std::string bytesText(size_t size) { return byteCount(size); }
 // size the mission cannot have (`sizeFault` says which, "" for a good one).
 template <typename SizeFault>
 std::optional<MissionFault> fetchMissionFile(const std::string& name, std::vector<uint8_t>& bytes,
-                                             const SizeFault& sizeFault) {
-    const EntryRead r = resources().fetch(name, bytes);
+                                             const SizeFault& sizeFault, EntryRead& r) {
+    r = resources().fetch(name, bytes);
     if (!r.found()) return MissionFault{name + " missing", name + " is missing"};
     const std::string what = r.read ? sizeFault(bytes.size()) : std::string();
     if (r.read && what.empty()) return std::nullopt;
@@ -72,20 +71,26 @@ std::optional<MissionFault> readMission() {
 
     const std::string mciName = base + exe().dgString(kMciExtension);
     std::vector<uint8_t> mciBytes;
-    if (auto fault = fetchMissionFile(mciName, mciBytes, mciSizeFault)) return fault;
-    MissionInfo info = decodeMci(mciBytes, mciName);
+    EntryRead mciRead;
+    if (auto fault = fetchMissionFile(mciName, mciBytes, mciSizeFault, mciRead)) return fault;
+    const MciFile control = decodeMciFile(mciBytes, mciName);
     const std::string mtmName = base + exe().dgString(kMtmExtension);
     std::vector<uint8_t> mtmBytes;
     // Too large, or short of the teams the ".mci" names: the mission world
     // refuses both, so the flow must not go on to a mission that will not start.
     const auto mtmFault = [&](size_t size) {
         const std::string tooLarge = mtmSizeFault(size);
-        return tooLarge.empty() ? mtmShortFault(size, info.teamCount, mciName) : tooLarge;
+        return tooLarge.empty() ? mtmShortFault(size, control.teamCount, mciName) : tooLarge;
     };
-    if (auto fault = fetchMissionFile(mtmName, mtmBytes, mtmFault)) return fault;
+    EntryRead mtmRead;
+    if (auto fault = fetchMissionFile(mtmName, mtmBytes, mtmFault, mtmRead)) return fault;
+    std::vector<MtmTeam> teams = decodeMtmFile(mtmBytes, mtmName);
+    // A field the game does not have, or a world it cannot load: the
+    // mission world would not start, and no screen may show it as playable.
+    if (auto fault = missionContentFault(control, mciName, mciRead, teams, mtmName, mtmRead)) return fault;
 
-    mci() = std::move(info);
-    mtm() = decodeMtmFile(mtmBytes, mtmName);
+    mci() = infoOf(control);
+    mtm() = std::move(teams);
     return std::nullopt;
 }
 

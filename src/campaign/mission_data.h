@@ -8,6 +8,7 @@
 #include <string>
 
 #include "campaign/campaign.h"
+#include "mission/world/mission_file_check.h"
 
 namespace mt::game::campaign {
 
@@ -26,19 +27,15 @@ std::string missionBaseName(int i);
 
 // Loads the ".mci" and ".mtm" of g()'s mission index into mci() and mtm().
 // An index without files, a ".mci" that is missing, unreadable or not 374
-// bytes and a ".mtm" that is missing, unreadable, over 1631 bytes or short
-// of the teams the ".mci" names stop the program with "mission: " and what
-// is wrong, naming the file and its archive: where nothing leads back, as
-// on the screens and commands that load a mission the flow has already
-// loaded once.
+// bytes, a ".mtm" that is missing, unreadable, over 1631 bytes or short of
+// the teams the ".mci" names, a field the game does not have and a world
+// that cannot be loaded (see missionContentFault) stop the program with
+// "mission: " and what is wrong, naming the file and its archive: where
+// nothing leads back, as on the screens and commands that load a mission
+// the flow has already loaded once.
 bool missionLoad();
-// Why a mission's files could not be loaded.
-struct MissionFault {
-    // The whole account: "c1m01.MCI in LIB02.LIB is damaged: 474 bytes, not 374".
-    std::string account;
-    // The few words a notice on the 320-pixel page has room for: "c1m01.MCI is damaged".
-    std::string brief;
-};
+// Why a mission's files could not be loaded (the mission world's account).
+using MissionFault = mt::game::MissionFault;
 // The same without stopping, for a flow that can go back: false, with
 // mci() and mtm() as they were and what is wrong in `fault`, which the
 // caller tells (an entry the archive cannot read has the archive's line too).

@@ -5,6 +5,7 @@
 
 #include "campaign/mission_data.h"
 #include "campaign/soldier_files.h"
+#include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/krlib.h"
@@ -35,7 +36,12 @@ bool loadTextLines(const std::string& name, std::vector<std::string>& out, int w
     // The original's line loop never ended for a width of 0.
     if (width <= 0) return false;
     std::vector<uint8_t> bytes;
-    if (!resources().read(name + exe().dgString(kTextExtension), bytes)) return false;
+    const std::string file = name + exe().dgString(kTextExtension);
+    const EntryRead r = resources().fetch(file, bytes);
+    // A damaged copy is told by its archive; a missing one only here, or
+    // the screen would come up empty without a word.
+    if (!r.found()) logWarn("text %s missing", file.c_str());
+    if (!r.read) return false;
     for (size_t at = 0; at < bytes.size(); at += size_t(width)) {
         const size_t n = std::min(size_t(width), bytes.size() - at);
         const char* p = reinterpret_cast<const char*>(bytes.data() + at);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "platform/files/byte_reader.h"
 #include "platform/files/exeimage.h"
@@ -89,6 +90,17 @@ void createSpares() {
     }
 }
 
+// What keeps world i's file from loading, naming the world and its file;
+// "" when it was read. An entry a cut left short is read as what remains:
+// the archive has told of the cut.
+std::string worldFileFault(int i, const WorldFileRead& r) {
+    const std::string world = "world " + std::to_string(i);
+    if (r.file.empty()) return world + " names no world";
+    if (!r.read.found()) return world + "'s file " + r.file + " is missing";
+    if (!r.read.read) return world + "'s file " + r.read.damaged(r.file);
+    return {};
+}
+
 }  // namespace
 
 std::vector<WorldRecord> parseWorldRecords(std::span<const uint8_t> file, std::string_view name) {
@@ -135,6 +147,16 @@ std::string worldName(int i) {
     return exe().dgString(loadLE16(entry.data()));
 }
 
+WorldFileRead fetchWorldFile(int i, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    WorldFileRead r;
+    const std::string name = worldName(i);
+    if (name.empty()) return r;
+    r.file = name + exe().dgString(kWorldSuffix);
+    r.read = resources().fetch(r.file, bytes);
+    return r;
+}
+
 void wldBuild(std::span<const uint8_t> file, std::string_view name, std::span<const uint8_t> companion) {
     wldFree();
     WorldFileState& st = worldFileState();
@@ -159,16 +181,15 @@ void wldBuild(std::span<const uint8_t> file, std::string_view name, std::span<co
 bool wldLoad(int i) {
     wldFree();
     worldFileState().index = i;
-    const std::string name = worldName(i);
-    const std::string fileName = name + exe().dgString(kWorldSuffix);
     std::vector<uint8_t> file;
-    if (name.empty() || !resources().read(fileName, file)) {
-        logError("wld_load: cannot read %s.w", name.c_str());
+    const WorldFileRead r = fetchWorldFile(i, file);
+    if (const std::string fault = worldFileFault(i, r); !fault.empty()) {
+        logError("wld_load: %s", fault.c_str());
         return false;
     }
     std::vector<uint8_t> companion;
-    if (!resources().read(fileName + exe().dgString(kCompanionSuffix), companion)) companion.clear();
-    wldBuild(file, fileName, companion);
+    if (!resources().read(r.file + exe().dgString(kCompanionSuffix), companion)) companion.clear();
+    wldBuild(file, r.file, companion);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/krlib.h"
 #include "render/world_types.h"
 
 namespace mt::render {
@@ -52,6 +53,14 @@ std::array<char, kWorldDescSize> worldDescFrom(std::span<const uint8_t> companio
 
 // The world's file name stem; empty for i outside 0..32.
 std::string worldName(int i);
+
+// World i's file as the archives give it: its name ("W01.w"), empty when i
+// names no world, and how the read went (`bytes` holds what was read).
+struct WorldFileRead {
+    std::string file;
+    EntryRead read;
+};
+WorldFileRead fetchWorldFile(int i, std::vector<uint8_t>& bytes);
 
 // Loads world i's file and companion file into the open render world and
 // creates the spares. False (with a logged error) when the world file cannot

@@ -1,16 +1,19 @@
 #pragma once
 // A synthetic executable with the game data, the campaign tables, the
-// soldier names and the mission file names in mt::exe(), an archive of
-// soldier files in mt::resources(), and a fresh campaign: every campaign
+// soldier names, the mission file names and the worlds' names in mt::exe(),
+// an archive of soldier files and of a file for each world in
+// mt::resources(), and a fresh campaign: every campaign
 // test starts from the same ground and leaves the process's state as it
 // found it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -22,6 +25,7 @@
 #include "fixtures/game_data.h"
 #include "fixtures/krlib_writer.h"
 #include "fixtures/mission_files.h"
+#include "fixtures/render_world.h"
 #include "fixtures/rng_draws.h"
 #include "fixtures/save_files.h"
 #include "fixtures/soldier_files.h"
@@ -42,6 +46,27 @@ struct ExeParts {
     fx::MissionNames missionNames;
 };
 
+// Worlds 0..32 are named "W00".."W32": a mission's world is one of them.
+inline std::span<const std::string_view> worldNames() {
+    static const std::array<std::string, 33> texts = [] {
+        std::array<std::string, 33> t;
+        for (size_t i = 0; i < t.size(); ++i) t[i] = "W" + std::to_string(i / 10) + std::to_string(i % 10);
+        return t;
+    }();
+    static const std::array<std::string_view, 33> names = [] {
+        std::array<std::string_view, 33> n;
+        for (size_t i = 0; i < n.size(); ++i) n[i] = texts[i];
+        return n;
+    }();
+    return names;
+}
+
+// An empty file for each world (but `missing`): a mission's world can be read.
+inline void addWorldFiles(fx::KrlibWriter& lib, int missing = -1) {
+    for (size_t i = 0; i < worldNames().size(); ++i)
+        if (int(i) != missing) lib.add(fx::worldFileName(worldNames()[i]), std::string_view());
+}
+
 inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
     fx::ExeBuilder exe;
     fx::putGameData(exe, p.data);
@@ -49,13 +74,15 @@ inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
     fx::putSoldierNames(exe, p.names);
     fx::putSlotFileName(exe, p.slotFileName);
     fx::putMissionNames(exe, p.missionNames);
+    fx::putWorldNames(exe, worldNames());
     return exe;
 }
 
-// Soldier files for ids 0..47 (fx::seRecord of the id) and the characters
-// (fx::seRecord(100 + n)).
+// Soldier files for ids 0..47 (fx::seRecord of the id), the characters
+// (fx::seRecord(100 + n)) and the worlds' files.
 inline fx::KrlibWriter soldierArchive() {
     fx::KrlibWriter lib;
+    addWorldFiles(lib);
     for (int id = 0; id < 48; ++id) lib.add(fx::soldierFileName(id), fx::seFile(fx::seRecord(id)));
     for (int n = 0; n < 31; ++n) lib.add(fx::characterFileName(n), fx::seFile(fx::seRecord(100 + n)));
     return lib;

@@ -109,6 +109,7 @@ class MissionLoad : public CampaignTest {
     void use(int mission, const std::vector<uint8_t>* mci, const std::vector<uint8_t>* mtm, uint8_t mciMethod = 0,
              uint8_t mtmMethod = 0) {
         fx::KrlibWriter lib;
+        addWorldFiles(lib);
         if (mci) lib.addStored(fx::missionStem(mission) + ".MCI", mciMethod, *mci);
         if (mtm) lib.addStored(fx::missionStem(mission) + ".MTM", mtmMethod, *mtm);
         useArchive(lib);
@@ -263,6 +264,73 @@ TEST_F(MissionLoad, MissingAndDamagedFilesAreNamedWithTheirFault) {
     }
 }
 
+// A value the game does not have in either file, or a world it cannot
+// load, is told as a damaged file is: the file, its archive and the fault,
+// and the few words of a notice; neither copy changes.
+TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
+    const std::string mciName = fx::missionStem(3) + ".MCI";
+    const std::string mtmName = fx::missionStem(3) + ".MTM";
+    const std::string mciDamaged = mciName + " in SOLDIERS.LIB is damaged";
+    const std::string world5 = mciName + " in SOLDIERS.LIB names world 5, whose file W05.w";
+    constexpr int32_t kFar = 0x7FFFFF00;
+    struct Case {
+        const char* name;
+        int16_t world;
+        int16_t startHour;
+        int32_t teamX;
+        std::optional<uint8_t> worldMethod;  // world 5's file: none, or stored by this method
+        std::string account;                 // "" when it loads
+        std::string brief;
+    };
+    const Case cases[] = {
+        {"as given", 5, 5, 0, 0, "", ""},
+        {"world 257", 257, 5, 0, 0, mciDamaged + ": world 257 names no world", mciName + " is damaged"},
+        {"world 5 without its file", 5, 5, 0, std::nullopt, world5 + " is missing", "W05.w is missing"},
+        {"world 5's file of an unknown method", 5, 5, 0, 9, world5 + " in SOLDIERS.LIB is damaged", "W05.w is damaged"},
+        {"hour 300", 5, 300, 0, 0, mciDamaged + ": start hour 300 is no hour of the day", mciName + " is damaged"},
+        {"a team far out", 5, 5, kFar, 0,
+         mtmName + " in SOLDIERS.LIB is damaged: team 1's position (x 2147483392, z -3) lies on no map",
+         mtmName + " is damaged"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fx::MciFixture control = recognisableMci();
+        control.world = k.world;
+        control.startHour = k.startHour;
+        std::vector<fx::MtmTeamFixture> teams = {recognisableTeam(0), recognisableTeam(1)};
+        if (k.teamX) teams[0].pos.x = k.teamX;
+        fx::KrlibWriter lib;
+        addWorldFiles(lib, 5);
+        if (k.worldMethod) lib.addStored("W05.w", *k.worldMethod, std::vector<uint8_t>(36, 1));
+        lib.add(mciName, fx::mciFile(control));
+        lib.add(mtmName, fx::mtmFile(teams));
+        useArchive(lib);
+        mt::game::g().missionIndex = 3;
+        c::mtm().assign(4, MtmTeam{});
+        c::mci().teamCount = 77;
+
+        testing::internal::CaptureStderr();
+        const std::string fatal = fatalOf([] { EXPECT_TRUE(c::missionLoad()); });
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (k.account.empty()) {
+            EXPECT_EQ(fatal, "");
+            EXPECT_EQ(c::mtm().size(), 2u);
+            EXPECT_EQ(c::mci().area, 5);
+            continue;
+        }
+        EXPECT_EQ(fatal, "mission: " + k.account);
+        EXPECT_EQ(log.empty(), k.worldMethod != 9) << "only an entry its archive cannot read is told by the archive";
+        c::MissionFault fault;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c::missionLoad(fault));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fault.account, k.account);
+        EXPECT_EQ(fault.brief, k.brief);
+        EXPECT_EQ(c::mtm().size(), 4u);
+        EXPECT_EQ(c::mci().teamCount, 77);
+    }
+}
+
 TEST_F(MissionData, ObjectiveBlocksOfEitherLength) {
     fx::MciFixture m;
     m.objectives[2] = {6, {1, 2, 3}, 4, 5, "Third", ""};
@@ -306,6 +374,7 @@ TEST_F(MissionData, TextLines) {
     lib.add("PLAIN.T", std::vector<uint8_t>(100, 'p'));
     lib.add("STORY.T", hundred);
     lib.add("EMPTY.T", std::vector<uint8_t>{});
+    lib.addStored("BROKEN.T", 9, std::vector<uint8_t>(10, 'q'));
     lib.add(fx::missionStem(45) + ".T", fx::textLinesFile({"Line one", "", repeat('x', 80)}, 80));
     useArchive(lib);
 
@@ -323,8 +392,16 @@ TEST_F(MissionData, TextLines) {
         EXPECT_FALSE(c::loadTextLines("STORY", out, width)) << width;
         EXPECT_TRUE(out.empty());
     }
+    // A missing text is told by its name; one the archive cannot read, by the archive alone.
     out = {"old"};
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(c::loadTextLines("NOTHERE", out, 80));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] text NOTHERE.T missing\n");
+    EXPECT_TRUE(out.empty());
+    out = {"old"};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c::loadTextLines("BROKEN", out, 80));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] SOLDIERS.LIB/BROKEN.T: unknown method 9\n");
     EXPECT_TRUE(out.empty());
 
     ASSERT_TRUE(c::loadMissionText(45, out));
@@ -332,7 +409,9 @@ TEST_F(MissionData, TextLines) {
     out = {"old"};
     EXPECT_FALSE(c::loadMissionText(80, out));
     EXPECT_TRUE(out.empty());
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(c::loadMissionText(44, out)) << "a mission without text";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] text c3m05.T missing\n");
 }
 
 }  // namespace

@@ -231,7 +231,9 @@ TEST_F(IntelScreen, AMissionWithoutItsFilesIsLoggedAndShowsNoMap) {
         {"campaign, no .MTM", g::GameMode::ContinueCampaign, 25, ".MTM", std::nullopt, nullptr,
          "[warn] intel: no map for mission 26: " + fx::missionStem(25) + ".MTM missing\n"},
         {"practice, the next mission chosen has no .MCI", g::GameMode::Practice, 26, ".MCI", std::nullopt, "d",
-         "[warn] intel: no map for mission 27: " + fx::missionStem(26) + ".MCI missing\n"},
+         // The rig has no narrative for it either.
+         "[warn] intel: no map for mission 27: " + fx::missionStem(26) + ".MCI missing\n[warn] text " +
+             fx::missionStem(26) + ".T missing\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,6 +65,40 @@ class MainLoopProgram : public testing::Test {
         return seconds;
     }
 
+    // A road to a mission whose file is damaged: the file as the folder
+    // holds it, the command, and the line that names the file.
+    struct DamagedRoad {
+        const char* what;
+        std::string file;
+        std::optional<std::vector<uint8_t>> bytes;  // none: the file is not in the archive
+        std::vector<std::string> args;
+        std::string error;  // the line naming the file
+        bool toldOnScreen;
+    };
+    // Each road on a folder of its own: it ends with 1, names the file, and
+    // tells it on the screen where a mission number led to it.
+    void runDamagedRoads(const std::vector<DamagedRoad>& roads) {
+        const std::string mission = std::to_string(fx::SyntheticGame::kMission + 1);
+        for (const DamagedRoad& c : roads) {
+            SCOPED_TRACE(c.what);
+            fx::SyntheticGame damaged;
+            damaged.files().erase("s.cnf");
+            damaged.archive(fx::SyntheticGame::kRenderArchive).remove(c.file);
+            if (c.bytes) damaged.archive(fx::SyntheticGame::kRenderArchive).add(c.file, *c.bytes);
+            damaged.writeTo(cwd.path() / "Game");
+            const fx::ProgramRun r = run(c.args);
+            EXPECT_EQ(r.exitCode, 1) << r.err;
+            EXPECT_NE(r.err.find("[error] " + c.error + "\n"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("Not enough memory"), std::string::npos) << r.err;
+            EXPECT_EQ(
+                r.err.find("[error] main loop: mission " + mission + " (" +
+                           fx::missionStem(fx::SyntheticGame::kMission) + ") did not start\n") != std::string::npos,
+                c.toldOnScreen)
+                << r.err;
+            EXPECT_EQ(r.out.find("mission loop: start"), std::string::npos) << r.out;
+        }
+    }
+
     fx::TempDir cwd;
     fx::SyntheticGame game;
     std::string program;
@@ -182,7 +216,7 @@ TEST_F(MainLoopProgram, AMissionNumberPlaysItAndEnds) {
 // (the original said "Not enough memory."). A mission named on the command
 // line tells it on the screen first; the commands that open one mission, the
 // intelligence screen's too, have no road back. --sim-mission reads the
-// files as the mission does, and tells them in the mission's own words.
+// files as the mission does, and tells a size in the mission's own words.
 TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
     const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
     const std::string mci = fx::missionStem(fx::SyntheticGame::kMission) + ".MCI";
@@ -191,15 +225,7 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
     auto grown = [](size_t size) { return std::vector<uint8_t>(size, 0); };
     // Short of the three teams the .MCI names: only the size counts.
     auto cut = grown;
-    struct Case {
-        const char* what;
-        std::string file;
-        std::optional<std::vector<uint8_t>> bytes;  // none: the file is not in the archive
-        std::vector<std::string> args;
-        std::string error;  // the line naming the file
-        bool toldOnScreen;
-    };
-    const Case cases[] = {
+    const std::vector<DamagedRoad> cases = {
         {"--play-mission, an .MCI 100 bytes too long",
          mci,
          grown(474),
@@ -276,8 +302,7 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
          mtm,
          cut(50),
          {"--sim-mission", mission},
-         "mission: " + fx::missionStem(fx::SyntheticGame::kMission) + ".mtm is damaged: 50 bytes hold 0 teams, " +
-             fx::missionStem(fx::SyntheticGame::kMission) + ".mci names 3",
+         "mission: " + mtm + " in " + lib + " is damaged: 50 bytes hold 0 teams, " + mci + " names 3",
          false},
         {"the intelligence screen command in practice, no .MTM",
          mtm,
@@ -287,21 +312,145 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
          "mission: " + mtm + " missing",
          false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fx::SyntheticGame damaged;
-        damaged.files().erase("s.cnf");
-        damaged.archive(fx::SyntheticGame::kRenderArchive).remove(c.file);
-        if (c.bytes) damaged.archive(fx::SyntheticGame::kRenderArchive).add(c.file, *c.bytes);
-        damaged.writeTo(cwd.path() / "Game");
-        const fx::ProgramRun r = run(c.args);
-        EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_NE(r.err.find("[error] " + c.error + "\n"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("Not enough memory"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("[error] main loop: mission " + mission + " (" +
-                             fx::missionStem(fx::SyntheticGame::kMission) + ") did not start\n") != std::string::npos,
-                  c.toldOnScreen)
-            << r.err;
+    runDamagedRoads(cases);
+}
+
+// A mission whose files hold what the game does not have (a world it has
+// not, or whose file it cannot read, a start time outside the day, a
+// position on no map) is damaged, told on every road as a damaged file is,
+// and never starts: --play-mission and --sim-mission end with 1 before the
+// mission loop, a mission number tells it on the screen first.
+TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
+    const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
+    const std::string mci = fx::missionStem(fx::SyntheticGame::kMission) + ".MCI";
+    const std::string mtm = fx::missionStem(fx::SyntheticGame::kMission) + ".MTM";
+    const std::string mission = std::to_string(fx::SyntheticGame::kMission + 1);
+    const std::string missionIndex = std::to_string(fx::SyntheticGame::kMission);
+    constexpr int32_t kFar = 0x7FFFFF00;  // 2147483392
+    const fx::MciFixture control = fx::SyntheticGame::missionControl();
+    const auto changed = [&](void (*change)(fx::MciFixture&)) {
+        fx::MciFixture m = control;
+        change(m);
+        return fx::mciFile(m);
+    };
+    std::vector<fx::MtmTeamFixture> farTeam = fx::SyntheticGame::missionTeams();
+    farTeam[0].pos.x = kFar;
+    const std::string damagedMci = "mission: " + mci + " in " + lib + " is damaged: ";
+    const std::string where = " (x " + std::to_string(kFar) + ", z " + std::to_string(control.insertionPoint.z) + ")";
+    // Should the mission start after all, it ends at once.
+    const std::string quitAtOnce = "AltX@mission+0.5,y@mission+1";
+    const std::vector<DamagedRoad> cases = {
+        // Byte 5 of the .MCI set to 1: world 257.
+        {"--play-mission, world 257",
+         mci,
+         changed([](fx::MciFixture& m) { m.world = 257; }),
+         {"--play-mission", mission, "--keys", quitAtOnce},
+         damagedMci + "world 257 names no world",
+         false},
+        {"--sim-mission, world 257",
+         mci,
+         changed([](fx::MciFixture& m) { m.world = 257; }),
+         {"--sim-mission", mission},
+         damagedMci + "world 257 names no world",
+         false},
+        {"--play-mission, the world's file gone",
+         "W01.w",
+         std::nullopt,
+         {"--play-mission", mission, "--keys", quitAtOnce},
+         "mission: " + mci + " in " + lib + " names world 1, whose file W01.w is missing",
+         false},
+        {"a mission number, start hour 300",
+         mci,
+         changed([](fx::MciFixture& m) { m.startHour = 300; }),
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         damagedMci + "start hour 300 is no hour of the day",
+         true},
+        {"the briefing screen command, hour -1 and minute 200",
+         mci,
+         changed([](fx::MciFixture& m) { m.startHour = -1, m.startMinute = 200; }),
+         {"--screen", "briefing", "--mission", missionIndex},
+         damagedMci + "start hour -1 is no hour of the day",
+         false},
+        {"the intelligence screen command, the insertion point far out",
+         mci,
+         changed([](fx::MciFixture& m) { m.insertionPoint.x = 0x7FFFFF00; }),
+         {"--screen", "intel", "--mission", missionIndex, "--keys", "n@intel+1"},
+         damagedMci + "the insertion point" + where + " lies on no map",
+         false},
+        {"--play-mission, the extraction point far out",
+         mci,
+         changed([](fx::MciFixture& m) {
+             m.extractionPoint = {0x7FFFFF00, 0, 0x7FFFFF00};
+         }),
+         {"--play-mission", mission, "--keys", quitAtOnce},
+         damagedMci + "the extraction point (x " + std::to_string(kFar) + ", z " + std::to_string(kFar) +
+             ") lies on no map",
+         false},
+        {"--sim-mission, a team far out",
+         mtm,
+         fx::mtmFile(farTeam),
+         {"--sim-mission", mission},
+         "mission: " + mtm + " in " + lib + " is damaged: team 1's position (x " + std::to_string(kFar) + ", z " +
+             std::to_string(farTeam[0].pos.z) + ") lies on no map",
+         false},
+    };
+    runDamagedRoads(cases);
+}
+
+// Continuing a campaign whose mission names a world the game does not have:
+// the player is told on leaving the intelligence screen, the campaign screen
+// opens again, and nothing is played or recorded: the slot and the slot list
+// keep their bytes, the autosave holds the slot's campaign as loaded.
+TEST_F(MainLoopProgram, ContinuingToAMissionTheGameCannotPlayTellsItAndRecordsNothing) {
+    fx::SyntheticGame damaged;
+    fx::CampaignFixture onMission1 = fx::campaignFixture(0, 18);
+    onMission1.campaign = 0;
+    onMission1.mission = uint8_t(fx::SyntheticGame::kMission);
+    damaged.files()["c0.cmp"] = fx::campaignFile(onMission1);
+    fx::MciFixture control = fx::SyntheticGame::missionControl();
+    control.world = 257;
+    const std::string mci = fx::missionStem(fx::SyntheticGame::kMission) + ".MCI";
+    damaged.archive(fx::SyntheticGame::kRenderArchive).remove(mci);
+    damaged.archive(fx::SyntheticGame::kRenderArchive).add(mci, fx::mciFile(control));
+    damaged.writeTo(cwd.path() / "Game");
+    const auto saves = [&] {
+        std::vector<std::vector<uint8_t>> bytes;
+        for (const char* name : {"c0.cmp", "c8.cmp", "s.cnf"}) bytes.push_back(fx::readAll(cwd.path() / "Game" / name));
+        return bytes;
+    };
+    const auto before = saves();
+
+    const fx::ProgramRun r = run(
+        {"--main-loop", "--keys", "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@intel+3,AltX@campaign+1.5"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("[error] mission: " + mci + " in " + damaged.libraryName(fx::SyntheticGame::kRenderArchive) +
+                         " is damaged: world 257 names no world\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("[error] main loop: mission 1 (" + fx::missionStem(fx::SyntheticGame::kMission) +
+                         ") did not start\n"),
+              std::string::npos)
+        << r.err;
+    const size_t first = r.out.find("step 1 (mode 1");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("step 1 (mode 1", first + 1), std::string::npos) << "the campaign screen again\n" << r.out;
+    EXPECT_EQ(r.out.find("step 3 (mode 1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
+    const auto after = saves();
+    EXPECT_EQ(after[0], before[0]) << "c0.cmp";
+    EXPECT_EQ(after[2], before[2]) << "s.cnf";
+    // Leaving the campaign screen keeps the slot's campaign as the autosave
+    // (its soldiers out of the team): as it was loaded, no mission in it.
+    mt::game::CampaignHeader slot, autosave;
+    std::vector<mt::game::RosterEntry> slotSoldiers, autosaveSoldiers;
+    ASSERT_TRUE(mt::game::parseCampaign(before[0].data(), before[0].size(), slot, slotSoldiers));
+    ASSERT_TRUE(mt::game::parseCampaign(after[1].data(), after[1].size(), autosave, autosaveSoldiers));
+    autosave.slot = slot.slot;
+    EXPECT_TRUE(autosave == slot);
+    ASSERT_EQ(autosaveSoldiers.size(), slotSoldiers.size());
+    for (size_t i = 0; i < slotSoldiers.size(); ++i) {
+        autosaveSoldiers[i].flags = slotSoldiers[i].flags;
+        EXPECT_TRUE(autosaveSoldiers[i] == slotSoldiers[i]) << "soldier " << i;
     }
 }
 

@@ -329,20 +329,37 @@ TEST_F(WorldFile, AMissingWorldFileIsReportedAndCreatesNothing) {
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(r::wldLoad(1));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] wld_load: cannot read RIVER.w\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] wld_load: world 1's file RIVER.w is missing\n");
     EXPECT_EQ(r::worldIndex(), 1);
     EXPECT_TRUE(r::worldObjects().empty());
     EXPECT_EQ(r::spareObject(0), nullptr);
     EXPECT_STREQ(r::worldDesc() + 1, "J");  // the last description stays
     EXPECT_TRUE(r::world().open);
 
+    // One its archive cannot read: the archive tells why, the load which world and file.
+    fx::KrlibWriter damaged;
+    damaged.addStored("RIVER.w", 9, fx::worldFile(fx::numberedWorldRecords(3)));
+    mt::KRLib archive;
+    ASSERT_TRUE(archive.parse("WORLD.LIB", damaged.bytes()));
+    mt::resources().clear();
+    mt::resources().add(std::move(archive));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(r::wldLoad(1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] WORLD.LIB/RIVER.w: unknown method 9\n"
+              "[error] wld_load: world 1's file RIVER.w in WORLD.LIB is damaged\n");
+    EXPECT_TRUE(r::worldObjects().empty());
+
     EXPECT_EQ(r::worldName(33), "");
     EXPECT_EQ(r::worldName(-1), "");
     EXPECT_EQ(r::worldName(2), "");  // the fixture's empty text
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(r::wldLoad(33));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] wld_load: cannot read .w\n");
-    EXPECT_EQ(r::worldIndex(), 33);
+    for (int world : {33, 2, 257}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(r::wldLoad(world));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[error] wld_load: world " + std::to_string(world) + " names no world\n");
+        EXPECT_EQ(r::worldIndex(), world);
+    }
 }
 
 TEST_F(WorldFile, LoadingIntoAClosedWorldIsFatal) {

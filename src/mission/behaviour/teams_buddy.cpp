@@ -94,7 +94,7 @@ bool evtFollowBuddy(Unit* partner, Unit* unit) {
         return false;
     }
     const formation::Offset off = formation::rotated(formation::buddyPair(pair), partner->body->heading);
-    const Vec3 place{partner->body->x + off.dx, partner->body->y, partner->body->z + off.dz};
+    const Vec3 place{wrapAdd(partner->body->x, off.dx), partner->body->y, wrapAdd(partner->body->z, off.dz)};
     const Vec3 at = formation::bodyVec(*unit->body);
     const int o = geoDistance(at, place);
     const bool searching = teamSearches(*partner);

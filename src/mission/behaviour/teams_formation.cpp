@@ -38,7 +38,7 @@ Vec3 formationPlace(const Team& team, int k, const Vec3& ref, int leaderHeading,
     }
     const int scale = 3 * formation::formationScale(team.kind);
     o = formation::rotated({o.dx * scale, o.dz * scale}, leaderHeading);
-    return {ref.x + o.dx, ref.y, ref.z + o.dz};
+    return {wrapAdd(ref.x, o.dx), ref.y, wrapAdd(ref.z, o.dz)};
 }
 
 bool carriesDead(const Unit& u) {

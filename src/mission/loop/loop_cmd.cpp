@@ -115,7 +115,8 @@ void logSquad() {
         std::string text;
         for (size_t k = 0; k < e.weapons.size(); ++k) {
             if (uint8_t(e.weapons[k]) == kEmpty) continue;
-            text += " " + campaign::loadoutWeapon(int(j), int(k)).name + " x" + std::to_string(int(e.magazines[k]));
+            text += " " + campaign::loadoutWeapon(int(j), int(k)).name + " x" +
+                    std::to_string(int(uint8_t(e.magazines[k])));
         }
         logInfo("play-mission: member %d SE %d loadout%s", int(j), int(uint8_t(e.soldierId)), text.c_str());
     }

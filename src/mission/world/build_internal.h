@@ -1,6 +1,7 @@
 #pragma once
 // What the mission building, objective and group files share (internal to them).
 #include "mission/behaviour/records.h"
+#include "mission/world/geo.h"
 #include "mission/world/records.h"
 #include "mission/world/state.h"
 #include "platform/files/exeimage.h"
@@ -9,8 +10,7 @@ namespace mt::game::mission::build {
 
 inline Vec3 where(const Obj3D& o) { return {o.x, o.y, o.z}; }
 
-// A 32-bit sum that wraps as the original's did instead of overflowing.
-inline int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+using mission::wrapAdd;
 
 // Set with the record flags by the original's spawners; no allocation reads it.
 constexpr uint32_t kSpawnedFlag = 0x10;

@@ -1,10 +1,12 @@
 // The mission's two files into the mission state, and the map points they give.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mission/world/build.h"
 #include "mission/world/exedata.h"
+#include "mission/world/mission_file_check.h"
 #include "mission/world/mission_file_decode.h"
 #include "mission/world/state.h"
 #include "platform/base/log.h"
@@ -57,13 +59,15 @@ bool msnLoad(int mission) {
 
     const std::string mciName = stem + dsText(kMciExtensionText);
     std::vector<uint8_t> mci;
-    if (!resources().read(mciName, mci) || mci.size() != kMciFileSize) {
+    const EntryRead mciRead = resources().fetch(mciName, mci);
+    if (!mciRead.read || mci.size() != kMciFileSize) {
         logError("mission: %s.mci missing or wrong size", stem.c_str());
         return false;
     }
     const std::string mtmName = stem + dsText(kMtmExtensionText);
     std::vector<uint8_t> mtm;
-    if (!resources().read(mtmName, mtm) || mtm.size() > kMtmFileMaxSize) {
+    const EntryRead mtmRead = resources().fetch(mtmName, mtm);
+    if (!mtmRead.read || mtm.size() > kMtmFileMaxSize) {
         logError("mission: %s.mtm missing or too large", stem.c_str());
         return false;
     }
@@ -71,12 +75,20 @@ bool msnLoad(int mission) {
     const MciFile control = decodeMciFile(mci, mciName);
     // Fewer teams than the control file names is a damaged file, told as
     // one too large is; the campaign's copy of the files refuses it alike.
-    if (const std::string what = mtmShortFault(mtm.size(), control.teamCount, stem + ".mci"); !what.empty()) {
-        logError("mission: %s.mtm is damaged: %s", stem.c_str(), what.c_str());
+    if (const std::string what = mtmShortFault(mtm.size(), control.teamCount, mciName); !what.empty()) {
+        logError("mission: %s", mtmRead.damaged(mtmName, what).c_str());
+        return false;
+    }
+    std::vector<MtmTeam> teams = decodeMtmFile(mtm, mtmName);
+    // What the game does not have (a time outside the day, a position on
+    // no map, a world it cannot load) is refused before anything is built,
+    // in the words the front end tells the player.
+    if (const auto fault = missionContentFault(control, mciName, mciRead, teams, mtmName, mtmRead)) {
+        logError("mission: %s", fault->account.c_str());
         return false;
     }
     storeMci(*s, control);
-    s->mtmTeams = decodeMtmFile(mtm, mtmName);
+    s->mtmTeams = std::move(teams);
     return true;
 }
 

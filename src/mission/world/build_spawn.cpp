@@ -86,8 +86,10 @@ Team* entSpawnZuveRide() {
     for (size_t k = 0; k < s->loadout.size(); ++k) {
         const LoadoutEntry& e = s->loadout[k];
         Unit* u = entGroupAddUnit(team, k == 0 ? kLeaderFlags : kSoldierFlags, UnitClass::Squad, e.soldierId, x, z);
+        // A reload count is the campaign's byte, 0..255, as the briefing
+        // shows it and the loads weigh it: 134 magazines are 134, not -122.
         for (size_t w = 0; w < e.weapons.size(); ++w)
-            if (e.weapons[w] != kNoEntry) entUnitAddWeapon(u, e.weapons[w], e.magazines[w]);
+            if (e.weapons[w] != kNoEntry) entUnitAddWeapon(u, e.weapons[w], uint8_t(e.magazines[w]));
         for (int8_t item : e.items)
             if (item != kNoEntry) entUnitAddItem(u, item, 1);
     }

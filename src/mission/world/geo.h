@@ -33,6 +33,10 @@ int mathPitch(const Vec3& from, const Vec3& to);
 // Rotates (p, q) about (cp, cq) by a (within -2880..5759); returns the new q.
 int mathRotate2d(int16_t& p, int16_t& q, int16_t cp, int16_t cq, int a);
 
+// A 32-bit sum of coordinates that wraps as the original's registers did
+// instead of overflowing.
+inline int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
 // Moves pos by dist world units along heading and pitch (720 straight up,
 // 2160 straight down); beyond 16384 units the move loses its low 8 bits.
 void posMovePolar(int dist, int pitch, int heading, Vec3& pos);

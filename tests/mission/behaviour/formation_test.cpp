@@ -71,6 +71,34 @@ TEST_F(FormationTest, SnapPlacesFollowersByFormationAndScale) {
     m::evtTeamSnapFormation(30);  // out of range: nothing
 }
 
+// A place beyond the edge of the coordinates wraps around it, as the
+// original's 32-bit sums did, for a follower and for a prisoner alike.
+TEST_F(FormationTest, PlacesPastTheEdgeOfTheCoordinatesWrap) {
+    const auto wrapped = [](int32_t at, int offset) { return int32_t(uint32_t(at) + uint32_t(offset)); };
+    constexpr int32_t kFar = 0x7FFFFF00;
+    Team* t = team(1, TeamType::VC, 3);
+    t->formation = 2;
+    t->members[0]->body->x = kFar;
+    t->members[0]->body->z = -kFar;
+    m::evtTeamSnapFormation(1);
+    const int scale = 3 * scaleOf(int(TeamType::VC));
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(t->members[size_t(k)]->body->x, wrapped(kFar, 3 * k * scale * 256)) << k;
+        EXPECT_EQ(t->members[size_t(k)]->body->z, wrapped(-kFar, -2 * k * scale * 256)) << k;
+    }
+
+    // 12 behind a guard facing +z, who is not the player's soldier: put there.
+    Team* squad = team(0, TeamType::Squad, 2);
+    Unit* guard = squad->members[1];
+    guard->body->z = -kFar;
+    Team* vc = team(2, TeamType::VC, 1);
+    Unit* prisoner = vc->members[0];
+    prisoner->mover->flags |= mt::game::kMoverDisabled;
+    prisoner->partner = guard;
+    EXPECT_TRUE(m::evtFollowBuddy(guard, prisoner));
+    EXPECT_EQ(prisoner->body->z, wrapped(-kFar, -12 * 256));
+}
+
 TEST_F(FormationTest, WatchHeadingsCoverTheSectors) {
     Team t;
     struct Case {

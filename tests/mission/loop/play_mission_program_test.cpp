@@ -140,6 +140,18 @@ TEST_F(PlayMissionProgram, KeysEndTheMissionOrQuit) {
     }
 }
 
+// A reload count of 134 (a byte the campaign counts 0..255) is logged as
+// 134, the count the mission's squad carries, not as -122.
+TEST_F(PlayMissionProgram, MagazineCountsAreTheCountsTheGameKeeps) {
+    constexpr uint16_t kReloadBytes = 18718;  // a weapon's reload count, every 34 bytes
+    for (int id = 0; id < 34; ++id) game.exe().dg8(uint16_t(kReloadBytes + 34 * id), 134);
+    const fx::ProgramRun r = play({"--play-mission", kQuiet, "--keys", "AltX@mission+0.2,y@mission+0.4"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(count(r.out, "play-mission: member "), 4) << r.out;
+    EXPECT_NE(r.out.find(" x134"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" x-122"), std::string::npos) << r.out;
+}
+
 TEST_F(PlayMissionProgram, WithoutPerfLogNoPerformanceLine) {
     const fx::ProgramRun r = playFor(4.5, {"--play-mission", kQuiet}, {"MT_PERFLOG"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

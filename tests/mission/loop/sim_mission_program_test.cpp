@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint16_t kModelTableSegment = 0x514B;
+constexpr uint16_t kReloadBytes = 18718;  // a weapon's reload count, every 34 bytes
 
 // The folder opened as the game entry opens it, and everything put back afterwards.
 class InProcessGame {
@@ -152,6 +153,24 @@ TEST(SimMissionProgram, TheMineKillsThePointManWhoWalksOntoIt) {
         killed += pointManKilled;
     }
     EXPECT_GE(killed, kOffsets - 1);
+}
+
+// A reload count of 134 (a byte the campaign counts 0..255) is 134 in the
+// squad's weapons, as the log tells them, not -122.
+TEST(SimMissionProgram, MagazineCountsAreTheCountsTheGameKeeps) {
+    fx::TempDir cwd;
+    const fs::path data = cwd.path() / "data";
+    fx::SyntheticGame game;
+    for (int id = 0; id < 34; ++id) game.exe().dg8(uint16_t(kReloadBytes + 34 * id), 134);
+    game.writeTo(data);
+    const fs::path log = cwd.path() / "sim.log";
+    const fx::ProgramRun r = fx::runProgram(
+        ZV_BINARY, {"--data", data.string(), "--sim-mission", "1", "--ticks", "1", "--log", log.string()}, cwd.path(),
+        300);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string text = fx::readText(log);
+    EXPECT_NE(text.find("+134)"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_EQ(text.find("+-122)"), std::string::npos) << text.substr(0, 2000);
 }
 
 }  // namespace

@@ -19,13 +19,14 @@ namespace {
 constexpr int kCampScene = test::SceneTest::kSceneNumber;
 
 // The obstacle world (types 0, 1, 5, ... 14, 15, 17 at (1000 + 1000 i, 1000))
-// as the camp (world 0), a mission by helicopter in and by boat out with
-// aircraft in support.
+// as the camp (world 0), a mission on it by helicopter in and by boat out
+// with aircraft in support.
 class CampScene : public test::SceneTest {
    protected:
     void SetUp() override {
         SceneTest::SetUp();
         setCampWorld(0);
+        mci.world = 0;
         mci.insertionMethod = 8;
         mci.extractionMethod = 1;
         mci.support1 = 1;
@@ -176,7 +177,6 @@ TEST_F(CampScene, MissingFilesFailTheScene) {
 }
 
 TEST_F(CampScene, TheMissionsOwnWorldIsBuiltWhole) {
-    mci.world = 0;
     mci.objectives[0].kind = 3;
     mci.objectives[0].targetStructure = 0;
     installFiles();

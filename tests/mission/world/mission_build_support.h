@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/message_texts.h"
@@ -69,11 +70,14 @@ class MissionBuildTest : public UnitWorldTest {
         }
     }
 
-    // The characters' files (but the missing ones) and the mission's in the one archive.
+    // The characters' files (but the missing ones) and the mission's in the
+    // one archive, with an empty file for each world the executable names:
+    // the mission's world is there to be read, its objects loaded already.
     static void putFiles(const std::optional<std::vector<uint8_t>>& mci, const std::optional<std::vector<uint8_t>>& mtm,
                          const std::set<int>& missingCharacters = {}) {
         fx::KrlibWriter lib;
         fx::addCharacterFiles(lib, missingCharacters);
+        for (std::string_view world : fx::kMissionWorldNames) lib.add(fx::worldFileName(world), std::string_view());
         if (mci) lib.add(fx::missionStem(kMission) + ".MCI", *mci);
         if (mtm) lib.add(fx::missionStem(kMission) + ".MTM", *mtm);
         fx::installArchive("MISSION.LIB", lib);

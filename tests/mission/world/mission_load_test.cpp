@@ -2,9 +2,17 @@
 // what the mission state keeps, and the map points they give.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixtures/krlib_writer.h"
+#include "fixtures/render_world.h"
 #include "mission/world/build.h"
 #include "mission/world/mission_file_decode.h"
 #include "mission_build_support.h"
+#include "platform/files/krlib.h"
 
 namespace m = mt::game::mission;
 
@@ -34,14 +42,14 @@ TEST_F(MissionLoad, SizesOfBothFiles) {
         {"mtm of a part record", 0, 2, 50, true, 2, ""},
         {"3 teams named, 3 there", 0, 3, 0, true, 3, "", 3},
         {"3 teams named, cut to 50 bytes", 0, 0, 50, false, 0,
-         "[error] mission: c3m06.mtm is damaged: 50 bytes hold 0 teams, c3m06.mci names 3\n", 3},
+         "[error] mission: c3m06.MTM in MISSION.LIB is damaged: 50 bytes hold 0 teams, c3m06.MCI names 3\n", 3},
         {"3 teams named, cut inside the third", 0, 2, 60, false, 0,
-         "[error] mission: c3m06.mtm is damaged: 264 bytes hold 2 teams, c3m06.mci names 3\n", 3},
+         "[error] mission: c3m06.MTM in MISSION.LIB is damaged: 264 bytes hold 2 teams, c3m06.MCI names 3\n", 3},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         fx::MciFixture mci = mission();
-        mci.world = 7;
+        mci.world = 2;
         mci.teamCount = c.named;
         auto bytes = fx::mciFile(mci);
         bytes.resize(size_t(374 + c.mciExtra), 0xAB);
@@ -53,7 +61,7 @@ TEST_F(MissionLoad, SizesOfBothFiles) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
         EXPECT_EQ(s().missionNumber, kMission);
         EXPECT_EQ(s().mtmTeams.size(), c.teams);
-        EXPECT_EQ(s().worldNumber, c.ok ? 7 : 0) << "nothing but the number is kept on failure";
+        EXPECT_EQ(s().worldNumber, c.ok ? 2 : 0) << "nothing but the number is kept on failure";
     }
 }
 
@@ -79,6 +87,142 @@ TEST_F(MissionLoad, MissingFilesAndNumbersBeyondTheMissions) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m::msnLoad(kMission));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] mission: c3m06.mtm missing or too large\n");
+}
+
+// A value the game does not have in either file refuses the mission with
+// the file, its archive and the fault; the same value where the game does
+// not use it, and the edges of what it has, load.
+TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
+    ASSERT_TRUE(w->install());
+    constexpr int32_t kFar = 0x7FFFFF00;  // 2147483392
+    constexpr int32_t kEdge = (1 << 24) - 1;
+    using Change = std::function<void(fx::MciFixture&, std::vector<fx::MtmTeamFixture>&)>;
+    const std::string mci = "[error] mission: c3m06.MCI in MISSION.LIB is damaged: ";
+    const std::string mtm = "[error] mission: c3m06.MTM in MISSION.LIB is damaged: ";
+    const struct {
+        const char* name;
+        Change change;
+        std::string error;  // "" when the mission loads
+    } cases[] = {
+        {"as given", [](auto&, auto&) {}, ""},
+        {"world 257", [](auto& m, auto&) { m.world = 257; }, mci + "world 257 names no world\n"},
+        {"world -1", [](auto& m, auto&) { m.world = -1; }, mci + "world -1 names no world\n"},
+        {"world 4, whose name is empty", [](auto& m, auto&) { m.world = 4; }, mci + "world 4 names no world\n"},
+        {"23:59", [](auto& m, auto&) { m.startHour = 23, m.startMinute = 59; }, ""},
+        {"0:00", [](auto& m, auto&) { m.startHour = 0, m.startMinute = 0; }, ""},
+        {"hour 24", [](auto& m, auto&) { m.startHour = 24; }, mci + "start hour 24 is no hour of the day\n"},
+        {"hour 300", [](auto& m, auto&) { m.startHour = 300; }, mci + "start hour 300 is no hour of the day\n"},
+        {"hour -1, minute 200", [](auto& m, auto&) { m.startHour = -1, m.startMinute = 200; },
+         mci + "start hour -1 is no hour of the day\n"},
+        {"minute 60", [](auto& m, auto&) { m.startMinute = 60; }, mci + "start minute 60 is no minute of the hour\n"},
+        {"minute -1", [](auto& m, auto&) { m.startMinute = -1; }, mci + "start minute -1 is no minute of the hour\n"},
+        {"insertion at the map's far edges",
+         [=](auto& m, auto&) {
+             m.insertionPoint = {kEdge, 0, -kEdge};
+         },
+         ""},
+        {"insertion point far out", [=](auto& m, auto&) { m.insertionPoint.x = kFar; },
+         mci + "the insertion point (x 2147483392, z 768000) lies on no map\n"},
+        {"extraction point a map's span below the origin", [](auto& m, auto&) { m.extractionPoint.z = -(1 << 24); },
+         mci + "the extraction point (x 1024000, z -16777216) lies on no map\n"},
+        {"extraction point far out",
+         [=](auto& m, auto&) {
+             m.extractionPoint = {kFar, 0, kFar};
+         },
+         mci + "the extraction point (x 2147483392, z 2147483392) lies on no map\n"},
+        {"its height is no place on the map", [=](auto& m, auto&) { m.extractionPoint.y = kFar; }, ""},
+        {"objective 1 of no kind far out", [=](auto& m, auto&) { m.objectives[0].pos.z = kFar; },
+         mci + "objective 1's position (x 1536000, z 2147483392) lies on no map\n"},
+        {"objective 3 of kind 7 far out",
+         [=](auto& m, auto&) {
+             m.objectives[2].kind = 7, m.objectives[2].pos = {5, 0, -kFar};
+         },
+         mci + "objective 3's position (x 5, z -2147483392) lies on no map\n"},
+        {"objective 2 of kind -1 far out",
+         [=](auto& m, auto&) { m.objectives[1].kind = -1, m.objectives[1].pos.x = kFar; },
+         mci + "objective 2's position (x 2147483392, z 1536000) lies on no map\n"},
+        {"objective 3 of no kind far out",
+         [=](auto& m, auto&) {
+             m.objectives[2].pos = {kFar, kFar, kFar};
+         },
+         ""},
+        {"a team far out", [=](auto& m, auto& t) { m.teamCount = 2, t[1].pos.x = kFar; },
+         mtm + "team 2's position (x 2147483392, z 0) lies on no map\n"},
+        {"a team far out that is not spawned", [=](auto& m, auto& t) { m.teamCount = 1, t[1].pos.x = kFar; }, ""},
+        {"a patrol's waypoint far out",
+         [=](auto& m, auto& t) {
+             m.teamCount = 1, t[0].order = 0x2001, t[0].waypoints[3] = {5, 0, kFar};
+         },
+         mtm + "team 1's waypoint 4 (x 5, z 2147483392) lies on no map\n"},
+        {"a waiting team's waypoint far out",
+         [=](auto& m, auto& t) {
+             m.teamCount = 1, t[0].order = 3, t[0].waypoints[3] = {5, 0, kFar};
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::MciFixture control = mission();
+        std::vector<fx::MtmTeamFixture> teams(2, fx::MtmTeamFixture{.side = 2});
+        c.change(control, teams);
+        m::resetMission();
+        putFiles(fx::mciFile(control), fx::mtmFile(teams));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m::msnLoad(kMission), c.error.empty());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
+        EXPECT_EQ(s().startHour, c.error.empty() ? control.startHour : 0) << "nothing but the number is kept";
+        EXPECT_EQ(s().mtmTeams.size(), c.error.empty() ? 2u : 0u);
+    }
+}
+
+// The world the control file names must be there to read, whole.
+TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
+    ASSERT_TRUE(w->install());
+    const std::string world = fx::worldFileName(fx::kMissionWorldNames[1]);
+    const std::string account = "[error] mission: c3m06.MCI in MISSION.LIB names world 1, whose file HILL.w ";
+    const auto archive = [&](std::optional<uint8_t> worldMethod) {
+        fx::KrlibWriter lib;
+        lib.add(fx::missionStem(kMission) + ".MCI", fx::mciFile(mission()));
+        lib.add(fx::missionStem(kMission) + ".MTM", fx::mtmFile({}));
+        if (worldMethod) lib.addStored(world, *worldMethod, fx::worldFile(fx::numberedWorldRecords(4)));
+        return lib.bytes();
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool archiveTells;  // the archive's own line says why it cannot read the world
+        std::string error;  // the mission's line
+    } cases[] = {
+        {"there", archive(0), false, ""},
+        {"missing", archive(std::nullopt), false, account + "is missing\n"},
+        {"unknown method", archive(9), true, account + "in MISSION.LIB is damaged\n"},
+        // The world stands last: the archive's end cuts it short.
+        {"cut by the archive's end",
+         [&] {
+             auto b = archive(0);
+             b.resize(b.size() - 5);
+             return b;
+         }(),
+         true, account + "in MISSION.LIB is damaged\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mt::KRLib lib;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(lib.parse("MISSION.LIB", c.bytes));
+        mt::resources().clear();
+        mt::resources().add(std::move(lib));
+        m::resetMission();
+        const bool loaded = m::msnLoad(kMission);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, c.error.empty());
+        EXPECT_TRUE(log.ends_with(c.error)) << log;
+        if (!c.archiveTells) {
+            EXPECT_EQ(log, c.error);
+        }
+        EXPECT_EQ(log.starts_with("[error] MISSION.LIB/" + world + ": "), c.archiveTells) << log;
+        EXPECT_EQ(s().worldNumber, c.error.empty() ? 1 : 0);
+    }
 }
 
 TEST_F(MissionLoad, EveryFieldReachesTheState) {

@@ -1,0 +1,48 @@
+#pragma once
+// What a mission's two files hold that the game does not have, and whether
+// the world they name can be read. The mission world and the front end's
+// copy of the files refuse a mission alike, so neither plays or scores what
+// the other would not start.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "mission/world/mission_file_decode.h"
+#include "platform/files/krlib.h"
+
+namespace mt::game {
+
+// Why a mission's files cannot be played.
+struct MissionFault {
+    // The whole account: "c1m01.MCI in LIB02.LIB is damaged: 474 bytes, not 374".
+    std::string account;
+    // The few words a notice on the 320-pixel page has room for: "c1m01.MCI is damaged".
+    std::string brief;
+};
+
+// A map is 2^24 world units across (256 line-of-sight blocks, one render
+// grid cell). A position whose x or z lies a whole map or more from the
+// origin, either way, is on no map: a sum of it and the game's offsets
+// would leave 32 bits.
+constexpr int32_t kMapSpan = 1 << 24;
+
+// What the ".mci" file holds that the game does not have, "" when nothing:
+// a start time outside the day, or an insertion or extraction point, or
+// the position of objective 1 or of an objective of a kind other than 0, on
+// no map.
+std::string mciFieldFault(const MciFile& mci);
+// The same for the ".mtm" records the mission spawns (the first
+// `teamCount`): a team's position, or a patrol's waypoint, on no map.
+std::string mtmFieldFault(std::span<const MtmTeam> teams, int teamCount);
+
+// Both files as read (`mciRead`, `mtmRead`) and decoded: what is wrong with
+// their fields, or with the world the ".mci" names (a number that names no
+// world, a file missing, or one its archive could not read whole); nullopt
+// when the mission can be played.
+std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_view mciName, const EntryRead& mciRead,
+                                                std::span<const MtmTeam> mtm, std::string_view mtmName,
+                                                const EntryRead& mtmRead);
+
+}  // namespace mt::game
