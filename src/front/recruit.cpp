@@ -20,6 +20,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
 #include "campaign/screens/screens.h"
+#include "campaign/soldier_files.h"
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/dialogs.h"
@@ -29,6 +30,7 @@
 #include "front/key_codes.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
+#include "platform/base/log.h"
 #include "platform/files/exeimage.h"
 #include "platform/gfx/palette_fade.h"
 #include "platform/input/input_layer.h"
@@ -162,6 +164,27 @@ void nextRecruitYear() {
     takeFirstWeapon();
 }
 
+// A new campaign takes the candidate's pool of soldiers. One whose file is
+// there but damaged would be stored without skills, rank or preferred
+// weapons, and a load keeps what the file stores: he would stay so after
+// the file is mended. The campaign does not start until it is.
+bool recruitPoolWhole() {
+    const std::vector<std::string> damaged = campaign::poolFileDamage(g_recruitCur.soldierId);
+    for (const std::string& d : damaged) logError("recruit: %s; no new campaign starts until it is mended", d.c_str());
+    if (damaged.empty()) return true;
+    // No text of mt.exe says this: the original stored such soldiers blank.
+    uiTellNotice(campaign::soldierFileNotice(damaged));
+    return false;
+}
+
+// The soldiers of the roster just formed whose files are damaged.
+std::vector<std::string> recruitRosterDamage() {
+    std::vector<std::string> damaged;
+    for (const RosterEntry* e : campaign::roster())
+        if (std::string d = campaign::soldierFileDamage(e->soldierId); !d.empty()) damaged.push_back(std::move(d));
+    return damaged;
+}
+
 void nameNewCampaign() {
     engine::input().flushKeyboard();
     std::string answer;
@@ -199,7 +222,9 @@ int recruitHandleInput(int key, int dx, int dy) {
             break;
         case 'n': changeRecruit(+1); break;
         case 'p': changeRecruit(-1); break;
-        case 's': nameNewCampaign(); break;
+        case 's':
+            if (recruitPoolWhole()) nameNewCampaign();
+            break;
         default: return kRecruitGoOn;
     }
     s.redrawFrames = 2;
@@ -258,6 +283,12 @@ int recruitScreen() {
     // The new roster around the candidate shown, through the autosave slot.
     h.leaderId = g_recruitCur.soldierId;
     campaign::rosterNew(h.leaderId);
+    // Left with Esc or Alt-X (naming it was refused): nothing is written.
+    if (const std::vector<std::string> damaged = recruitRosterDamage(); !damaged.empty()) {
+        for (const std::string& d : damaged) logWarn("recruit: no new campaign is written: %s", d.c_str());
+        campaign::rosterFree();
+        return result == kRecruitGoOn ? kRecruitBack : result;
+    }
     uiTellAutosave(SaveRoad::RecruitAutosave, campaign::save(kAutosaveSlot));
     campaign::rosterFree();
     campaign::load(kAutosaveSlot);
