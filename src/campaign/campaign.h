@@ -12,8 +12,10 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "campaign/config.h"
@@ -194,6 +196,10 @@ struct CampaignState {
     // Soldier ids a loaded save named whose soldier file is not there, each
     // logged once a run (the autosave is read again at every step).
     std::bitset<256> soldierFileMissingTold;
+    // Soldier ids whose file is there but damaged, with what is wrong with
+    // it, as its last read found it ("MORV04.SE in LIB01.LIB is damaged:
+    // unknown method 9"): told before a mission whose squad holds him.
+    std::map<uint8_t, std::string> damagedSoldierFiles;
 };
 
 // Each creates the state on first use.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "campaign/campaign.h"
+#include "campaign/roster.h"
 #include "mission/world/se_record.h"
 #include "platform/base/log.h"
 #include "platform/files/exeimage.h"
@@ -25,25 +26,26 @@ std::string twoDigits(int v) { return {char('0' + v / 10 % 10), char('0' + v % 1
 // shorter text gives what it has.
 std::string stem(uint16_t word, size_t n) { return exe().dgString(exe().dgWord(word)).substr(0, n); }
 
-std::unique_ptr<SeRecord> loadSoldierRecord(const std::string& name, bool& missing) {
-    auto record = std::make_unique<SeRecord>();
-    SeFault fault;
+bool loadSoldierRecord(const std::string& name, SeRecord& record, SeFault& fault, bool& missing) {
     missing = false;
-    if (readSeFile(name, *record, fault)) return record;
+    if (readSeFile(name, record, fault)) return true;
     missing = fault.text.empty();
     // A missing file is the quiet "no record" of the roster. A short one is
     // told, or the soldier would lose his skills and rank without a word;
     // an entry the archive could not read, or one a cut left short, the
     // archive has told already.
     if (!fault.text.empty() && !fault.archiveTold) logWarn("soldier file %s", fault.text.c_str());
-    return nullptr;
+    return false;
 }
 
 }  // namespace
 
 std::unique_ptr<SeRecord> loadSe(const std::string& name) {
+    auto record = std::make_unique<SeRecord>();
+    SeFault fault;
     bool missing = false;
-    return loadSoldierRecord(name, missing);
+    if (!loadSoldierRecord(name, *record, fault, missing)) record.reset();
+    return record;
 }
 
 std::string morvSeStem(int id) {
@@ -58,12 +60,45 @@ std::string morvSeStem(int id) {
 }
 
 std::unique_ptr<SeRecord> loadMorvSe(int id, bool& missing) {
-    return loadSoldierRecord(morvSeStem(id) + exe().dgString(kSoldierExt), missing);
+    auto record = std::make_unique<SeRecord>();
+    SeFault fault;
+    auto& damaged = campaignState().damagedSoldierFiles;
+    if (loadSoldierRecord(morvSeStem(id) + exe().dgString(kSoldierExt), *record, fault, missing)) {
+        damaged.erase(uint8_t(id));
+        return record;
+    }
+    if (missing)
+        damaged.erase(uint8_t(id));
+    else
+        damaged[uint8_t(id)] = fault.account();
+    return nullptr;
 }
 
 std::unique_ptr<SeRecord> loadMorvSe(int id) {
     bool missing = false;
     return loadMorvSe(id, missing);
+}
+
+std::string soldierFileDamage(int id) {
+    const auto& damaged = campaignState().damagedSoldierFiles;
+    const auto at = damaged.find(uint8_t(id));
+    return at == damaged.end() ? std::string() : at->second;
+}
+
+std::vector<std::string> poolFileDamage(int leaderId) {
+    std::vector<std::string> accounts;
+    const int base = leaderId < kPoolSize ? 0 : kPoolSize;
+    for (int id = base; id < base + kPoolSize; ++id) {
+        bool missing = false;
+        if (!loadMorvSe(id, missing) && !missing) accounts.push_back(soldierFileDamage(id));
+    }
+    return accounts;
+}
+
+std::string soldierFileNotice(const std::vector<std::string>& accounts) {
+    if (accounts.empty()) return {};
+    if (accounts.size() == 1) return accounts.front();
+    return accounts.front() + " (and " + std::to_string(accounts.size() - 1) + " more)";
 }
 
 std::string morvSeSource(int id) {

@@ -3,6 +3,7 @@
 // by id, and a cache of the characters that are not on the roster.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mission/world/records.h"
 
@@ -19,6 +20,17 @@ std::unique_ptr<SeRecord> loadMorvSe(int id);
 std::unique_ptr<SeRecord> loadMorvSe(int id, bool& missing);
 // Campaign soldier id's file name without its extension.
 std::string morvSeStem(int id);
+// What is wrong with campaign soldier id's file when it is there but
+// damaged, as its last read found it: "MORV04.SE in LIB01.LIB is damaged:
+// unknown method 9". Empty when it was read whole, is missing, or has not
+// been read.
+std::string soldierFileDamage(int id);
+// The same for each soldier of the pool a new roster around leader
+// `leaderId` takes (his 24), read afresh, in id order; only the damaged.
+std::vector<std::string> poolFileDamage(int leaderId);
+// The few words a notice has room for: the first account, and how many
+// more there are ("... unknown method 9 (and 4 more)"); "" for none.
+std::string soldierFileNotice(const std::vector<std::string>& accounts);
 // Where campaign soldier id's record is read from: "MORV01.SE in LIB01.LIB"
 // (the first archive holding the name, the one a read takes), or the name
 // alone when no archive holds it.

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
 #include "campaign/game_state.h"
 #include "campaign/mission_data.h"
+#include "campaign/soldier_files.h"
 #include "platform/base/log.h"
 #include "platform/rng.h"
 #include "platform/system.h"
@@ -70,10 +72,25 @@ bool missionReady(const FlowTable& t) {
     return true;
 }
 
+// A squad member whose soldier file is damaged plays from his roster entry
+// alone (his skills, experience and record of the mission are the
+// campaign's): the player is told before the mission, as of a damaged
+// mission file. (The original played him with nothing and recorded nothing.)
+void tellSquadFileDamage(const FlowTable& t) {
+    if (!t.squadFileDamage) return;
+    const std::vector<std::string> damaged = t.squadFileDamage();
+    if (damaged.empty()) return;
+    const std::string named = missionNamed();
+    for (const std::string& d : damaged)
+        logWarn("main loop: mission %s: %s; the soldier plays from his roster entry alone", named.c_str(), d.c_str());
+    t.notice(campaign::soldierFileNotice(damaged));
+}
+
 // The mission step of both flows.
 enum class MissionOutcome { Played, Quit, NotStarted };
 
 MissionOutcome playMission(const FlowTable& t) {
+    tellSquadFileDamage(t);
     t.transition();
     t.pleaseWait();
     if (t.missionRun()) return MissionOutcome::Quit;  // already shut down by the mission

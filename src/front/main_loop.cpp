@@ -10,6 +10,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
 #include "campaign/screens/screens.h"
+#include "campaign/soldier_files.h"
 #include "campaign/ui/save_notice.h"
 #include "front/flows.h"
 #include "front/please_wait.h"
@@ -49,6 +50,14 @@ FlowTable realFlowTable() {
         return false;
     };
     t.missionFreeMtm = campaign::missionFreeMtm;
+    t.squadFileDamage = [] {
+        std::vector<std::string> damaged;
+        for (const LoadoutEntry& m : campaign::loadout().members)
+            if (m.soldierId != campaign::kEmptySlot)
+                if (std::string d = campaign::soldierFileDamage(m.soldierId); !d.empty())
+                    damaged.push_back(std::move(d));
+        return damaged;
+    };
     t.rosterNew = campaign::rosterNew;
     t.rosterFree = campaign::rosterFree;
     return t;

@@ -11,6 +11,7 @@
 // call; mainLoop() runs the real ones.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mt::game {
 
@@ -40,6 +41,10 @@ struct FlowTable {
     // room for in `fault`, when one is missing or damaged.
     std::function<bool(std::string& fault)> missionLoad;
     std::function<void()> missionFreeMtm;
+    // What is wrong with each soldier file of the coming mission's squad
+    // that is there but damaged ("MORV04.SE in LIB01.LIB is damaged: unknown
+    // method 9"); none, or no function, when every file is whole or missing.
+    std::function<std::vector<std::string>()> squadFileDamage;
     std::function<void(int pool)> rosterNew;
     std::function<void()> rosterFree;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/campaign_file.h"
 #include "campaign/common/common.h"
 #include "campaign/common/voice.h"
 #include "campaign/config.h"
@@ -20,6 +21,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
 #include "campaign/screens/screens.h"
+#include "campaign/soldier_files.h"
 #include "campaign/ui/buttons.h"
 #include "campaign/ui/cursor.h"
 #include "campaign/ui/dialogs.h"
@@ -29,6 +31,7 @@
 #include "front/key_codes.h"
 #include "front/screens.h"
 #include "platform/base/error.h"
+#include "platform/base/log.h"
 #include "platform/files/exeimage.h"
 #include "platform/gfx/palette_fade.h"
 #include "platform/input/input_layer.h"
@@ -162,6 +165,34 @@ void nextRecruitYear() {
     takeFirstWeapon();
 }
 
+// A new campaign takes the candidate's pool of soldiers. One whose file is
+// there but damaged would be stored without skills, rank or preferred
+// weapons, and a load keeps what the file stores: he would stay so after
+// the file is mended. The campaign does not start until it is.
+bool recruitPoolWhole() {
+    const std::vector<std::string> damaged = campaign::poolFileDamage(g_recruitCur.soldierId);
+    for (const std::string& d : damaged) logError("recruit: %s; no new campaign starts until it is mended", d.c_str());
+    if (damaged.empty()) return true;
+    // No text of mt.exe says this: the original stored such soldiers blank.
+    uiTellNotice(campaign::soldierFileNotice(damaged));
+    return false;
+}
+
+// What a load would refuse in the campaign just formed; "" for none.
+std::string recruitCampaignDamage(const CampaignHeader& h) {
+    std::vector<RosterEntry> entries;
+    for (const RosterEntry* e : campaign::roster()) entries.push_back(*e);
+    return campaignDamage(h, entries);
+}
+
+// The soldiers of the roster just formed whose files are damaged.
+std::vector<std::string> recruitRosterDamage() {
+    std::vector<std::string> damaged;
+    for (const RosterEntry* e : campaign::roster())
+        if (std::string d = campaign::soldierFileDamage(e->soldierId); !d.empty()) damaged.push_back(std::move(d));
+    return damaged;
+}
+
 void nameNewCampaign() {
     engine::input().flushKeyboard();
     std::string answer;
@@ -199,7 +230,9 @@ int recruitHandleInput(int key, int dx, int dy) {
             break;
         case 'n': changeRecruit(+1); break;
         case 'p': changeRecruit(-1); break;
-        case 's': nameNewCampaign(); break;
+        case 's':
+            if (recruitPoolWhole()) nameNewCampaign();
+            break;
         default: return kRecruitGoOn;
     }
     s.redrawFrames = 2;
@@ -258,11 +291,26 @@ int recruitScreen() {
     // The new roster around the candidate shown, through the autosave slot.
     h.leaderId = g_recruitCur.soldierId;
     campaign::rosterNew(h.leaderId);
+    // Left with Esc or Alt-X (naming it was refused): nothing is written.
+    if (const std::vector<std::string> damaged = recruitRosterDamage(); !damaged.empty()) {
+        for (const std::string& d : damaged) logWarn("recruit: no new campaign is written: %s", d.c_str());
+        campaign::rosterFree();
+        return result == kRecruitGoOn ? kRecruitBack : result;
+    }
+    // A soldier file giving a rank or weapon the game does not have forms a
+    // campaign no load takes: it is told and goes back to the menu, and the
+    // autosave it would have replaced stays. (The flow played the empty
+    // roster the failed read-back left.)
+    if (const std::string damage = recruitCampaignDamage(h); !damage.empty()) {
+        logError("recruit: no new campaign is written: it would be damaged (%s)", damage.c_str());
+        if (result == kRecruitGoOn) uiTellNotice("The new campaign is damaged: " + damage);
+        campaign::rosterFree();
+        return result == kRecruitGoOn ? kRecruitBack : result;
+    }
     uiTellAutosave(SaveRoad::RecruitAutosave, campaign::save(kAutosaveSlot));
     campaign::rosterFree();
-    // A new campaign that cannot be read back (a soldier file giving a rank
-    // or weapon the game does not have) is none to go on with: told, and
-    // back to the menu. (The flow played it with an empty roster.)
+    // A new campaign that cannot be read back is none to go on with: told,
+    // and back to the menu.
     if (!campaign::load(kAutosaveSlot) && result == kRecruitGoOn) {
         uiTellLoadFailed(campaign::lastLoadFailure());
         return kRecruitBack;

@@ -121,5 +121,47 @@ TEST_F(SoldierFiles, ARecordNeedsAllOf144Bytes) {
     }
 }
 
+// A soldier file that is there but damaged is kept with what is wrong with
+// it, as its last read found it, for the screens that tell the player; a
+// missing one is not damaged, and a mended one is whole again.
+TEST_F(SoldierFiles, ADamagedFileIsKeptWithWhatIsWrongUntilItReadsWhole) {
+    fx::KrlibWriter lib;
+    lib.addStored(fx::soldierFileName(0), 9, fx::seFile(fx::seRecord(0)));
+    lib.add(fx::soldierFileName(1), std::vector<uint8_t>(100, 1));
+    lib.add(fx::soldierFileName(2), fx::seFile(fx::seRecord(2)));
+    lib.addStored(fx::soldierFileName(30), 9, fx::seFile(fx::seRecord(30)));
+    useArchive(lib);
+    testing::internal::CaptureStderr();
+    const std::vector<std::string> firstPool = c::poolFileDamage(5);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string unknownMethod = "MORV01.SE in SOLDIERS.LIB is damaged: unknown method 9";
+    const std::string short100 = "MORV02.SE in SOLDIERS.LIB is damaged: 100 bytes, not 144";
+    EXPECT_EQ(firstPool, (std::vector<std::string>{unknownMethod, short100}));
+    // The archive tells what it cannot read; the short one is told here.
+    EXPECT_EQ(log, "[error] SOLDIERS.LIB/MORV01.SE: unknown method 9\n[warn] soldier file " + short100 + "\n");
+    const struct {
+        int id;
+        std::string damage;
+    } cases[] = {{0, unknownMethod}, {1, short100}, {2, ""}, {3, ""}, {0x100, unknownMethod}, {30, ""}};
+    for (const auto& k : cases) EXPECT_EQ(c::soldierFileDamage(k.id), k.damage) << k.id;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c::poolFileDamage(24),
+              (std::vector<std::string>{"MORV31.SE in SOLDIERS.LIB is damaged: unknown method 9"}));
+    testing::internal::GetCapturedStderr();
+
+    useArchive(soldierArchive());
+    EXPECT_NE(c::loadMorvSe(0), nullptr);
+    EXPECT_EQ(c::soldierFileDamage(0), "");
+    EXPECT_EQ(c::soldierFileDamage(1), short100) << "not read again";
+    EXPECT_TRUE(c::poolFileDamage(0).empty());
+    EXPECT_EQ(c::soldierFileDamage(1), "");
+}
+
+TEST_F(SoldierFiles, ANoticeNamesTheFirstDamagedFileAndCountsTheRest) {
+    EXPECT_EQ(c::soldierFileNotice({}), "");
+    EXPECT_EQ(c::soldierFileNotice({"A is damaged"}), "A is damaged");
+    EXPECT_EQ(c::soldierFileNotice({"A is damaged", "B is damaged", "C is damaged"}), "A is damaged (and 2 more)");
+}
+
 }  // namespace
 }  // namespace campaigntest

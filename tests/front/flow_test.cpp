@@ -20,8 +20,10 @@
 #include "campaign/roster.h"
 #include "campaign/save_rig.h"
 #include "campaign/save_slots.h"
+#include "fixtures/krlib_writer.h"
 #include "fixtures/mission_files.h"
 #include "fixtures/save_files.h"
+#include "fixtures/soldier_files.h"
 #include "fixtures/temp_dir.h"
 #include "flow_script.h"
 #include "front/main_loop.h"
@@ -171,6 +173,70 @@ TEST_F(MainLoopFlow, EveryCellOfBothFlows) {
                                  ") did not start" + (damaged ? std::string(": ") + FlowScript::kDamagedFiles : "");
         EXPECT_EQ(script.notices(), failed ? std::vector<std::string>{told} : std::vector<std::string>{});
     }
+}
+
+// A squad member whose soldier file is damaged plays from his roster entry:
+// the player is told before the mission, which then plays, in both flows.
+TEST_F(MainLoopFlow, ADamagedSoldierFileOfTheSquadIsToldBeforeTheMissionPlays) {
+    const std::vector<std::string> damaged = {"MORV04.SE in LIB01.LIB is damaged: unknown method 9",
+                                              "MORV10.SE in LIB01.LIB is damaged: 100 bytes, not 144"};
+    const struct {
+        const char* what;
+        const char* calls;
+        std::vector<std::string> damaged;
+    } cases[] = {
+        {"a continued campaign",
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion notice "
+         "transition wait run unload extraction debrief campaign:0",
+         damaged},
+        {"practice",
+         "title menu:p intel missionLoad freeMtm rosterNew0 build save8 briefing notice transition wait run unload "
+         "debrief rosterFree menu:0",
+         {damaged[0]}},
+        {"every file whole",
+         "title menu:c campaign intel missionLoad freeMtm build autosave briefing bulletin insertion transition wait "
+         "run unload extraction debrief campaign:0",
+         {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        campaigntest::resetCampaign();
+        FlowScript script(k.calls);
+        g::FlowTable t = script.table();
+        t.squadFileDamage = [&] { return k.damaged; };
+        const std::string err = script.run(t);
+        const std::string notice = k.damaged.size() == 2 ? damaged[0] + " (and 1 more)" : damaged[0];
+        EXPECT_EQ(script.notices(), k.damaged.empty() ? std::vector<std::string>{} : std::vector<std::string>{notice});
+        for (const std::string& d : k.damaged)
+            EXPECT_NE(err.find("[warn] main loop: mission 1 (c1m01): " + d +
+                               "; the soldier plays from his roster entry alone\n"),
+                      std::string::npos)
+                << err;
+    }
+}
+
+// The main loop's own answer: the squad's members whose files the last read
+// found damaged, in squad order; an empty member has none.
+TEST_F(MainLoopFlow, TheSquadsDamagedFilesAreThoseItsMembersLastReadFound) {
+    fx::KrlibWriter lib = campaigntest::soldierArchive();
+    lib.remove(fx::soldierFileName(3));
+    lib.remove(fx::soldierFileName(9));
+    lib.addStored(fx::soldierFileName(3), 9, fx::seFile(fx::seRecord(3)));
+    lib.add(fx::soldierFileName(9), std::vector<uint8_t>(100, 1));
+    campaigntest::useArchive(lib);
+    testing::internal::CaptureStderr();
+    c::rosterNew(0);
+    testing::internal::GetCapturedStderr();
+    c::loadout().members[0].soldierId = 9;
+    c::loadout().members[1].soldierId = 0xFF;
+    c::loadout().members[2].soldierId = 3;
+    c::loadout().members[3].soldierId = 4;
+    EXPECT_EQ(g::realFlowTable().squadFileDamage(),
+              (std::vector<std::string>{"MORV10.SE in SOLDIERS.LIB is damaged: 100 bytes, not 144",
+                                        "MORV04.SE in SOLDIERS.LIB is damaged: unknown method 9"}));
+    c::loadout().members[0].soldierId = 4;
+    c::loadout().members[2].soldierId = 5;
+    EXPECT_TRUE(g::realFlowTable().squadFileDamage().empty());
 }
 
 TEST_F(MainLoopFlow, AFinishedMissionMarksTheCampaignScreenAsAfterAMission) {

@@ -24,8 +24,11 @@
 #include "campaign/campaign.h"
 #include "campaign/campaign_file.h"
 #include "fixtures/front_flow.h"
+#include "fixtures/game_data.h"
+#include "fixtures/krlib_writer.h"
 #include "fixtures/save_files.h"
 #include "fixtures/screen_files.h"
+#include "fixtures/soldier_files.h"
 #include "fixtures/synthetic_game.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/virtual_clock.h"
@@ -224,6 +227,68 @@ TEST_F(FolderRoad, AWonMissionWithALossScoresPromotesAndCallsUpARecruit) {
         ASSERT_TRUE(recruit) << id;
         EXPECT_EQ(recruit->flags, id == kRoadFirstRecruit ? 0 : 4) << id;
     }
+}
+
+// The slot 0 campaign at the synthetic mission with its leader's soldier
+// file (soldier 3) damaged: he plays from his roster entry, and the player
+// is told before the mission (Esc closes the notice; the fly-in ends by
+// itself, so a program that tells nothing takes that Esc as the fly-in's
+// and plays the same road). Point man at a difficulty that does not spare
+// him, he walks onto the mine and its blast
+// kills him: the autosave records him killed and the campaign over. (The
+// original left him unlinked from his entry: alive in the autosave, the
+// campaign going on to its next mission.) The grenade the mine sets off
+// keeps the least misfire chance a weapon has (its value 12 at 0), whatever
+// the folder gives it.
+TEST_F(FolderRoad, ALeaderWhoseSoldierFileIsDamagedIsRecordedKilledOnTheMine) {
+    constexpr int kLeader = 3;
+    fx::CampaignFixture slot0 = fx::campaignFixture(0, 18);
+    ASSERT_EQ(slot0.leaderId, kLeader);
+    slot0.campaign = 0;
+    slot0.mission = uint8_t(G::kMission);
+    game.files()["c0.cmp"] = fx::campaignFile(slot0);
+    std::array<int16_t, 8> words = G::kDifficulty;
+    words[3] = 2;
+    game.files()["mt1.dfr"] = fx::difficultyFile(words);
+    fx::pokeWeaponValue(game.exe(), G::kMineWeapon, 12, 0);
+    const std::string file = fx::soldierFileName(kLeader);
+    fx::KrlibWriter& lib = game.archive(G::kSoldierArchive);
+    ASSERT_TRUE(lib.remove(file));
+    lib.addStored(file, 9, fx::seFile(fx::seRecord(kLeader)));
+
+    std::string keys =
+        "c@menu+0.5,n@campaign+1,n@intel+1,n@briefing+1,n@bull+1,Esc@insertion+1,Esc@insertion+1.5,"
+        "Up@mission+12,";
+    char key[48];
+    double at = kRoadCompressFrom;
+    for (int i = 0; i < kRoadCompressSpells; ++i, at += 1.0) {
+        std::snprintf(key, sizeof key, "AltT@mission+%.1f,c@mission+%.1f,", at, at + 0.9);
+        keys += key;
+    }
+    // Ended by Esc and "y" unless the blast has killed the whole squad.
+    std::snprintf(key, sizeof key, "Esc@mission+%.1f,y@mission+%.1f,", at, at + 1);
+    keys += std::string(key) + "Esc@extraction+1,n@debrief+1,AltX@campaign+1.5";
+    testing::internal::CaptureStderr();
+    const int code = road(keys, 400.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 0) << out << err;
+    EXPECT_NE(err.find("[warn] main loop: mission 1 (c1m01): " + file + " in " + game.libraryName(G::kSoldierArchive) +
+                       " is damaged: unknown method 9; the soldier plays from his roster entry alone\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), m::dsText(2579)), 1);
+
+    const std::vector<uint8_t> bytes = fx::readAll(std::filesystem::path(mt::gameFS().root()) / "c8.cmp");
+    g::CampaignHeader h;
+    std::vector<g::RosterEntry> roster;
+    ASSERT_TRUE(g::parseCampaign(bytes.data(), bytes.size(), h, roster));
+    EXPECT_EQ(h.leaderId, kLeader);
+    EXPECT_EQ(h.mission, 255) << "the campaign is over";
+    const g::RosterEntry* leader = roadEntryOf(roster, kLeader);
+    ASSERT_TRUE(leader);
+    EXPECT_TRUE(leader->status & g::kWoundDead) << leader->status;
+    EXPECT_EQ(leader->flags & g::kRosterKilled, g::kRosterKilled);
+    EXPECT_EQ(leader->missions, slot0.entries[kLeader].missions + 1);
 }
 
 }  // namespace

@@ -174,26 +174,90 @@ TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
     EXPECT_EQ(c::roster().front()->soldierId, 0);
 }
 
-// A soldier file giving a rank past the rank names makes a new campaign the
-// game cannot read back: told, and the screen answers back (to the menu)
-// with no campaign, where the flow played the empty roster the failed read
-// left.
-TEST_F(RecruitScreen, ANewCampaignThatCannotBeReadBackGoesBack) {
+// A soldier file giving a rank past the rank names forms a campaign no load
+// takes: told, and the screen answers back (to the menu) with no campaign,
+// where the flow played the empty roster a failed read-back left. The
+// autosave it would have replaced keeps its bytes.
+TEST_F(RecruitScreen, ANewCampaignThatNoLoadWouldTakeIsNeverWritten) {
     installSoldiers([](int id, fx::SeFixture& s) {
         if (id == 5) s.rank = 12;
     });
     c::header() = {};
     f::recruitSlot() = 0;
     emptySaves();
+    const std::vector<uint8_t> autosave = fx::campaignFile(fx::campaignFixture(8, 18));
+    fx::writeFile(saves() / "c8.cmp", autosave);
     NoticeWatch watch;
-    watch.texts = {"Could not load c8.cmp: the file is damaged"};
+    watch.texts = {"The new campaign is damaged: rank 12 of soldier 5 is not 0..11"};
     testing::internal::CaptureStderr();
     // The last Enter closes the notice.
     EXPECT_EQ(run(f::recruitScreen, "p,s,Enter,Enter", [&](size_t) { watch.look(); }), 1);
     EXPECT_EQ(fx::withoutMissingSoldierLines(testing::internal::GetCapturedStderr()),
-              "[error] could not load c8.cmp: the file is damaged (rank 12 of soldier 5 is not 0..11)\n");
+              "[error] recruit: no new campaign is written: it would be damaged (rank 12 of soldier 5 is not "
+              "0..11)\n");
     EXPECT_EQ(watch.seen(), watch.texts);
     EXPECT_TRUE(c::roster().empty());
+    EXPECT_EQ(fx::readAll(saves() / "c8.cmp"), autosave);
+}
+
+// A new campaign takes its leader's pool of 24 soldiers. With one of their
+// files damaged it does not start: "s" tells the first file, counting the
+// rest, and stays; no road off the screen writes the campaign. Another
+// year's pool, whole, starts.
+TEST_F(RecruitScreen, ADamagedSoldierFileOfThePoolKeepsTheNewCampaignFromStarting) {
+    installArchive([](fx::KrlibWriter& lib) {
+        fx::addCampaignScreenFiles(lib);
+        for (int id = 0; id < 48; ++id) {
+            const auto& missing = fx::kSoldiersWithoutFile;
+            if (std::find(missing.begin(), missing.end(), id) != missing.end()) continue;
+            const std::vector<uint8_t> bytes = fx::seFile(fx::seRecord(id));
+            if (id == 0 || id == 7 || id == 19)
+                lib.addStored(fx::soldierFileName(id), 9, bytes);
+            else
+                lib.add(fx::soldierFileName(id), bytes);
+        }
+    });
+    const std::string notice = "MORV01.SE in FRONT.LIB is damaged: unknown method 9 (and 2 more)";
+    const struct {
+        const char* keys;
+        int answer;
+        bool told;
+        bool written;
+    } cases[] = {
+        // The Enter closes the notice; the screen goes on until Esc.
+        {"s,x,Enter,Esc", 1, true, false},
+        {"n,s,x,Enter,AltX", 0, true, false},
+        {"Esc", 1, false, false},
+        {"1,s,N,Enter", 2, false, true},  // 1967's candidates are of the other pool
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.keys);
+        c::header() = {};
+        f::recruitSlot() = 0;
+        emptySaves();
+        NoticeWatch watch;
+        watch.texts = {notice};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(f::recruitScreen, k.keys, [&](size_t) { watch.look(); }), k.answer);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.seen(), k.told ? std::vector<std::string>{notice} : std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(saves() / "c8.cmp"), k.written);
+        if (k.written) {
+            expectRosterStored(saves() / "c8.cmp", fx::candidateSoldier(4));
+            continue;
+        }
+        EXPECT_TRUE(c::roster().empty());
+        for (const char* file : {"MORV01.SE", "MORV08.SE", "MORV20.SE"}) {
+            const bool refused = err.find(std::string("[error] recruit: ") + file +
+                                          " in FRONT.LIB is damaged: unknown method 9; no new campaign starts until "
+                                          "it is mended\n") != std::string::npos;
+            EXPECT_EQ(refused, k.told) << err;
+            EXPECT_NE(err.find(std::string("[warn] recruit: no new campaign is written: ") + file +
+                               " in FRONT.LIB is damaged: unknown method 9\n"),
+                      std::string::npos)
+                << err;
+        }
+    }
 }
 
 }  // namespace

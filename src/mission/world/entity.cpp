@@ -45,18 +45,25 @@ void clearWounds(Status& st) {
     st.load = 0;
 }
 
+// A soldier whose file is missing or damaged is still the roster's: his
+// skills and experience come from his entry, his personnel bytes the file
+// would have given stay 0, and his wounds, death, promotion and awards go
+// back to the entry. (The original left such a unit unlinked: he fought
+// with no skills, and a leader killed in the mission lived on in the
+// campaign.)
 void fromRoster(Unit& unit, int index) {
     RosterEntry* entry = rosterFind(index);
-    if (!entry || !entry->record) return;
+    if (!entry) return;
     unit.roster = entry;
     unit.record = entry->record;
     if (Status* st = unit.status) {
-        copyRecordStatus(*st, *entry->record);
+        if (entry->record) copyRecordStatus(*st, *entry->record);
         std::copy(entry->skills.begin(), entry->skills.end(), st->personnel.begin());
         st->bleeding = 0;
         // KEPT: the sum is taken in 8 bits before the cap, so a veteran of
         // many missions may wrap round to little experience.
-        const uint8_t experience = uint8_t(entry->record->status.personnel[Status::kExperience] + 2 * entry->missions);
+        const int fromFile = entry->record ? entry->record->status.personnel[Status::kExperience] : 0;
+        const uint8_t experience = uint8_t(fromFile + 2 * entry->missions);
         st->personnel[Status::kExperience] = std::min<uint8_t>(experience, kExperienceCap);
         clearWounds(*st);
     }

@@ -58,11 +58,11 @@ bool readSeFile(const std::string& name, SeRecord& out, SeFault& fault) {
     const EntryRead r = resources().fetch(name, bytes);
     if (!r.found()) return false;
     if (!r.read) {
-        fault = {r.damaged(name), true};
+        fault = {r.damaged(name), true, r.why};
         return false;
     }
     if (decodeSeRecord(bytes, out, name)) return true;
-    fault = {r.damaged(name, byteCount(bytes.size()) + ", not " + std::to_string(SeRecord::kSize)), r.cut};
+    fault = {r.damaged(name, byteCount(bytes.size()) + ", not " + std::to_string(SeRecord::kSize)), r.cut, {}};
     return false;
 }
 

@@ -23,6 +23,12 @@ struct SeFault {
     // The archive's own line has said what is wrong: an entry it could not
     // read, or one a cut left short.
     bool archiveTold = false;
+    // What that line said of an entry the archive could not read ("unknown
+    // method 9"); empty otherwise.
+    std::string archiveWhy;
+    // The whole account for a player who sees no log: "MORV04.SE in
+    // LIB01.LIB is damaged: unknown method 9".
+    std::string account() const { return archiveWhy.empty() ? text : text + ": " + archiveWhy; }
 };
 
 // The record of the archive entry `name`; false, with `out` unchanged and

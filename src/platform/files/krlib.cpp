@@ -94,6 +94,12 @@ int KRLib::find(std::string_view name) const {
 }
 
 bool KRLib::read(int index, std::vector<uint8_t>& out) const {
+    std::string why;
+    return read(index, out, why);
+}
+
+bool KRLib::read(int index, std::vector<uint8_t>& out, std::string& why) const {
+    why.clear();
     if (index < 0 || size_t(index) >= entries_.size()) return false;
     const Entry& e = entries_[size_t(index)];
     // Every message names the entry: a cut archive fails many entries at once.
@@ -131,6 +137,9 @@ bool KRLib::read(int index, std::vector<uint8_t>& out) const {
         out = std::move(content);
     } catch (const ReadError& err) {
         logError("%s", err.what());
+        const std::string_view line = err.what();
+        const std::string prefix = label + ": ";
+        why = line.starts_with(prefix) ? line.substr(prefix.size()) : line;
         return false;
     }
     // What remains of an entry the cut runs through is handed out, as the
@@ -168,7 +177,7 @@ EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out) con
         const int index = lib.find(name);
         if (index < 0) continue;
         r.lib = &lib;
-        r.read = lib.read(index, out);
+        r.read = lib.read(index, out, r.why);
         const KRLib::Entry& e = lib.entries()[size_t(index)];
         r.cut = r.read && e.statedLength > e.length;
         break;

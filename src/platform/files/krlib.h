@@ -35,6 +35,9 @@ class KRLib {
     // the archive's end cuts short reads as the bytes that remain, with one
     // error line naming it and the bytes it lost.
     bool read(int index, std::vector<uint8_t>& out) const;
+    // The same; on failure `why` holds what the error line says is wrong,
+    // without the archive and entry it names ("unknown method 9").
+    bool read(int index, std::vector<uint8_t>& out, std::string& why) const;
     bool read(std::string_view name, std::vector<uint8_t>& out) const;
 
     const std::string& name() const { return name_; }
@@ -54,6 +57,7 @@ struct EntryRead {
     const KRLib* lib = nullptr;  // the archive that answered; null when none holds the name
     bool read = false;           // its entry was read
     bool cut = false;            // what was read is what a cut left of it, which the archive has told
+    std::string why;             // what the archive's line said is wrong with an entry it could not read
     bool found() const { return lib != nullptr; }
     // "NAME in ARCHIVE is damaged", and ": WHAT" when given.
     std::string damaged(std::string_view name, std::string_view what = {}) const;

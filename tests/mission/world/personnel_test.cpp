@@ -80,9 +80,36 @@ TEST_F(Personnel, SquadSoldiersFromTheRoster) {
     m::setRosterLookup({});
 }
 
+// A soldier whose file is missing or damaged is still the roster's: his
+// entry's skills and missions, nothing of a file, and his casualties go back
+// to the entry.
+TEST_F(Personnel, SquadSoldiersWithoutARecordPlayFromTheirRosterEntry) {
+    struct Case {
+        uint8_t missions, expected;
+    } const cases[] = {
+        {0, 0},   {3, 6}, {45, 90}, {50, 90},  // capped
+        {130, 4},                              // KEPT: 260 wraps in 8 bits before the cap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.missions));
+        fx::TestRoster r;
+        mt::game::RosterEntry& entry = r.addWithoutRecord(4);
+        entry.missions = c.missions;
+        m::setRosterLookup(r.lookup());
+        Unit* u = add(UnitClass::Squad2, 4);
+        EXPECT_EQ(u->roster, &entry);
+        EXPECT_EQ(u->record, nullptr);
+        Status expected;
+        std::copy(entry.skills.begin(), entry.skills.end(), expected.personnel.begin());
+        expected.personnel[Status::kExperience] = c.expected;
+        expected.classWord = int16_t(UnitClass::Squad2);
+        EXPECT_EQ(*u->status, expected);
+    }
+    m::setRosterLookup({});
+}
+
 TEST_F(Personnel, SquadSoldiersWithoutARosterEntryKeepNoRecord) {
-    roster.addWithoutRecord(4);
-    for (int index : {4, 9, -1}) {
+    for (int index : {9, -1}) {
         SCOPED_TRACE(index);
         Unit* u = add(UnitClass::Squad, index);
         EXPECT_EQ(u->roster, nullptr);

@@ -297,6 +297,10 @@ TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
     EXPECT_FALSE(broken.read);
     EXPECT_EQ(broken.damaged("broken.pcx"), "broken.pcx in one.lib is damaged");
     EXPECT_EQ(broken.damaged("broken.pcx", "2 bytes, not 3"), "broken.pcx in one.lib is damaged: 2 bytes, not 3");
+    // What the line says is wrong, without the archive and entry it names.
+    EXPECT_EQ("[error] one.lib/BROKEN.PCX: " + broken.why + "\n", brokenLine);
+    EXPECT_FALSE(broken.why.empty());
+    EXPECT_TRUE(only2.why.empty());
     EXPECT_FALSE(nowhere.found());
     EXPECT_FALSE(nowhere.read);
     EXPECT_TRUE(only2.read);
