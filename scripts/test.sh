@@ -4,8 +4,9 @@
 # optimised build (build/test-opt), whose ordinary allocator hands freed
 # memory straight back and so shows what the sanitizers' quarantine hides.
 #   scripts/test.sh [-j N] [ctest options...]
-# -j N: jobs of both builds and of the test runs (default: the cores); the
-# other options go to ctest (for example -R audio).
+# -j N: jobs of each build (the two run at once) and half the entries a
+# test run runs at once (default: the cores); the other options go to ctest
+# (for example -R audio).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -31,20 +32,42 @@ stage() {  # NAME COMMAND...
   times+=("$1 $((SECONDS - start)) s")
 }
 
-# flavour BUILD-DIR NAME CMAKE-OPTIONS...
-flavour() {
-  local build=$1 name=$2
-  shift 2
-  cmake -S "$top" -B "$build" -G Ninja -DZUVERIDE_BENCH=OFF "$@" >/dev/null
-  stage "build ($name):" cmake --build "$build" -j "$jobs"
-  stage "tests ($name):" ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"
-}
-
+san="$top/build/test" opt="$top/build/test-opt"
+cmake -S "$top" -B "$san" -G Ninja -DZUVERIDE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DZUVERIDE_SANITIZE=ON >/dev/null
 # The optimised build puts each library and test program in one unity batch:
 # a name defined twice at file scope in one of them fails here at once,
 # whichever batches the sanitizer build happens to form. Its debug information
 # is line tables only (-g1), all the crash report needs, at little cost to -O2.
-flavour "$top/build/test" sanitizers -DCMAKE_BUILD_TYPE=Debug -DZUVERIDE_SANITIZE=ON
-flavour "$top/build/test-opt" optimised -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVERIDE_SANITIZE=OFF \
-  -DZUVERIDE_UNITY_BATCH=0 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+cmake -S "$top" -B "$opt" -G Ninja -DZUVERIDE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVERIDE_SANITIZE=OFF \
+  -DZUVERIDE_UNITY_BATCH=0 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
+
+# Both builds at once: the optimised one ends on a few whole-program units
+# that leave most cores idle, which the sanitizer build fills. Each build's
+# output goes to its own log, shown when it fails.
+build_both() {
+  local pids=() failed=0 dir
+  for dir in "$san" "$opt"; do
+    mkdir -p "$dir"
+    cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in 0 1; do
+    if ! wait "${pids[$i]}"; then
+      dir=$([ "$i" = 0 ] && echo "$san" || echo "$opt")
+      cat "$dir/build.log"
+      echo "build failed: $dir (log: $dir/build.log)"
+      failed=1
+    fi
+  done
+  return $failed
+}
+stage "builds:" build_both
+
+# Most entries spend their time waiting on the real program's wall-clock
+# keys, not on a core: twice as many as the jobs run at once.
+tests() {  # BUILD-DIR
+  ctest --test-dir "$1" --output-on-failure -j "$((jobs * 2))" "${ctest_args[@]}"
+}
+stage "tests (sanitizers):" tests "$san"
+stage "tests (optimised):" tests "$opt"
 printf '%s\n' "${times[@]}"
