@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Checks the layering, then builds and runs every test headless twice: under
-# AddressSanitizer and UndefinedBehaviorSanitizer (build/test), and in the
+# Checks the layering, then builds and runs every test headless twice: in the
 # optimised build (build/test-opt), whose ordinary allocator hands freed
-# memory straight back and so shows what the sanitizers' quarantine hides.
+# memory straight back and so shows what the sanitizers' quarantine hides,
+# and under AddressSanitizer and UndefinedBehaviorSanitizer (build/test).
 #   scripts/test.sh [-j N] [ctest options...]
-# -j N: jobs of each build (the two run at once) and half the entries a
+# -j N: jobs of each build (the two run side by side) and half the entries a
 # test run runs at once (default: the cores); the other options go to ctest
 # (for example -R audio).
 set -euo pipefail
@@ -41,33 +41,30 @@ cmake -S "$top" -B "$san" -G Ninja -DZUVERIDE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake -S "$top" -B "$opt" -G Ninja -DZUVERIDE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVERIDE_SANITIZE=OFF \
   -DZUVERIDE_UNITY_BATCH=0 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 
-# Both builds at once: the optimised one ends on a few whole-program units
-# that leave most cores idle, which the sanitizer build fills. Each build's
-# output goes to its own log, shown when it fails.
-build_both() {
-  local pids=() failed=0 dir
-  for dir in "$san" "$opt"; do
-    mkdir -p "$dir"
-    cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 &
-    pids+=($!)
-  done
-  for i in 0 1; do
-    if ! wait "${pids[$i]}"; then
-      dir=$([ "$i" = 0 ] && echo "$san" || echo "$opt")
-      cat "$dir/build.log"
-      echo "build failed: $dir (log: $dir/build.log)"
-      failed=1
-    fi
-  done
-  return $failed
+# The sanitizer build runs beside the optimised one at a lower priority: the
+# optimised build ends on a few whole-program units that leave most cores
+# idle, and its tests, which mostly wait on the real program's wall-clock
+# keys, run while the sanitizer build uses what they leave. The sanitizer
+# build's output goes to its log (build/test/build.log), shown if it fails.
+mkdir -p "$san"
+setsid nice -n 10 cmake --build "$san" -j "$jobs" >"$san/build.log" 2>&1 &
+san_build=$!
+trap 'kill -- -"$san_build" 2>/dev/null || true' EXIT
+san_built() {
+  if ! wait "$san_build"; then
+    cat "$san/build.log"
+    echo "build failed: $san (log: $san/build.log)"
+    return 1
+  fi
 }
-stage "builds:" build_both
 
 # Most entries spend their time waiting on the real program's wall-clock
 # keys, not on a core: twice as many as the jobs run at once.
 tests() {  # BUILD-DIR
   ctest --test-dir "$1" --output-on-failure -j "$((jobs * 2))" "${ctest_args[@]}"
 }
-stage "tests (sanitizers):" tests "$san"
+stage "build (optimised):" cmake --build "$opt" -j "$jobs"
 stage "tests (optimised):" tests "$opt"
+stage "build (sanitizers, what was left):" san_built
+stage "tests (sanitizers):" tests "$san"
 printf '%s\n' "${times[@]}"
