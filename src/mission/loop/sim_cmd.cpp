@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "audio/sound.h"
 #include "campaign/campaign.h"
 #include "campaign/tables.h"
@@ -28,6 +30,7 @@
 #include "platform/base/devtools.h"
 #include "platform/base/leading_number.h"
 #include "platform/base/log.h"
+#include "platform/base/write_target.h"
 #include "platform/rng.h"
 
 namespace mt::game::mission::simlog {
@@ -167,7 +170,8 @@ RunOptions readOptions(const std::vector<std::string>& args) {
 // The log stands at its name from the start of a run and is written as the
 // run goes; every way out closes it, so a run that stops on an error still
 // leaves every line up to it. It is a trace read after the run, not a save:
-// it is written in place.
+// it is written in place, but where it may land is decided as for every file
+// the program writes: a link another user made is not followed.
 class LogFile {
    public:
     LogFile() = default;
@@ -175,9 +179,18 @@ class LogFile {
     LogFile& operator=(const LogFile&) = delete;
     // "" when open, else why not.
     std::string open(const std::string& name) {
+        WriteTarget target;
+        const int fd = openWriteTarget(name.c_str(), 0, target);
+        const std::string why = fd >= 0 ? "" : target.words ? target.words : reason(target.err);
+        closeWriteTarget(target);
+        if (fd < 0) return why;
         errno = 0;
-        file_ = std::fopen(name.c_str(), "wb");
-        if (!file_) return reason(errno);
+        file_ = ::fdopen(fd, "wb");
+        if (!file_) {
+            const int err = errno;
+            ::close(fd);
+            return reason(err);
+        }
         state().out = file_;
         return {};
     }

@@ -320,27 +320,14 @@ void writeTrace(int fd, const Fault& f, int frameCount) {
 // take the report somewhere else.
 int openReport() {
     static WriteTarget target;  // no heap here, and little stack
-    int fd = -1;
-    if (findWriteTarget(g_reportPathC, target)) {
-        constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        fd = openat(target.folder, target.name, kFlags | O_CREAT | O_EXCL, 0644);
-        const bool made = fd >= 0;
-        if (!made && errno == EEXIST && target.exists) fd = openat(target.folder, target.name, kFlags);
-        struct stat st {};
-        bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        // What was opened is what was looked at (or made just now).
-        if (ok && !made)
-            ok = st.st_dev == target.file.st_dev && st.st_ino == target.file.st_ino && ftruncate(fd, 0) == 0;
-        // A new report in another user's folder is theirs, as the folder is.
-        if (ok && made && target.folderStatus.st_uid != geteuid())
-            (void)!fchown(fd, target.folderStatus.st_uid, target.folderStatus.st_gid);
-        if (!ok && fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-    } else if (target.words == kOtherUsersLink) {
-        crash::Out(2).str("crash report not written to ").str(g_reportPathC).str(": ").str(kOtherUsersLink).str("\n");
+    int fd = openWriteTarget(g_reportPathC, O_NONBLOCK | O_NOCTTY, target);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
     }
+    if (fd < 0 && target.words == kOtherUsersLink)
+        crash::Out(2).str("crash report not written to ").str(g_reportPathC).str(": ").str(kOtherUsersLink).str("\n");
     closeWriteTarget(target);
     return fd;
 }

@@ -21,6 +21,11 @@ bool fail(WriteTarget& t, int err, const char* words = nullptr) {
     return false;
 }
 
+int failOpen(WriteTarget& t, int err) {
+    fail(t, err);
+    return -1;
+}
+
 bool copyText(char* dst, size_t size, const char* src) {
     const size_t n = std::strlen(src);
     if (n >= size) return false;
@@ -147,6 +152,34 @@ void closeWriteTarget(WriteTarget& target) {
     target.linked = target.exists = false;
     target.err = 0;
     target.words = nullptr;
+}
+
+int openWriteTarget(const char* path, int flags, WriteTarget& out) {
+    if (!findWriteTarget(path, out)) return -1;
+    flags |= O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(out.folder, out.name, flags | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+        // A new file in another user's folder is theirs, as the folder is: a
+        // run with sudo would leave a file the player may not replace.
+        if (out.folderStatus.st_uid != ::geteuid())
+            (void)!::fchown(fd, out.folderStatus.st_uid, out.folderStatus.st_gid);
+        return fd;
+    }
+    if (errno != EEXIST || !out.exists) return failOpen(out, errno);
+    fd = ::openat(out.folder, out.name, flags);
+    if (fd < 0) return failOpen(out, errno);
+    // What was opened is what was looked at: not a file put in its place.
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (st.st_dev != out.file.st_dev || st.st_ino != out.file.st_ino)
+        err = EAGAIN;
+    else if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+        err = errno;
+    if (err == 0) return fd;
+    ::close(fd);
+    return failOpen(out, err);
 }
 
 bool linkEnd(const char* path, char (&out)[PATH_MAX]) {

@@ -1,7 +1,7 @@
 #pragma once
 // Where a write of a file lands, and whether it may land there. Every file
-// the program writes is found here (the atomic writer's files and the crash
-// report), so one rule decides for all of them.
+// the program writes is found here (the atomic writer's files, the crash
+// report and the simulation's log), so one rule decides for all of them.
 //
 // A link under the name is followed, through a chain of links, to the file
 // it names, but only where the writer could have written anyway: every link
@@ -46,6 +46,16 @@ struct WriteTarget {
 // opened. Close the folder with closeWriteTarget whatever the answer.
 bool findWriteTarget(const char* path, WriteTarget& out);
 void closeWriteTarget(WriteTarget& target);
+
+// Opens the file under `path` for writing, under the rule above, for a
+// file written in place (the crash report, the simulation's log): a new
+// file is made without following anything put under its name after the
+// look, and given the folder's owner and group when the folder is another
+// user's; a file that stands is opened only when it is still the one looked
+// at, and emptied when it is a regular file. `flags` are added to the open
+// (O_NONBLOCK, O_NOCTTY). -1 with `err` and where it helps `words` when the
+// file may not or cannot be opened. Close the folder with closeWriteTarget.
+int openWriteTarget(const char* path, int flags, WriteTarget& out);
 
 // The path at the end of the links under `path` (`path` itself when it is
 // no link), a link's text taken relative to the link's folder; false with

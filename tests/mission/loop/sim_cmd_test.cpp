@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "fixtures/combat_data.h"
 #include "fixtures/ds_texts.h"
+#include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 #include "platform/base/error.h"
 #include "sim_cmd_rig.h"
@@ -110,6 +112,56 @@ TEST_F(SimCommandTest, AnUnwritableLogOrAMissingMissionAnswersOne) {
     // A second run in the process writes through its own log, not the closed one.
     EXPECT_EQ(run({"--ticks", "0"}), 0);
     EXPECT_EQ(log().back().rfind("end: ", 0), 0u);
+}
+
+// The log is written where every file the program writes may be: a run as
+// root follows the player's link only to a file of the player's, and a new
+// log in the player's folder is the player's.
+TEST_F(SimCommandTest, ALogFollowsALinkOnlyWhereItsMakerCouldWrite) {
+    namespace fs = std::filesystem;
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
+    files(simMission(), simTeams());
+    struct Case {
+        const char* what;
+        const char* linkTo;  // the log's name a link of the player's to this in root's folder; null: no link
+    };
+    const Case cases[] = {
+        {"the player's link to a file of root's", "secret.txt"},
+        {"the player's link to nothing in root's folder", "new.txt"},
+        {"no link: a new log in the player's folder", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir players, roots;
+        ASSERT_EQ(::chmod(roots.str().c_str(), 0700), 0);
+        roots.write("secret.txt", "root's");
+        fx::giveToPlayer(players.path());
+        const fs::path log = players.path() / "sim.log";
+        if (k.linkTo) {
+            fs::create_symlink(roots.path() / k.linkTo, log);
+            fx::giveToPlayer(log, false);
+        }
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = m::simlog::simMissionCommand({"46", "--ticks", "10", "--log", log.string()});
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fx::readText(roots.path() / "secret.txt"), "root's");
+        EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"secret.txt"});
+        if (k.linkTo) {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(err, "[error] cannot write " + log.string() + ": the file is a link another user made\n");
+            EXPECT_TRUE(fs::is_symlink(log));
+        } else {
+            EXPECT_EQ(code, 0) << err;
+            struct stat st {}, folder{};
+            ASSERT_EQ(::lstat(log.c_str(), &st), 0);
+            ASSERT_EQ(::stat(players.path().c_str(), &folder), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_GT(st.st_size, 0);
+            EXPECT_EQ(st.st_uid, folder.st_uid);
+        }
+    }
 }
 
 TEST_F(SimCommandTest, AFatalErrorLeavesTheLogUpToItsOwnLine) {
