@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "platform/base/devtools.h"
 
@@ -36,11 +38,17 @@ constexpr game::ValueOption kValueOptions[] = {
     {"--shot-after", "a number of seconds", "SECONDS"},
 };
 
+// The options that stand alone and set the video (--help ends the program).
+constexpr std::string_view kVideoFlags[] = {"--fullscreen", "--no-aspect"};
+
+bool isVideoFlag(std::string_view word) {
+    return std::find(std::begin(kVideoFlags), std::end(kVideoFlags), word) != std::end(kVideoFlags);
+}
+
 }  // namespace
 
 bool isEntryOption(std::string_view word) {
-    return game::findValueOption(kValueOptions, word) || word == "--fullscreen" || word == "--no-aspect" ||
-           word == "--help";
+    return game::findValueOption(kValueOptions, word) || isVideoFlag(word) || word == "--help";
 }
 
 EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& video) {
@@ -53,14 +61,15 @@ EntryArgs parseEntryArgs(int argc, const char* const* argv, const VideoConfig& v
         // left without it stops the program: a screenshot run without its
         // file would wait for ever, and the others would quietly run with
         // what was not asked for.
-        if (const game::ValueOption* o = game::findValueOption(kValueOptions, arg); o && i + 1 >= argc) {
+        const game::ValueOption* o = game::findValueOption(kValueOptions, arg);
+        if (o && i + 1 >= argc) {
             a.error = game::missingValue(*o);
             return a;
         }
-        if (game::findValueOption(kValueOptions, arg)) {
+        if (o) {
             a.programWords.push_back(arg);
             a.programWords.emplace_back(argv[i + 1]);
-        } else if (arg == "--fullscreen" || arg == "--no-aspect") {
+        } else if (isVideoFlag(arg)) {
             a.programWords.push_back(arg);
         }
         if (arg == "--data") {
