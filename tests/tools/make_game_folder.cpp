@@ -9,18 +9,20 @@
 // written whole beside its name (NAME.zv-part) and then renamed, so a cut
 // run leaves no file of its own cut under its name. A folder it began and
 // did not finish is written again when it holds nothing but the mark, files
-// as the mark records them and such unfinished parts: a file the player
+// as the mark records them and such unfinished parts (or only the mark's
+// own part, when it was stopped while writing that): a file the player
 // made or changed there since (a save, the slot list) is no file of the
 // tool's, and the folder is refused. One it wrote is left as it is, with
-// the games played in it since.
+// the games played in it since. The folder is found and written under the
+// rule of tools/held_folder.h, which keeps a run with sudo in a player's
+// folder from writing through the player's links, and leaves the folder
+// the player's.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <span>
@@ -28,12 +30,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "fixtures/synthetic_game.h"
 #include "platform/base/log.h"
+#include "tools/held_folder.h"
 
 namespace {
 
@@ -102,43 +104,39 @@ struct Judgement {
     std::vector<std::string> parts;  // for a begun folder: its unfinished parts
 };
 
-// A regular file's bytes, or nothing when it is none or cannot be read.
-std::optional<std::vector<uint8_t>> readRegular(const fs::path& file, size_t most) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > most) return std::nullopt;
-    }
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 // The mark's text, or "" when the mark is no regular file or too long to be
 // one of ours.
-std::string readMark(const fs::path& folder) {
-    const auto bytes = readRegular(folder / kMarkName, kMarkMaxBytes);
+std::string readMark(const zvtool::HeldFolder& folder) {
+    const auto bytes = zvtool::readRegular(folder, kMarkName, kMarkMaxBytes);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+std::string partOf(const std::string& name) { return name + std::string(kPartSuffix); }
+
 // Whether `name` in a begun folder is the tool's: the mark, a file whose
 // size and hash are the record's, or an unfinished part of one of these.
-bool isTools(const fs::path& folder, const std::string& name, const std::map<std::string, Written>& record) {
+bool isTools(const zvtool::HeldFolder& folder, const std::string& name,
+             const std::map<std::string, Written>& record) {
     if (name == kMarkName) return true;
     if (name.ends_with(kPartSuffix)) {
         const std::string whole = name.substr(0, name.size() - kPartSuffix.size());
-        std::error_code ec;
-        return (whole == kMarkName || record.count(whole)) &&
-               fs::is_regular_file(fs::symlink_status(folder / name, ec));
+        return (whole == kMarkName || record.count(whole)) && zvtool::isRegularFile(folder, name);
     }
     const auto at = record.find(name);
     if (at == record.end()) return false;
-    const auto bytes = readRegular(folder / name, at->second.size);
+    const auto bytes = zvtool::readRegular(folder, name, at->second.size);
     return bytes && bytes->size() == at->second.size && hashOf(*bytes) == at->second.hash;
+}
+
+// Whether the folder's one file is the part of a begun mark that the tool
+// was stopped while writing: a regular file under the mark's part name
+// holding the begun mark's first words, or as much of them as it wrote.
+bool isCutMark(const zvtool::HeldFolder& folder, const std::string& name) {
+    if (name != partOf(kMarkName)) return false;
+    const auto bytes = zvtool::readRegular(folder, name, kMarkMaxBytes);
+    if (!bytes) return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return text.size() <= kMarkBegun.size() ? kMarkBegun.starts_with(text) : text.starts_with(kMarkBegun);
 }
 
 // "c0.cmp, mt.exe, s.cnf, ...": the first names in the folder, sorted.
@@ -151,20 +149,20 @@ std::string someNames(std::vector<std::string> names) {
     return text;
 }
 
-Judgement judge(const fs::path& folder) {
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(folder, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
-        return {Found::Refused, "cannot be looked at: " + ec.message()};
-    if (!fs::exists(st)) return {Found::New};
-    if (fs::is_symlink(st) && !fs::exists(folder, ec)) return {Found::Refused, "is a link whose target is gone"};
-    if (!fs::is_directory(fs::status(folder, ec))) return {Found::Refused, "is not a folder"};
-
-    std::vector<std::string> names;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) names.push_back(it->path().filename().string());
-    if (ec) return {Found::Refused, "cannot be read: " + ec.message()};
+Judgement judge(const zvtool::FolderLook& look) {
+    if (!look.why.empty()) return {Found::Refused, look.why};
+    if (look.missing) return {Found::New};
+    const zvtool::HeldFolder& folder = look.folder;
+    std::string why;
+    const std::optional<std::vector<std::string>> found = zvtool::namesIn(folder, why);
+    if (!found) return {Found::Refused, "cannot be read: " + why};
+    const std::vector<std::string>& names = *found;
     if (names.empty()) return {Found::Empty};
+    if (names.size() == 1 && isCutMark(folder, names[0])) {
+        Judgement cut{Found::Begun};
+        cut.parts = names;
+        return cut;
+    }
 
     const std::string mark = readMark(folder);
     if (mark == kMarkWritten) return {Found::Written};
@@ -183,20 +181,9 @@ Judgement judge(const fs::path& folder) {
     return {Found::Refused, "was begun by this tool but holds files it did not write (" + someNames(others) + ")"};
 }
 
-// `bytes` whole under `file`: written beside it and renamed.
-void writeWhole(const fs::path& file, std::span<const uint8_t> bytes) {
-    const fs::path part = file.string() + std::string(kPartSuffix);
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + part.string() + ": " + std::strerror(errno));
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) throw std::runtime_error("cannot write " + file.string() + ": " + ec.message());
-}
-
-void writeMark(const fs::path& folder, std::string_view text) {
-    writeWhole(folder / kMarkName, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+void writeMark(const zvtool::HeldFolder& folder, const fs::path& shownIn, std::string_view text) {
+    zvtool::writeWhole(folder, kMarkName, partOf(kMarkName),
+                       std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), shownIn);
 }
 
 }  // namespace
@@ -216,7 +203,8 @@ int main(int argc, char** argv) {
     }
     const fs::path folder = argv[1];
     const std::string named = mt::escapeForLog(argv[1]);
-    const Judgement j = judge(folder);
+    zvtool::FolderLook look = zvtool::findFolder(argv[1], false);
+    const Judgement j = judge(look);
     if (j.found == Found::Refused) {
         std::fprintf(stderr, "%s: %s %s: left as it is; name a new or empty folder\n", argv[0], named.c_str(),
                      j.why.c_str());
@@ -230,12 +218,15 @@ int main(int argc, char** argv) {
         const Files files = fx::SyntheticGame().folderFiles();
         std::string begun(kMarkBegun);
         for (const auto& [name, bytes] : files) begun += recordLine(name, bytes);
-        fs::create_directories(folder);
+        if (look.missing) {
+            look = zvtool::findFolder(argv[1], true);
+            if (!look.folder.held()) throw std::runtime_error(named + " " + look.why);
+        }
         // The parts a cut run left: this run writes each file anew.
-        for (const std::string& part : j.parts) fs::remove(folder / part);
-        writeMark(folder, begun);
-        for (const auto& [name, bytes] : files) writeWhole(folder / name, bytes);
-        writeMark(folder, kMarkWritten);
+        for (const std::string& part : j.parts) zvtool::removeFile(look.folder, part, folder);
+        writeMark(look.folder, folder, begun);
+        for (const auto& [name, bytes] : files) zvtool::writeWhole(look.folder, name, partOf(name), bytes, folder);
+        writeMark(look.folder, folder, kMarkWritten);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;

@@ -1,11 +1,15 @@
 // The synthetic Game folder tool as a user runs it: a word that is an option
 // is refused (or answered, for help) and writes nothing; it writes only into
 // a new or empty folder or one it began that holds nothing but what it
-// wrote, leaves one it wrote as it is, and refuses any other; the folder it
-// writes is played by the real program.
+// wrote, leaves one it wrote as it is, and refuses any other; run as root in
+// a player's folder it follows no link of the player's to root's folders,
+// opens nothing put under the name of a file still to come, and leaves what
+// it wrote the player's; the folder it writes is played by the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +23,8 @@
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
 #include "fixtures/temp_dir.h"
+#include "platform/base/atomic_file.h"
+#include "tools/held_folder.h"
 
 namespace {
 
@@ -121,6 +127,19 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         fx::writeFile(f / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 7)));
         fx::writeFile(f / "s.cnf", fx::slotConfigFile(fx::slotConfigFixture()));
     };
+    // Killed while writing its begun mark: the mark's part is all it left.
+    const auto markCutIn = [&](const fs::path& f) {
+        const fx::ProgramRun r = fx::runProgramWithFileSizeLimit(tool, {f.string()}, cwd.path(), 1000);
+        ASSERT_TRUE(r.signal == SIGXFSZ || r.exitCode == 1) << r.signal << " " << r.exitCode << r.err;
+        ASSERT_EQ(everythingIn(f).size(), 1u);
+        ASSERT_EQ(fs::file_size(f / "zv-synthetic-game.txt.zv-part"), 1000u);
+    };
+    // The player put a link under a part's name, to a file outside.
+    const auto partLinked = [&](const fs::path& f) {
+        fx::writeFile(cwd.path() / "elsewhere", bytesOf("not the tool's"));
+        fs::remove(f / "mt.exe.zv-part");
+        fs::create_symlink(cwd.path() / "elsewhere", f / "mt.exe.zv-part");
+    };
     const auto fileChanged = [](const fs::path& f) {
         std::vector<uint8_t> bytes = fx::readAll(f / "LIB01.LIB");
         bytes.back() ^= 1;
@@ -164,6 +183,12 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
          " was begun by this tool but holds files it did not write (c0.cmp, s.cnf)" + refusal, false},
         {"a folder the tool began, with a file changed since", begunIn(400000, "LIB02.LIB", fileChanged), 1, "",
          " was begun by this tool but holds files it did not write (LIB01.LIB)" + refusal, false},
+        {"a folder the tool began, with a link under a part's name", begunIn(4096, "mt.exe", partLinked), 1, "",
+         " was begun by this tool but holds files it did not write (mt.exe.zv-part)" + refusal, false},
+        {"a folder where the tool began its mark", markCutIn, 0, " written", "", true},
+        {"a folder holding another's file under the mark's part name",
+         files({{"zv-synthetic-game.txt.zv-part", "mine\n"}}), 1, "",
+         " holds files this tool did not write (zv-synthetic-game.txt.zv-part)" + refusal, false},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -189,6 +214,129 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         } else {
             EXPECT_FALSE(fs::exists(folder));
         }
+    }
+}
+
+// What stands under the name of a part the tool is about to make (put
+// there by the player while the tool writes) is never opened: the write
+// fails naming the part, and what the link names keeps its bytes.
+TEST(MakeGameFolderProgram, ItsWriteOpensNothingPutUnderAPartsName) {
+    fx::TempDir cwd;
+    const fs::path game = cwd.path() / "Game", secret = cwd.path() / "secret", nowhere = cwd.path() / "nowhere";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& part)> put;  // null: nothing is there
+    };
+    const Case cases[] = {
+        {"nothing", nullptr},
+        {"a link to a file", [&](const fs::path& part) { fs::create_symlink(secret, part); }},
+        {"a link to nothing", [&](const fs::path& part) { fs::create_symlink(nowhere, part); }},
+        {"a file", [](const fs::path& part) { fx::writeFile(part, bytesOf("a file")); }},
+        {"a folder", [](const fs::path& part) { fs::create_directory(part); }},
+    };
+    const std::vector<uint8_t> bytes = bytesOf("MZ the tool's");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(game);
+        fs::create_directory(game);
+        fx::writeFile(secret, bytesOf("root's own"));
+        const fs::path part = game / "mt.exe.zv-part";
+        if (k.put) k.put(part);
+        const zvtool::FolderLook look = zvtool::findFolder(game.string(), false);
+        ASSERT_TRUE(look.folder.held()) << look.why;
+        std::string error;
+        try {
+            zvtool::writeWhole(look.folder, "mt.exe", "mt.exe.zv-part", bytes, game);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        if (!k.put) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(fx::readAll(game / "mt.exe"), bytes);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+            continue;
+        }
+        EXPECT_EQ(error, "cannot write " + part.string() + ": something the tool did not make stands under its name");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(game / "mt.exe")));
+        EXPECT_EQ(fx::readAll(secret), bytesOf("root's own"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    }
+}
+
+// Run as root (with sudo) in the player's folder, the tool follows no link
+// of the player's to a folder of root's, on any name of the path, and
+// writes nothing there; a link of root's own, or the player's to the
+// player's own folder, is followed. What it writes and the folders it makes
+// are the player's, as the folder they are made in: the player's own saves
+// into the folder afterwards are not refused as another user's.
+TEST(MakeGameFolderProgram, RunAsRootInAPlayersFolderFollowsNoLinkOfTheirsAndLeavesEverythingTheirs) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root: the player is then another user";
+    const std::string tool = ZV_MAKE_GAME_FOLDER;
+    struct Case {
+        const char* name;
+        const char* named;       // the folder named, in the working folder
+        const char* link;        // a link made there; null: none
+        const char* linkTarget;  // what it names, in the working folder
+        bool playersLink;        // the link is the player's; else root's
+        const char* refused;     // after the folder's name; null: written
+        const char* game;        // where the files land, when written
+    };
+    const Case cases[] = {
+        {"the player's empty folder", "P/Game", nullptr, nullptr, false, nullptr, "P/Game"},
+        {"new folders in the player's folder", "P/new/Game", nullptr, nullptr, false, nullptr, "P/new/Game"},
+        {"the player's link to an empty folder of root's", "P/Game", "P/Game", "R/empty", true,
+         " is a link another user made", nullptr},
+        {"a folder under the player's link to root's folder", "P/plink/Game", "P/plink", "R", true,
+         " is reached through plink, a link another user made", nullptr},
+        {"the player's link to the player's folder", "P/Game", "P/Game", "P/real", true, nullptr, "P/real"},
+        {"root's link to the player's folder", "P/Game", "P/Game", "P/real", false, nullptr, "P/real"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fx::TempDir cwd;
+        const fs::path p = cwd.path() / "P", r = cwd.path() / "R";
+        fs::create_directories(p / "real");
+        fs::create_directories(r / "empty");
+        fx::writeFile(r / "secret", bytesOf("root's own"));
+        fx::giveToPlayer(cwd.path(), false);  // for the player to reach P
+        fx::giveToPlayer(p);
+        fs::permissions(r, fs::perms::owner_all);
+        fs::permissions(r / "empty", fs::perms::owner_all);
+        fx::makeUnreadable(r / "secret");
+        if (k.link) {
+            fs::create_directory_symlink(cwd.path() / k.linkTarget, cwd.path() / k.link);
+            if (k.playersLink) fx::giveToPlayer(cwd.path() / k.link, false);
+        }
+        const auto rootsBefore = everythingIn(r);
+        const fx::ProgramRun run = fx::runProgram(tool, {k.named}, cwd.path());
+        EXPECT_TRUE(everythingIn(r) == rootsBefore) << "root's folder as it was";
+        if (k.refused) {
+            EXPECT_EQ(run.exitCode, 1) << run.out;
+            EXPECT_EQ(run.err, tool + ": " + k.named + k.refused + ": left as it is; name a new or empty folder\n");
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        struct stat player {};
+        ASSERT_EQ(::stat(p.c_str(), &player), 0);
+        size_t files = 0;
+        std::vector<std::string> notPlayers;
+        for (const auto& e : fs::recursive_directory_iterator(p)) {
+            if (e.is_symlink()) continue;  // the case's own link
+            struct stat st {};
+            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+            if (st.st_uid != player.st_uid || st.st_gid != player.st_gid) notPlayers.push_back(e.path().string());
+            files += e.is_regular_file();
+        }
+        EXPECT_GT(files, 40u);
+        EXPECT_TRUE(notPlayers.empty()) << notPlayers.size() << " not the player's, as " << notPlayers.front();
+        const fs::path game = cwd.path() / k.game;
+        EXPECT_TRUE(fs::is_regular_file(game / "mt.exe"));
+        const std::string saved = fx::asPlayer([&] {
+            std::string why;
+            const std::vector<uint8_t> cnf = fx::slotConfigFile(fx::slotConfigFixture());
+            return mt::writeFileAtomic((game / "s.cnf").string(), cnf, &why) ? std::string("saved") : why;
+        });
+        EXPECT_EQ(saved, "saved");
     }
 }
 
