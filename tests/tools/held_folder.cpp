@@ -32,7 +32,8 @@ void putFirst(std::deque<PathName>& rest, const std::string& path, const std::st
     for (size_t at = 0; at < path.size();) {
         size_t end = path.find('/', at);
         if (end == std::string::npos) end = path.size();
-        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back({path.substr(at, end - at), link != nullptr, link ? *link : ""});
+        if (end > at && path.compare(at, end - at, ".") != 0)
+            names.push_back({path.substr(at, end - at), link != nullptr, link ? *link : ""});
         at = end + 1;
     }
     rest.insert(rest.begin(), names.begin(), names.end());
@@ -109,7 +110,8 @@ FolderLook findFolder(const std::string& path, bool make) {
         if (::fstatat(at.fd(), text, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) return refuse(std::string("cannot be looked at: ") + std::strerror(errno));
             if (name.fromLink)
-                return refuse(last ? "is a link whose target is gone" : through(name.link, "a link whose target is gone"));
+                return refuse(last ? "is a link whose target is gone"
+                                   : through(name.link, "a link whose target is gone"));
             if (!make) {
                 look.missing = true;
                 look.folder = HeldFolder();
@@ -216,8 +218,8 @@ void writeWhole(const HeldFolder& folder, const std::string& name, const std::st
     // at, and is never opened.
     const int fd = ::openat(folder.fd(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        const std::string why = errno == EEXIST ? "something the tool did not make stands under its name"
-                                                : std::strerror(errno);
+        const std::string why =
+            errno == EEXIST ? "something the tool did not make stands under its name" : std::strerror(errno);
         throw std::runtime_error("cannot write " + shown(shownIn, part) + ": " + why);
     }
     giveToOwnerOf(folder.fd(), fd, nullptr);

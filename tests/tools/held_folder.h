@@ -42,7 +42,7 @@ class HeldFolder {
 };
 
 struct FolderLook {
-    HeldFolder folder;  // held when found (or made)
+    HeldFolder folder;     // held when found (or made)
     bool missing = false;  // its last names are not there (and were not to be made)
     std::string why;       // refused: what the path is, after its name ("is not a folder")
 };

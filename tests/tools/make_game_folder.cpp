@@ -115,8 +115,7 @@ std::string partOf(const std::string& name) { return name + std::string(kPartSuf
 
 // Whether `name` in a begun folder is the tool's: the mark, a file whose
 // size and hash are the record's, or an unfinished part of one of these.
-bool isTools(const zvtool::HeldFolder& folder, const std::string& name,
-             const std::map<std::string, Written>& record) {
+bool isTools(const zvtool::HeldFolder& folder, const std::string& name, const std::map<std::string, Written>& record) {
     if (name == kMarkName) return true;
     if (name.ends_with(kPartSuffix)) {
         const std::string whole = name.substr(0, name.size() - kPartSuffix.size());

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <stdexcept>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
