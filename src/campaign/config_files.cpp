@@ -94,13 +94,15 @@ bool lastSlotIsOne(uint8_t slot) { return slot <= kAutosaveSlot || slot == kNoSl
 // values it may hold stay the player's, and a folder or pipe is no file.
 constexpr const char* kUnreadNotWritten = "the file could not be read";
 
-// With a save folder, "s.cnf" may be read from either folder (the Game
-// folder's when the save folder has none) but is written to the save folder
-// alone: every word about it says which one it means.
-std::string slotListIn(bool inSaveDir) {
-    return std::string(kConfigFileName) + (inSaveDir ? " in the save folder" : " in the Game folder");
+// With a save folder, "s.cnf" and "mt1.dfr" may be read from either folder
+// (the Game folder's when the save folder has none) but are written to the
+// save folder alone: every word about them says which one it means.
+std::string fileIn(const char* name, bool inSaveDir) {
+    return std::string(name) + (inSaveDir ? " in the save folder" : " in the Game folder");
 }
-std::string slotListWritten() { return slotListIn(!saveDir().empty()); }
+std::string fileWritten(const char* name) { return fileIn(name, !saveDir().empty()); }
+std::string slotListWritten() { return fileWritten(kConfigFileName); }
+std::string difficultyWritten() { return fileWritten(kDifficultyFileName); }
 
 // Saves write the save folder's copy: the Game folder's, read in its place,
 // is never replaced however it stands, and never refuses a save.
@@ -116,7 +118,23 @@ void takeSlotsWithFiles(SlotConfig& cfg) {
         if (!cfg.used[size_t(i)] && saveFileSpot(campaign::slotFileName(i)).stands) cfg.used[size_t(i)] = 1;
 }
 
+// The Game folder's list, read whole while the save folder has none, knows
+// nothing of the save folder's slots: a slot whose campaign file stands
+// there counts as used, as above, and the save folder's first list keeps it
+// so. The Game folder's own files are its list's: a slot it lists free
+// stays free (an erase leaves the slot's file on disk).
+void takeSlotsWithFilesInSaveDir(SlotConfig& cfg) {
+    for (int i = 0; i < kSaveSlots; ++i) {
+        if (cfg.used[size_t(i)]) continue;
+        const SaveFileSpot spot = saveFileSpot(campaign::slotFileName(i));
+        if (spot.inSaveDir && spot.stands) cfg.used[size_t(i)] = 1;
+    }
+}
+
 constexpr const char* kSlotsWithFiles = "each slot with a campaign file counts as used";
+
+// The used flags start at byte 4: a file that ends before them lists no slot.
+constexpr size_t kFirstUsedFlag = 4;
 
 }  // namespace
 
@@ -130,7 +148,7 @@ bool cfgLoadSCnf(SlotConfig& cfg) {
     SaveReadFault why;
     cfg.read = {};
     const SaveFileSpot spot = saveFileSpot(kConfigFileName);
-    const std::string file = slotListIn(spot.inSaveDir);
+    const std::string file = fileIn(kConfigFileName, spot.inSaveDir);
     const bool writtenThere = savesWriteThere(spot);
     if (!saveFileRead(kConfigFileName, bytes, why)) {
         cfg.lastSlot = kNoSlot;
@@ -157,11 +175,16 @@ bool cfgLoadSCnf(SlotConfig& cfg) {
         image.lastSlot = kNoSlot;
     }
     applyConfig(image, cfg);
-    if (fault.empty()) return true;
+    if (fault.empty()) {
+        if (!writtenThere) takeSlotsWithFilesInSaveDir(cfg);
+        return true;
+    }
     cfg.read = {fault, true, false, file};
     takeSlotsWithFiles(cfg);
-    logError("%s is damaged: %s; the slots it lists whole are kept, %s, and the next save writes %s", file.c_str(),
-             fault.c_str(), kSlotsWithFiles, writtenThere ? "it whole" : ("them to " + slotListWritten()).c_str());
+    const bool listsNone = bytes.size() <= kFirstUsedFlag;
+    const std::string written = writtenThere ? "it whole" : (listsNone ? "" : "them to ") + slotListWritten();
+    logError("%s is damaged: %s; %s, %s, and the next save writes %s", file.c_str(), fault.c_str(),
+             listsNone ? "it lists no slot" : "the slots it lists whole are kept", kSlotsWithFiles, written.c_str());
     return false;
 }
 
@@ -195,16 +218,17 @@ bool cfgLoadDifficulty() {
     read = {};
     std::vector<uint8_t> bytes;
     SaveReadFault why;
-    const bool writtenThere = savesWriteThere(saveFileSpot(kDifficultyFileName));
+    const SaveFileSpot spot = saveFileSpot(kDifficultyFileName);
+    const std::string file = fileIn(kDifficultyFileName, spot.inSaveDir);
+    const bool writtenThere = savesWriteThere(spot);
     if (!saveFileRead(kDifficultyFileName, bytes, why)) {
         if (why.reason == kSaveFileMissing) return false;  // the built-in values
-        read = {why.reason, false, why.present && writtenThere, kDifficultyFileName};
+        read = {why.reason, false, why.present && writtenThere, file};
         std::string after;
         if (why.present)
-            after = writtenThere
-                        ? "; the difficulty keeps its values, and no save writes over it"
-                        : "; the difficulty keeps its values, and the next save writes mt1.dfr in the save folder";
-        logError("could not read %s: %s%s", kDifficultyFileName, why.logged().c_str(), after.c_str());
+            after = std::string("; the difficulty keeps its values, and ") +
+                    (writtenThere ? "no save writes over it" : "the next save writes " + difficultyWritten());
+        logError("could not read %s: %s%s", file.c_str(), why.logged().c_str(), after.c_str());
         return false;
     }
     const size_t held = std::min(bytes.size(), kDifficultyFileSize) / 2;
@@ -212,17 +236,25 @@ bool cfgLoadDifficulty() {
     for (size_t i = 0; i < held; ++i) difficulty().values[i] = r.i16();
     const std::string fault = sizeFault(bytes.size(), kDifficultyFileSize);
     if (fault.empty()) return true;
-    read = {fault, true, false, kDifficultyFileName};
-    logError("%s is damaged: %s; the values it holds whole are kept, and the next save writes it whole",
-             kDifficultyFileName, fault.c_str());
+    read = {fault, true, false, file};
+    const std::string written = writtenThere ? "it whole" : (held == 0 ? "" : "them to ") + difficultyWritten();
+    logError(
+        "%s is damaged: %s; %s, and the next save writes %s", file.c_str(), fault.c_str(),
+        held == 0 ? "it holds no value whole, the difficulty keeps its values" : "the values it holds whole are kept",
+        written.c_str());
     return false;
 }
 
 bool cfgSaveDifficulty() {
-    if (difficultyRead().unreadable) return saveFailed(kDifficultyFileName, kDifficultyFileName, kUnreadNotWritten);
+    if (difficultyRead().unreadable) {
+        const std::string file = difficultyWritten();
+        return saveFailed(file, file, kUnreadNotWritten);
+    }
     std::vector<uint8_t> bytes;
     serializeDifficulty(difficulty(), bytes);
     return saveFileWrite(kDifficultyFileName, bytes);
 }
+
+SaveFailure difficultySaveFailure() { return {difficultyWritten(), lastSaveFailure().reason}; }
 
 }  // namespace mt::game

@@ -33,7 +33,10 @@ ConfigFile configImage(const SlotConfig& cfg);
 // slot that is no slot, keeps every used flag and name it holds whole.
 // Either is logged once, naming the file and its folder, and kept in
 // `cfg.read` for the screens to tell. Whenever the file was not read whole,
-// a slot whose campaign file stands counts as used.
+// a slot whose campaign file stands counts as used; a whole file read from
+// the Game folder while saves go to the save folder decides for the Game
+// folder's slots only: a slot whose campaign file stands in the save folder
+// counts as used too. The list written next keeps such a slot used.
 bool cfgLoadSCnf(SlotConfig& cfg);
 // Writes "s.cnf"; the write's result. Refused ("the file could not be read")
 // when the file stood unreadable where saves write it when `cfg` was read.
@@ -49,10 +52,14 @@ void serializeDifficulty(const DifficultyOptions& opts, std::vector<uint8_t>& ou
 // Reads "mt1.dfr" into difficulty(); true when it was read whole. A missing
 // file keeps the values quietly; one that cannot be read keeps them and is
 // never written this run; a short or long one gives the values it holds
-// whole. Each fault is logged once and kept in difficultyRead().
+// whole. Each fault is logged once, naming the file and its folder, and
+// kept in difficultyRead().
 bool cfgLoadDifficulty();
 // Writes difficulty() to "mt1.dfr"; the write's result, refused as
 // cfgSaveSCnf refuses.
 bool cfgSaveDifficulty();
+// The last failed write of "mt1.dfr" as the player is told of it, as
+// slotListSaveFailure tells the slot list's.
+SaveFailure difficultySaveFailure();
 
 }  // namespace mt::game

@@ -167,7 +167,7 @@ int difficultyHandleInput(int key, int dx, int dy) {
         case 'q': g_difficultyDone = true; return 1;
         case 's':
             g_difficultyDone = true;
-            if (!cfgSaveDifficulty()) uiTellSaveFailed();
+            if (!cfgSaveDifficulty()) uiTellSaveFailed(difficultySaveFailure());
             return 1;
         case keys::kAltX: g_difficultyDone = true; return 0;
         default: return 1;

@@ -178,6 +178,8 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
     const std::string damaged =
         "; the slots it lists whole are kept, each slot with a campaign file counts as used, and the next save writes "
         "it whole\n";
+    const std::string listsNone =
+        "; it lists no slot, each slot with a campaign file counts as used, and the next save writes it whole\n";
     const std::string notKnown =
         "; the slots it lists are not known this run, each slot with a campaign file counts as used, and no save "
         "writes over it\n";
@@ -203,12 +205,12 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
          "[error] " + inSaves + " is damaged: the file is too short (8 bytes)" + damaged,
          "fault 'the file is too short (8 bytes)' damaged\nlast 2 used 10100000||||||||", 8, zeroTwo},
         {"cut before the last slot", cut(3), false,
-         "[error] " + inSaves + " is damaged: the file is too short (3 bytes)" + damaged,
+         "[error] " + inSaves + " is damaged: the file is too short (3 bytes)" + listsNone,
          "fault 'the file is too short (3 bytes)' damaged\nlast 255 " + none, 3, free},
         {"cut before slot 2's flag, slots 0 and 2 with their files", withSlotFiles(cut(6)), false,
          "[error] " + inSaves + " is damaged: the file is too short (6 bytes)" + damaged,
          "fault 'the file is too short (6 bytes)' damaged\nlast 2 " + byFiles, 6, zeroTwo},
-        {"empty", cut(0), false, "[error] " + inSaves + " is damaged: the file is empty" + damaged,
+        {"empty", cut(0), false, "[error] " + inSaves + " is damaged: the file is empty" + listsNone,
          "fault 'the file is empty' damaged\nlast 255 " + none, 0, free},
         {"a last slot past the slots", lastSlot(0x77), false,
          "[error] " + inSaves + " is damaged: its last slot 119 is not a slot" + damaged,
@@ -234,6 +236,10 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
          "this run, each slot with a campaign file counts as used, and the next save writes s.cnf in the save "
          "folder\n",
          "fault 'the file is a folder'\nlast 255 " + byFiles, 0, zeroTwo},
+        {"the Game folder's empty, slots 0 and 2 with their files", withSlotFiles(inGame(cut(0))), false,
+         "[error] s.cnf in the Game folder is damaged: the file is empty; it lists no slot, each slot with a campaign "
+         "file counts as used, and the next save writes s.cnf in the save folder\n",
+         "fault 'the file is empty' damaged\nlast 255 " + byFiles, 0, zeroTwo},
         {"the Game folder's cut to 100 bytes", inGame(cut(100)), false,
          "[error] s.cnf in the Game folder is damaged: the file is too short (100 bytes); the slots it lists whole are "
          "kept, each slot with a campaign file counts as used, and the next save writes them to s.cnf in the save "
@@ -284,6 +290,54 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
     EXPECT_TRUE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(mt::game::slotConfig().lastSlot, 8);
+}
+
+// The Game folder's whole slot list, read while the save folder has none,
+// says nothing of the save folder's slots: one whose campaign file stands
+// there (its name matched ignoring case) counts as used, and the save
+// folder's first list keeps it used. Where the list read is the one saves
+// write, it decides alone, as it does for the Game folder's own files: the
+// original's erase leaves the slot's file on disk.
+TEST_F(ConfigFiles, TheGameFoldersSlotListLeavesTheSaveFoldersSlotsTaken) {
+    const std::vector<uint8_t> list = fx::slotConfigFile(fx::slotConfigFixture());  // slots 0, 2; last 2
+    struct Case {
+        const char* name;
+        bool withSaveDir;
+        bool ownList;                    // the list stands in the save folder (else in the Game folder)
+        std::vector<std::string> files;  // campaign files: "S/NAME" in the save folder, "G/NAME" in the Game folder
+        std::string used;                // the used flags read
+        std::string written;             // those of the list written, slot 1 saved
+    };
+    const Case cases[] = {
+        {"slots 3 and 5 in the save folder", true, false, {"S/c3.cmp", "S/C5.CMP"}, "10110100", "11110100"},
+        {"slot 3 in the Game folder", true, false, {"G/c3.cmp"}, "10100000", "11100000"},
+        {"the save folder's own list, slot 3 beside it", true, true, {"S/c3.cmp"}, "10100000", "11100000"},
+        {"no save folder, slot 3 beside the list", false, false, {"G/c3.cmp"}, "10100000", "11100000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        mt::game::slotConfig() = {};
+        for (const char* name : {"s.cnf", "c3.cmp"}) fs::remove(game() / name);
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        mt::game::setSaveDir(k.withSaveDir ? saves().string() : "");
+        fx::writeFile((k.ownList ? saves() : game()) / "s.cnf", list);
+        for (const std::string& f : k.files)
+            fx::writeFile((f[0] == 'S' ? saves() : game()) / f.substr(2), fx::campaignFile(fx::campaignFixture(3, 2)));
+        EXPECT_EQ(slotListRun(), "read whole\nfault ''\nlast 2 used " + k.used +
+                                     "|First campaign||Second|||||\nslot saved, list saved\n");
+        const fs::path written = (k.withSaveDir ? saves() : game()) / "s.cnf";
+        const std::vector<uint8_t> now = fx::readAll(written);
+        ConfigFile cnf;
+        ASSERT_TRUE(mt::game::parseConfig(now.data(), now.size(), cnf));
+        std::string flags;
+        for (uint8_t u : cnf.used) flags += u ? '1' : '0';
+        EXPECT_EQ(flags, k.written);
+        EXPECT_EQ(cnf.lastSlot, 1);
+        if (k.withSaveDir && !k.ownList) {
+            EXPECT_EQ(fx::readAll(game() / "s.cnf"), list);
+        }
+    }
 }
 
 // Random files whose names are at most 25 characters, with random bytes
@@ -371,7 +425,10 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
     const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
     const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
     const std::string damaged = "; the values it holds whole are kept, and the next save writes it whole\n";
+    const std::string holdsNone =
+        "; it holds no value whole, the difficulty keeps its values, and the next save writes it whole\n";
     const std::string kept = "; the difficulty keeps its values, and no save writes over it\n";
+    const std::string inSaves = "mt1.dfr in the save folder";
     const std::string builtIn = "values 1 2 2 2 1 1 1 1";
     struct Case {
         const char* name;
@@ -383,29 +440,42 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
     };
     const Case cases[] = {
         {"missing", [](const fs::path&) {}, false, "", "fault ''\n" + builtIn, true},
-        {"empty", cut(0), false, "[error] mt1.dfr is damaged: the file is empty" + damaged,
+        {"empty", cut(0), false, "[error] " + inSaves + " is damaged: the file is empty" + holdsNone,
          "fault 'the file is empty' damaged\n" + builtIn, true},
         // One byte holds no value whole, and is one byte, not "1 bytes".
-        {"cut to 1 byte", cut(1), false, "[error] mt1.dfr is damaged: the file is too short (1 byte)" + damaged,
+        {"cut to 1 byte", cut(1), false,
+         "[error] " + inSaves + " is damaged: the file is too short (1 byte)" + holdsNone,
          "fault 'the file is too short (1 byte)' damaged\n" + builtIn, true},
-        {"cut to 10 bytes", cut(10), false, "[error] mt1.dfr is damaged: the file is too short (10 bytes)" + damaged,
+        {"cut to 10 bytes", cut(10), false,
+         "[error] " + inSaves + " is damaged: the file is too short (10 bytes)" + damaged,
          "fault 'the file is too short (10 bytes)' damaged\nvalues 3 0 4 1 5 1 1 1", true},
-        {"cut to 15 bytes", cut(15), false, "[error] mt1.dfr is damaged: the file is too short (15 bytes)" + damaged,
+        {"cut to 15 bytes", cut(15), false,
+         "[error] " + inSaves + " is damaged: the file is too short (15 bytes)" + damaged,
          "fault 'the file is too short (15 bytes)' damaged\nvalues 3 0 4 1 5 9 2 1", true},
         {"longer than its records", tooLong, false,
-         "[error] mt1.dfr is damaged: the file is longer than its records by 3 bytes" + damaged,
+         "[error] " + inSaves + " is damaged: the file is longer than its records by 3 bytes" + damaged,
          "fault 'the file is longer than its records by 3 bytes' damaged\nvalues 3 0 4 1 5 9 2 6", true},
         {"unreadable", cut(16), true,
-         "[error] could not read mt1.dfr: the file cannot be read (P: Permission denied)" + kept,
+         "[error] could not read " + inSaves + ": the file cannot be read (P: Permission denied)" + kept,
          "fault 'the file cannot be read' unreadable\n" + builtIn, false},
-        {"a folder", folder, false, "[error] could not read mt1.dfr: the file is a folder (P)" + kept,
+        {"a folder", folder, false, "[error] could not read " + inSaves + ": the file is a folder (P)" + kept,
          "fault 'the file is a folder' unreadable\n" + builtIn, false},
-        {"a pipe", pipe, false, "[error] could not read mt1.dfr: the file is not a regular file (P)" + kept,
+        {"a pipe", pipe, false, "[error] could not read " + inSaves + ": the file is not a regular file (P)" + kept,
          "fault 'the file is not a regular file' unreadable\n" + builtIn, false},
         {"the Game folder's a folder", [this](const fs::path&) { fs::create_directories(game() / "mt1.dfr"); }, false,
-         "[error] could not read mt1.dfr: the file is a folder (G); the difficulty keeps its values, and the next save "
-         "writes mt1.dfr in the save folder\n",
+         "[error] could not read mt1.dfr in the Game folder: the file is a folder (G); the difficulty keeps its "
+         "values, "
+         "and the next save writes mt1.dfr in the save folder\n",
          "fault 'the file is a folder'\n" + builtIn, true},
+        {"the Game folder's longer than its records", [this, tooLong](const fs::path&) { tooLong(game() / "mt1.dfr"); },
+         false,
+         "[error] mt1.dfr in the Game folder is damaged: the file is longer than its records by 3 bytes; the values "
+         "it holds whole are kept, and the next save writes them to mt1.dfr in the save folder\n",
+         "fault 'the file is longer than its records by 3 bytes' damaged\nvalues 3 0 4 1 5 9 2 6", true},
+        {"the Game folder's empty", [this, cut](const fs::path&) { cut(0)(game() / "mt1.dfr"); }, false,
+         "[error] mt1.dfr in the Game folder is damaged: the file is empty; it holds no value whole, the difficulty "
+         "keeps its values, and the next save writes mt1.dfr in the save folder\n",
+         "fault 'the file is empty' damaged\n" + builtIn, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -417,7 +487,8 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
         EXPECT_EQ(report,
                   "read not whole\n" + log + k.state +
                       (k.replaced ? "\nsaved\n"
-                                  : "\nnot saved\n[error] could not save mt1.dfr: the file could not be read\n"));
+                                  : "\nnot saved\n[error] could not save " + inSaves +
+                                        ": the file could not be read\n"));
         if (k.replaced) {
             EXPECT_EQ(fx::readAll(file).size(), 16u);
             EXPECT_EQ(fx::readAll(file)[0], 0);

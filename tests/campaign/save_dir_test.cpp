@@ -263,8 +263,8 @@ TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
                            " folder: the file " + k.what + " (" + at +
                            "s.cnf); the slots it lists are not known this run, each slot with a campaign file counts "
                            "as used, and no save writes over it\n"
-                           "[error] could not read mt1.dfr: the file " +
-                           k.what + " (" + at +
+                           "[error] could not read mt1.dfr in the " +
+                           (k.inSaveDir ? "save" : "Game") + " folder: the file " + k.what + " (" + at +
                            "mt1.dfr); the difficulty keeps its values, and no save writes over it\n");
         for (const char* name : names) EXPECT_EQ(mt::game::saveFileReadProblem(name), "the file " + k.what) << name;
         EXPECT_EQ(c::lastLoadFailure().reason, "the file " + k.what);
@@ -330,7 +330,7 @@ TEST_F(SaveDir, AFolderThatCannotBeSearchedFailsTheReadInsteadOfTheGameFolder) {
         const std::string folder = "the save folder " + k.problem + " (" + saves().string() + ")\n";
         EXPECT_EQ(err, "[error] could not load c3.cmp: " + folder +
                            "[error] could not read s.cnf in the save folder: " + folder +
-                           "[error] could not read mt1.dfr: " + folder);
+                           "[error] could not read mt1.dfr in the save folder: " + folder);
         EXPECT_EQ(c::lastLoadFailure().file, "c3.cmp");
         EXPECT_EQ(c::lastLoadFailure().reason, "the save folder " + k.problem);
         EXPECT_EQ(c::header().score, 4242);

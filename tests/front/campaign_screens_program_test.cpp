@@ -364,4 +364,73 @@ TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
     }
 }
 
+// A save folder, named by --save-dir or by ZUVERIDE_SAVE_DIR, holding the
+// player's campaigns in slots 2 and 3 and no s.cnf of its own; the Game
+// folder's s.cnf is whole and lists slot 0 alone, and its own c5.cmp stands
+// beside it. A save into slot 2 asks first: the answer no, twice, writes
+// nothing. A later run answers yes: the save folder's first s.cnf then
+// lists slots 0, 2 and 3 used and 5 free, as the Game folder's list has it.
+// (The save replaced c2.cmp without a question, and the list it wrote left
+// slot 3 free for good.)
+TEST_F(CampaignScreensProgram, TheGameFoldersSlotListLeavesTheSaveFoldersSlotsTaken) {
+    const std::vector<uint8_t> c2 = fx::campaignFile(fx::campaignFixture(2, 10, 24));
+    const std::vector<uint8_t> c3 = fx::campaignFile(fx::campaignFixture(3, 4, 20));
+    const std::vector<uint8_t> c5 = fx::campaignFile(fx::campaignFixture(5, 3, 22));
+    // Slot 2's save button pressed and asked twice, no each time ("e" and
+    // "w" do nothing); n leaves. (Without a question: "new" typed, Enter
+    // saves, n leaves.)
+    const std::string toSlot2 = "Move-100_-100@campaign+0.6,Move-43_-55@campaign+0.7,Enter@campaign+1.0,";
+    const std::string no =
+        toSlot2 + "n@campaign+1.6,e@campaign+2.0,w@campaign+2.4,Enter@campaign+2.8,n@campaign+3.4,n@campaign+4.0";
+    // Asked, yes; "new" typed, Enter saves; n leaves.
+    const std::string yes =
+        toSlot2 + "y@campaign+1.6,n@campaign+2.0,e@campaign+2.4,w@campaign+2.8,Enter@campaign+3.2,n@campaign+3.8";
+    struct Case {
+        const char* name;
+        bool byOption;  // else by the environment
+    };
+    const fs::path data = cwd.path() / "Game";
+    game.files()["c5.cmp"] = c5;
+    for (const Case& k : {Case{"--save-dir", true}, Case{"ZUVERIDE_SAVE_DIR", false}}) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(data);
+        game.writeTo(data);
+        fs::remove_all(saves());
+        fx::writeFile(saves() / "c2.cmp", c2);
+        fx::writeFile(saves() / "c3.cmp", c3);
+        const auto runWith = [&](const std::string& keys) {
+            std::vector<std::string> args = {"--data", data.string(), "--screen", "campaign", "--slot", "0", "--keys",
+                                             keys};
+            if (k.byOption) args.insert(args.end(), {"--save-dir", saves().string()});
+            const std::string env = k.byOption ? "ZUVERIDE_SAVE_DIR" : "ZUVERIDE_SAVE_DIR=" + saves().string();
+            return fx::runProgram(program, args, cwd.path(), {env}, 180);
+        };
+        fx::ProgramRun r = runWith(no);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
+        EXPECT_EQ(fx::readAll(saves() / "c2.cmp"), c2);
+        EXPECT_FALSE(fs::exists(saves() / "s.cnf"));
+
+        r = runWith(yes);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
+        // Slot 0's campaign, saved as slot 2.
+        g::CampaignHeader h;
+        std::vector<g::RosterEntry> entries;
+        ASSERT_TRUE(parse(saves() / "c2.cmp", h, entries));
+        EXPECT_EQ(h.slot, 2);
+        EXPECT_NE(fx::readAll(saves() / "c2.cmp"), c2);
+        EXPECT_EQ(fx::readAll(saves() / "c3.cmp"), c3);
+        const std::vector<uint8_t> now = fx::readAll(saves() / "s.cnf");
+        g::ConfigFile cnf;
+        ASSERT_TRUE(g::parseConfig(now.data(), now.size(), cnf)) << now.size();
+        EXPECT_EQ(cnf.lastSlot, 2);
+        EXPECT_EQ(cnf.used, (std::array<uint8_t, 8>{1, 0, 1, 1, 0, 0, 0, 0}));
+        EXPECT_EQ(std::string(cnf.names[2].data()), "new");
+        EXPECT_EQ(std::string(cnf.names[3].data()), "");
+        EXPECT_EQ(fx::readAll(data / "s.cnf"), game.files().at("s.cnf"));
+        EXPECT_EQ(fx::readAll(data / "c5.cmp"), c5);
+    }
+}
+
 }  // namespace

@@ -134,10 +134,10 @@ TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
           "2 failure(s)\n"})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
     EXPECT_EQ(r.result.err,
-              "[error] s.cnf in the Game folder is damaged: the file is empty; the slots it lists whole are kept, "
-              "each slot with a campaign file counts as used, and the next save writes it whole\n[error] mt1.dfr is "
-              "damaged: the file is too short (15 bytes); the values it holds "
-              "whole are kept, and the next save writes it whole\n");
+              "[error] s.cnf in the Game folder is damaged: the file is empty; it lists no slot, each slot with a "
+              "campaign file counts as used, and the next save writes it whole\n[error] mt1.dfr in the Game folder "
+              "is damaged: the file is too short (15 bytes); the values it holds whole are kept, and the next save "
+              "writes it whole\n");
     EXPECT_FALSE(fs::exists(r.out / "s.cnf"));
     EXPECT_FALSE(fs::exists(r.out / "mt1.dfr"));
 }

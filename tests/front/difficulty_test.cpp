@@ -122,7 +122,7 @@ TEST_F(DifficultyScreen, AMapWordBeyondTheListMarksNothing) {
 TEST_F(DifficultyScreen, AFailedWriteIsTold) {
     fx::FailingWrites full({saves_.path() / "mt1.dfr"});
     fronttest::NoticeWatch watch;
-    watch.texts = {"Could not save mt1.dfr: " + full.reason()};
+    watch.texts = {"Could not save mt1.dfr in the save folder: " + full.reason()};
     fronttest::StepClock::onStep = [&](int) { watch.look(); };
     EXPECT_EQ(run(DifficultyValues{}, "e@difficulty+0.1,r@difficulty+0.3,s@difficulty+0.5,Enter@difficulty+0.9"), 1);
     fronttest::StepClock::onStep = nullptr;
@@ -145,10 +145,13 @@ TEST_F(DifficultyScreen, ADifficultyFileThatCouldNotBeReadIsToldAndNeverReplaced
     const Case cases[] = {
         {"a pipe",
          true,
-         {"Could not read mt1.dfr: the file is not a regular file",
-          "Could not save mt1.dfr: the file could not be read"},
+         {"Could not read mt1.dfr in the save folder: the file is not a regular file",
+          "Could not save mt1.dfr in the save folder: the file could not be read"},
          {1, 2, 2, 2, 1, 1, 1, 1}},
-        {"cut to 10 bytes", false, {"mt1.dfr is damaged: the file is too short (10 bytes)"}, {2, 0, 1, 2, 2, 1, 1, 1}},
+        {"cut to 10 bytes",
+         false,
+         {"mt1.dfr in the save folder is damaged: the file is too short (10 bytes)"},
+         {2, 0, 1, 2, 2, 1, 1, 1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -182,7 +185,7 @@ TEST_F(DifficultyScreen, ADifficultyFileThatCouldNotBeReadIsToldAndNeverReplaced
         EXPECT_EQ(watch.seen(), watch.texts);
         EXPECT_EQ(g::difficulty().values[1], 2);
         if (k.pipe) {
-            EXPECT_EQ(err, "[error] could not save mt1.dfr: the file could not be read\n");
+            EXPECT_EQ(err, "[error] could not save mt1.dfr in the save folder: the file could not be read\n");
             EXPECT_FALSE(std::filesystem::is_regular_file(file()));
         } else {
             EXPECT_EQ(err, "");

@@ -571,10 +571,10 @@ TEST_F(MainLoopProgram, SlotListAndDifficultyThatCannotBeReadAreToldOnceAndKept)
     EXPECT_EQ(r.err,
               "[error] s.cnf in the Game folder is damaged: the file is too short (100 bytes); the slots it lists "
               "whole are kept, each slot with a campaign file counts as used, and the next save writes it whole\n"
-              "[error] could not read mt1.dfr: the file is not a regular file (" +
+              "[error] could not read mt1.dfr in the Game folder: the file is not a regular file (" +
                   at +
                   "); the difficulty keeps its values, and no save writes over it\n"
-                  "[error] could not save mt1.dfr: the file could not be read\n");
+                  "[error] could not save mt1.dfr in the Game folder: the file could not be read\n");
     EXPECT_EQ(fs::status(data / "mt1.dfr").type(), fs::file_type::fifo);
     EXPECT_EQ(fx::readAll(data / "s.cnf"), list);
 }
