@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 // The difficulty screen's first value changed and saved; Enter closes the
 // notice of a refused save.
 const char* const kDifficultySave = "a@difficulty+0.2,r@difficulty+0.4,s@difficulty+0.6,Enter@difficulty+1.0";
+// The same after Enter closed the notice of a file that could not be read.
+const char* const kDifficultySaveAfterNotice =
+    "Enter@difficulty+0.2,a@difficulty+0.4,r@difficulty+0.6,s@difficulty+0.8,Enter@difficulty+1.2";
 
 class PlayerFilesProgram : public testing::Test {
    protected:
@@ -38,11 +41,11 @@ class PlayerFilesProgram : public testing::Test {
         ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
     }
 
-    fx::ProgramRun difficultySave(bool asPlayer) {
+    fx::ProgramRun difficultySave(bool asPlayer, const char* keys = kDifficultySave) {
         const std::vector<std::string> args = {"--data",     (cwd.path() / "Game").string(),
                                                "--screen",   "difficulty",
                                                "--save-dir", saves().string(),
-                                               "--keys",     kDifficultySave};
+                                               "--keys",     keys};
         return asPlayer ? fx::runProgramAsPlayer(program, args, cwd.path(), {}, 180)
                         : fx::runProgram(program, args, cwd.path(), 180);
     }
@@ -61,7 +64,9 @@ std::vector<uint8_t> savedValues() {
 // Root runs the difficulty screen in the player's save folder, where the
 // player made mt1.dfr a link to a file only root may read and write: the
 // file was replaced by the difficulty values, keeping root's owner and
-// mode, and nothing was logged. The player's own link still takes the save.
+// mode, and nothing was logged. It is neither read (its values would be the
+// player's to see on the screen) nor written, and the read's refusal names
+// the link. The player's own link still takes the save.
 TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCouldWrite) {
     const std::vector<uint8_t> old = fx::difficultyFile(fx::SyntheticGame::kDifficulty);
     struct Case {
@@ -81,7 +86,7 @@ TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCould
         ASSERT_EQ(chmod((roots.path() / "mt1.dfr").c_str(), 0600), 0);
         fs::create_symlink(k.to, saves() / "mt1.dfr");
         fx::giveToPlayer(saves());
-        const fx::ProgramRun r = difficultySave(false);
+        const fx::ProgramRun r = difficultySave(false, k.written ? kDifficultySave : kDifficultySaveAfterNotice);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(fs::read_symlink(saves() / "mt1.dfr"), k.to);
         struct stat st {};
@@ -94,10 +99,10 @@ TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCould
             EXPECT_EQ(fx::readAll(k.to), savedValues());
             EXPECT_EQ(r.err.find("could not save"), std::string::npos) << r.err;
         } else {
-            EXPECT_NE(r.err.find("[error] could not save " + (saves() / "mt1.dfr").string() +
-                                 ": the file is a link another user made\n"),
-                      std::string::npos)
-                << r.err;
+            EXPECT_EQ(r.err, "[error] could not read mt1.dfr: the file cannot be read (" +
+                                 (saves() / "mt1.dfr").string() +
+                                 ": the file is a link another user made); the difficulty keeps its values, and no "
+                                 "save writes over it\n[error] could not save mt1.dfr: the file could not be read\n");
         }
     }
 
@@ -273,10 +278,13 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
          },
          [&](const fs::path& p) {
              return std::vector<std::string>{"--data",     game.string(),      "--screen", "campaign", "--slot", "0",
-                                             "--save-dir", (p / "S").string(), "--keys",   "Esc@campaign+1.0"};
+                                             "--save-dir", (p / "S").string(), "--keys",
+                                             "Enter@campaign+1,n@campaign+2,Enter@campaign+3,Esc@campaign+4"};
          },
-         false, 1, "P/S/c0.cmp: the file is a link another user made)\n",
-         [](const fs::path& p) { EXPECT_EQ(fx::namesIn(p / "S"), std::vector<std::string>{"c0.cmp"}); }},
+         false, 0, "P/S/c0.cmp: the file is a link another user made)\n",
+         [&](const fs::path& p) {
+             EXPECT_FALSE(fs::exists(p / "S" / "c8.cmp") && fx::readAll(p / "S" / "c8.cmp") == rootsCampaign);
+         }},
         {"the player's own folder link, saved by the player",
          [](const fs::path& p, const fs::path&) {
              fs::create_directories(p / "real");
