@@ -193,6 +193,7 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
     for (;;) {
         while (w.pos < w.len && w.todo[w.pos] == '/') ++w.pos;
         const size_t left = w.len - w.pos;
+        // The links whose text is walked to its end name the folder reached.
         if (w.depth > 0 && w.pending[w.depth - 1].restLen >= left) {
             uid_t owner = 0;
             if (!curOwner(w, owner)) return fail(t, errno);
