@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/log.h"
+#include "platform/base/write_target.h"
 #include "platform/files/gamefs.h"
 
 namespace fs = std::filesystem;
@@ -44,13 +43,33 @@ std::string utf8(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
-// False with errno saying why (0 when the stream gave no reason).
-bool readWhole(const fs::path& p, std::vector<uint8_t>& out) {
-    errno = 0;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return false;
+// The whole file, found under the writer's rule on links (platform/base/
+// write_target.h): a run with sudo reads no save through another user's
+// link from a file they may not read, which the next save would copy where
+// they can. False with `why` saying why.
+bool readWhole(const fs::path& p, std::vector<uint8_t>& out, std::string& why) {
+    WriteTarget target;
+    const int fd = openReadTarget(utf8(p).c_str(), O_NONBLOCK, target);
+    if (fd < 0) {
+        why = target.words ? target.words : std::strerror(target.err);
+        closeWriteTarget(target);
+        return false;
+    }
+    closeWriteTarget(target);
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
     out = std::move(bytes);
     return true;
 }
@@ -82,41 +101,17 @@ void setSaveDir(const std::string& dir) {
 
 void saveDirReset() { location() = {}; }
 
-namespace {
-
-// A folder the run made inside another user's folder is theirs, as a file
-// the writer makes there is: made by a run with sudo in the player's
-// folder, it would refuse every save of the player's next run.
-void giveToParentsOwner(const fs::path& made) {
-    struct stat parent {};
-    if (::stat(utf8(made.parent_path().empty() ? fs::path(".") : made.parent_path()).c_str(), &parent) != 0 ||
-        parent.st_uid == ::geteuid())
-        return;
-    const int fd = ::open(utf8(made).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)!::fchown(fd, parent.st_uid, parent.st_gid);
-    ::close(fd);
-}
-
-}  // namespace
-
+// Each missing folder is made relative to the one before it, never through
+// a link, and one made in another user's folder is theirs, as a file the
+// writer makes there is: made by a run with sudo in the player's folder, it
+// would refuse every save of the player's next run. A link on the way is
+// followed under the writer's rule on links.
 std::string saveDirProblem(const std::string& dir) {
-    fs::path p = fromUtf8(dir).lexically_normal();
-    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();  // "saves/"
-    std::error_code ec;
-    // The folders this call makes, outermost first.
-    std::vector<fs::path> missing;
-    for (fs::path at = p; !at.empty() && at != at.root_path(); at = at.parent_path()) {
-        std::error_code lookEc;
-        if (fs::symlink_status(at, lookEc).type() != fs::file_type::not_found) break;
-        missing.insert(missing.begin(), at);
-    }
-    fs::create_directories(p, ec);
-    if (!ec && fs::is_directory(p, ec)) {
-        for (const fs::path& made : missing) giveToParentsOwner(made);
-        return {};
-    }
-    return ec ? ec.message() : "not a folder";
+    WriteTarget target;
+    const bool made = findFolder(dir.c_str(), true, target);
+    const std::string why = made ? "" : target.words ? target.words : errnoText(target.err);
+    closeWriteTarget(target);
+    return why;
 }
 
 std::string environmentSaveDirError() {
@@ -245,6 +240,15 @@ SaveLookup lookUpSave(const std::string& name) {
         return SaveLookup{{}, true, "the save folder " + why, dir, false};
     };
     if (const std::string why = saveFolderFault(folder); !why.empty()) return folderFault(why);
+    // The folder as the writer would reach it: through a link another user
+    // made (put there at any time of the run) it is not searched at all.
+    {
+        WriteTarget reached;
+        const bool found = findFolder(dir.c_str(), false, reached);
+        const std::string refused = !found && reached.linkRefused ? reached.words : "";
+        closeWriteTarget(reached);
+        if (!refused.empty()) return {{}, true, refused, dir, false};
+    }
     std::error_code listEc;
     if (SaveLookup found = lookUpInFolder(folder, name, true, listEc); !found.path.empty() || !found.reason.empty())
         return found;
@@ -281,8 +285,8 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFa
         fault = {std::string(kSaveFileMissing), {}, false};
         return false;
     }
-    if (!readWhole(fromUtf8(found.path), out)) {
-        fault = {"the file cannot be read", found.path + ": " + errnoText(errno), true};
+    if (std::string why; !readWhole(fromUtf8(found.path), out, why)) {
+        fault = {"the file cannot be read", found.path + ": " + why, true};
         return false;
     }
     if (found.inSaveDir) markUsedInSaveDir(name);

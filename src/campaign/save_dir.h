@@ -26,7 +26,10 @@ void saveDirReset();
 
 // Creates the folder `dir` with its parents when it is missing: "" when it
 // is a folder then, else why not (a file in its place, a folder that cannot
-// be made). A save directory that cannot be one is refused when the run
+// be made, a link another user made on the way: "the folder PATH is a link
+// another user made"). Each is made in the folder before it as the path is
+// walked (platform/base/write_target.h), never through such a link, and is
+// given that folder's owner and group when it is another user's. A save directory that cannot be one is refused when the run
 // starts, wherever it was named: every save of the run would fail.
 std::string saveDirProblem(const std::string& dir);
 
@@ -59,7 +62,10 @@ struct SaveReadFault {
     // "REASON (DETAIL)", or the reason alone.
     std::string logged() const;
 };
-// The whole file; false when it is missing, cannot be read, is no regular
+// The whole file, found under the writer's rule on links: one another
+// user's link leads to is "the file cannot be read", the detail naming the
+// link; a save folder reached through such a link is no save folder, its
+// reason the link's words. False when it is missing, cannot be read, is no regular
 // file (a folder, a pipe: never opened; a link that leads nowhere), the save
 // directory cannot be searched, a save this run used there has gone, or
 // `name` is not a bare file name, with `fault` saying why. Never logs: the

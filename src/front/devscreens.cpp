@@ -223,10 +223,10 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
         }
         where.saves = saveDir();
     }
-    std::error_code ec;
-    fs::create_directories(fromUtf8(dir), ec);
-    if (ec) {
-        logError("%s", escapeForLog("cannot create " + dir + ": " + ec.message()).c_str());
+    // Made as the save folder is: never through another user's link, and
+    // the player's when made in the player's folder.
+    if (const std::string why = saveDirProblem(dir); !why.empty()) {
+        logError("%s", escapeForLog("cannot create " + dir + ": " + why).c_str());
         return 1;
     }
     if (const std::string refused = writesOverItsSaves(dir, where); !refused.empty()) {

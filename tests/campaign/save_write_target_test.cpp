@@ -16,6 +16,7 @@
 #include "fixtures/other_user.h"
 #include "fixtures/save_files.h"
 #include "fixtures/temp_dir.h"
+#include "platform/base/atomic_file.h"
 #include "save_rig.h"
 
 namespace campaigntest {
@@ -145,6 +146,49 @@ TEST_F(SaveWriteTarget, RootWritesOnlyWhereThePlayersLinkMayLeadAndLeavesThePlay
         });
         EXPECT_EQ(next, "saved");
     }
+}
+
+// The save folder the run started with, swapped by the player for a link
+// to root's folder while root plays: the next save replaced root's file.
+// The save under way when the swap comes lands in the folder it found; the
+// next one walks the path again, meets the link and is refused, naming it,
+// and a read through it is refused the same way.
+TEST_F(SaveWriteTarget, ASaveFolderSwappedForALinkDuringTheRunIsMetAtTheNextSave) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
+    const std::vector<uint8_t> fresh = fx::difficultyFile({3, 3, 3, 3, 2, 2, 2, 2});
+    fx::TempDir roots;
+    ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+    roots.write("mt1.dfr", "root's");
+    ASSERT_EQ(chmod((roots.path() / "mt1.dfr").c_str(), 0600), 0);
+    fs::remove_all(saves());
+    fs::create_directories(saves());
+    fx::giveToPlayer(saves().parent_path(), false);
+    fx::giveToPlayer(saves());
+    useSaveDir();
+    const fs::path moved = saves().string() + ".old";
+    mt::setAtomicWriteHookForTests([&](const std::string&) {
+        fs::rename(saves(), moved);
+        fs::create_symlink(roots.path(), saves());
+        fx::giveToPlayer(saves(), false);
+        return 0;
+    });
+    const bool first = mt::game::saveFileWrite("mt1.dfr", fresh);
+    mt::setAtomicWriteHookForTests({});
+    EXPECT_TRUE(first);
+    EXPECT_EQ(fx::readAll(moved / "mt1.dfr"), fresh);
+    testing::internal::CaptureStderr();
+    const bool second = mt::game::saveFileWrite("mt1.dfr", fresh);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(second);
+    const std::string told = "the folder " + saves().string() + " is a link another user made";
+    EXPECT_EQ(err, "[error] could not save " + (saves() / "mt1.dfr").string() + ": " + told + "\n");
+    std::vector<uint8_t> read;
+    mt::game::SaveReadFault fault;
+    EXPECT_FALSE(mt::game::saveFileRead("mt1.dfr", read, fault));
+    EXPECT_EQ(fault.reason, told);
+    EXPECT_EQ(fx::readText(roots.path() / "mt1.dfr"), "root's");
+    EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"mt1.dfr"});
+    fs::remove(saves());
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/other_user.h"
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
@@ -22,6 +24,9 @@ namespace fs = std::filesystem;
 // The difficulty screen's first value changed and saved; Enter closes the
 // notice of a refused save.
 const char* const kDifficultySave = "a@difficulty+0.2,r@difficulty+0.4,s@difficulty+0.6,Enter@difficulty+1.0";
+// The same after Enter closed the notice of a file that could not be read.
+const char* const kDifficultySaveAfterNotice =
+    "Enter@difficulty+0.2,a@difficulty+0.4,r@difficulty+0.6,s@difficulty+0.8,Enter@difficulty+1.2";
 
 class PlayerFilesProgram : public testing::Test {
    protected:
@@ -36,11 +41,11 @@ class PlayerFilesProgram : public testing::Test {
         ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
     }
 
-    fx::ProgramRun difficultySave(bool asPlayer) {
+    fx::ProgramRun difficultySave(bool asPlayer, const char* keys = kDifficultySave) {
         const std::vector<std::string> args = {"--data",     (cwd.path() / "Game").string(),
                                                "--screen",   "difficulty",
                                                "--save-dir", saves().string(),
-                                               "--keys",     kDifficultySave};
+                                               "--keys",     keys};
         return asPlayer ? fx::runProgramAsPlayer(program, args, cwd.path(), {}, 180)
                         : fx::runProgram(program, args, cwd.path(), 180);
     }
@@ -59,7 +64,9 @@ std::vector<uint8_t> savedValues() {
 // Root runs the difficulty screen in the player's save folder, where the
 // player made mt1.dfr a link to a file only root may read and write: the
 // file was replaced by the difficulty values, keeping root's owner and
-// mode, and nothing was logged. The player's own link still takes the save.
+// mode, and nothing was logged. It is neither read (its values would be the
+// player's to see on the screen) nor written, and the read's refusal names
+// the link. The player's own link still takes the save.
 TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCouldWrite) {
     const std::vector<uint8_t> old = fx::difficultyFile(fx::SyntheticGame::kDifficulty);
     struct Case {
@@ -79,7 +86,7 @@ TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCould
         ASSERT_EQ(chmod((roots.path() / "mt1.dfr").c_str(), 0600), 0);
         fs::create_symlink(k.to, saves() / "mt1.dfr");
         fx::giveToPlayer(saves());
-        const fx::ProgramRun r = difficultySave(false);
+        const fx::ProgramRun r = difficultySave(false, k.written ? kDifficultySave : kDifficultySaveAfterNotice);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(fs::read_symlink(saves() / "mt1.dfr"), k.to);
         struct stat st {};
@@ -92,10 +99,10 @@ TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCould
             EXPECT_EQ(fx::readAll(k.to), savedValues());
             EXPECT_EQ(r.err.find("could not save"), std::string::npos) << r.err;
         } else {
-            EXPECT_NE(r.err.find("[error] could not save " + (saves() / "mt1.dfr").string() +
-                                 ": the file is a link another user made\n"),
-                      std::string::npos)
-                << r.err;
+            EXPECT_EQ(r.err, "[error] could not read mt1.dfr: the file cannot be read (" +
+                                 (saves() / "mt1.dfr").string() +
+                                 ": the file is a link another user made); the difficulty keeps its values, and no "
+                                 "save writes over it\n[error] could not save mt1.dfr: the file could not be read\n");
         }
     }
 
@@ -194,6 +201,133 @@ TEST_F(PlayerFilesProgram, ASettingsLinkWhoseTargetIsGoneIsToldAndFollowedOnlyWh
             ASSERT_EQ(stat(end.c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, 65534u);
         }
+    }
+}
+
+// Root's folder's files as they stand: names, bytes and inodes.
+struct FolderState {
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> bytes;
+    std::vector<ino_t> inodes;
+    bool operator==(const FolderState&) const = default;
+};
+
+FolderState stateOf(const fs::path& folder) {
+    FolderState s;
+    s.names = fx::namesIn(folder);
+    for (const std::string& name : s.names) {
+        struct stat st {};
+        lstat((folder / name).c_str(), &st);
+        s.inodes.push_back(st.st_ino);
+        s.bytes.push_back(fx::readAll(folder / name));
+    }
+    return s;
+}
+
+// Run with sudo among the player's folders P, where the player made a
+// folder of a path a link to root's folder R: the system followed it, and
+// the save folder (or one above it), the round trip's folder and the log
+// landed in R, over root's files; a campaign of root's was read through the
+// player's link and written back as the player's autosave. Each is refused
+// and told, naming the link, and R is left as it was. The player's own link
+// still takes the player's save, and root's save in the player's folder is
+// the player's.
+TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
+    const std::vector<uint8_t> rootsCampaign = fx::campaignFile(fx::campaignFixture(0, 10));
+    const fs::path game = cwd.path() / "Game";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& p, const fs::path& r)> make;  // in P, all then the player's
+        std::function<std::vector<std::string>(const fs::path& p)> args;
+        bool asPlayer;
+        int exitCode;
+        std::string told;  // on standard error, "P" the player's folder
+        std::function<void(const fs::path& p)> after;
+    };
+    auto linkToRoots = [](const char* name) {
+        return [name](const fs::path& p, const fs::path& r) { fs::create_symlink(r, p / name); };
+    };
+    auto difficulty = [&](const std::string& saveDir) {
+        return [=](const fs::path& p) {
+            return std::vector<std::string>{"--data",     game.string(),          "--screen", "difficulty",
+                                            "--save-dir", (p / saveDir).string(), "--keys",   kDifficultySave};
+        };
+    };
+    auto nothingMore = [](const fs::path&) {};
+    const Case cases[] = {
+        {"the save folder a link", linkToRoots("S"), difficulty("S"), false, 1,
+         "[error] cannot create the save directory P/S: the folder P/S is a link another user made\n", nothingMore},
+        {"a folder above the save folder a link", linkToRoots("plink"), difficulty("plink/new"), false, 1,
+         "[error] cannot create the save directory P/plink/new: the folder P/plink is a link another user made\n",
+         nothingMore},
+        {"the round trip's folder a link", linkToRoots("S"),
+         [&](const fs::path& p) {
+             return std::vector<std::string>{"--data", game.string(), "--cmp-roundtrip", (p / "S").string()};
+         },
+         false, 1, "[error] cannot create P/S: the folder P/S is a link another user made\n", nothingMore},
+        {"the log in a linked folder", linkToRoots("S"),
+         [&](const fs::path& p) {
+             return std::vector<std::string>{"--data",  game.string(), "--sim-mission", "1",
+                                             "--ticks", "10",          "--log",         (p / "S" / "sim.log").string()};
+         },
+         false, 1, "[error] cannot write P/S/sim.log: the folder P/S is a link another user made\n", nothingMore},
+        {"a campaign read through the player's link",
+         [](const fs::path& p, const fs::path& r) {
+             fs::create_directories(p / "S");
+             fs::create_symlink(r / "c0.cmp", p / "S" / "c0.cmp");
+         },
+         [&](const fs::path& p) {
+             return std::vector<std::string>{"--data",     game.string(),      "--screen", "campaign", "--slot", "0",
+                                             "--save-dir", (p / "S").string(), "--keys",
+                                             "Enter@campaign+1,n@campaign+2,Enter@campaign+3,Esc@campaign+4"};
+         },
+         false, 0, "P/S/c0.cmp: the file is a link another user made)\n",
+         [&](const fs::path& p) {
+             EXPECT_FALSE(fs::exists(p / "S" / "c8.cmp") && fx::readAll(p / "S" / "c8.cmp") == rootsCampaign);
+         }},
+        {"the player's own folder link, saved by the player",
+         [](const fs::path& p, const fs::path&) {
+             fs::create_directories(p / "real");
+             fs::create_symlink("real", p / "S");
+         },
+         difficulty("S"), true, 0, "",
+         [](const fs::path& p) { EXPECT_EQ(fx::readAll(p / "real" / "mt1.dfr"), savedValues()); }},
+        {"root's save in the player's plain folder",
+         [](const fs::path& p, const fs::path&) { fs::create_directories(p / "S"); }, difficulty("S"), false, 0, "",
+         [](const fs::path& p) {
+             struct stat st {};
+             ASSERT_EQ(stat((p / "S" / "mt1.dfr").c_str(), &st), 0);
+             EXPECT_EQ(st.st_uid, 65534u);
+             EXPECT_EQ(fx::readAll(p / "S" / "mt1.dfr"), savedValues());
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const fs::path p = cwd.path() / "p";
+        fs::remove_all(p);
+        fs::create_directories(p);
+        for (const auto& e : fs::directory_iterator(roots.path())) fs::remove_all(e.path());
+        fx::writeFile(roots.path() / "mt1.dfr", fx::difficultyFile(fx::SyntheticGame::kDifficulty));
+        fx::writeFile(roots.path() / "c0.cmp", rootsCampaign);
+        fx::writeFile(roots.path() / "sim.log", fx::bytesOf("root's log\n"));
+        for (const char* name : {"mt1.dfr", "c0.cmp", "sim.log"})
+            ASSERT_EQ(chmod((roots.path() / name).c_str(), 0600), 0);
+        const FolderState before = stateOf(roots.path());
+        k.make(p, roots.path());
+        fx::giveToPlayer(p);
+        const std::vector<std::string> args = k.args(p);
+        const fx::ProgramRun r = k.asPlayer ? fx::runProgramAsPlayer(program, args, cwd.path(), {}, 180)
+                                            : fx::runProgram(program, args, cwd.path(), 180);
+        EXPECT_EQ(r.exitCode, k.exitCode) << r.err;
+        std::string told = k.told;
+        for (size_t at = told.find("P/"); at != std::string::npos; at = told.find("P/", at + p.string().size()))
+            told.replace(at, 1, p.string());
+        if (told.empty())
+            EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+        else
+            EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+        EXPECT_TRUE(stateOf(roots.path()) == before);
+        k.after(p);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,12 +30,6 @@ constexpr time_t kStaleAfterSeconds = 10 * 60;
 constexpr int kNameAttempts = 100;
 
 AtomicWriteHook g_hook;
-
-// A file (or folder) marked immutable or append-only (chattr +i, +a) may
-// not be replaced even by root: the system answers EPERM, whose own text,
-// "Operation not permitted", does not say why.
-constexpr const char* kUnchangeable = "the file cannot be changed: it is immutable or append-only";
-constexpr const char* kFolderUnchangeable = "the folder cannot be changed: it is immutable or append-only";
 
 // Drawn once a process: it tells this run's temporary files from those an
 // earlier process with the same number left (process numbers come round
@@ -152,28 +148,17 @@ void syncFolderOf(const WriteTarget& target, const std::string& file) {
                 std::strerror(err));
 }
 
-// Whether this process may read or write the file (`mode` R_OK or W_OK):
-// 0, else the errno the system answers.
-int mayNot(const WriteTarget& t, int mode) { return ::faccessat(t.folder, t.name, mode, AT_EACCESS) == 0 ? 0 : errno; }
-
-// Why the file found may not be replaced, in the player's words; null when
-// it may. A file the writer may not write is another user's (when it is),
-// or read-only; one without a single write bit is read-only too, which
-// stops root, who may write any file. A file that may not be read either is
-// not merely read-only. An immutable file is refused by the system itself.
-const char* refusal(const WriteTarget& t, int& err) {
-    const int write = mayNot(t, W_OK);
-    if (write == EPERM) {
-        err = EPERM;
-        return kUnchangeable;
-    }
-    const bool noWriteBits = (t.file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    if (write != EACCES && !noWriteBits) return nullptr;
-    err = EACCES;
-    if (write == EACCES && t.file.st_uid != ::geteuid()) return "the file belongs to another user";
-    const bool noReadBits = (t.file.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0;
-    if (noReadBits || mayNot(t, R_OK) == EACCES) return "the file may be neither read nor written";
-    return "the file is read-only";
+// A folder marked append-only or immutable (chattr +a, +i) takes a new
+// file but lets none be renamed or removed: the temporary file would stay,
+// and no later write could remove it. Looked at before it is made; false
+// where the file system keeps no such marks.
+bool folderUnchangeable(const WriteTarget& t) {
+    const int fd = ::openat(t.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    ::close(fd);
+    return marked;
 }
 
 // Sets errno and `why` for a failure; false, for the caller to answer.
@@ -211,8 +196,9 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
         if (S_ISDIR(target.file.st_mode)) return failWith(EISDIR, "the file is a folder", why);
         if (!S_ISREG(target.file.st_mode)) return failWith(EEXIST, "the file is not a regular file", why);
         int err = 0;
-        if (const char* words = refusal(target, err)) return failWith(err, words, why);
+        if (const char* words = writeRefusal(target, false, err)) return failWith(err, words, why);
     }
+    if (folderUnchangeable(target)) return failWith(EPERM, kFolderUnchangeable, why);
     const std::string file = !target.linked ? path
                              : std::strcmp(target.folderPath, "/") == 0
                                  ? std::string("/") + target.name

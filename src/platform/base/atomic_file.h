@@ -25,9 +25,11 @@ namespace mt {
 // after the rename is a warning naming the file: the new file stands, but a
 // power cut may undo it.
 //
-// What the user has under the name is respected. A link is followed under
-// the rule of platform/base/write_target.h (a link another user made is
-// refused with EACCES, "the file is a link another user made"): the file it
+// What the user has under the name is respected. The path is walked and a
+// link on any name of it followed under the rule of platform/base/
+// write_target.h (a link another user made is refused with EACCES, "the
+// file is a link another user made", or "the folder PATH is a link another
+// user made" for a folder of the path): under the file's name, the file it
 // names is replaced (its temporary file beside that file) and the link
 // stays. A file the writer may not write is refused with EACCES: "the file
 // belongs to another user" when it is another user's, else "the file is
@@ -35,7 +37,9 @@ namespace mt {
 // be read either; a file without a single write bit counts as read-only
 // even for root, who may write any file. An immutable or append-only file
 // is refused with EPERM: "the file cannot be changed: it is immutable or
-// append-only". Anything that is no regular file is never replaced: EISDIR
+// append-only"; a folder so marked, where a temporary file could be made
+// but never renamed or removed, before one is made: "the folder cannot be
+// changed: it is immutable or append-only". Anything that is no regular file is never replaced: EISDIR
 // for a folder ("the file is a folder"), EEXIST for a pipe, socket or
 // device ("the file is not a regular file"). A folder reached through a link
 // that the writer may not write is named ("the file the link names is in a

@@ -22,8 +22,8 @@
 // The report keeps the lines of the Windows port's crash filter: the fault is
 // named by its Windows exception code and kind, followed by up to 40 frames.
 // Everything below the handler runs inside a signal handler: no heap, no
-// stdio, only async-signal-safe calls (write, open, lstat, readlink, fstat,
-// ftruncate, fchown, fork, execve, waitpid).
+// stdio, only async-signal-safe calls (write, open, openat, readlinkat,
+// fstat, faccessat, ftruncate, fchown, fork, execve, waitpid).
 
 namespace mt {
 namespace {
@@ -310,10 +310,14 @@ void writeTrace(int fd, const Fault& f, int frameCount) {
 }
 
 // The report file, opened for writing and emptied; -1 when there is none
-// to write. Only a regular file takes the report. Its name is found under
-// the rule every file the program writes keeps (platform/base/
-// write_target.h), so a link another user made never sends it into a file
-// of theirs choosing; that is said on standard error. It is opened without
+// to write. Only a regular file takes the report. Its path is walked, at
+// the crash, under the rule every file the program writes keeps (platform/
+// base/write_target.h): a link another user made, on any name of the path,
+// never sends it into a file of their choosing, and a file that stands is
+// emptied only where the program could write it anyway (not another user's
+// file with another name, nor a third owner's); that is said on standard
+// error. The report is written in place, not whole or not at all: a
+// process that is dying has no time for a temporary file. It is opened without
 // blocking, without following a link put under the name after the look,
 // and looked at before it is emptied: a pipe under the name would keep the
 // dying program waiting for a reader for ever, a device or terminal would
@@ -326,8 +330,8 @@ int openReport() {
         close(fd);
         fd = -1;
     }
-    if (fd < 0 && target.words == kOtherUsersLink)
-        crash::Out(2).str("crash report not written to ").str(g_reportPathC).str(": ").str(kOtherUsersLink).str("\n");
+    if (fd < 0 && target.words)
+        crash::Out(2).str("crash report not written to ").str(g_reportPathC).str(": ").str(target.words).str("\n");
     closeWriteTarget(target);
     return fd;
 }

@@ -132,10 +132,17 @@ ReadResult readSettingsFile(const std::string& path, std::string& text, std::str
         return ReadResult::Failed;
     }
     // Non-blocking, in case a pipe took the file's place since the look.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Found under the writer's rule on links: a run with sudo takes no
+    // lines (a binding among them) from a file another user's link leads to,
+    // and saves none over it.
+    WriteTarget target;
+    const int fd = openReadTarget(path.c_str(), O_NONBLOCK, target);
+    const int err = target.err;
+    const char* words = target.words;
+    const std::string told = words ? words : "";
+    closeWriteTarget(target);
     if (fd < 0) {
-        const int err = errno;
-        why = std::strerror(err);
+        why = words ? told : std::strerror(err);
         return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     std::string all;
@@ -251,8 +258,13 @@ bool settingsFileUnreadable(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return g_loadFailed && errno != ENOENT && errno != ENOTDIR;
     if (!S_ISREG(st.st_mode)) return false;
     if (g_loadFailed) return true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return true;
+    // A link another user made is left to the writer too, which refuses
+    // it in the same words as the read.
+    WriteTarget target;
+    const int fd = openReadTarget(path.c_str(), O_NONBLOCK, target);
+    const bool linkRefused = target.linkRefused;
+    closeWriteTarget(target);
+    if (fd < 0) return !linkRefused;
     ::close(fd);
     return false;
 }

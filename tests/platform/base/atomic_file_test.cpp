@@ -464,6 +464,11 @@ TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
         {"the player's own file with no permissions at all", old,
          [](const fs::path& d) { fs::permissions(d / "f.bin", fs::perms::none); }, true,
          refused(EACCES, "the file may be neither read nor written"), keptOld},
+        // Root reads it all the same: it is merely read-only to root.
+        {"a file with no permissions at all, written by this process's user", old,
+         [](const fs::path& d) { fs::permissions(d / "f.bin", fs::perms::none); }, false,
+         refused(EACCES, geteuid() == 0 ? "the file is read-only" : "the file may be neither read nor written"),
+         keptOld},
         {"a private file, which stays private", old,
          [](const fs::path& d) { fs::permissions(d / "f.bin", fs::perms::owner_read | fs::perms::owner_write); }, true,
          "written",
@@ -614,6 +619,25 @@ TEST(AtomicFile, AFileNoOneMayChangeIsToldAsSuch) {
         EXPECT_EQ(answer, unchangeable);
         EXPECT_EQ(fx::readText(target), "old");
         EXPECT_EQ(fx::namesIn(dir.path()), std::vector<std::string>{"f.bin"});
+    }
+}
+
+// A folder marked append-only or immutable takes a new file but lets none
+// be renamed or removed: the write's temporary file stayed for good, and
+// the words blamed the file.
+TEST(AtomicFile, AnUnchangeableFolderIsToldAndKeepsNoTemporaryFile) {
+    const fx::Unchangeable marks[] = {fx::Unchangeable::AppendOnly, fx::Unchangeable::Immutable};
+    for (const fx::Unchangeable mark : marks) {
+        SCOPED_TRACE(mark == fx::Unchangeable::AppendOnly ? "append-only" : "immutable");
+        fx::TempDir dir;
+        const fs::path target = dir.write("f.bin", "old");
+        if (!fx::makeUnchangeable(dir.path(), mark)) GTEST_SKIP() << "the file system cannot mark a folder so";
+        const std::string answer = writeAnswer(target, kBytes);
+        const std::vector<std::string> names = fx::namesIn(dir.path());
+        fx::makeChangeable(dir.path());
+        EXPECT_EQ(answer, refused(EPERM, "the folder cannot be changed: it is immutable or append-only"));
+        EXPECT_EQ(names, std::vector<std::string>{"f.bin"});
+        EXPECT_EQ(fx::readText(target), "old");
     }
 }
 

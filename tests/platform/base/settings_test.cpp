@@ -364,6 +364,37 @@ TEST_F(SettingsTest, ALinkIsWrittenOnlyWhereItsMakerCouldWrite) {
     }
 }
 
+// The program's folder, swapped by its owner for a link to root's folder
+// after the start: the folder was looked up once, at start, and the next
+// save replaced root's settings with these, a binding of the player's
+// choosing among them. It is walked again at each save and each load.
+TEST_F(SettingsTest, AProgramFolderSwappedForALinkAfterTheStartIsMetAtTheNextSave) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
+    namespace fs = std::filesystem;
+    fx::TempDir players, roots;
+    ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+    const fs::path secret = roots.write("zuveride.cfg", "window_scale = 2\n");
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    const fs::path program = players.path() / "bin";
+    fs::create_directories(program);
+    fx::giveToPlayer(players.path());
+    mt::setSettingsDir(program.string());
+    mt::settings().window_scale = 5;
+    ASSERT_TRUE(mt::saveSettings());
+    fs::rename(program, players.path() / "bin.old");
+    fs::create_symlink(roots.path(), program);
+    fx::giveToPlayer(program, false);
+    mt::settings().bindings["fire"] = "lt";
+    std::string why;
+    EXPECT_FALSE(mt::saveSettings(&why));
+    EXPECT_EQ(why, "the folder " + program.string() + " is a link another user made");
+    mt::settings() = mt::Settings{};
+    EXPECT_FALSE(mt::loadSettings());
+    EXPECT_EQ(mt::settings().window_scale, mt::Settings{}.window_scale);
+    EXPECT_EQ(fx::readText(secret), "window_scale = 2\n");
+    EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"zuveride.cfg"});
+}
+
 // Settings saved by a run with sudo where there were none: the file was
 // root's, and every save of the player's next run was refused as read-only.
 TEST_F(SettingsTest, SettingsMadeByRootInThePlayersFolderStayThePlayers) {
