@@ -47,9 +47,10 @@ std::vector<uint8_t> savedBytes(const std::string& name) {
     return bytes;
 }
 
-// Where the slot names of "s.cnf" start, a field of ConfigFile::kNameField
-// bytes each.
-constexpr size_t kNamesAt = 12;
+// Where the used flags of "s.cnf" start, a byte a slot, and where the slot
+// names start, a field of ConfigFile::kNameField bytes each.
+constexpr size_t kUsedAt = 4;
+constexpr size_t kNamesAt = kUsedAt + kSaveSlots;
 
 // Why the re-saved file is not the one read, as far as the bytes tell.
 // `fault` is what the loader told of the file (a damaged one whose whole
@@ -67,6 +68,11 @@ std::string whyDifferent(const std::string& name, const std::vector<uint8_t>& or
     // slot its file names.
     if (i == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".cmp") == 0)
         return "the file names slot " + was + ", saved as slot " + now;
+    // A list read from the Game folder while saves go to a save folder marks
+    // the save folder's slots with a campaign file as used: the game's first
+    // list there must not offer them as free.
+    if (name == "s.cnf" && i >= kUsedAt && i < kNamesAt && original[i] == 0 && saved[i] != 0)
+        return "slot " + std::to_string(i - kUsedAt) + " is listed free, and its campaign file stands in the save folder";
     // KEPT: a name filling all 26 bytes comes back as 25 and a NUL.
     if (name == "s.cnf" && i >= kNamesAt && i < kNamesAt + kSaveSlots * ConfigFile::kNameField &&
         (i - kNamesAt) % ConfigFile::kNameField == ConfigFile::kNameField - 1)

@@ -117,6 +117,20 @@ TEST(CmpRoundTripProgram, AFileThatComesBackOtherwiseSaysWhy) {
         EXPECT_EQ(line.find("DIFFERENT\n"), std::string::npos) << line;
         EXPECT_NE(r.result.out.find("1 failure(s)\n"), std::string::npos) << r.result.out;
     }
+
+    // The Game folder's list, read while saves go to a save folder that has
+    // none, comes back with the save folder's slot that has a file as used.
+    fs::remove_all(cwd.path() / "data");
+    fs::remove_all(cwd.path() / "out");
+    fx::SyntheticGame plain;
+    const fs::path saves = cwd.path() / "saves";
+    fx::writeFile(saves / "c2.cmp", fx::campaignFile(fx::campaignFixture(2, 10, 24)));
+    r = roundTrip(plain, cwd, {"ZUVERIDE_SAVE_DIR=" + saves.string()});
+    EXPECT_EQ(r.result.exitCode, 1);
+    EXPECT_NE(r.result.out.find("s.cnf: 232 bytes -> DIFFERENT: slot 2 is listed free, and its campaign file "
+                                "stands in the save folder\n"),
+              std::string::npos)
+        << r.result.out;
 }
 
 // s.cnf and mt1.dfr that cannot be loaded say why, in the line and the
