@@ -39,7 +39,7 @@ constexpr NumberOption kNumberOptions[] = {
 
 constexpr std::string_view kFlagOptions[] = {"--practice", "--sample"};
 
-bool contains(const std::vector<std::string>& words, std::string_view word) {
+bool listsWord(const std::vector<std::string>& words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -51,7 +51,7 @@ bool isSwitchWord(std::string_view word) {
 
 // An option of --screen that --main-loop does not take.
 bool isScreenOnlyOption(std::string_view word) {
-    return contains(screenOptionWords(), word) && !contains(mainLoopOptionWords(), word);
+    return listsWord(screenOptionWords(), word) && !listsWord(mainLoopOptionWords(), word);
 }
 
 // --mission's value as the mission number the flow plays (it counts from 0).
@@ -71,7 +71,7 @@ PlacedWords placeMainLoopWords(const std::vector<std::string>& args) {
         const bool valued = devOptionTakesValue(w) && k + 1 < args.size();
         if (w == "--original" || w == "--enhanced" || isSwitchWord(w)) {
             placed.before.push_back(w);
-        } else if (contains(mainLoopOptionWords(), w)) {
+        } else if (listsWord(mainLoopOptionWords(), w)) {
             placed.after.push_back(w);
             if (valued) placed.after.push_back(args[++k]);
         } else if (isScreenOnlyOption(w)) {

@@ -211,7 +211,7 @@ const g::DevCommand kFlowWords("--zz-flow-words", "", [](const std::vector<std::
 
 // What the program says of a command line, up to the command's own words:
 // the program entry, the game entry, then the command; "" when all is taken.
-std::string refusal(const std::vector<std::string>& words) {
+std::string firstRefusal(const std::vector<std::string>& words) {
     std::vector<const char*> argv{"zuveride"};
     for (const std::string& w : words) argv.push_back(w.c_str());
     const mt::EntryArgs e = mt::parseEntryArgs(int(argv.size()), argv.data(), mt::VideoConfig{});
@@ -295,11 +295,11 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string said = refusal(c.words);
+        const std::string said = firstRefusal(c.words);
         ASSERT_NE(said, "") << "the line was taken as written";
         const std::vector<std::string> hinted = hintedWords(said);
         EXPECT_EQ(said.substr(said.rfind("zuveride ")), c.line + (said.back() == ')' ? ")" : "")) << said;
-        EXPECT_EQ(refusal(hinted), "") << said;
+        EXPECT_EQ(firstRefusal(hinted), "") << said;
     }
     g::setProgramWords({});
 }

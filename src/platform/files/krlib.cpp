@@ -30,7 +30,7 @@ bool readableName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-std::string entryAt(size_t index) {
+std::string recordAt(size_t index) {
     return "entry " + std::to_string(index) + " (at offset " + std::to_string(kHeaderSize + index * kRecordSize) + ")";
 }
 
@@ -93,26 +93,26 @@ bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes, std::stri
     }
     name_ = name;
     data_ = std::move(bytes);
+    unreadable_ = 0;
+    for (size_t i = entries_.size(); i-- > 0;)
+        if (!readableName(entries_[i].name)) {
+            ++unreadable_;
+            firstUnreadable_ = i;
+        }
     // Not one entry the game could ask for: every read of it will fail.
-    if (!entries_.empty() &&
-        std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return readableName(e.name); }))
+    if (unreadable_ != 0 && unreadable_ == entries_.size())
         logError("%s: its directory is damaged: %s", name_.c_str(), unreadableNames().c_str());
     return true;
 }
 
 std::string KRLib::unreadableNames() const {
-    size_t count = 0, first = 0;
-    for (size_t i = entries_.size(); i-- > 0;)
-        if (!readableName(entries_[i].name)) {
-            ++count;
-            first = i;
-        }
-    if (count == 0) return {};
-    if (count == entries_.size())
-        return count == 1 ? "its one entry " + std::string(entries_[0].name.empty() ? "has no name" : "holds no file name")
-                          : "none of its " + std::to_string(count) + " entries holds a file name";
-    if (count == 1) return entryAt(first) + (entries_[first].name.empty() ? " has no name" : " holds no file name");
-    return std::to_string(count) + " entries hold no file name, the first " + entryAt(first);
+    if (unreadable_ == 0) return {};
+    const bool nameless = entries_[firstUnreadable_].name.empty();
+    if (unreadable_ == entries_.size())
+        return unreadable_ == 1 ? std::string("its one entry ") + (nameless ? "has no name" : "holds no file name")
+                                : "none of its " + std::to_string(unreadable_) + " entries holds a file name";
+    if (unreadable_ == 1) return recordAt(firstUnreadable_) + (nameless ? " has no name" : " holds no file name");
+    return std::to_string(unreadable_) + " entries hold no file name, the first " + recordAt(firstUnreadable_);
 }
 
 int KRLib::find(std::string_view name) const {
@@ -220,8 +220,8 @@ EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out) con
 void Resources::tellUnreadableNames(std::string_view name) const {
     std::string damage;
     for (const KRLib& lib : libs_)
-        if (std::string what = lib.unreadableNames(); !what.empty())
-            damage += (damage.empty() ? "" : "; ") + lib.name() + "'s directory is damaged: " + what;
+        if (lib.holdsUnreadableNames())
+            damage += (damage.empty() ? "" : "; ") + lib.name() + "'s directory is damaged: " + lib.unreadableNames();
     if (damage.empty()) return;
     std::string key(name);
     for (char& c : key) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;

@@ -48,11 +48,14 @@ class KRLib {
     // "" when there are none. The archive opens with them, as the format
     // allows; a directory without one readable name is told when opened.
     std::string unreadableNames() const;
+    bool holdsUnreadableNames() const { return unreadable_ != 0; }
 
    private:
     std::string name_;
     std::vector<uint8_t> data_;
     std::vector<Entry> entries_;
+    size_t unreadable_ = 0;       // entries whose names the game cannot ask for
+    size_t firstUnreadable_ = 0;  // the first of them
 };
 
 // One read by name, for a reader that tells the player a missing entry
