@@ -9,7 +9,6 @@ namespace mt::game::campaign {
 
 namespace {
 
-constexpr int kLastSoldierId = 48;  // ids above it make no entry
 constexpr int kSkillsInRecord = 8;  // record bytes 116..123
 
 // The leader's log record of the mission he is flying, if the log has one.
@@ -35,7 +34,10 @@ void rebuildView() {
 }
 
 void rosterEntryInit(RosterEntry& entry, std::unique_ptr<SeRecord>& recordOwner, int id) {
-    if (id > kLastSoldierId) return;
+    // The original's bound let id 48, one past its soldiers, make an entry
+    // with no record; no file or screen hands it one, so the game's own
+    // bound holds here too.
+    if (id >= kSoldierIds) return;
     entry = RosterEntry{};
     entry.soldierId = uint8_t(id);
     recordOwner = loadMorvSe(id);
@@ -50,7 +52,7 @@ bool rosterAdd(int id) {
     CampaignState& s = campaignState();
     if (s.roster.size() >= size_t(kRosterMax)) return false;
     auto slot = std::make_unique<RosterSlot>();
-    if (id <= kLastSoldierId) rosterEntryInit(slot->entry, slot->record, id);
+    rosterEntryInit(slot->entry, slot->record, id);
     s.roster.push_back(std::move(slot));
     rebuildView();
     return true;

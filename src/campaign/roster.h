@@ -18,8 +18,9 @@ constexpr int kSoldierIds = 2 * kPoolSize;  // the game's soldiers: 0..47
 constexpr int kHighestRank = 11;            // ranks 0..11; the game stores 1 as 2
 
 const std::vector<RosterEntry*>& roster();
-// Fills a stand-alone entry for soldier id (nothing for id above 48); the
-// record it loads replaces the one `recordOwner` holds.
+// Fills a stand-alone entry for soldier id (nothing for an id that is no
+// soldier of the game's); the record it loads replaces the one
+// `recordOwner` holds.
 void rosterEntryInit(RosterEntry& entry, std::unique_ptr<SeRecord>& recordOwner, int id);
 // Appends soldier id; false when the roster is full.
 bool rosterAdd(int id);

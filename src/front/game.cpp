@@ -120,17 +120,17 @@ constexpr const char* kWhereListed = " (README.md lists them)";
 // Before a command that takes it, it is the command's option, written in the
 // wrong place. The word is not handed on to the command, since the entry
 // cannot tell an option's value from a word of its own (a value "dt" would
-// be read as the original's switches d and t). `value` is the word after it.
-std::string strayOption(const std::string& word, const std::string& value, const std::string& command) {
+// be read as the original's switches d and t). `value` is the word after it;
+// `line` the whole command line with every word in its place.
+std::string strayOption(const std::string& word, const std::string& value, const std::string& command,
+                        const std::string& line) {
     if (!command.empty()) {
-        if (devCommandTakes(command, word))
-            return word + " before the command: a command's options go after it: zuveride " + command + " ... " +
-                   word;
+        if (devCommandTakes(command, word)) return word + " before the command: a command's options go after it: " + line;
         if (!anyDevCommandTakes(word))
             return word + " is no option of the program, the game or any developer command" + kWhereListed;
         std::string text = word + " before the command: " + command + " takes no such option";
         if (command == front::kMainLoopName) {
-            if (const std::string hint = front::mainLoopOptionHint(word, value); !hint.empty())
+            if (const std::string hint = front::mainLoopOptionHint(word, value, line); !hint.empty())
                 return text + ": " + hint;
         }
         return text + kWhereListed;
@@ -156,13 +156,13 @@ bool switchCharacter(char c) {
 // is the user's (a program or command option written so, as -save-dir or
 // /save-dir): scanned for switch letters, it was dropped after turning on
 // whatever letters it held (-window: no digital sound).
-std::string strayDashOrSlash(const std::string& word, const std::string& command) {
+std::string strayDashOrSlash(const std::string& word, const std::string& command, const std::string& line) {
     if (word.empty() || (word[0] != '-' && word[0] != '/') || word.rfind("--", 0) == 0) return {};
     if (word.size() > 1 && std::all_of(word.begin() + 1, word.end(), switchCharacter)) return {};
     std::string text = "\"" + word + "\" is no switch of the game (its switches are d, t, h, ? and a mission number)";
     const std::string twoDashes = "--" + word.substr(1);
     if (!command.empty() && devCommandTakes(command, twoDashes))
-        return text + ": " + twoDashes + " goes after the command: zuveride " + command + " ... " + twoDashes;
+        return text + ": " + twoDashes + " goes after the command: " + line;
     if (isGameSwitch(twoDashes) || isEntryOption(twoDashes)) return text + ": the option is " + twoDashes;
     return text;
 }
@@ -199,17 +199,29 @@ std::string lettersTaken(const std::string& word) {
 // What the entry says of the word that writes a mission number before the
 // command `command`, when nothing plays it; "" when --main-loop does. The
 // one command that plays what the original game's switches ask for is
-// --main-loop; a mission number before any other is read by nobody.
-std::string unplayedMission(const std::string& word, const front::MissionWord& m, const std::string& command) {
+// --main-loop; a mission number before any other is read by nobody. The
+// line it writes keeps the words before the command (`before`), the
+// mission as a plain number.
+std::string unplayedMission(const std::string& word, const front::MissionWord& m, const std::string& command,
+                            const std::vector<std::string>& before) {
     const std::string mainLoop(front::kMainLoopName);
-    const std::string before = "\"" + word + "\" before " + command;
+    const std::string said = "\"" + word + "\" before " + command;
     if (command == mainLoop)
-        return front::namesAMission(m) ? std::string() : before + " names no mission: missions are 1..80";
+        return front::namesAMission(m) ? std::string() : said + " names no mission: missions are 1..80";
     if (!front::namesAMission(m))
-        return before + " names no mission (missions are 1..80), and a mission number before a command plays only " +
+        return said + " names no mission (missions are 1..80), and a mission number before a command plays only " +
                "with " + mainLoop;
-    return before + ": a mission number before a command plays only with " + mainLoop + " (" +
-           front::mainLoopMissionLine(m) + ")";
+    std::vector<std::string> words;
+    for (const std::string& w : before) {
+        if (w != word) {
+            words.push_back(w);
+            continue;
+        }
+        if (!m.switches.empty()) words.push_back(m.switches);
+        words.push_back(std::to_string(m.number));
+    }
+    words.push_back(mainLoop);
+    return said + ": a mission number before a command plays only with " + mainLoop + " (" + commandLine(words) + ")";
 }
 
 }  // namespace
@@ -227,6 +239,12 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     front::MissionWord mission;
     // The words after a command are the command's own.
     const size_t end = a.devMode ? std::min(commandAt, args.size()) : args.size();
+    const std::vector<std::string> before(args.begin() + long(std::min<size_t>(1, args.size())),
+                                          args.begin() + long(end));
+    // A hint's whole line, every word in its place: it runs as written.
+    const std::string line =
+        a.devMode && end < args.size() ? front::hintLine(before, command, {args.begin() + long(end) + 1, args.end()})
+                                       : std::string();
     for (size_t i = 1; i < end; ++i) {
         const std::string& arg = args[i];
         if (arg == "--original") {
@@ -237,10 +255,11 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
             a.launcher = true;
         }
         if (arg.rfind("--", 0) == 0) {
-            if (!isGameSwitch(arg)) refuse(strayOption(arg, i + 1 < end ? args[i + 1] : std::string(), command));
+            if (!isGameSwitch(arg))
+                refuse(strayOption(arg, i + 1 < end ? args[i + 1] : std::string(), command, line));
             continue;
         }
-        if (const std::string stray = strayDashOrSlash(arg, command); !stray.empty()) {
+        if (const std::string stray = strayDashOrSlash(arg, command, line); !stray.empty()) {
             refuse(stray);
             continue;
         }
@@ -277,7 +296,7 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     }
     if (missionWord.empty()) return a;
     if (a.devMode) {
-        if (const std::string why = unplayedMission(missionWord, mission, command); !why.empty()) refuse(why);
+        if (const std::string why = unplayedMission(missionWord, mission, command, before); !why.empty()) refuse(why);
     }
     if (front::namesAMission(mission)) {
         a.mode = GameMode::CommandLineMission;

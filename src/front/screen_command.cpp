@@ -137,8 +137,7 @@ int runScreen(const std::vector<std::string>& args) {
         if (name == e.name) entry = &e;
     if (!entry) {
         // Before anything is prepared: an unknown name changes nothing.
-        std::fputs((escapeForLog("unknown screen " + name) + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        logError("unknown screen %s", name.c_str());
         return 1;
     }
     const Options o = parseOptions(args, 1, "--screen");

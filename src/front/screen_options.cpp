@@ -39,31 +39,77 @@ constexpr NumberOption kNumberOptions[] = {
 
 constexpr std::string_view kFlagOptions[] = {"--practice", "--sample"};
 
+bool listsWord(const std::vector<std::string>& words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The original game's switch letters alone (dT, -t, /d), as DOS players wrote them too.
+bool isSwitchWord(std::string_view word) {
+    const size_t letters = !word.empty() && (word[0] == '-' || word[0] == '/') ? 1 : 0;
+    return word.size() > letters && word.find_first_not_of("dDtT", letters) == std::string_view::npos;
+}
+
+// An option of --screen that --main-loop does not take.
+bool isScreenOnlyOption(std::string_view word) {
+    return listsWord(screenOptionWords(), word) && !listsWord(mainLoopOptionWords(), word);
+}
+
+// --mission's value as the mission number the flow plays (it counts from 0).
+std::optional<int> missionNumberOf(std::string_view value) {
+    const auto index = mt::numberWord(value);
+    if (!index || *index < 0 || *index > kLastMissionIndex) return std::nullopt;
+    return *index + kFirstMission;
+}
+
+// --main-loop's words sorted for a hint's line: the presets, the mission
+// number (also as --mission) and the original's switches go before it;
+// the other options of --screen have no place in the flow and are left out.
+PlacedWords placeMainLoopWords(const std::vector<std::string>& args) {
+    PlacedWords placed;
+    for (size_t k = 0; k < args.size(); ++k) {
+        const std::string& w = args[k];
+        const bool valued = devOptionTakesValue(w) && k + 1 < args.size();
+        if (w == "--original" || w == "--enhanced" || isSwitchWord(w)) {
+            placed.before.push_back(w);
+        } else if (listsWord(mainLoopOptionWords(), w)) {
+            placed.after.push_back(w);
+            if (valued) placed.after.push_back(args[++k]);
+        } else if (isScreenOnlyOption(w)) {
+            if (w == "--mission" && valued)
+                if (const auto number = missionNumberOf(args[k + 1])) placed.before.push_back(std::to_string(*number));
+            if (valued) ++k;
+        } else if (const MissionWord m = readMissionWord(w); namesAMission(m)) {
+            if (!m.switches.empty()) placed.before.push_back(m.switches);
+            placed.before.push_back(std::to_string(m.number));
+        } else {
+            placed.after.push_back(w);
+        }
+    }
+    return placed;
+}
+
+PlacedWords placeCommandWords(std::string_view command, const std::vector<std::string>& args) {
+    return command == kMainLoopName ? placeMainLoopWords(args) : placePresets(args);
+}
+
 // Where the word args[i], which the command does not take, belongs: the
 // preset switches, and for --main-loop the original game's switches and its
 // mission number, are read before the command. A command line a hint writes
-// is the user's whole line with the word moved there, and plays what it
-// says: the mission as a plain number.
+// is the user's whole line with every such word moved there, and plays
+// what it says: the mission as a plain number.
 std::string strayHint(std::string_view command, const std::vector<std::string>& args, size_t i) {
-    if (std::string preset = presetHint(command, args, i); !preset.empty()) return preset;
     const std::string& word = args[i];
+    const std::string line = placedLine(wordsBeforeCommand(), command, placeCommandWords(command, args));
+    if (word == "--original" || word == "--enhanced") return word + " goes before the command: " + line;
     const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
     if (command != kMainLoopName || word.empty()) return {};
-    if (std::string start = mainLoopOptionHint(word, value, args, i); !start.empty()) return start;
+    if (std::string start = mainLoopOptionHint(word, value, line); !start.empty()) return start;
     if (word.rfind("--", 0) == 0) return {};
     const MissionWord m = readMissionWord(word);
-    if (namesAMission(m)) {
-        std::vector<std::string> number;
-        if (!m.switches.empty()) number.push_back(m.switches);
-        number.push_back(std::to_string(m.number));
-        return "a mission number goes before the command: " + lineMovingBefore(command, args, i, number);
-    }
+    if (namesAMission(m)) return "a mission number goes before the command: " + line;
     if (m.kind == MissionWord::Kind::Number) return "missions are 1..80";
     if (m.kind == MissionWord::Kind::NotANumber) return "a mission number (1..80) goes before the command, as a number";
-    // The switches as DOS players wrote them too: -t, /d.
-    const size_t letters = word[0] == '-' || word[0] == '/' ? 1 : 0;
-    if (word.size() > letters && word.find_first_not_of("dDtT", letters) == std::string::npos)
-        return "the original game's switches go before the command: " + lineMovingBefore(command, args, i, {word});
+    if (isSwitchWord(word)) return "the original game's switches go before the command: " + line;
     return {};
 }
 
@@ -72,7 +118,7 @@ std::string strayHint(std::string_view command, const std::vector<std::string>& 
 std::vector<std::string> screenOptionWords() {
     std::vector<std::string> words;
     for (const NumberOption& n : kNumberOptions) words.emplace_back(n.option.name);
-    for (std::string_view w : kFlagOptions) words.emplace_back(w);
+    for (const std::string& w : optionWords({}, {kFlagOptions[0], kFlagOptions[1]})) words.push_back(w);
     words.emplace_back(kSaveDirOption.name);
     words.emplace_back(kKeysOption.name);
     return words;
@@ -82,28 +128,48 @@ std::vector<std::string> mainLoopOptionWords() {
     return {std::string(kSaveDirOption.name), std::string(kKeysOption.name)};
 }
 
-std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::vector<std::string>& args,
-                               size_t at) {
-    const std::vector<std::string> screen = screenOptionWords(), loop = mainLoopOptionWords();
-    if (std::find(screen.begin(), screen.end(), word) == screen.end() ||
-        std::find(loop.begin(), loop.end(), word) != loop.end())
-        return {};
-    const std::string command(kMainLoopName);
+std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::string& line) {
+    if (!isScreenOnlyOption(word)) return {};
     const std::string flow = "the flow starts at the title; ";
-    // --mission counts from 0: --mission 4 is the mission the number 5 plays.
-    if (const auto index = mt::numberWord(value);
-        word == "--mission" && index && *index >= 0 && *index <= kLastMissionIndex) {
-        const std::string number = std::to_string(*index + kFirstMission);
-        std::string line = "zuveride " + number + " " + command;
-        if (at + 1 < args.size()) {
-            std::vector<std::string> rest = args;
-            rest.erase(rest.begin() + long(at) + 1);  // --mission's value
-            line = lineMovingBefore(command, rest, at, {number});
-        }
-        return flow + "mission " + number + " (--mission " + std::to_string(*index) +
+    if (const auto number = missionNumberOf(value); word == "--mission" && number)
+        return flow + "mission " + std::to_string(*number) + " (--mission " + std::to_string(*number - kFirstMission) +
                ") plays alone with its number before the command: " + line;
+    std::string without(word);
+    if (devOptionTakesValue(word) && !value.empty()) without.append(" ").append(value);
+    return flow + "a mission number (1..80) before the command plays that mission alone; without " + without + ": " +
+           line;
+}
+
+std::string hintLine(const std::vector<std::string>& before, std::string_view command,
+                     const std::vector<std::string>& args) {
+    std::vector<std::string> game, words = args;
+    for (size_t i = 0; i < before.size(); ++i) {
+        std::string w = before[i];
+        // -save-dir, /save-dir: the option meant, when the command takes it.
+        if (w.size() > 1 && (w[0] == '-' || w[0] == '/') && w.rfind("--", 0) != 0 &&
+            devCommandTakes(command, "--" + w.substr(1)))
+            w = "--" + w.substr(1);
+        // A mission number before another command is read by nobody: --screen
+        // takes it as --mission (counted from 0), the others not at all.
+        if (const MissionWord m = readMissionWord(w); command != kMainLoopName && m.kind == MissionWord::Kind::Number) {
+            if (!m.switches.empty()) game.push_back(m.switches);
+            if (command == std::string_view("--screen") && namesAMission(m)) {
+                words.emplace_back("--mission");
+                words.push_back(std::to_string(m.number - kFirstMission));
+            }
+            continue;
+        }
+        const bool commandsOption =
+            devCommandTakes(command, w) || (command == kMainLoopName && isScreenOnlyOption(w));
+        if (!commandsOption) {
+            game.push_back(before[i]);
+            continue;
+        }
+        // After the command's own words, its value with it.
+        words.push_back(w);
+        if (devOptionTakesValue(w) && i + 1 < before.size()) words.push_back(before[++i]);
     }
-    return flow + "a mission number (1..80) before the command plays that mission alone: zuveride 4 " + command;
+    return placedLine(game, command, placeCommandWords(command, words));
 }
 
 Options parseOptions(const std::vector<std::string>& args, size_t first, std::string_view command) {

@@ -37,11 +37,20 @@ std::vector<std::string> screenOptionWords();
 std::vector<std::string> mainLoopOptionWords();
 // For an option of --screen written for --main-loop, how a mission is
 // started instead (`value`, the word after it, names the mission of
-// --mission); "" for any other word. With `args`, --main-loop's own words
-// in which args[at] is `word` and args[at + 1] its value, the line it writes
-// is the user's whole line with the mission before the command in their place.
-std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::vector<std::string>& args = {},
-                               size_t at = 0);
+// --mission), ending with `line`, the hint's whole command line
+// (hintLine); "" for any other word.
+std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::string& line);
+// The whole command line a hint writes for `command`, from the game's
+// words before it (`before`) and its own (`args`), every word moved to
+// where it is read: the command's options written before it go after its
+// words (-save-dir as --save-dir), the presets before it; for --main-loop
+// also the mission number (--mission N as the number N + 1) and the
+// original's switches, while the other options of --screen are left out;
+// before another command a mission number is left out (for --screen it
+// becomes --mission N - 1).
+// With the program's own options first, it runs as written.
+std::string hintLine(const std::vector<std::string>& before, std::string_view command,
+                     const std::vector<std::string>& args);
 
 // The arguments from `first` on, of the developer command `command`
 // (--screen or --main-loop, named in the messages): "--practice" and

@@ -34,10 +34,4 @@ bool namesAMission(const MissionWord& word) {
     return word.kind == MissionWord::Kind::Number && word.number >= kFirstMission && word.number <= kLastMission;
 }
 
-std::string mainLoopMissionLine(const MissionWord& word) {
-    std::string line = "zuveride ";
-    if (!word.switches.empty()) line += word.switches + " ";
-    return line + std::to_string(word.number) + " " + kMainLoopName;
-}
-
 }  // namespace mt::game::front

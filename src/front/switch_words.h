@@ -29,9 +29,4 @@ MissionWord readMissionWord(std::string_view word);
 // Whether a Number names one of the missions 1..80.
 bool namesAMission(const MissionWord& word);
 
-// The command line that plays a Number's mission alone through --main-loop,
-// its d and t kept and the mission written as a plain number:
-// "zuveride d 5 --main-loop".
-std::string mainLoopMissionLine(const MissionWord& word);
-
 }  // namespace mt::game::front

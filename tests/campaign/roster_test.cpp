@@ -61,8 +61,12 @@ TEST_F(Roster, EntriesTakeSkillsAndRankFromTheirRecords) {
     EXPECT_EQ(e->skills, want.skills);
     EXPECT_EQ(std::string(e->record->lastName.data()), "Last9");
 
-    ASSERT_TRUE(c::rosterAdd(60));  // above 48: a zeroed entry
+    // Past the game's soldiers 0..47, 48 included: a zeroed entry.
+    ASSERT_TRUE(c::rosterAdd(60));
+    ASSERT_TRUE(c::rosterAdd(48));
     EXPECT_TRUE(*c::roster()[1] == RosterEntry{});
+    EXPECT_TRUE(*c::roster()[2] == RosterEntry{});
+    EXPECT_EQ(c::rosterFind(48), nullptr);
     EXPECT_EQ(c::rosterFind(0), c::roster()[1]) << "and it answers for soldier 0";
     EXPECT_EQ(c::rosterFind(256 + 9), e) << "ids compare by their low byte";
 }

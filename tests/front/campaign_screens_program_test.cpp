@@ -163,6 +163,39 @@ TEST_F(CampaignScreensProgram, LoadingAConfirmedSlotGoesOnWithIt) {
     EXPECT_EQ(entries.size(), 10u);
 }
 
+// The README's pointer recipe, from the top-left corner: Move35_16 onto
+// slot 0's save button, Move35_0 on to each next slot's, Move0_18 down onto
+// the load button below it. (The README's Move0_22 landed on no button.)
+TEST_F(CampaignScreensProgram, TheReadmesPointerRecipeReachesTheSaveAndLoadButtons) {
+    const std::string corner =
+        "Move-60_-60@campaign+1,Move-60_-60,Move-60_-60,Move-60_-60,Move-60_-60,Move-60_-60,Move35_16";
+    // Slots 0 and 2 used and named, slot 2 with its file.
+    game.files()["s.cnf"] = fx::slotConfigFile(fx::slotConfigFixture());
+    game.files()["c2.cmp"] = fx::campaignFile(fx::campaignFixture(2, 10, 24));
+    // The README's line: slot 7 saved as Y.
+    fx::ProgramRun r = run({"--screen", "campaign", "--keys",
+                            corner + ",Move35_0,Move35_0,Move35_0,Move35_0,Move35_0,Move35_0,Move35_0,Enter," +
+                                "Y@campaign+6,Enter@campaign+7,n@campaign+9"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    g::ConfigFile cnf;
+    const auto cnfBytes = fx::readAll(saves() / "s.cnf");
+    ASSERT_TRUE(g::parseConfig(cnfBytes.data(), cnfBytes.size(), cnf));
+    EXPECT_EQ(cnf.lastSlot, 7);
+    EXPECT_EQ(std::string(cnf.names[7].data()), "Y");
+    EXPECT_TRUE(fs::is_regular_file(saves() / "c7.cmp"));
+
+    // Slot 2's load button: asked, yes; leaving stores slot 2's campaign in the autosave.
+    fs::remove_all(saves());
+    r = run({"--screen", "campaign", "--slot", "0", "--keys",
+             corner + ",Move35_0,Move35_0,Move0_18,Enter,y@campaign+4,n@campaign+6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    g::CampaignHeader h;
+    std::vector<g::RosterEntry> entries;
+    ASSERT_TRUE(parse(saves() / "c8.cmp", h, entries));
+    EXPECT_EQ(h.leaderId, 27);
+    EXPECT_EQ(entries.size(), 10u);
+}
+
 TEST_F(CampaignScreensProgram, AltEFreesTheFocusedSlot) {
     game.files()["s.cnf"] = fx::slotConfigFile(fx::slotConfigFixture());  // slots 0 and 2 used, 2 the last
     const std::string keys = std::string(kToSlot2Save) + ",AltE@campaign+0.8,n@campaign+1.2";

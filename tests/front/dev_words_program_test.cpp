@@ -161,14 +161,14 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
 TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
     copy_.write("plain", "a file, not a folder");
     runCases({
-        {{"--screen", "no\x1b]0;title\x07such"}, 1, "unknown screen no\\x1b]0;title\\x07such\n", ""},
+        {{"--screen", "no\x1b]0;title\x07such"}, 1, "", "[error] unknown screen no\\x1b]0;title\\x07such\n"},
         // A line feed ending the word printed an empty line after the message.
-        {{"--screen", "nl\n"}, 1, "unknown screen nl\\x0a\n", ""},
+        {{"--screen", "nl\n"}, 1, "", "[error] unknown screen nl\\x0a\n"},
         {{"--sim-mission", "1", "--log", path("none/log\n")},
          1,
          "",
          "[error] cannot write " + path("none/log\\x0a") + ": No such file or directory\n"},
-        {{"--screen", "caf\xc3\xa9\xc3"}, 1, "unknown screen caf\xc3\xa9\\xc3\n", ""},
+        {{"--screen", "caf\xc3\xa9\xc3"}, 1, "", "[error] unknown screen caf\xc3\xa9\\xc3\n"},
         {{"--cmp-roundtrip", path("plain/new\x01")},
          1,
          "",
@@ -184,9 +184,6 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
 // command names the first word it does not take and stops before it runs.
 TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
     const std::string folder = path("round");
-    const std::string startAMission =
-        ": the flow starts at the title; a mission number (1..80) before the command plays that mission alone: "
-        "zuveride 4 --main-loop\n";
     runCases({
         {{"--bench-view", "1", "frames", "2", "x"}, 2, "", "--bench-view takes no word \"x\"\n"},
         {{"--cmp-roundtrip", folder, "x"}, 1, "", "[error] --cmp-roundtrip takes no word \"x\"\n"},
@@ -219,7 +216,8 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
         {{"--main-loop", "--keys", "Esc", "--practice"},
          1,
          "",
-         "[error] --main-loop takes no word \"--practice\"" + startAMission},
+         "[error] --main-loop takes no word \"--practice\": the flow starts at the title; a mission number (1..80) "
+         "before the command plays that mission alone; without --practice: zuveride --main-loop --keys Esc\n"},
         {{"--play-mission", "1", "x"}, 2, "", "[error] --play-mission takes no word \"x\"\n"},
         {{"--screen", "intel", "--mission", "3", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
         // A hint naming the command alone listed the screens, or was a usage error.
@@ -262,12 +260,14 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
         {{"--save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
          1,
          "",
-         "[error] --save-dir before the command: a command's options go after it: zuveride --screen ... "
-         "--save-dir\n"},
+         "[error] --save-dir before the command: a command's options go after it: zuveride --screen campaign --keys "
+         "Esc@campaign+0.5 --save-dir " +
+             saves + "\n"},
         {{"--original", "--keys", "Esc", "--main-loop"},
          1,
          "",
-         "[error] --keys before the command: a command's options go after it: zuveride --main-loop ... --keys\n"},
+         "[error] --keys before the command: a command's options go after it: zuveride --original --main-loop --keys "
+         "Esc\n"},
         // A mission number before any command but --main-loop was read by nobody.
         {{"5", "--screen", "intel", "--keys", "Esc@intel+0.5"},
          1,
@@ -302,7 +302,8 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          1,
          "",
          "[error] \"-save-dir\" is no switch of the game (its switches are d, t, h, ? and a mission number): "
-         "--save-dir goes after the command: zuveride --screen ... --save-dir\n"},
+         "--save-dir goes after the command: zuveride --screen campaign --keys Esc@campaign+0.5 --save-dir " +
+             saves + "\n"},
         {{"-window", "800x600", "--shot", "x.bmp"},
          1,
          "",
@@ -321,7 +322,8 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          1,
          "",
          "[error] \"/save-dir\" is no switch of the game (its switches are d, t, h, ? and a mission number): "
-         "--save-dir goes after the command: zuveride --screen ... --save-dir\n"},
+         "--save-dir goes after the command: zuveride --screen campaign --keys Esc@campaign+0.5 --save-dir " +
+             saves + "\n"},
         // A number that names no mission, before a command that plays none.
         {{"0", "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
          1,
@@ -471,7 +473,8 @@ TEST_F(DevWordsProgram, EveryHintsCommandLinePlaysTheMissionItNames) {
         {{"--main-loop", "/12"}, "zuveride 12 --main-loop", 12},
         {{"--main-loop", "--mission", "4"}, "zuveride 5 --main-loop", 5},
         {{"--mission", "24", "--main-loop"}, "zuveride 25 --main-loop", 25},
-        {{"--main-loop", "--slot", "2"}, "zuveride 4 --main-loop", 4},
+        // Two words out of place: both move.
+        {{"t", "--main-loop", "--original", "7"}, "zuveride t --original 7 --main-loop", 7},
     };
     for (const auto& c : cases) {
         std::string trace;

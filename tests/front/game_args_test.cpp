@@ -98,11 +98,14 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
     } cases[] = {
         {{"mt", "--save-dir", "S", "--screen", "campaign"},
          3,
-         "--save-dir" + beforeTheCommand + "--screen ... --save-dir"},
+         "--save-dir" + beforeTheCommand + "--screen campaign --save-dir S"},
         {{"mt", "--original", "--keys", "Esc", "--main-loop"},
          4,
-         "--keys" + beforeTheCommand + "--main-loop ... --keys"},
-        {{"mt", "5", "--slot", "2", "--screen", "intel"}, 4, "--slot" + beforeTheCommand + "--screen ... --slot"},
+         "--keys" + beforeTheCommand + "--original --main-loop --keys Esc"},
+        // The line holds no other word out of place: the number as --screen reads a mission.
+        {{"mt", "5", "--slot", "2", "--screen", "intel"},
+         4,
+         "--slot" + beforeTheCommand + "--screen intel --mission 4 --slot 2"},
         // Without a command: the game's own save folder has a name of its own.
         {{"mt", "--save-dir", "/home/dt"},
          0,
@@ -116,7 +119,7 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         // The first word refused is named, before the help switch is read.
         {{"mt", "--a", "--b", "h"}, 0, "--a is no option of the program or the game" + listed},
         // Before a command, only the named command's own options are told to go after it.
-        {{"mt", "--keys", "Esc", "--play-mission", "1"}, 3, "--keys" + beforeTheCommand + "--play-mission ... --keys"},
+        {{"mt", "--keys", "Esc", "--play-mission", "1"}, 3, "--keys" + beforeTheCommand + "--play-mission 1 --keys Esc"},
         {{"mt", "--savedir", "S", "--screen", "campaign"},
          3,
          "--savedir is no option of the program, the game or any developer command" + listed},
@@ -131,15 +134,15 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         {{"mt", "--slot", "2", "--main-loop"},
          3,
          "--slot before the command: --main-loop takes no such option: the flow starts at the title; a mission "
-         "number (1..80) before the command plays that mission alone: zuveride 4 --main-loop"},
+         "number (1..80) before the command plays that mission alone; without --slot 2: zuveride --main-loop"},
         // A word of one dash that is more than the original's switches: its
         // letters were taken as switches (-window: d) and the word dropped.
         {{"mt", "-save-dir", "S", "--screen", "campaign"},
          3,
-         "\"-save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen ... --save-dir"},
+         "\"-save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen campaign --save-dir S"},
         {{"mt", "-keys", "Esc", "--setup-screen"},
          3,
-         "\"-keys\"" + noSwitch + ": --keys goes after the command: zuveride --setup-screen ... --keys"},
+         "\"-keys\"" + noSwitch + ": --keys goes after the command: zuveride --setup-screen --keys Esc"},
         {{"mt", "-slot", "2", "--main-loop"}, 3, "\"-slot\"" + noSwitch},
         {{"mt", "-x", "--play-mission", "1"}, 2, "\"-x\"" + noSwitch},
         // The program's own options written so are pointed to their -- form, as the game's are.
@@ -154,7 +157,7 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
         // The same words behind a slash, as DOS players wrote switches.
         {{"mt", "/save-dir", "S", "--screen", "campaign"},
          3,
-         "\"/save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen ... --save-dir"},
+         "\"/save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen campaign --save-dir S"},
         {{"mt", "/window", "800x600"}, 0, "\"/window\"" + noSwitch + ": the option is --window"},
         {{"mt", "/Enhanced"}, 0, "\"/Enhanced\"" + noSwitch},
         {{"mt", "/enhanced"}, 0, "\"/enhanced\"" + noSwitch + ": the option is --enhanced"},
@@ -180,7 +183,7 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
          "--main-loop)"},
         {{"mt", "d", "12", "--play-mission", "3"},
          3,
-         "\"12\" before --play-mission: a mission number before a command plays only with --main-loop (zuveride 12 "
+         "\"12\" before --play-mission: a mission number before a command plays only with --main-loop (zuveride d 12 "
          "--main-loop)"},
         // The hint writes the mission as a plain number: zuveride -5
         // --main-loop played mission 4.

@@ -514,7 +514,7 @@ TEST_F(MainLoopProgram, ScreenCommandUsage) {
         const char* err;  // in standard error
     } cases[] = {
         {{"--screen"}, 1, names.c_str(), ""},
-        {{"--screen", "nosuch"}, 1, "unknown screen nosuch\n", ""},
+        {{"--screen", "nosuch"}, 1, "", "[error] unknown screen nosuch\n"},
         {{"--screen", "intel", "--mission", "80"}, 1, "", "[error] --mission 80: missions are 0..79\n"},
         {{"--screen", "speech", "--kind", "6"}, 1, "", "[error] --kind 6: speech kinds are 0..5\n"},
         {{"--screen", "briefing", "--mission", "99999999999999"}, 1, "", "missions are 0..79\n"},

@@ -126,32 +126,61 @@ TEST(Program, MissingArchiveStopsTheGame) {
 }
 
 // A damaged archive ends the game in one line that names the archive and
-// what is wrong with it: a directory that lost its names left every entry
-// "not found" ("Couldn't load PAL3.pal", naming no archive), and an empty
-// archive logged its fault and then the game's line about it.
+// what is wrong with it (an empty archive logged its fault and then the
+// game's line about it). Names the game cannot ask for are no such damage:
+// the format holds them and the original opened the archive; an entry then
+// not found is told with them ("Couldn't load PAL3.pal" named no archive),
+// and a directory without one readable name when it is opened.
 TEST(Program, ADamagedArchiveIsNamedWithWhatIsWrongInOneLine) {
     constexpr int kArchive = fx::SyntheticGame::kScreenArchive;
-    using Damage = std::function<std::string(fx::KrlibWriter&, const std::filesystem::path&)>;
-    // Each writes the damaged archive over the whole one and gives what is wrong with it.
+    using Damage = std::function<std::string(fx::KrlibWriter&, const std::filesystem::path&, const std::string&)>;
+    // Each writes the damaged archive over the whole one and gives the
+    // program's error lines up to the game's own.
     const std::vector<uint8_t> zeros(13, 0), noName = {0xB7, 0x01, 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto entryAt = [](size_t i) {
+        return "entry " + std::to_string(i) + " (at offset " + std::to_string(7 + 18 * i) + ")";
+    };
     const struct {
         const char* what;
         Damage damage;
     } cases[] = {
-        {"the directory overwritten with zeros",
-         [&](fx::KrlibWriter& w, const std::filesystem::path& lib) {
-             fx::writeFile(lib, w.setNameField(0, zeros).bytes());
-             return std::string("its directory is damaged: entry 0 (at offset 7) has no name");
+        {"the pointer's name overwritten with zeros",
+         [&](fx::KrlibWriter& w, const std::filesystem::path& lib, const std::string& name) {
+             const size_t at = w.indexOf("cursor.pic").value();
+             fx::writeFile(lib, w.setNameField(at, zeros).bytes());
+             return "[error] cursor.pic is in no archive, and " + name + "'s directory is damaged: " +
+                    entryAt(at) + " has no name\n[warn] picture cursor.pic not found\n[error] Couldn't load cursor.pic\n";
          }},
         {"bytes that are no name",
-         [&](fx::KrlibWriter& w, const std::filesystem::path& lib) {
-             fx::writeFile(lib, w.setNameField(3, noName).bytes());
-             return std::string("its directory is damaged: entry 3 (at offset 61) holds no file name");
+         [&](fx::KrlibWriter& w, const std::filesystem::path& lib, const std::string& name) {
+             const size_t at = w.indexOf("sight.pic").value();
+             fx::writeFile(lib, w.setNameField(at, noName).bytes());
+             return "[error] sight.pic is in no archive, and " + name + "'s directory is damaged: " + entryAt(at) +
+                    " holds no file name\n[warn] picture sight.pic not found\n[error] Couldn't load sight.pic\n";
+         }},
+        {"every name lost",
+         [&](fx::KrlibWriter& w, const std::filesystem::path& lib, const std::string& name) {
+             const size_t count = w.bytes()[5] | size_t(w.bytes()[6]) << 8;
+             for (size_t i = 0; i < count; ++i) w.setNameField(i, zeros);
+             fx::writeFile(lib, w.bytes());
+             const std::string none = "none of its " + std::to_string(count) + " entries holds a file name";
+             return "[error] " + name + ": its directory is damaged: " + none +
+                    "\n[error] DAYPAL.pal is in no archive, and " + name + "'s directory is damaged: " + none +
+                    "\n[warn] palette DAYPAL.pal not found\n[error] Couldn't load DAYPAL.pal\n";
          }},
         {"an empty file",
-         [](fx::KrlibWriter&, const std::filesystem::path& lib) {
+         [](fx::KrlibWriter&, const std::filesystem::path& lib, const std::string& name) {
              fx::writeFile(lib, std::vector<uint8_t>{});
-             return std::string("the file is empty, not a KRLIB archive");
+             return "[error] Couldn't open " + name + ": the file is empty, not a KRLIB archive\n";
+         }},
+        {"a directory longer than the file",
+         [](fx::KrlibWriter& w, const std::filesystem::path& lib, const std::string& name) {
+             std::vector<uint8_t> bytes = w.bytes();
+             bytes.resize(40);
+             fx::writeFile(lib, bytes);
+             const size_t count = bytes[5] | size_t(bytes[6]) << 8;
+             return "[error] Couldn't open " + name + ": its directory of " + std::to_string(count) +
+                    " entries needs " + std::to_string(7 + 18 * (count + 1)) + " bytes, the file has 40\n";
          }},
     };
     for (const auto& c : cases) {
@@ -160,10 +189,44 @@ TEST(Program, ADamagedArchiveIsNamedWithWhatIsWrongInOneLine) {
         fx::SyntheticGame game;
         game.writeTo(cwd.path());
         const std::string lib = game.libraryName(kArchive);
-        const std::string why = c.damage(game.archive(kArchive), cwd.path() / lib);
+        const std::string want = c.damage(game.archive(kArchive), cwd.path() / lib, lib);
         const auto r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "[error] Couldn't open " + lib + ": " + why + "\n");
+        EXPECT_EQ(r.err, want);
+    }
+}
+
+// Something else in the place of an archive or a font said only "Couldn't
+// open LIB02.LIB" or "Couldn't load prop.fnt", as for a missing file; a
+// pipe is not waited on.
+TEST(Program, AFolderOrPipeInPlaceOfAnArchiveOrAFontIsNamed) {
+    const auto folder = [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "keep"); };
+    const auto pipe = [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
+    const struct {
+        const char* what;
+        bool archive;  // else the font prop.fnt
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a folder for an archive", true, folder, "the file is a folder"},
+        {"a pipe for an archive", true, pipe, "the file is not a regular file"},
+        {"a folder for a font", false, folder, "the file is a folder"},
+        {"a pipe for a font", false, pipe, "the file is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::TempDir cwd;
+        fx::SyntheticGame game;
+        game.writeTo(cwd.path());
+        const std::string name = c.archive ? game.libraryName(fx::SyntheticGame::kScreenArchive) : "prop.fnt";
+        const std::filesystem::path path = cwd.path() / name;
+        std::filesystem::remove(path);
+        c.make(path);
+        const auto r = fx::runProgram(ZV_BINARY, {"--data", cwd.str(), "--shot", "x.bmp"}, cwd.path(), 30);
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string said = std::string(c.why) + " (" + path.string() + ")";
+        EXPECT_EQ(r.err, c.archive ? "[error] Couldn't open " + name + ": " + said + "\n"
+                                   : "[error] " + name + ": " + said + "\n[error] Couldn't load " + name + "\n");
     }
 }
 

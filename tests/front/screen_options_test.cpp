@@ -12,7 +12,10 @@
 #include "campaign/save_dir.h"
 #include "fixtures/save_files.h"
 #include "fixtures/temp_dir.h"
+#include "front/game.h"
 #include "front/screen_options.h"
+#include "platform/base/devtools.h"
+#include "platform/entry_args.h"
 
 namespace {
 
@@ -35,9 +38,12 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
     };
     // A mission named on the command line never shows the title: the hint
     // said t 4 skipped it, and t 12 played mission 1.
-    const std::string startAMission =
-        ": the flow starts at the title; a mission number (1..80) before the command plays that mission alone: "
-        "zuveride 4 --main-loop";
+    // The hint's line leaves out what has no place in the flow.
+    const auto startAMission = [](const std::string& without, const std::string& line) {
+        return ": the flow starts at the title; a mission number (1..80) before the command plays that mission "
+               "alone; without " +
+               without + ": zuveride --main-loop" + line;
+    };
     const Case cases[] = {
         {kScreen, {"intel", "--practice", "--mission", "25"}, with([](f::Options& o) {
              o.practice = true, o.mission = 25;
@@ -112,31 +118,32 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
                  "plays alone with its number before the command: zuveride 80 --main-loop";
          })},
         {kLoop, {"--mission", "80"}, with([&](f::Options& o) {
-             o.missing = "--main-loop takes no word \"--mission\"" + startAMission;
+             o.missing = "--main-loop takes no word \"--mission\"" + startAMission("--mission 80", "");
          })},
         {kLoop, {"--mission", "4x"}, with([&](f::Options& o) {
-             o.missing = "--main-loop takes no word \"--mission\"" + startAMission;
+             o.missing = "--main-loop takes no word \"--mission\"" + startAMission("--mission 4x", "");
          })},
         {kLoop, {"--save-dir", "S", "--slot", "2"}, with([&](f::Options& o) {
-             o.saveDir = "S", o.missing = "--main-loop takes no word \"--slot\"" + startAMission;
+             o.saveDir = "S",
+             o.missing = "--main-loop takes no word \"--slot\"" + startAMission("--slot 2", " --save-dir S");
          })},
         {kLoop, {"--practice"}, with([&](f::Options& o) {
-             o.missing = "--main-loop takes no word \"--practice\"" + startAMission;
+             o.missing = "--main-loop takes no word \"--practice\"" + startAMission("--practice", "");
          })},
         {kLoop, {"--kind", "2"}, with([&](f::Options& o) {
-             o.missing = "--main-loop takes no word \"--kind\"" + startAMission;
+             o.missing = "--main-loop takes no word \"--kind\"" + startAMission("--kind 2", "");
          })},
         {kLoop, {"--won", "1"}, with([&](f::Options& o) {
-             o.missing = "--main-loop takes no word \"--won\"" + startAMission;
+             o.missing = "--main-loop takes no word \"--won\"" + startAMission("--won 1", "");
          })},
         {kLoop, {"--kia", "1"}, with([&](f::Options& o) {
-             o.missing = "--main-loop takes no word \"--kia\"" + startAMission;
+             o.missing = "--main-loop takes no word \"--kia\"" + startAMission("--kia 1", "");
          })},
         {kLoop, {"--score", "1"}, with([&](f::Options& o) {
-             o.missing = "--main-loop takes no word \"--score\"" + startAMission;
+             o.missing = "--main-loop takes no word \"--score\"" + startAMission("--score 1", "");
          })},
         {kLoop, {"--sample", "--keys", "Esc"}, with([&](f::Options& o) {
-             o.keys = "Esc", o.missing = "--main-loop takes no word \"--sample\"" + startAMission;
+             o.keys = "Esc", o.missing = "--main-loop takes no word \"--sample\"" + startAMission("--sample", " --keys Esc");
          })},
         // No save folder is no folder: the Game folder's own files would be written.
         {kLoop, {"--save-dir", ""}, with([](f::Options& o) {
@@ -187,6 +194,114 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         EXPECT_EQ(o.keys, c.want.keys);
         EXPECT_EQ(o.missing, c.want.missing);
     }
+}
+
+// What --screen and --main-loop say of their own words, said from inside
+// a command run as the program runs one, so that the words before it are
+// known: stand-ins under names of their own.
+std::string g_commandSaid;
+const g::DevCommand kScreenWords("--zz-screen-words", "", [](const std::vector<std::string>& args) {
+    g_commandSaid = f::parseOptions(args, 1, "--screen").missing;
+    return 0;
+});
+const g::DevCommand kFlowWords("--zz-flow-words", "", [](const std::vector<std::string>& args) {
+    g_commandSaid = f::parseOptions(args, 0, f::kMainLoopName).missing;
+    return 0;
+});
+
+// What the program says of a command line, up to the command's own words:
+// the program entry, the game entry, then the command; "" when all is taken.
+std::string firstRefusal(const std::vector<std::string>& words) {
+    std::vector<const char*> argv{"zuveride"};
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    const mt::EntryArgs e = mt::parseEntryArgs(int(argv.size()), argv.data(), mt::VideoConfig{});
+    if (!e.error.empty()) return e.error;
+    g::setProgramWords(e.programWords);
+    const size_t at = g::devCommandAt(e.gameArgs);
+    const g::GameArgs a = g::scanGameArgs(e.gameArgs, at);
+    if (!a.error.empty()) return a.error;
+    if (at == 0) return {};
+    std::vector<std::string> args = e.gameArgs;
+    if (args[at] == "--screen") args[at] = "--zz-screen-words";
+    else if (args[at] == f::kMainLoopName) args[at] = "--zz-flow-words";
+    else return {};
+    g_commandSaid.clear();
+    int code = 0;
+    g::runDevCommand(args, code);
+    return g_commandSaid;
+}
+
+// The words of the line a hint writes ("...: zuveride WORDS", or in
+// parentheses), read back as a POSIX shell reads them.
+std::vector<std::string> hintedWords(std::string said) {
+    const size_t at = said.rfind("zuveride ");
+    if (at == std::string::npos) return {};
+    said = said.substr(at + 9);
+    if (!said.empty() && said.back() == ')') said.pop_back();
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (const char c : said) {
+        if (quoted) {
+            if (c == '\'')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == '\'') {
+            quoted = inWord = true;
+        } else if (c == '\\') {
+            continue;  // only in '\'' between quotes
+        } else if (c == ' ') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+// A hint that moves a word writes the whole command line, and that line
+// runs as written: every word in it is taken. A hint kept an option's
+// place as "...", dropped the program's own options, wrote a fixed example,
+// or moved one word and left a second one out of place.
+TEST(HintLines, EachHintedLineIsTakenWhole) {
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        std::string line;  // the hint's line
+    } cases[] = {
+        {"an option before the command", {"--data", "G", "--save-dir", "S", "--screen", "campaign"},
+         "zuveride --data G --screen campaign --save-dir S"},
+        {"an option of one dash before the command", {"-slot", "2", "--screen", "intel"},
+         "zuveride --screen intel --slot 2"},
+        {"a mission number before a command", {"--data", "G", "5", "--screen", "intel"},
+         "zuveride --data G 5 --main-loop"},
+        {"a screen's option after --main-loop", {"--data", "G", "--main-loop", "--slot", "3"},
+         "zuveride --data G --main-loop"},
+        {"a screen's option before --main-loop", {"--scale", "2", "--mission", "4", "--main-loop", "--keys", "Esc"},
+         "zuveride --scale 2 5 --main-loop --keys Esc"},
+        {"two words out of place after the command", {"--data", "G", "t", "--main-loop", "--original", "5"},
+         "zuveride --data G t --original 5 --main-loop"},
+        {"one before the command, one after it", {"--save-dir", "S", "--screen", "intel", "--enhanced"},
+         "zuveride --enhanced --screen intel --save-dir S"},
+        {"two before the command", {"-slot", "2", "5", "--screen", "intel", "--keys", "Esc"},
+         "zuveride --screen intel --keys Esc --slot 2 --mission 4"},
+        {"a value with a space", {"--data", "My Game", "--keys", "Esc", "--main-loop", "--enhanced"},
+         "zuveride --data 'My Game' --enhanced --main-loop --keys Esc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string said = firstRefusal(c.words);
+        ASSERT_NE(said, "") << "the line was taken as written";
+        const std::vector<std::string> hinted = hintedWords(said);
+        EXPECT_EQ(said.substr(said.rfind("zuveride ")), c.line + (said.back() == ')' ? ")" : "")) << said;
+        EXPECT_EQ(firstRefusal(hinted), "") << said;
+    }
+    g::setProgramWords({});
 }
 
 TEST(ScreenOptions, ValuesNoScreenTakesAreUsageErrors) {

@@ -26,6 +26,15 @@ std::map<std::string, Entry>& registry() {
 // and the game's words before the running command.
 std::vector<std::string> g_programWords, g_wordsBefore;
 
+// The command options that take no value (--practice, --summary): every
+// other option takes the word after it. Filled as the commands register.
+std::vector<std::string>& standAloneOptions() {
+    static std::vector<std::string> words;
+    return words;
+}
+
+bool isPreset(std::string_view word) { return word == "--original" || word == "--enhanced"; }
+
 // A word as a POSIX shell reads it back: bare when it holds nothing the
 // shell would act on, else in single quotes.
 std::string shellWord(const std::string& word) {
@@ -92,8 +101,17 @@ std::vector<std::string> optionWords(std::span<const ValueOption> values,
                                      std::initializer_list<std::string_view> alone) {
     std::vector<std::string> words;
     for (const ValueOption& o : values) words.emplace_back(o.name);
-    for (std::string_view w : alone) words.emplace_back(w);
+    for (std::string_view w : alone) {
+        words.emplace_back(w);
+        std::vector<std::string>& known = standAloneOptions();
+        if (std::find(known.begin(), known.end(), w) == known.end()) known.emplace_back(w);
+    }
     return words;
+}
+
+bool devOptionTakesValue(std::string_view word) {
+    const std::vector<std::string>& alone = standAloneOptions();
+    return anyDevCommandTakes(word) && std::find(alone.begin(), alone.end(), word) == alone.end();
 }
 
 std::optional<std::string> optionValue(const std::vector<std::string>& args, size_t& i) {
@@ -137,21 +155,35 @@ std::string commandLine(const std::vector<std::string>& words) {
     return line;
 }
 
-std::string lineMovingBefore(std::string_view command, const std::vector<std::string>& args, size_t i,
-                             const std::vector<std::string>& before) {
-    std::vector<std::string> line = g_wordsBefore;
-    line.insert(line.end(), before.begin(), before.end());
+PlacedWords placePresets(const std::vector<std::string>& args) {
+    PlacedWords placed;
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (isPreset(args[k])) {
+            placed.before.push_back(args[k]);
+            continue;
+        }
+        placed.after.push_back(args[k]);
+        // An option's value stays with it, whatever it looks like.
+        if (devOptionTakesValue(args[k]) && k + 1 < args.size()) placed.after.push_back(args[++k]);
+    }
+    return placed;
+}
+
+const std::vector<std::string>& wordsBeforeCommand() { return g_wordsBefore; }
+
+std::string placedLine(const std::vector<std::string>& before, std::string_view command, const PlacedWords& placed) {
+    std::vector<std::string> line = before;
+    line.insert(line.end(), placed.before.begin(), placed.before.end());
     line.emplace_back(command);
-    for (size_t k = 0; k < args.size(); ++k)
-        if (k != i) line.push_back(args[k]);
+    line.insert(line.end(), placed.after.begin(), placed.after.end());
     return commandLine(line);
 }
 
 std::string presetHint(std::string_view command, const std::vector<std::string>& args, size_t i) {
     if (i >= args.size()) return {};
     const std::string& word = args[i];
-    if (word != "--original" && word != "--enhanced") return {};
-    return word + " goes before the command: " + lineMovingBefore(command, args, i, {word});
+    if (!isPreset(word)) return {};
+    return word + " goes before the command: " + placedLine(g_wordsBefore, command, placePresets(args));
 }
 
 }  // namespace mt::game

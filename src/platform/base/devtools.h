@@ -78,19 +78,31 @@ void setProgramWords(std::vector<std::string> words);
 // The command line "zuveride WORDS": the program's own options, then
 // `words`, each as a shell reads it back (quoted where it needs it).
 std::string commandLine(const std::vector<std::string>& words);
-// The command line the user wrote, with the command's own word args[i] left
-// out and `before` written just before the command (after the game's words
-// that stood there).
-std::string lineMovingBefore(std::string_view command, const std::vector<std::string>& args, size_t i,
-                             const std::vector<std::string>& before);
 // The hint for a command that plays with the preset the game entry reads:
 // "--original" and "--enhanced" go before the command. `args` are the
 // command's own words, args[i] the one it does not take; the hint writes
-// the whole command line with that word moved before the command, so that
-// it runs as written ("" for other words).
+// the whole command line with every preset word moved before the command,
+// so that it runs as written ("" for other words).
 std::string presetHint(std::string_view command, const std::vector<std::string>& args, size_t i);
+// A command's own words sorted for a hint's line: those that go before the
+// command, and those that stay after it, in order.
+struct PlacedWords {
+    std::vector<std::string> before, after;
+};
+// The preset words moved before the command; an option's value stays with
+// its option whatever it is.
+PlacedWords placePresets(const std::vector<std::string>& args);
+// The game's words before the running command, as the user wrote them.
+const std::vector<std::string>& wordsBeforeCommand();
+// The command line "zuveride" with the program's own options, `before`,
+// the placed words before the command, the command and the words after it.
+std::string placedLine(const std::vector<std::string>& before, std::string_view command, const PlacedWords& placed);
+// Whether a command's option takes the word after it as its value: every
+// option of a command but those registered as standing alone.
+bool devOptionTakesValue(std::string_view word);
 // The option words of a command's table of value options and of its options
-// that stand alone, for its registration.
+// that stand alone, for its registration; the latter are noted as taking no
+// value (devOptionTakesValue).
 std::vector<std::string> optionWords(std::span<const ValueOption> values,
                                      std::initializer_list<std::string_view> alone = {});
 // The key-script and save-folder options several commands take.

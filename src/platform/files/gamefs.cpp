@@ -1,7 +1,12 @@
 #include "platform/files/gamefs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/base/atomic_file.h"
@@ -34,6 +39,32 @@ bool holdsExecutable(const fs::path& dir) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec))
         if (equalsIgnoreCase(utf8(it->path().filename()), "mt.exe")) return true;
     return false;
+}
+
+// What stands under a name of the folder that is no regular file, in the
+// words the save files use for the same ("the file is a folder"); "" when
+// nothing does. A name in another case counts, as resolve() takes it.
+std::string whatStandsInstead(const fs::path& root, const std::string& name) {
+    std::error_code ec;
+    fs::path found;
+    if (fs::symlink_status(root / fromUtf8(name), ec).type() != fs::file_type::not_found && !ec) {
+        found = root / fromUtf8(name);
+    } else {
+        fs::directory_iterator it(root, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (equalsIgnoreCase(utf8(it->path().filename()), name)) {
+                found = it->path();
+                break;
+            }
+    }
+    if (found.empty()) return {};
+    const std::string where = " (" + utf8(found) + ")";
+    std::error_code typeEc;
+    switch (fs::status(found, typeEc).type()) {
+        case fs::file_type::directory: return "the file is a folder" + where;
+        case fs::file_type::not_found: return "the file is a link whose target is gone" + where;
+        default: return "the file is not a regular file" + where;
+    }
 }
 
 fs::path withoutTrailingSeparator(fs::path p) {
@@ -113,16 +144,46 @@ std::string GameFS::resolve(const std::string& name) const {
 }
 
 bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out) const {
+    std::string why;
+    return readFile(name, out, why);
+}
+
+bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why) const {
+    why.clear();
     const std::string path = resolve(name);
-    if (path.empty()) return false;
-    std::ifstream in(fromUtf8(path), std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0) return false;
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length)) return false;
+    if (path.empty()) {
+        if (!root_.empty() && isBareName(name)) why = whatStandsInstead(fromUtf8(root_), name);
+        return false;
+    }
+    // Plain system calls: a stream waits for ever on a pipe put in the
+    // file's place since the look, and reads a folder as an empty file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("the file cannot be read: ") + std::strerror(errno) + " (" + path + ")";
+        return false;
+    }
+    struct stat st {};
+    std::vector<uint8_t> bytes;
+    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!whole)
+        why = "the file is not a regular file (" + path + ")";
+    else
+        bytes.reserve(size_t(st.st_size));
+    uint8_t buffer[65536];
+    while (whole) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::string("the file cannot be read: ") + std::strerror(errno) + " (" + path + ")";
+            whole = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+    }
+    ::close(fd);
+    if (!whole) return false;
     out = std::move(bytes);
     return true;
 }

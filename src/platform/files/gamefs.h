@@ -19,6 +19,11 @@ class GameFS {
     // Full path of the named regular file in the folder, or "" when none.
     std::string resolve(const std::string& name) const;
     bool readFile(const std::string& name, std::vector<uint8_t>& out) const;
+    // The same; when something stands under the name that cannot be read
+    // (a folder, a pipe, a file the user may not read), `why` says what, with
+    // its path ("the file is a folder (PATH)"). Nothing there leaves it empty.
+    // A pipe is never waited on.
+    bool readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why) const;
     // Whole file through the atomic writer (its rules for read-only files,
     // links and what is no regular file apply); an existing file whose name
     // differs only in case is replaced. `why`, when given, receives the

@@ -22,13 +22,16 @@ constexpr size_t kMethod3Header = 20;
 // and refusing it keeps a forged 4 GiB size from being allocated.
 bool plausibleSize(uint64_t unpacked, uint64_t packed) { return unpacked <= packed * 9 + 18; }
 
-// An entry's name is a DOS file name: printable ASCII up to its NUL. A
-// directory overwritten (with zeros, or bytes that are no names) loses its
-// names, and every entry of it would then be "not found" with no word of the
-// archive; such an archive is refused when it is opened, naming it.
-bool plausibleName(std::string_view name) {
+// A name the game could ask for: a DOS file name, printable ASCII up to its
+// NUL. The format holds any bytes there, and the original opened an archive
+// whatever its names were; an empty name is simply never asked for.
+bool readableName(std::string_view name) {
     if (name.empty()) return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+std::string recordAt(size_t index) {
+    return "entry " + std::to_string(index) + " (at offset " + std::to_string(kHeaderSize + index * kRecordSize) + ")";
 }
 
 }  // namespace
@@ -40,7 +43,16 @@ Resources& resources() {
 
 bool KRLib::open(const std::string& name, std::string* why) {
     std::vector<uint8_t> bytes;
-    if (!gameFS().readFile(name, bytes)) return false;
+    std::string cannot;
+    if (!gameFS().readFile(name, bytes, cannot)) {
+        // Missing: quiet, the caller names it. Something else in its place is told.
+        if (cannot.empty()) return false;
+        if (why)
+            *why = name + ": " + cannot;
+        else
+            logError("%s: %s", name.c_str(), cannot.c_str());
+        return false;
+    }
     return parse(name, std::move(bytes), why);
 }
 
@@ -61,9 +73,6 @@ bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes, std::stri
         for (uint16_t i = 0; i < count; ++i) {
             Entry& e = entries[i];
             e.name = dir.text(kNameWidth);
-            if (!plausibleName(e.name))
-                r.error("its directory is damaged: entry %u (at offset %zu) %s", unsigned(i),
-                        kHeaderSize + size_t(i) * kRecordSize, e.name.empty() ? "has no name" : "holds no file name");
             e.method = dir.u8();
             e.offset = dir.u32();
             // The length is not stored: the next record's offset ends the entry.
@@ -84,7 +93,26 @@ bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes, std::stri
     }
     name_ = name;
     data_ = std::move(bytes);
+    unreadable_ = 0;
+    for (size_t i = entries_.size(); i-- > 0;)
+        if (!readableName(entries_[i].name)) {
+            ++unreadable_;
+            firstUnreadable_ = i;
+        }
+    // Not one entry the game could ask for: every read of it will fail.
+    if (unreadable_ != 0 && unreadable_ == entries_.size())
+        logError("%s: its directory is damaged: %s", name_.c_str(), unreadableNames().c_str());
     return true;
+}
+
+std::string KRLib::unreadableNames() const {
+    if (unreadable_ == 0) return {};
+    const bool nameless = entries_[firstUnreadable_].name.empty();
+    if (unreadable_ == entries_.size())
+        return unreadable_ == 1 ? std::string("its one entry ") + (nameless ? "has no name" : "holds no file name")
+                                : "none of its " + std::to_string(unreadable_) + " entries holds a file name";
+    if (unreadable_ == 1) return recordAt(firstUnreadable_) + (nameless ? " has no name" : " holds no file name");
+    return std::to_string(unreadable_) + " entries hold no file name, the first " + recordAt(firstUnreadable_);
 }
 
 int KRLib::find(std::string_view name) const {
@@ -180,9 +208,26 @@ EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out) con
         r.read = lib.read(index, out, r.why);
         const KRLib::Entry& e = lib.entries()[size_t(index)];
         r.cut = r.read && e.statedLength > e.length;
-        break;
+        return r;
     }
+    tellUnreadableNames(name);
     return r;
+}
+
+// An entry not found where a directory holds names the game cannot ask
+// for may be one of them: the player would look for a missing file. Told
+// once per name, as a screen may ask again each time it is drawn.
+void Resources::tellUnreadableNames(std::string_view name) const {
+    std::string damage;
+    for (const KRLib& lib : libs_)
+        if (lib.holdsUnreadableNames())
+            damage += (damage.empty() ? "" : "; ") + lib.name() + "'s directory is damaged: " + lib.unreadableNames();
+    if (damage.empty()) return;
+    std::string key(name);
+    for (char& c : key) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    if (std::find(toldMissing_.begin(), toldMissing_.end(), key) != toldMissing_.end()) return;
+    toldMissing_.push_back(std::move(key));
+    logError("%.*s is in no archive, and %s", int(name.size()), name.data(), damage.c_str());
 }
 
 bool Resources::exists(std::string_view name) const {

@@ -24,8 +24,9 @@ class KRLib {
     };
 
     // False (with one error line naming the archive and what is wrong) for a
-    // damaged archive, and quietly for a missing one. With `why` the line is
-    // not logged but handed back there, for a caller that tells it itself.
+    // damaged archive or something else in the file's place (a folder, a
+    // pipe), and quietly for a missing one. With `why` the line is not logged
+    // but handed back there, for a caller that tells it itself.
     bool open(const std::string& name, std::string* why = nullptr);
     // Parses an archive already in memory (open reads the file, then this).
     bool parse(const std::string& name, std::vector<uint8_t> bytes, std::string* why = nullptr);
@@ -42,11 +43,19 @@ class KRLib {
 
     const std::string& name() const { return name_; }
     const std::vector<Entry>& entries() const { return entries_; }
+    // The entries whose names the game cannot ask for (empty, or bytes that
+    // are no file name), in words ("entry 3 (at offset 61) has no name");
+    // "" when there are none. The archive opens with them, as the format
+    // allows; a directory without one readable name is told when opened.
+    std::string unreadableNames() const;
+    bool holdsUnreadableNames() const { return unreadable_ != 0; }
 
    private:
     std::string name_;
     std::vector<uint8_t> data_;
     std::vector<Entry> entries_;
+    size_t unreadable_ = 0;       // entries whose names the game cannot ask for
+    size_t firstUnreadable_ = 0;  // the first of them
 };
 
 // One read by name, for a reader that tells the player a missing entry
@@ -68,16 +77,23 @@ class Resources {
     // As KRLib::open.
     bool openLib(const std::string& name, std::string* why = nullptr);
     void add(KRLib lib) { libs_.push_back(std::move(lib)); }
+    // A name no archive holds, while some directory holds names the game
+    // cannot ask for, is told once, with them: it may be one of them.
     bool read(std::string_view name, std::vector<uint8_t>& out) const;
     // The same, and which archive answered.
     EntryRead fetch(std::string_view name, std::vector<uint8_t>& out) const;
     bool exists(std::string_view name) const;
     const KRLib* findLib(std::string_view name) const;
     const std::vector<KRLib>& libs() const { return libs_; }
-    void clear() { libs_.clear(); }
+    void clear() {
+        libs_.clear();
+        toldMissing_.clear();
+    }
 
    private:
+    void tellUnreadableNames(std::string_view name) const;
     std::vector<KRLib> libs_;
+    mutable std::vector<std::string> toldMissing_;  // lower case
 };
 
 Resources& resources();

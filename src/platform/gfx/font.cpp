@@ -11,7 +11,12 @@ namespace mt {
 
 bool Font::load(const std::string& fileName) {
     std::vector<uint8_t> file;
-    if (!gameFS().readFile(fileName, file)) return false;
+    std::string why;
+    if (!gameFS().readFile(fileName, file, why)) {
+        // A missing font is named by the caller; a folder or pipe in its place is told here.
+        if (!why.empty()) logError("%s: %s", fileName.c_str(), why.c_str());
+        return false;
+    }
     return parse(file, fileName);
 }
 

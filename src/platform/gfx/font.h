@@ -24,7 +24,9 @@ class Font {
     std::array<uint16_t, 257> offsets{};
     std::vector<uint8_t> bits;  // height * bytesPerRow, most significant bit first
 
-    // Reads the file through mt::gameFS(), then parse().
+    // Reads the file through mt::gameFS(), then parse(). False, quietly when
+    // the file is missing, with an error line when something else stands in
+    // its place (a folder, a pipe).
     bool load(const std::string& fileName);
     // `name` labels the log lines. Refuses (with an error line) a file that is
     // not a version-2 VantelFont, whose bit rows are cut short, or whose glyph

@@ -1,6 +1,8 @@
 // The pad action table and the bindings: their texts, parsing, rebinding and
 // the settings record's "bind_" entries.
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/input/controller.h"
 #include "platform/base/log.h"
@@ -8,6 +10,9 @@
 
 namespace mt::engine {
 namespace {
+
+// The most of a binding's value a warning quotes (a file may hold any length).
+constexpr size_t kQuotedBindingMax = 40;
 
 struct InputName {
     const char* cfg;
@@ -191,7 +196,11 @@ void Controller::loadFromSettings() {
         if (!parseBinding(it->second, b)) {
             // Escaped here: a NUL byte would end the text handed to the log
             // and show the value as '' (the log escapes every other byte).
-            logWarn("zuveride.cfg: bind_%s: unknown input '%s'", kActions[i].name, escapeForLog(it->second).c_str());
+            // A long value is quoted by its start: the line stays one line.
+            const std::string& value = it->second;
+            std::string shown = escapeForLog(std::string_view(value).substr(0, kQuotedBindingMax)) + "'";
+            if (value.size() > kQuotedBindingMax) shown += "... (" + std::to_string(value.size()) + " bytes)";
+            logWarn("zuveride.cfg: bind_%s: unknown input '%s", kActions[i].name, shown.c_str());
             continue;
         }
         if (kActions[i].kind & kKindStick) {

@@ -90,6 +90,9 @@ TEST(DevCommands, WhatACommandSaysOfAWordItDoesNotTake) {
         {g::presetHint("--sim-mission", {"5", "--original", "--log", "my log", "--script", "it's"}, 1),
          "--original goes before the command: zuveride --original --sim-mission 5 --log 'my log' --script "
          "'it'\\''s'"},
+        // Two presets after the command: both move, or the line would be refused again.
+        {g::presetHint("--screen", {"intel", "--original", "--slot", "2", "--enhanced"}, 1),
+         "--original goes before the command: zuveride --original --enhanced --screen intel --slot 2"},
         {g::presetHint("--screen", {"--launcher"}, 0), ""},
         {g::presetHint("--screen", {"original"}, 0), ""},
         {g::notAValue(g::kSaveDirOption, ""), "--save-dir takes a folder, not \"\": --save-dir DIR"},

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/byte_writer.h"
 #include "fixtures/game_folder.h"
+#include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -202,6 +204,46 @@ TEST_F(GameFSFiles, ReadFile) {
     out = {5};
     EXPECT_FALSE(mt::gameFS().readFile("missing.bin", out));
     EXPECT_EQ(out, std::vector<uint8_t>{5});
+}
+
+// Something else in a file's place is told with its path, where a missing
+// file is quiet (its reader names it); a pipe is never waited on.
+TEST_F(GameFSFiles, WhatStandsInPlaceOfAFileIsTold) {
+    game.makeDir("LIB02.LIB");
+    game.makeDir("prop.fnt");
+    ASSERT_EQ(::mkfifo(under("LIB03.LIB").c_str(), 0644), 0);
+    fs::create_symlink(game.path() / "gone.bin", game.path() / "LIB04.LIB");
+    game.put("LIB05.LIB", "locked");
+    game.put("LIB06.LIB", "whole");
+    fx::giveToPlayer(game.base().path());
+    fx::makeUnreadable(game.path() / "LIB05.LIB");
+    struct Case {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"LIB02.LIB", "the file is a folder (" + under("LIB02.LIB") + ")"},
+        {"PROP.FNT", "the file is a folder (" + under("prop.fnt") + ")"},  // in another case
+        {"lib03.lib", "the file is not a regular file (" + under("LIB03.LIB") + ")"},
+        {"LIB04.LIB", "the file is a link whose target is gone (" + under("LIB04.LIB") + ")"},
+        {"LIB05.LIB", "the file cannot be read: Permission denied (" + under("LIB05.LIB") + ")"},
+        {"LIB07.LIB", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const std::string got = fx::asPlayer([name] {
+            std::vector<uint8_t> out{7};
+            std::string why = "stale";
+            const bool read = mt::gameFS().readFile(name, out, why);
+            return (read ? "read " : "") + why + (out == std::vector<uint8_t>{7} ? "" : " (out changed)");
+        });
+        EXPECT_EQ(got, c.why);
+    }
+    std::vector<uint8_t> out;
+    std::string why = "stale";
+    EXPECT_TRUE(mt::gameFS().readFile("lib06.LIB", out, why));
+    EXPECT_EQ(out, fx::bytesOf("whole"));
+    EXPECT_EQ(why, "");
 }
 
 TEST_F(GameFSFiles, WriteFileReplacesAnyCaseVariantInPlace) {

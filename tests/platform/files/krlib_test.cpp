@@ -94,15 +94,6 @@ TEST(KRLib, HeaderChecks) {
          "[error] BAD.LIB: its directory of 40 entries needs 745 bytes, the file has 44\n"},
         {"count 0xFFFF", fx::KrlibWriter().add("A", "x").setCount(0xFFFF).bytes(), false,
          "[error] BAD.LIB: its directory of 65535 entries needs 1179655 bytes, the file has 44\n"},
-        // A directory that lost its names left every entry "not found", naming no archive.
-        {"a name of zeros", fx::KrlibWriter().add("A", "x").add("B", "y").setNameField(1, Bytes(13, 0)).bytes(), false,
-         "[error] BAD.LIB: its directory is damaged: entry 1 (at offset 25) has no name\n"},
-        {"a name of bytes that are no name",
-         fx::KrlibWriter()
-             .add("A", "x")
-             .setNameField(0, fx::bytesOf(std::string("A\x01B\0\0\0\0\0\0\0\0\0\0", 13)))
-             .bytes(),
-         false, "[error] BAD.LIB: its directory is damaged: entry 0 (at offset 7) holds no file name\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +103,60 @@ TEST(KRLib, HeaderChecks) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_TRUE(lib.entries().empty());
     }
+}
+
+// The format holds any bytes in a name, and the original opened such an
+// archive: it opens, its other entries are read, and what it holds is told
+// where it costs something. A directory without one readable name is told
+// when it is opened, since nothing of it can be found.
+TEST(KRLib, NamesTheGameCannotAskForOpenAsTheFormatAllows) {
+    const Bytes zeros(13, 0), control = fx::bytesOf(std::string("A\x01B\0\0\0\0\0\0\0\0\0\0", 13));
+    const Bytes high = {0xB7, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::function<void(fx::KrlibWriter&)> names;  // over the entries ONE, TWO, THREE
+        const char* readable;                          // an entry still read by its name, or ""
+        std::string unreadable;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"a name of zeros", [&](auto& w) { w.setNameField(1, zeros); }, "three", "entry 1 (at offset 25) has no name",
+         ""},
+        {"control bytes", [&](auto& w) { w.setNameField(0, control); }, "TWO",
+         "entry 0 (at offset 7) holds no file name", ""},
+        {"two of three", [&](auto& w) { w.setNameField(2, high).setNameField(1, zeros); }, "one",
+         "2 entries hold no file name, the first entry 1 (at offset 25)", ""},
+        {"all three", [&](auto& w) { w.setNameField(0, zeros).setNameField(1, high).setNameField(2, control); }, "",
+         "none of its 3 entries holds a file name",
+         "[error] ODD.LIB: its directory is damaged: none of its 3 entries holds a file name\n"},
+        {"none", [](auto&) {}, "TWO", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::KrlibWriter w;
+        w.add("ONE", "first").add("TWO", "second", 1).add("THREE", "third");
+        c.names(w);
+        mt::KRLib lib;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(lib.parse("ODD.LIB", w.bytes()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        ASSERT_EQ(lib.entries().size(), 3u);
+        EXPECT_EQ(lib.unreadableNames(), c.unreadable);
+        Bytes out;
+        if (*c.readable) {
+            EXPECT_TRUE(lib.read(c.readable, out));
+        }
+        // Every entry reads by its index whatever its name.
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(lib.read(i, out)) << i;
+    }
+
+    // An archive of one entry whose one name is lost.
+    fx::KrlibWriter one;
+    one.add("ONLY", "x").setNameField(0, zeros);
+    mt::KRLib lib;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(lib.parse("ONE.LIB", one.bytes()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] ONE.LIB: its directory is damaged: its one entry has no name\n");
 }
 
 TEST(KRLib, EntryLengthRules) {
@@ -313,6 +358,52 @@ TEST(Resources, FirstArchiveWinsEvenWhenDamaged) {
     EXPECT_EQ(res.findLib("ONE.LIB")->name(), "one.lib");
     EXPECT_EQ(res.findLib("two.lib"), &res.libs()[1]);
     EXPECT_EQ(res.findLib("three.lib"), nullptr);
+}
+
+// An entry asked for and not found, where a directory holds names the game
+// cannot ask for, may be one of them ("Couldn't load PAL3.pal" named no
+// archive): it is told once per name, with each such directory. A name
+// found, or not found where every name is readable, is quiet.
+TEST(Resources, ANameNotFoundIsToldWithTheNamesNoOneCanAskFor) {
+    fx::KrlibWriter plain, odd, worse;
+    plain.add("MENU.PCX", "menu");
+    odd.add("PAL1.pal", "one").add("PAL3.pal", "three").setNameField(1, Bytes(13, 0));
+    Bytes high(13, 0), del(13, 0);
+    high[0] = 0x80;
+    del[0] = 0x7F;
+    worse.add("A", "a").add("B", "b").setNameField(0, high).setNameField(1, del);
+    mt::Resources res;
+    res.add(parsed(plain, "LIB00.LIB"));
+    Bytes out;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(res.fetch("PAL3.pal", out).found());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    res.add(parsed(odd, "LIB02.LIB"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(res.read("menu.pcx", out));
+    EXPECT_TRUE(res.read("pal1.pal", out));
+    EXPECT_FALSE(res.fetch("PAL3.pal", out).found());
+    EXPECT_FALSE(res.read("pal3.PAL", out));  // the same name: told once
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] PAL3.pal is in no archive, and LIB02.LIB's directory is damaged: entry 1 (at offset 25) has no "
+              "name\n");
+
+    testing::internal::CaptureStderr();
+    mt::KRLib all;
+    ASSERT_TRUE(all.parse("LIB05.LIB", worse.bytes()));
+    res.add(std::move(all));
+    EXPECT_FALSE(res.read("SKY.BIN", out));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] LIB05.LIB: its directory is damaged: none of its 2 entries holds a file name\n"
+              "[error] SKY.BIN is in no archive, and LIB02.LIB's directory is damaged: entry 1 (at offset 25) has no "
+              "name; LIB05.LIB's directory is damaged: none of its 2 entries holds a file name\n");
+
+    res.clear();
+    res.add(parsed(odd, "LIB02.LIB"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(res.read("PAL3.pal", out));  // a new list tells again
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -187,6 +187,11 @@ TEST_F(Pad, ABadBindingIsWarnedWithItsBytesShown) {
         {"a NUL byte first", std::string("\0lt", 3), "\\x00lt"},
         {"another control byte", "l\x01t", "l\\x01t"},
         {"a stray high byte", "lt\xff", "lt\\xff"},
+        // A long value is quoted by its first 40 bytes, and its length.
+        {"40 bytes", std::string(40, 'x'), std::string(40, 'x')},
+        {"41 bytes", std::string(41, 'x'), std::string(40, 'x') + "'... (41 bytes)"},
+        {"200000 bytes, control bytes among them", std::string(39, 'y') + std::string(199961, '\x01'),
+         std::string(39, 'y') + "\\x01'... (200000 bytes)"},
     };
     fx::TempDir dir;
     mt::setSettingsDir(dir.str());
@@ -198,7 +203,8 @@ TEST_F(Pad, ABadBindingIsWarnedWithItsBytesShown) {
         testing::internal::CaptureStderr();
         c.loadFromSettings();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[warn] zuveride.cfg: bind_grenade: unknown input '" + k.shown + "'\n");
+                  "[warn] zuveride.cfg: bind_grenade: unknown input '" + k.shown +
+                      (k.shown.ends_with(")") ? "" : "'") + "\n");
         EXPECT_EQ(c.binding(PadAction::Grenade), (Binding{PadInput::LT, 0}));
     }
     mt::setSettingsDir("");
