@@ -1,6 +1,8 @@
 // Fuzz entry point for a mission's files and its population: a ".mci" and
 // ".mtm" pair and one ".se" file (read by every mission character) are
-// loaded and populated on a fixed synthetic world; the simulation starts on
+// loaded and populated on a fixed synthetic world, by a squad of which two
+// soldiers have no soldier record (they take what the campaign's roster
+// holds of them, the others their records too); the simulation starts on
 // it as a mission start does after building and runs 400 frames of 5 ticks;
 // then units move for some frames, the squad splits, a craft is called and
 // landed, the objectives are checked and the mission is tallied.
@@ -146,8 +148,10 @@ void run(std::span<const uint8_t> mci, std::span<const uint8_t> mtm, std::span<c
     check(m::wldLoad(0));
 
     fx::KrlibWriter lib;
-    // Every world the executable names can be read: the mission's world is loaded already.
-    for (std::string_view world : fx::kMissionWorldNames) lib.add(fx::worldFileName(world), std::string_view());
+    // Every world the executable names is the one loaded already, so the
+    // objects the objectives name are those the mission plays on.
+    const std::vector<uint8_t> world = w.worldBytes(0);
+    for (std::string_view name : fx::kMissionWorldNames) lib.add(fx::worldFileName(name), world);
     const std::vector<uint8_t> character(se.begin(), se.end());
     for (int n = 0; n <= 30; ++n) lib.add(fx::missionCharacterFileName(n), character);
     lib.add(fx::missionStem(kFuzzMission) + ".MCI", std::vector<uint8_t>(mci.begin(), mci.end()));
@@ -155,7 +159,12 @@ void run(std::span<const uint8_t> mci, std::span<const uint8_t> mtm, std::span<c
     fx::installArchive("MISSION.LIB", lib);
 
     fx::TestRoster roster;
-    for (uint8_t id = 1; id <= 4; ++id) roster.add(id, fx::seRecord(id));
+    for (uint8_t id = 1; id <= 4; ++id) {
+        if (id % 2 == 0)
+            roster.addWithoutRecord(id);
+        else
+            roster.add(id, fx::seRecord(id));
+    }
     m::setRosterLookup(roster.lookup());
     mt::engine::rng().words = {};
     mt::engine::rng().i = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A synthetic executable with the game data, the campaign tables, the
-// soldier names, the mission file names and the worlds' names in mt::exe(),
-// an archive of soldier files and of a file for each world in
+// soldier names, the mission file names, the worlds' names and a model table
+// in mt::exe(), an archive of soldier files and of a file for each world in
 // mt::resources(), and a fresh campaign: every campaign
 // test starts from the same ground and leaves the process's state as it
 // found it.
@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "campaign/campaign.h"
 #include "campaign/config.h"
@@ -25,6 +26,7 @@
 #include "fixtures/game_data.h"
 #include "fixtures/krlib_writer.h"
 #include "fixtures/mission_files.h"
+#include "fixtures/render_models.h"
 #include "fixtures/render_world.h"
 #include "fixtures/rng_draws.h"
 #include "fixtures/save_files.h"
@@ -61,10 +63,23 @@ inline std::span<const std::string_view> worldNames() {
     return names;
 }
 
-// An empty file for each world (but `missing`): a mission's world can be read.
+// Every world holds kWorldObjects objects of the one model of the table, a
+// row on the map: the objects a mission's objectives may name.
+constexpr int kWorldObjects = 20;
+inline std::vector<fx::WorldRec> worldRecords() {
+    std::vector<fx::WorldRec> records;
+    for (int i = 0; i < kWorldObjects; ++i) records.push_back({.x = 1000 + 100 * i, .z = 2000, .model = 0});
+    return records;
+}
+inline std::vector<uint8_t> worldFileBytes(const std::vector<fx::WorldRec>& records = worldRecords()) {
+    return fx::worldFile(std::span<const fx::WorldRec>(records));
+}
+
+// A file for each world (but `missing`): a mission's world can be read.
 inline void addWorldFiles(fx::KrlibWriter& lib, int missing = -1) {
+    const std::vector<uint8_t> world = worldFileBytes();
     for (size_t i = 0; i < worldNames().size(); ++i)
-        if (int(i) != missing) lib.add(fx::worldFileName(worldNames()[i]), std::string_view());
+        if (int(i) != missing) lib.add(fx::worldFileName(worldNames()[i]), world);
 }
 
 inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
@@ -75,6 +90,9 @@ inline fx::ExeBuilder buildExe(const ExeParts& p = {}) {
     fx::putSlotFileName(exe, p.slotFileName);
     fx::putMissionNames(exe, p.missionNames);
     fx::putWorldNames(exe, worldNames());
+    // A model table of one model, which the worlds' objects name; the
+    // campaign never draws it.
+    fx::putModelTable(exe, {{.header = 1, .type = 1, .flags = 1}});
     return exe;
 }
 

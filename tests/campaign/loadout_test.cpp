@@ -222,9 +222,10 @@ TEST_F(TeamBuild, TheMissionsObjectivesShapeTheTeam) {
         c::loadout() = {};
         fx::MciFixture mission;
         mission.objectives = k.objectives;
+        mission.teamCount = 2;  // the teams an objective may name
         fx::KrlibWriter lib = soldierArchive();
         lib.add(fx::missionStem(0) + ".MCI", fx::mciFile(mission));
-        lib.add(fx::missionStem(0) + ".MTM", fx::mtmFile({}));
+        lib.add(fx::missionStem(0) + ".MTM", fx::mtmFile(std::vector<fx::MtmTeamFixture>(2)));
         useArchive(lib);
         mt::game::g().missionIndex = 0;
         ASSERT_TRUE(c::missionLoad());

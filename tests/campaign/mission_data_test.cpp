@@ -3,6 +3,7 @@
 // stopped at and damaged files, fixed-width text fields.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ fx::MciFixture recognisableMci() {
     m.support1 = 1;
     m.support2 = 4;
     m.objectives[0] = {3, {1, 2, 3}, -1, 17, repeat('A', 40), "Second text"};
-    m.objectives[1] = {6, {-4, 5, -6}, 2, -1, "Snatch him", repeat('b', 40)};
+    m.objectives[1] = {6, {-4, 5, -6}, 1, -1, "Snatch him", repeat('b', 40)};
     m.objectives[2] = {2, {7, 8, 9}, 0, 3, repeat('C', 40), "not in the file"};
     m.teamCount = 2;  // the two teams the file holds
     return m;
@@ -136,7 +137,7 @@ TEST_F(MissionLoad, EveryFieldInItsPlace) {
     want.breakContactKind = 4;
     // Full text fields have no NUL; the third objective has no second text.
     want.objectives[0] = objective(3, {1, 2, 3}, -1, 17, repeat('A', 40), "Second text");
-    want.objectives[1] = objective(6, {-4, 5, -6}, 2, -1, "Snatch him", repeat('b', 40));
+    want.objectives[1] = objective(6, {-4, 5, -6}, 1, -1, "Snatch him", repeat('b', 40));
     want.objectives[2] = objective(2, {7, 8, 9}, 0, 3, repeat('C', 40), "");
     want.teamCount = 2;
     EXPECT_TRUE(c::mci() == want);
@@ -212,7 +213,8 @@ TEST_F(MissionLoad, MissingAndDamagedFilesAreNamedWithTheirFault) {
          mtmName + " is damaged", 0},
         {"3 teams named, 3 there", naming(3), mtmOf(three, 0), 3, "", "", 3},
         {"3 teams named, 3 there and a part", naming(3), mtmOf(three, 50), 3, "", "", 3},
-        {"-1 teams named, none there", naming(-1), mtmOf({}, 0), 3, "", "", 0},
+        {"-1 teams named, none there", naming(-1), mtmOf({}, 0), 3, damagedMci + ": team count -1 is no number of teams",
+         mciName + " is damaged", 0},
         {"3 teams named, cut to 50 bytes", naming(3), mtmOf({}, 50), 3,
          damagedMtm + ": 50 bytes hold 0 teams, " + mciName + " names 3", mtmName + " is damaged", 0},
         {"3 teams named, cut inside the third", naming(3), mtmOf({three[0], three[1]}, 60), 3,
@@ -281,7 +283,10 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         std::optional<uint8_t> worldMethod;  // world 5's file: none, or stored by this method
         std::string account;                 // "" when it loads
         std::string brief;
+        std::function<void(fx::MciFixture&)> change{};
+        std::function<void(std::vector<fx::WorldRec>&)> worldChange{};  // of world 5's objects
     };
+    const std::string world5Damaged = world5 + " in SOLDIERS.LIB is damaged: ";
     const Case cases[] = {
         {"as given", 5, 5, 0, 0, "", ""},
         {"world 257", 257, 5, 0, 0, mciDamaged + ": world 257 names no world", mciName + " is damaged"},
@@ -291,17 +296,37 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         {"a team far out", 5, 5, kFar, 0,
          mtmName + " in SOLDIERS.LIB is damaged: team 1's position (x 2147483392, z -3) lies on no map",
          mtmName + " is damaged"},
+        {"objective 1 of kind 8", 5, 5, 0, 0, mciDamaged + ": objective 1's kind 8 is no kind of objective",
+         mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[0].kind = 8; }},
+        {"a structure to demolish past world 5's objects", 5, 5, 0, 0,
+         mciDamaged + ": objective 1's target structure 20 is none of the 20 objects of world 5",
+         mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[0].targetStructure = 20; }},
+        {"a team to snatch past those spawned", 5, 5, 0, 0,
+         mciDamaged + ": objective 2's target team 2 is none of the 2 teams the mission spawns",
+         mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[1].targetTeam = 2; }},
+        {"break-contact kind 3", 5, 5, 0, 0, mciDamaged + ": support craft 2's type 3 is no craft",
+         mciName + " is damaged", [](fx::MciFixture& m) { m.support2 = 3; }},
+        {"team count -2", 5, 5, 0, 0, mciDamaged + ": team count -2 is no number of teams", mciName + " is damaged",
+         [](fx::MciFixture& m) { m.teamCount = -2; }},
+        {"an object of a model past the table", 5, 5, 0, 0,
+         world5Damaged + "object 3's model 1 is past the model table's 1", "W05.w is damaged", {},
+         [](std::vector<fx::WorldRec>& r) { r[2].model = 1; }},
+        {"an object far out", 5, 5, 0, 0, world5Damaged + "object 20 (x 1000, z 16777216) lies on no map",
+         "W05.w is damaged", {}, [](std::vector<fx::WorldRec>& r) { r[19].x = 1000, r[19].z = 1 << 24; }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         fx::MciFixture control = recognisableMci();
         control.world = k.world;
         control.startHour = k.startHour;
+        if (k.change) k.change(control);
         std::vector<fx::MtmTeamFixture> teams = {recognisableTeam(0), recognisableTeam(1)};
         if (k.teamX) teams[0].pos.x = k.teamX;
+        std::vector<fx::WorldRec> objects = worldRecords();
+        if (k.worldChange) k.worldChange(objects);
         fx::KrlibWriter lib;
         addWorldFiles(lib, 5);
-        if (k.worldMethod) lib.addStored("W05.w", *k.worldMethod, std::vector<uint8_t>(36, 1));
+        if (k.worldMethod) lib.addStored("W05.w", *k.worldMethod, worldFileBytes(objects));
         lib.add(mciName, fx::mciFile(control));
         lib.add(mtmName, fx::mtmFile(teams));
         useArchive(lib);

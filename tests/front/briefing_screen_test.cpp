@@ -3,6 +3,7 @@
 // and out, and a mission from the command line that passes at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,20 @@ TEST_F(BriefingScreen, NarrationStepsByObjectivesAndStrength) {
         {"one objective", 1, 3, {0, 1, 2, 5, 6, 8, 9, 10}, 3},
         {"two objectives", 2, 0, {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}, 0},
         {"three objectives, nine teams", 3, 9, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 8},
-        // The count is a signed word: a negative one takes entry 0.
+        // The count is a signed word: a negative one takes entry 0. No file
+        // the load takes holds one (the mission is damaged), so only the
+        // front end's copy is given it, and the screen is not run.
         {"a negative team count", 1, -5, {0, 1, 2, 5, 6, 8, 9, 10}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        useMission(fx::briefingMission(c.objectives, 0, c.teams));
+        useMission(fx::briefingMission(c.objectives, 0, std::max(c.teams, 0)));
         standAtMission();
+        if (c.teams < 0) {
+            mt::game::campaign::mci().teamCount = int16_t(c.teams);
+            EXPECT_EQ(f::briefingStrengthIndex(), c.strength);
+            continue;
+        }
         restartRecording();
         f::BriefingState& s = f::briefingState();
         std::vector<int> times;

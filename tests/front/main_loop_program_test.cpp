@@ -393,6 +393,28 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
          "mission: " + mtm + " in " + lib + " is damaged: team 1's position (x " + std::to_string(kFar) + ", z " +
              std::to_string(farTeam[0].pos.z) + ") lies on no map",
          false},
+        // Bytes 118-119 of the .MCI: objective 1's kind.
+        {"--play-mission, objective 1 of kind 8",
+         mci,
+         changed([](fx::MciFixture& m) { m.objectives[0].kind = 8; }),
+         {"--play-mission", mission, "--keys", quitAtOnce},
+         damagedMci + "objective 1's kind 8 is no kind of objective",
+         false},
+        // Bytes 134-135: the structure objective 1 is to reach.
+        {"a mission number, objective 1's structure -2",
+         mci,
+         changed([](fx::MciFixture& m) { m.objectives[0].targetStructure = -2; }),
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         damagedMci + "objective 1's target structure -2 is none of the 3 objects of world " +
+             std::to_string(control.world),
+         true},
+        {"--sim-mission, objective 3's structure 32767",
+         mci,
+         changed([](fx::MciFixture& m) { m.objectives[2].targetStructure = 32767; }),
+         {"--sim-mission", mission},
+         damagedMci + "objective 3's target structure 32767 is none of the 3 objects of world " +
+             std::to_string(control.world),
+         false},
     };
     runDamagedRoads(cases);
 }

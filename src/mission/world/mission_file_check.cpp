@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/exeimage.h"
+#include "render/model.h"
 #include "render/world_file.h"
 
 namespace mt::game {
@@ -13,6 +15,10 @@ namespace {
 constexpr int kHours = 24;
 constexpr int kMinutes = 60;
 constexpr int kPatrolOrder = 1;  // the order kind whose team walks its waypoints
+constexpr int kLastObjectiveKind = 7;
+constexpr int kNone = -1;  // a target team or structure the objective does not name
+// A world file places its objects in distance units, 256 world units each.
+constexpr int32_t kMapSpanDu = kMapSpan >> 8;
 
 bool onMap(int32_t v) { return v > -kMapSpan && v < kMapSpan; }
 
@@ -27,6 +33,75 @@ std::string pointFault(const std::string& name, const Vec3& p) {
 // and the craft's way out start from it).
 bool objectiveInUse(const MciObjective& o) { return o.kind != 0; }
 
+// The craft that put the squad in and take it out: 1, 2 or 4 a boat, 8 the
+// helicopter. The report names each by a table of these, and the mission
+// spawns nothing for any other value: a squad with no way out.
+bool isCraft(int16_t kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 8; }
+// The support craft are the same, or 0 for none.
+bool isSupportCraft(int16_t kind) { return kind == 0 || isCraft(kind); }
+
+// The kinds whose check looks for a world object (reach, demolish, destroy,
+// plant), and those that look for a team (capture, secure, snatch). The
+// field of the other kind is never read, so what it holds is kept.
+bool namesStructure(int16_t kind) { return kind == 1 || kind == 3 || kind == 4 || kind == 7; }
+bool namesTeam(int16_t kind) { return kind == 2 || kind == 5 || kind == 6; }
+
+std::string objectiveName(size_t i) { return "objective " + std::to_string(i + 1); }
+
+// The objectives' team: -1, or one of the `spawned` teams of the ".mtm"
+// file. A team beyond them is a craft's, the hidden grenadier's or none at
+// all: the objective could never be met, and the mission would be scored lost.
+std::string targetTeamFault(const MciFile& mci, size_t spawned) {
+    for (size_t i = 0; i < mci.objectives.size(); ++i) {
+        const MciObjective& o = mci.objectives[i];
+        if (!namesTeam(o.kind) || o.targetTeam == kNone) continue;
+        if (o.targetTeam >= 0 && size_t(o.targetTeam) < spawned) continue;
+        return objectiveName(i) + "'s target team " + std::to_string(o.targetTeam) + " is none of the " +
+               std::to_string(spawned) + " teams the mission spawns";
+    }
+    return {};
+}
+
+// The same for the objectives' world object, -1 or one of the world file's.
+std::string targetStructureFault(const MciFile& mci, size_t objects) {
+    for (size_t i = 0; i < mci.objectives.size(); ++i) {
+        const MciObjective& o = mci.objectives[i];
+        if (!namesStructure(o.kind) || o.targetStructure == kNone) continue;
+        if (o.targetStructure >= 0 && size_t(o.targetStructure) < objects) continue;
+        return objectiveName(i) + "'s target structure " + std::to_string(o.targetStructure) + " is none of the " +
+               std::to_string(objects) + " objects of world " + std::to_string(mci.world);
+    }
+    return {};
+}
+
+// The length of the executable's model table as the renderer reads it:
+// records up to the first whose header offset is 0. Read here without
+// loading the models, as the front end checks a mission before any is drawn.
+size_t modelTableLength() {
+    const auto table = exe().table(render::kModelTableSeg, 0, 6 * size_t(render::kMaxModels));
+    size_t n = 0;
+    while (6 * n + 1 < table.size() && (table[6 * n] | table[6 * n + 1]) != 0) ++n;
+    return n;
+}
+
+// What a world file's objects hold that the game does not have: a model
+// past the model table (the original made it an object of no model, which
+// may be the one an objective names), or a position on no map (its world
+// units, 256 times it, would leave 32 bits and wrap to another place).
+std::string worldRecordFault(std::span<const render::WorldRecord> records) {
+    const size_t models = modelTableLength();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const render::WorldRecord& r = records[i];
+        const std::string object = "object " + std::to_string(i + 1);
+        if (r.model >= models)
+            return object + "'s model " + std::to_string(r.model) + " is past the model table's " +
+                   std::to_string(models);
+        if (r.x <= -kMapSpanDu || r.x >= kMapSpanDu || r.z <= -kMapSpanDu || r.z >= kMapSpanDu)
+            return object + " (x " + std::to_string(r.x) + ", z " + std::to_string(r.z) + ") lies on no map";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string mciFieldFault(const MciFile& mci) {
@@ -39,9 +114,22 @@ std::string mciFieldFault(const MciFile& mci) {
     for (size_t i = 0; i < mci.objectives.size(); ++i) {
         const MciObjective& o = mci.objectives[i];
         if (i > 0 && !objectiveInUse(o)) continue;
-        if (std::string f = pointFault("objective " + std::to_string(i + 1) + "'s position", o.pos); !f.empty())
-            return f;
+        if (std::string f = pointFault(objectiveName(i) + "'s position", o.pos); !f.empty()) return f;
     }
+    if (!isCraft(mci.insertionMethod))
+        return "insertion method " + std::to_string(mci.insertionMethod) + " is no craft";
+    if (!isCraft(mci.extractionMethod))
+        return "extraction method " + std::to_string(mci.extractionMethod) + " is no craft";
+    if (!isSupportCraft(mci.supportCraft1))
+        return "support craft 1's type " + std::to_string(mci.supportCraft1) + " is no craft";
+    if (!isSupportCraft(mci.supportCraft2))
+        return "support craft 2's type " + std::to_string(mci.supportCraft2) + " is no craft";
+    for (size_t i = 0; i < mci.objectives.size(); ++i) {
+        const int16_t kind = mci.objectives[i].kind;
+        if (kind < 0 || kind > kLastObjectiveKind)
+            return objectiveName(i) + "'s kind " + std::to_string(kind) + " is no kind of objective";
+    }
+    if (mci.teamCount < 0) return "team count " + std::to_string(mci.teamCount) + " is no number of teams";
     return {};
 }
 
@@ -69,6 +157,9 @@ std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_
         return MissionFault{mciRead.damaged(mciName, what), mciBrief};
     if (const std::string what = mtmFieldFault(mtm, mci.teamCount); !what.empty())
         return MissionFault{mtmRead.damaged(mtmName, what), std::string(mtmName) + " is damaged"};
+    const size_t spawned = std::min(mtm.size(), size_t(mci.teamCount));
+    if (const std::string what = targetTeamFault(mci, spawned); !what.empty())
+        return MissionFault{mciRead.damaged(mciName, what), mciBrief};
 
     std::vector<uint8_t> bytes;
     const render::WorldFileRead world = render::fetchWorldFile(mci.world, bytes);
@@ -77,12 +168,19 @@ std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_
                             mciBrief};
     // A world a cut left short has lost objects an objective may name.
     const bool whole = world.read.read && !world.read.cut;
-    if (whole) return std::nullopt;
     std::string account(mciName);
     if (mciRead.found()) account += " in " + mciRead.lib->name();
     account += " names world " + std::to_string(mci.world) + ", whose file ";
+    const std::string worldBrief = world.file + " is damaged";
     if (!world.read.found()) return MissionFault{account + world.file + " is missing", world.file + " is missing"};
-    return MissionFault{account + world.read.damaged(world.file), world.file + " is damaged"};
+    if (!whole) return MissionFault{account + world.read.damaged(world.file), worldBrief};
+
+    const std::vector<render::WorldRecord> records = render::parseWorldRecords(bytes, world.file);
+    if (const std::string what = worldRecordFault(records); !what.empty())
+        return MissionFault{account + world.read.damaged(world.file, what), worldBrief};
+    if (const std::string what = targetStructureFault(mci, records.size()); !what.empty())
+        return MissionFault{mciRead.damaged(mciName, what), mciBrief};
+    return std::nullopt;
 }
 
 }  // namespace mt::game

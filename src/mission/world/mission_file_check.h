@@ -31,16 +31,22 @@ constexpr int32_t kMapSpan = 1 << 24;
 // What the ".mci" file holds that the game does not have, "" when nothing:
 // a start time outside the day, or an insertion or extraction point, or
 // the position of objective 1 or of an objective of a kind other than 0, on
-// no map.
+// no map; an insertion or extraction craft other than 1, 2, 4 (boats) or 8
+// (the helicopter), a support craft other than those or 0 (none); an
+// objective kind outside 0..7; a negative team count.
 std::string mciFieldFault(const MciFile& mci);
 // The same for the ".mtm" records the mission spawns (the first
 // `teamCount`): a team's position, or a patrol's waypoint, on no map.
 std::string mtmFieldFault(std::span<const MtmTeam> teams, int teamCount);
 
 // Both files as read (`mciRead`, `mtmRead`) and decoded: what is wrong with
-// their fields, or with the world the ".mci" names (a number that names no
-// world, a file missing, or one its archive could not read whole); nullopt
-// when the mission can be played.
+// their fields; an objective's target team (kinds 2, 5, 6) other than -1
+// and the teams the mission spawns; what is wrong with the world the ".mci"
+// names (a number that names no world, a file missing, or one its archive
+// could not read whole, an object of a model past the executable's model
+// table or on no map); an objective's target structure (kinds 1, 3, 4, 7)
+// other than -1 and the world's objects. nullopt when the mission can be
+// played.
 std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_view mciName, const EntryRead& mciRead,
                                                 std::span<const MtmTeam> mtm, std::string_view mtmName,
                                                 const EntryRead& mtmRead);

@@ -10,6 +10,7 @@
 //   mci.supportCraft... ;
 //   populate(mci, {fx::MtmTeamFixture{.side = 2, .memberCount = 3}});
 //   Team* nva = s().teams[size_t(s().firstMtmTeam)];
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,24 +72,29 @@ class MissionBuildTest : public UnitWorldTest {
     }
 
     // The characters' files (but the missing ones) and the mission's in the
-    // one archive, with an empty file for each world the executable names:
-    // the mission's world is there to be read, its objects loaded already.
-    static void putFiles(const std::optional<std::vector<uint8_t>>& mci, const std::optional<std::vector<uint8_t>>& mtm,
-                         const std::set<int>& missingCharacters = {}) {
+    // one archive, with world 0's file (the world the tests load) under the
+    // name of each world the executable names: the mission's world is there
+    // to be read, and the objects its objectives name are those loaded.
+    void putFiles(const std::optional<std::vector<uint8_t>>& mci, const std::optional<std::vector<uint8_t>>& mtm,
+                  const std::set<int>& missingCharacters = {}) {
         fx::KrlibWriter lib;
         fx::addCharacterFiles(lib, missingCharacters);
-        for (std::string_view world : fx::kMissionWorldNames) lib.add(fx::worldFileName(world), std::string_view());
+        const std::vector<uint8_t> loaded = w->worldBytes(0);
+        for (std::string_view world : fx::kMissionWorldNames) lib.add(fx::worldFileName(world), loaded);
         if (mci) lib.add(fx::missionStem(kMission) + ".MCI", *mci);
         if (mtm) lib.add(fx::missionStem(kMission) + ".MTM", *mtm);
         fx::installArchive("MISSION.LIB", lib);
     }
 
     // Loads the mission, populates the world in a mission start's order and
-    // sets the specials and map points.
-    void populate(const fx::MciFixture& mci, const std::vector<fx::MtmTeamFixture>& teams = {}) {
+    // sets the specials and map points. `loaded` changes the loaded state
+    // before the population, for values no file the load takes can hold.
+    void populate(const fx::MciFixture& mci, const std::vector<fx::MtmTeamFixture>& teams = {},
+                  const std::function<void(mt::game::mission::MissionState&)>& loaded = {}) {
         namespace m = mt::game::mission;
         loadWorld(fx::mciFile(mci), fx::mtmFile(teams));
         ASSERT_TRUE(m::msnLoad(kMission));
+        if (loaded) loaded(s());
         m::fxCreatePools();
         extractionKind = m::msnBuildWorld();
         end();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fixtures/krlib_writer.h"
+#include "fixtures/mission_units.h"
+#include "fixtures/mission_world.h"
 #include "fixtures/render_world.h"
 #include "mission/world/build.h"
 #include "mission/world/mission_file_decode.h"
@@ -93,16 +95,33 @@ TEST_F(MissionLoad, MissingFilesAndNumbersBeyondTheMissions) {
 // the file, its archive and the fault; the same value where the game does
 // not use it, and the edges of what it has, load.
 TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
+    // The world of twelve obstacles, its models the last of the table.
+    const std::vector<fx::WorldRec> obstacles = fx::obstacleRecords(*w, kRow, kRow);
     ASSERT_TRUE(w->install());
+    const int models = fx::kFirstTestEntry + int(obstacles.size());
+    ASSERT_EQ(obstacles.back().model, models - 1);
     constexpr int32_t kFar = 0x7FFFFF00;  // 2147483392
     constexpr int32_t kEdge = (1 << 24) - 1;
+    constexpr int32_t kEdgeDu = (1 << 16) - 1;  // the same edge in the world file's distance units
     using Change = std::function<void(fx::MciFixture&, std::vector<fx::MtmTeamFixture>&)>;
+    using WorldChange = std::function<void(std::vector<fx::WorldRec>&)>;
     const std::string mci = "[error] mission: c3m06.MCI in MISSION.LIB is damaged: ";
     const std::string mtm = "[error] mission: c3m06.MTM in MISSION.LIB is damaged: ";
+    const std::string world = "[error] mission: c3m06.MCI in MISSION.LIB names world 1, whose file " +
+                              fx::worldFileName(fx::kMissionWorldNames[1]) + " in MISSION.LIB is damaged: ";
+    const auto demolish = [](int16_t structure) {
+        return [=](fx::MciFixture& m, auto&) { m.objectives[0].kind = 3, m.objectives[0].targetStructure = structure; };
+    };
+    const auto capture = [](int16_t team, int16_t teams) {
+        return [=](fx::MciFixture& m, auto&) {
+            m.teamCount = teams, m.objectives[1].kind = 2, m.objectives[1].targetTeam = team;
+        };
+    };
     const struct {
         const char* name;
         Change change;
-        std::string error;  // "" when the mission loads
+        std::string error;        // "" when the mission loads
+        WorldChange worldChange{};  // of the obstacle world's records
     } cases[] = {
         {"as given", [](auto&, auto&) {}, ""},
         {"world 257", [](auto& m, auto&) { m.world = 257; }, mci + "world 257 names no world\n"},
@@ -159,12 +178,66 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
              m.teamCount = 1, t[0].order = 3, t[0].waypoints[3] = {5, 0, kFar};
          },
          ""},
+        {"objective 1 of kind 8", [](auto& m, auto&) { m.objectives[0].kind = 8; },
+         mci + "objective 1's kind 8 is no kind of objective\n"},
+        {"objective 3 of kind -1 on the map", [](auto& m, auto&) { m.objectives[2].kind = -1; },
+         mci + "objective 3's kind -1 is no kind of objective\n"},
+        {"objective 2 of kind 7 naming no structure",
+         [](auto& m, auto&) { m.objectives[1].kind = 7, m.objectives[1].targetStructure = -1; }, ""},
+        {"a structure to demolish, the last object", demolish(11), ""},
+        {"a structure to demolish past the objects", demolish(12),
+         mci + "objective 1's target structure 12 is none of the 12 objects of world 1\n"},
+        {"a structure to demolish, 32767", demolish(32767),
+         mci + "objective 1's target structure 32767 is none of the 12 objects of world 1\n"},
+        {"a structure to demolish, -2", demolish(-2),
+         mci + "objective 1's target structure -2 is none of the 12 objects of world 1\n"},
+        {"a structure to reach, -32768",
+         [](auto& m, auto&) { m.objectives[2].kind = 1, m.objectives[2].targetStructure = -32768; },
+         mci + "objective 3's target structure -32768 is none of the 12 objects of world 1\n"},
+        {"a capture's structure is not read",
+         [](auto& m, auto&) { m.objectives[0].kind = 2, m.objectives[0].targetStructure = 300; }, ""},
+        {"a team to capture, the last spawned", capture(1, 2), ""},
+        {"a team to capture past those spawned", capture(2, 2),
+         mci + "objective 2's target team 2 is none of the 2 teams the mission spawns\n"},
+        {"a team to capture that is not spawned", capture(1, 1),
+         mci + "objective 2's target team 1 is none of the 1 teams the mission spawns\n"},
+        {"a team to snatch, -3",
+         [](auto& m, auto&) { m.objectives[0].kind = 6, m.objectives[0].targetTeam = -3; },
+         mci + "objective 1's target team -3 is none of the 0 teams the mission spawns\n"},
+        {"a demolition's team is not read",
+         [](auto& m, auto&) { m.objectives[0].kind = 3, m.objectives[0].targetTeam = 9; }, ""},
+        {"team count -1", [](auto& m, auto&) { m.teamCount = -1; }, mci + "team count -1 is no number of teams\n"},
+        {"every craft of the game",
+         [](auto& m, auto&) { m.insertionMethod = 1, m.extractionMethod = 4, m.support1 = 2, m.support2 = 8; }, ""},
+        {"insertion method 3", [](auto& m, auto&) { m.insertionMethod = 3; },
+         mci + "insertion method 3 is no craft\n"},
+        {"insertion method 0", [](auto& m, auto&) { m.insertionMethod = 0; },
+         mci + "insertion method 0 is no craft\n"},
+        {"extraction method 16", [](auto& m, auto&) { m.extractionMethod = 16; },
+         mci + "extraction method 16 is no craft\n"},
+        {"support craft 1 of type 5", [](auto& m, auto&) { m.support1 = 5; },
+         mci + "support craft 1's type 5 is no craft\n"},
+        {"support craft 2 of type -1", [](auto& m, auto&) { m.support2 = -1; },
+         mci + "support craft 2's type -1 is no craft\n"},
+        {"an object of the last model, at the map's far edges", [](auto&, auto&) {}, "",
+         [=](auto& r) { r[4].model = uint8_t(models - 1), r[4].x = kEdgeDu, r[4].z = -kEdgeDu; }},
+        {"an object of a model past the table", [](auto&, auto&) {},
+         world + "object 5's model " + std::to_string(models) + " is past the model table's " +
+             std::to_string(models) + "\n",
+         [=](auto& r) { r[4].model = uint8_t(models); }},
+        {"an object a map's span from the origin", [](auto&, auto&) {},
+         world + "object 12 (x 65536, z 1000) lies on no map\n", [](auto& r) { r[11].x = 1 << 16; }},
+        {"an object far out", [](auto&, auto&) {}, world + "object 1 (x 1000, z -8388608) lies on no map\n",
+         [](auto& r) { r[0].z = -(1 << 23); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fx::MciFixture control = mission();
         std::vector<fx::MtmTeamFixture> teams(2, fx::MtmTeamFixture{.side = 2});
         c.change(control, teams);
+        std::vector<fx::WorldRec> records = obstacles;
+        if (c.worldChange) c.worldChange(records);
+        w->setWorld(0, records);
         m::resetMission();
         putFiles(fx::mciFile(control), fx::mtmFile(teams));
         testing::internal::CaptureStderr();
@@ -234,11 +307,12 @@ TEST_F(MissionLoad, EveryFieldReachesTheState) {
     mci.support1 = 1;
     mci.support2 = 4;
     mci.teamCount = 2;
-    mci.objectives[1] = {.kind = 2, .pos = {1, 2, 3}, .targetTeam = 4, .targetStructure = -1, .text1 = "Capture"};
+    mci.objectives[1] = {.kind = 2, .pos = {1, 2, 3}, .targetTeam = 1, .targetStructure = -1, .text1 = "Capture"};
     mci.objectives[2] = {.kind = 3, .targetStructure = 5, .text1 = std::string(40, 'x')};
     const fx::MtmTeamFixture team{.side = 3, .pos = {10, 20, 30}, .memberCount = 4, .soldiers = {1, 2, 3, 4},
                                   .formation = 2, .order = 0x1003, .delay = 7, .heading = 90,
                                   .waypoints = {fx::Point{100, 0, 200}}};
+    w->setWorld(0, fx::obstacleRecords(*w, kRow, kRow));  // the structure objective 3 names
     ASSERT_TRUE(w->install());
     putFiles(fx::mciFile(mci), fx::mtmFile({team, team}, {1, 2, 3}));
     ASSERT_TRUE(m::msnLoad(kMission));
@@ -254,7 +328,7 @@ TEST_F(MissionLoad, EveryFieldReachesTheState) {
     EXPECT_EQ(s().mtmTeamCount, 2);
     EXPECT_EQ(s().objectives[1].kind, 2);
     EXPECT_EQ(s().objectives[1].pos, (mt::game::Vec3{1, 2, 3}));
-    EXPECT_EQ(s().objectives[1].targetTeam, 4);
+    EXPECT_EQ(s().objectives[1].targetTeam, 1);
     EXPECT_EQ(mt::game::mciText(s().objectives[1].text1), "Capture");
     EXPECT_EQ(mt::game::mciText(s().objectives[2].text1), std::string(40, 'x')) << "read to the field's width";
     EXPECT_EQ(s().objectives[2].text2, (std::array<char, 40>{}));

@@ -197,17 +197,19 @@ TEST_F(Population, CraftOfEachInsertionAndExtraction) {
         {"in by air, out by boat, first support", 8, 1, 1, 2, {T::Squad, T::Helo, T::Boat, T::Aircraft, T::VC}, 1, 2,
          1, 3, 255, 1},
         {"one craft, both supports", 8, 8, 1, 2, {T::Squad, T::Helo, T::Aircraft, T::Boat, T::VC}, 1, 1, 1, 2, 3, 2},
+        // No file the load takes holds them: they are the state's.
         {"unknown methods", 9, 9, 0, 0, {T::Squad, T::Helo, T::VC}, 255, 255, 1, 1, 255, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m::resetMission();
         fx::MciFixture mci = mission();
-        mci.insertionMethod = int16_t(c.in);
-        mci.extractionMethod = int16_t(c.out);
-        mci.support1 = int16_t(c.support1);
-        mci.support2 = int16_t(c.support2);
-        populate(mci);
+        populate(mci, {}, [&](m::MissionState& loaded) {
+            loaded.insertionMethod = int16_t(c.in);
+            loaded.extractionMethod = int16_t(c.out);
+            loaded.supportCraft1 = int16_t(c.support1);
+            loaded.supportCraft2 = int16_t(c.support2);
+        });
         EXPECT_EQ(extractionKind, c.extractionKind);
         EXPECT_EQ(kinds(), c.kinds);
         EXPECT_EQ(s().insertionTeam, c.insertion);
