@@ -32,8 +32,9 @@ void damagedDataForgetModels() {
     fx::putModelTable(w.exe, {{w.simpleModel("GONE"), 0, 0}});
     w.exe.install();
     r::DataFileFault quiet;
-    r::modelsLoadFrom(mt::exe().dgTable(0, 65536), mt::exe().table(0x514B, 0, 768),
-                      [](const std::string&, std::vector<uint8_t>&) { return mt::EntryRead{}; }, &quiet);
+    r::modelsLoadFrom(
+        mt::exe().dgTable(0, 65536), mt::exe().table(0x514B, 0, 768),
+        [](const std::string&, std::vector<uint8_t>&) { return mt::EntryRead{}; }, &quiet);
 }
 
 class DamagedRendererData : public testing::Test {
@@ -57,7 +58,7 @@ TEST_F(DamagedRendererData, EachLoaderNamesTheEntryItsArchiveAndWhatIsWrong) {
         const char* loader;
         std::string entry;
         std::function<void(fx::KrlibWriter&, const std::vector<uint8_t>& whole)> damage;
-        std::string line;  // the loader's own line, after the archive's when it has one
+        std::string line;                  // the loader's own line, after the archive's when it has one
         std::optional<std::string> fault;  // the account handed to a caller that tells it
         std::function<bool(r::DataFileFault*)> load;
     };

@@ -45,7 +45,8 @@ TEST_F(SkyTest, LoadNeedsAllSixFiles) {
     fx::installArchive("SKY.LIB", shortFile);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(r::skyLoad());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] sky: gradgrn1.bin in SKY.LIB is damaged: 255 bytes, fewer than 256\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] sky: gradgrn1.bin in SKY.LIB is damaged: 255 bytes, fewer than 256\n");
 
     install();
     EXPECT_TRUE(r::skyLoad());
