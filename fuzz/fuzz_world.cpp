@@ -61,7 +61,7 @@ bool setUp() {
     return r::modelsLoadFrom(mt::exe().dgTable(0, 65536), mt::exe().table(0x514B, 0, 768),
                              [&](const std::string&, std::vector<uint8_t>& out) {
                                  out = pnt;
-                                 return true;
+                                 return fx::readFromNoArchive();
                              });
 }
 

@@ -64,7 +64,7 @@ bool loadModelInput(std::span<const uint8_t> input) {
                                       [&b](const std::string& name, std::vector<uint8_t>& out) {
                                           auto it = b.show.pnt.find(name);
                                           out = it != b.show.pnt.end() ? it->second : b.fallback;
-                                          return true;
+                                          return fx::readFromNoArchive();
                                       });
 }
 

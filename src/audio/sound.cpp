@@ -73,11 +73,16 @@ bool Sound::loadMusic(int a, int b) {
     char name[32];
     std::snprintf(name, sizeof name, "msc%02d.xmi", number);
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes)) {
+    const EntryRead r = resources().fetch(name, bytes);
+    if (!r.found()) {
         logWarn("audio: %s not found", name);
         return false;
     }
-    state_->music = audio::loadXmi(bytes, name);
+    if (!r.read) {
+        logWarn("audio: %s", r.damaged(name).c_str());  // the archive said what is wrong
+        return false;
+    }
+    state_->music = audio::loadXmi(bytes, name, r);
     if (!state_->music) return false;
     audio::preloadTimbres(state_->music, b != 0 ? 11 : 16);
     musicFileNumber = number;

@@ -8,6 +8,7 @@
 #include "platform/base/byte_count.h"
 #include "platform/base/log.h"
 #include "platform/files/byte_reader.h"
+#include "platform/files/krlib.h"
 
 namespace mt::audio {
 namespace {
@@ -119,21 +120,25 @@ std::span<const uint8_t> XmiFile::events(const Sequence& s) const {
     return {bytes_.data() + s.eventOffset, size_t(s.eventSize)};
 }
 
-std::shared_ptr<const XmiFile> loadXmi(std::span<const uint8_t> bytes, std::string_view name) {
+std::shared_ptr<const XmiFile> loadXmi(std::span<const uint8_t> bytes, std::string_view name, const EntryRead& from) {
     auto file = std::make_shared<XmiFile>();
-    const int len = int(std::min<size_t>(name.size(), 200));
+    const std::string_view shown = name.substr(0, 200);
+    const auto damaged = [&](const std::string& what) { logWarn("audio: %s", from.damaged(shown, what).c_str()); };
+    // "WHAT (the first damage the parse met)".
+    const auto withProblem = [&](const std::string& what) {
+        return file->problem().empty() ? what : what + " (" + file->problem() + ")";
+    };
     if (!file->parse(std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
-        logWarn("audio: %.*s is not XMIDI music: %s", len, name.data(), file->problem().c_str());
+        damaged(withProblem("not XMIDI music"));
         return nullptr;
     }
     // Damage that leaves sequences behind is reported but not refused: the
     // original played whatever a file held (a cut event stream simply ends
     // early), and an original file with a generous chunk size must still play.
-    if (file->eventsCut()) logWarn("audio: %.*s is damaged: %s", len, name.data(), file->problem().c_str());
+    if (file->eventsCut()) damaged(file->problem());
     bool playable = false;
     for (int i = 0; i < file->sequenceCount(); ++i) playable = playable || file->sequence(i)->eventSize > 0;
-    if (!playable)
-        logWarn("audio: %.*s holds no playable sequence: %s", len, name.data(), file->problem().c_str());
+    if (!playable) damaged(withProblem("no playable sequence"));
     return file;
 }
 

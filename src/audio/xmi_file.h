@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/krlib.h"
+
 namespace mt::audio {
 
 class XmiFile {
@@ -53,9 +55,12 @@ class XmiFile {
     bool eventsCut_ = false;
 };
 
-// Parses a copy of the bytes on the caller's thread (no audio lock). Null,
-// with a warning naming the file, when the file holds no playable sequence or
-// its event data was cut short.
-std::shared_ptr<const XmiFile> loadXmi(std::span<const uint8_t> bytes, std::string_view name = "XMIDI data");
+// Parses a copy of the bytes on the caller's thread (no audio lock). Null
+// when the file is no XMIDI music. That, a cut event stream and a file with
+// no playable sequence are warned of as damage, naming the file and the
+// archive it was read `from` ("audio: msc05.xmi in LIB04.LIB is damaged:
+// not XMIDI music (too short)").
+std::shared_ptr<const XmiFile> loadXmi(std::span<const uint8_t> bytes, std::string_view name = "XMIDI data",
+                                       const EntryRead& from = {});
 
 }  // namespace mt::audio

@@ -16,6 +16,7 @@
 #include "front/please_wait.h"
 #include "front/screens.h"
 #include "mission/loop/loop.h"
+#include "mission/loop/view.h"
 #include "platform/base/log.h"
 
 namespace mt::game {
@@ -44,10 +45,20 @@ FlowTable realFlowTable() {
     t.save = [](int slot) { uiTellAutosave(SaveRoad::FlowAutosave, campaign::save(slot)); };
     t.missionLoad = [](std::string& fault) {
         campaign::MissionFault why;
-        if (campaign::missionLoad(why)) return true;
-        logError("mission: %s", why.account.c_str());
-        fault = why.brief;
-        return false;
+        if (!campaign::missionLoad(why)) {
+            logError("mission: %s", why.account.c_str());
+            fault = why.brief;
+            return false;
+        }
+        // The renderer's data too, the same for every mission: checked here,
+        // before the briefing builds and autosaves the team, so a mission
+        // that could not be drawn records nothing.
+        if (const auto data = mission::loop::viewRendererFault()) {
+            logError("mission: %s", data->account().c_str());
+            fault = data->brief();
+            return false;
+        }
+        return true;
     };
     t.missionFreeMtm = campaign::missionFreeMtm;
     t.squadFileDamage = [] {

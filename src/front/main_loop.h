@@ -37,8 +37,9 @@ struct FlowTable {
     std::function<void()> buildTeam, releaseTeam;
     std::function<void()> saveAutosave;
     std::function<void(int slot)> save;
-    // Loads the mission's files; false, with the few words a notice has
-    // room for in `fault`, when one is missing or damaged.
+    // Loads the mission's files and the renderer's data it is drawn with;
+    // false, with the few words a notice has room for in `fault`, when one
+    // is missing or damaged.
     std::function<bool(std::string& fault)> missionLoad;
     std::function<void()> missionFreeMtm;
     // What is wrong with each soldier file of the coming mission's squad

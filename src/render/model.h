@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/data_file.h"
 #include "render/model_desc.h"
 
 namespace mt::render {
@@ -65,14 +66,21 @@ struct ModelInfo {
     int lodCount = 0;
 };
 
-// Loads everything once from mt::exe() and mt::resources(); true at once when loaded.
-bool modelsLoad();
+// Loads everything once from mt::exe() and mt::resources(); true at once
+// when loaded. A failed load logs one error line, "models: " and the
+// fault's account ("models: FX27926.pnt in LIB03.LIB is damaged: ..."); with
+// `fault` the line is not logged but handed back there, for a caller that
+// tells it itself.
+bool modelsLoad(DataFileFault* fault = nullptr);
 bool modelsLoaded();
-// Reads ".pnt" files by name for the loader.
-using PntReader = std::function<bool(const std::string& name, std::vector<uint8_t>& out)>;
+// Reads ".pnt" files by name for the loader, answering as
+// mt::resources().fetch does; a reader of its own (tests) answers a file it
+// holds as read with no archive.
+using PntReader = std::function<EntryRead(const std::string& name, std::vector<uint8_t>& out)>;
 // The load on a data segment and a model table already in memory (the
 // trigonometry tables must be ready); modelsLoad runs this.
-bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_t> table, const PntReader& readPnt);
+bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_t> table, const PntReader& readPnt,
+                    DataFileFault* fault = nullptr);
 
 // The DS image (65536 bytes), null before the first load.
 uint8_t* dsImage();

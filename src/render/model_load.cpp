@@ -59,18 +59,30 @@ void parseHeader(const DsView& ds, uint16_t h, game::ModelDesc& d) {
     d.heightMap = hm ? exe().at(kDataSeg, hm) : nullptr;
 }
 
-bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const PntFile& pnt, int& partBudget) {
+// What is wrong with the executable's own model data.
+DataFileFault exeFault(std::string what) {
+    DataFileFault f{"mt.exe", {}, std::move(what)};
+    f.read.read = true;
+    return f;
+}
+
+bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const PntFile& pnt, const EntryRead& from,
+             int& partBudget, DataFileFault& fault) {
     const char* name = st.names[size_t(info.index)].c_str();
     LodModel& lod = info.lods[slot];
     lod = LodModel{};
     readLodHeader(ds, info.desc.lod[slot], lod);
     if (lod.vertCount > kMaxLodVertices) {
-        logError("models: %s has %d vertices", name, lod.vertCount);
+        fault = exeFault("model " + std::string(name) + " has " + std::to_string(lod.vertCount) + " vertices");
         return false;
     }
     if (lod.flags & 2) {
-        auto verts = pntLodVertices(pnt, slot, lod.vertCount);
-        if (!verts) return false;
+        std::string what;
+        auto verts = pntLodVertices(pnt, slot, lod.vertCount, &what);
+        if (!verts) {
+            fault = {pnt.name, from, what};
+            return false;
+        }
         lod.precise = (pnt.flags[size_t(slot)] & kPntPrecise) != 0;
         lod.verts = buildVertexRecords(*verts, lod.exponent);
     }
@@ -92,7 +104,7 @@ bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const 
     return true;
 }
 
-bool buildModels(ModelStore& st, std::span<const uint8_t> table, const PntReader& readPnt) {
+bool buildModels(ModelStore& st, std::span<const uint8_t> table, const PntReader& readPnt, DataFileFault& fault) {
     DsView ds(st.ds.data());
     const size_t records = std::min<size_t>(table.size() / 6, kMaxModels);
     size_t n = 0;
@@ -119,17 +131,31 @@ bool buildModels(ModelStore& st, std::span<const uint8_t> table, const PntReader
     int partBudget = kMaxPartSearchNodes;  // one for the whole table
     for (ModelInfo& info : st.infos) {
         const std::string& name = st.names[size_t(info.index)];
+        const std::string file = name + ".pnt";
         std::vector<uint8_t> bytes;
-        if (!readPnt(name + ".pnt", bytes)) {
-            logError("models: cannot read %s.pnt", name.c_str());
+        const EntryRead from = readPnt(file, bytes);
+        if (!from.read) {
+            fault = {file, from, {}};
             return false;
         }
-        auto pnt = parsePnt(name, std::move(bytes));
-        if (!pnt) return false;
+        std::string what;
+        auto pnt = parsePnt(name, std::move(bytes), &what);
+        if (!pnt) {
+            fault = {file, from, what};
+            return false;
+        }
         for (int slot = 0; slot < 3 && info.desc.lod[slot] != 0; ++slot)
-            if (!loadLod(st, ds, info, slot, *pnt, partBudget)) return false;
+            if (!loadLod(st, ds, info, slot, *pnt, from, partBudget, fault)) return false;
     }
     return true;
+}
+
+// Hands the fault to a caller that tells it, else logs it.
+void tellFault(DataFileFault wrong, DataFileFault* fault) {
+    if (fault)
+        *fault = std::move(wrong);
+    else
+        logError("models: %s", wrong.account().c_str());
 }
 
 }  // namespace
@@ -139,7 +165,8 @@ ModelStore& modelStore() {
     return s;
 }
 
-bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_t> table, const PntReader& readPnt) {
+bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_t> table, const PntReader& readPnt,
+                    DataFileFault* fault) {
     ModelStore& st = modelStore();
     st.loaded = false;
     st.ds.assign(kDsSize, 0);
@@ -149,12 +176,14 @@ bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_
     st.names.clear();
     st.byHeader.clear();
     st.byLod.clear();
-    if (!buildModels(st, table, readPnt)) {
+    DataFileFault wrong;
+    if (!buildModels(st, table, readPnt, wrong)) {
         // Lookups answer "none" after a failed load rather than half a table.
         st.infos.clear();
         st.entries.clear();
         st.byHeader.clear();
         st.byLod.clear();
+        tellFault(std::move(wrong), fault);
         return false;
     }
     xfInvalidate();  // tables built for the old models
@@ -164,18 +193,22 @@ bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_
     return true;
 }
 
-bool modelsLoad() {
+bool modelsLoad(DataFileFault* fault) {
     if (modelStore().loaded) return true;
-    if (!mathInit()) return false;
+    if (!mathInit()) {
+        // The tables' own line has told it.
+        if (fault) *fault = exeFault("its trigonometry tables are missing");
+        return false;
+    }
     auto dataSegment = exe().dgTable(0, kDsSize);
     if (dataSegment.empty()) {
-        logError("models: mt.exe not loaded");
+        tellFault({"mt.exe", {}, {}}, fault);
         return false;
     }
     auto table = exe().table(kModelTableSeg, 0, 6 * kMaxModels);
-    return modelsLoadFrom(dataSegment, table, [](const std::string& name, std::vector<uint8_t>& out) {
-        return resources().read(name, out);
-    });
+    return modelsLoadFrom(
+        dataSegment, table,
+        [](const std::string& name, std::vector<uint8_t>& out) { return resources().fetch(name, out); }, fault);
 }
 
 bool modelsLoaded() { return modelStore().loaded; }

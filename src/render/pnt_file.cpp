@@ -1,11 +1,23 @@
 #include "render/pnt_file.h"
 
 #include "platform/files/byte_reader.h"
-#include "platform/base/log.h"
 
 namespace mt::render {
 
-std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> bytes) {
+namespace {
+
+// The reader's message without the file's name it begins with, which the
+// loader's line gives once with the archive.
+void tellWhat(const ReadError& e, const std::string& file, std::string* what) {
+    if (!what) return;
+    const std::string_view message = e.what();
+    const std::string prefix = file + ": ";
+    *what = std::string(message.starts_with(prefix) ? message.substr(prefix.size()) : message);
+}
+
+}  // namespace
+
+std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> bytes, std::string* what) {
     PntFile f;
     f.name = std::string(model) + ".pnt";
     try {
@@ -17,14 +29,14 @@ std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> byt
             f.colourOffset[j] = header.u16At(16 + 2 * j);
         }
     } catch (const ReadError& e) {
-        logError("models: cannot read %s", e.what());
+        tellWhat(e, f.name, what);
         return std::nullopt;
     }
     f.bytes = std::move(bytes);
     return f;
 }
 
-std::optional<PntLod> pntLodVertices(const PntFile& file, int slot, int count) {
+std::optional<PntLod> pntLodVertices(const PntFile& file, int slot, int count, std::string* what) {
     const size_t j = size_t(slot);
     const size_t n = size_t(count);
     try {
@@ -43,7 +55,7 @@ std::optional<PntLod> pntLodVertices(const PntFile& file, int slot, int count) {
         for (uint8_t& p : lod.parents) p = parents.u8();
         return lod;
     } catch (const ReadError& e) {
-        logError("models: cannot read %s", e.what());
+        tellWhat(e, file.name, what);
         return std::nullopt;
     }
 }

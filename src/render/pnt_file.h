@@ -29,15 +29,15 @@ struct PntLod {
     std::vector<uint8_t> parents;
 };
 
-// The header of a ".pnt" file; nullopt (and the error "models: cannot read
-// %s.pnt: " with what is missing where) when the file is shorter than its
-// header.
-std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> bytes);
+// The header of a ".pnt" file; nullopt, with what is missing where in
+// `what` when given, when the file is shorter than its header. The loader
+// tells it, naming the file and its archive.
+std::optional<PntFile> parsePnt(std::string_view model, std::vector<uint8_t> bytes, std::string* what = nullptr);
 
 // Vertex coordinates and parents of `count` vertices of LOD slot 0..2;
-// nullopt (and one error line naming the file, the slot or the offset) when
-// an offset is 0 or the data runs past the end of the file.
-std::optional<PntLod> pntLodVertices(const PntFile& file, int slot, int count);
+// nullopt, with the slot or the offset in `what` when given, when an
+// offset is 0 or the data runs past the end of the file.
+std::optional<PntLod> pntLodVertices(const PntFile& file, int slot, int count, std::string* what = nullptr);
 
 // The colour bytes of `count` primitives of a slot; empty when the slot has
 // none or the file does not hold them all.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/byte_count.h"
 #include "platform/base/log.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/krlib.h"
@@ -44,7 +45,7 @@ SkyState& skyState() {
     return s;
 }
 
-bool skyLoad() {
+bool skyLoad(DataFileFault* fault) {
     SkyTables& s = skyTables();
     if (s.loaded) return true;
     // All six or none: a failed load leaves the tables as they were.
@@ -52,8 +53,14 @@ bool skyLoad() {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < kSkyFiles.size(); ++i) {
         const std::string name(kSkyFiles[i]);
-        if (!resources().read(name, bytes) || bytes.size() < kTableBytes) {
-            logError("sky: cannot read %s", name.c_str());
+        const EntryRead r = resources().fetch(name, bytes);
+        if (!r.read || bytes.size() < kTableBytes) {
+            // A longer file is taken: its first 256 bytes are the table.
+            DataFileFault wrong{name, r, r.read ? byteCount(bytes.size()) + ", fewer than 256" : std::string()};
+            if (fault)
+                *fault = std::move(wrong);
+            else
+                logError("sky: %s", wrong.account().c_str());
             return false;
         }
         std::copy_n(bytes.begin(), kTableBytes, read[i].begin());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "render/camera.h"
+#include "render/data_file.h"
 
 namespace mt::render {
 
@@ -24,9 +25,11 @@ struct SkyState {
 SkyState& skyState();
 
 // Reads "gradsky1.bin", "gradgrn1.bin" and "remap2.bin".."remap5.bin" from the
-// archives once; false (and the tables unchanged) when one is missing or
-// shorter than 256 bytes, logged as "sky: cannot read NAME".
-bool skyLoad();
+// archives once; false (and the tables unchanged) when one is missing,
+// cannot be read or is shorter than 256 bytes, logged as "sky: " and the
+// fault's account ("sky: remap4.bin in LIB03.LIB is damaged: 0 bytes, fewer
+// than 256"). With `fault` the line is not logged but handed back there.
+bool skyLoad(DataFileFault* fault = nullptr);
 // The tables; null before a successful skyLoad.
 const uint8_t* gradSkyTable();
 const uint8_t* gradGroundTable();

@@ -50,9 +50,11 @@ SpriteRegistry& registry() {
 // once, though the muzzle flashes and the impact texture read their files twice.
 std::vector<uint8_t> readFrame(const std::string& name, std::set<std::string>& named) {
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes)) return {};
+    const EntryRead r = resources().fetch(name, bytes);
+    if (!r.read) return {};
     if (!rleFrameValid(bytes)) {
-        if (named.insert(name).second) logWarn("sprites: %s is not a whole sprite frame; left out", name.c_str());
+        if (named.insert(name).second)
+            logWarn("sprites: %s; left out", r.damaged(name, "not a whole sprite frame").c_str());
         return {};
     }
     return bytes;

@@ -52,7 +52,8 @@ enum class SpriteTexture : int { Jungle = 0, Bush = 1, Grass = 2, Impact = 3 };
 // Installs the billboard drawer as the renderer's sprite callback (on every
 // call) and loads every set, the textures and the muzzle flashes once.
 // Missing files leave their images empty; a frame that does not hold its
-// rows is left out with a warning naming the file. Always true.
+// rows is left out with a warning naming the file and its archive. Always
+// true: a sprite left out only draws nothing.
 bool spritesLoad();
 // Empties the sets, textures and muzzle flashes; the drawer stays installed.
 void spritesFree();

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "fixtures/krlib_writer.h"
+#include "fixtures/xmi_writer.h"
 #include "sound_rig.h"
 
 namespace audio = mt::audio;
@@ -74,6 +76,34 @@ TEST(SoundMusic, WithoutTheTimbreLibraryMusicIsOffAndEffectsStillPlay) {
         EXPECT_EQ(snd().playSfx(1, 512, nullptr, 0, nullptr), 0);
         EXPECT_TRUE(audio::samplePlaying(1));
         EXPECT_EQ(snd().playSfx(2, 512, nullptr, 0, nullptr), -1);  // FM effects need the music
+    }
+}
+
+// A music file that is there but damaged is named with its archive and
+// what is wrong, not as one not found; the music loaded before stays.
+TEST(SoundMusic, ADamagedMusicFileIsNamedWithItsArchive) {
+    SoundRig rig;
+    rig.init();
+    ASSERT_TRUE(snd().loadMusic(0, 1));
+    fx::KrlibWriter damaged;
+    damaged.add("msc05.xmi", fx::iffChunk("FORM", {'A', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0}))
+        .addStored("msc03.xmi", 9, fx::firstMusicFile());
+    mt::KRLib lib;
+    ASSERT_TRUE(lib.parse("LIB04.LIB", damaged.bytes()));
+    mt::resources().add(std::move(lib));
+    const struct {
+        int number;  // loadMusic(number - 1, 0)
+        const char* log;
+    } cases[] = {
+        {5, "[warn] audio: msc05.xmi in LIB04.LIB is damaged: not XMIDI music (no \"XMID\" form)\n"},
+        {3, "[error] LIB04.LIB/msc03.xmi: unknown method 9\n[warn] audio: msc03.xmi in LIB04.LIB is damaged\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(snd().loadMusic(c.number - 1, 0));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(snd().musicFileNumber, 1);
     }
 }
 

@@ -476,6 +476,118 @@ TEST_F(MainLoopProgram, ContinuingToAMissionTheGameCannotPlayTellsItAndRecordsNo
     }
 }
 
+// The renderer's data (a model's ".pnt" file, a sky or remap table) that
+// cannot be read keeps every mission from starting: each road stops before
+// the mission loop with a line naming the file, its archive and what is
+// wrong, a mission number telling it on the screen first.
+TEST_F(MainLoopProgram, DamagedRendererDataStopsTheMissionOnEveryRoad) {
+    const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
+    const std::string mission = std::to_string(fx::SyntheticGame::kMission + 1);
+    const std::vector<uint8_t> cutPnt(9, 0);
+    const std::string cutPntFault = " in " + lib + " is damaged: 28 bytes at offset 0 lie beyond its end (9 bytes)";
+    const std::string quitAtOnce = "AltX@mission+0.5,y@mission+1";
+    const std::vector<DamagedRoad> cases = {
+        {"--play-mission, remap4.bin emptied",
+         "remap4.bin",
+         std::vector<uint8_t>{},
+         {"--play-mission", mission, "--keys", quitAtOnce},
+         "mission: remap4.bin in " + lib + " is damaged: 0 bytes, fewer than 256",
+         false},
+        {"--play-mission, a model's file cut",
+         "FX27926.pnt",
+         cutPnt,
+         {"--play-mission", mission, "--keys", quitAtOnce},
+         "mission: FX27926.pnt" + cutPntFault,
+         false},
+        {"--sim-mission, a model's file cut",
+         "PLANT82.pnt",
+         cutPnt,
+         {"--sim-mission", mission},
+         "mission: PLANT82.pnt" + cutPntFault,
+         false},
+        {"a mission number, a sky table missing",
+         "gradsky1.bin",
+         std::nullopt,
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         "mission: gradsky1.bin is missing",
+         true},
+    };
+    runDamagedRoads(cases);
+}
+
+// A campaign going on to a mission the renderer's data cannot draw is told
+// on leaving the intelligence screen, naming the file, its archive and what
+// is wrong, and goes back as from there (a continued one to the campaign
+// screen, a new one to recruiting): nothing is played, nothing of the
+// mission recorded, and the game does not end.
+TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRecordsNothing) {
+    const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
+    const std::string recruit =
+        "Enter@title+0.2,s@menu+0.5,n@recruit+0.5,s@recruit+1.0,N@recruit+1.6,a@recruit+2.0,m@recruit+2.4,"
+        "e@recruit+2.8,Enter@recruit+3.2,";
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<uint8_t> bytes;
+        std::string keys;
+        int mode;          // the flow's game mode
+        int firstStep;     // where the campaign goes back to
+        std::string line;  // the log's account
+    } cases[] = {
+        {"continued, remap4.bin emptied", "remap4.bin", {},
+         "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@intel+3,AltX@campaign+1.5", 1, 1,
+         "remap4.bin in " + lib + " is damaged: 0 bytes, fewer than 256"},
+        {"a new campaign, a model's file cut", "PLANT82.pnt", std::vector<uint8_t>(20, 0),
+         recruit + "n@intel+1,Enter@intel+3,AltX@recruit+1.5", 2, 0,
+         "PLANT82.pnt in " + lib + " is damaged: 28 bytes at offset 0 lie beyond its end (20 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::SyntheticGame damaged;
+        fx::CampaignFixture onMission1 = fx::campaignFixture(0, 18);
+        onMission1.campaign = 0;
+        onMission1.mission = uint8_t(fx::SyntheticGame::kMission);
+        damaged.files()["c0.cmp"] = fx::campaignFile(onMission1);
+        ASSERT_TRUE(damaged.archive(fx::SyntheticGame::kRenderArchive).remove(c.file));
+        damaged.archive(fx::SyntheticGame::kRenderArchive).add(c.file, c.bytes);
+        damaged.writeTo(cwd.path() / "Game");
+        const auto saves = [&] {
+            std::vector<std::vector<uint8_t>> bytes;
+            for (const char* name : {"c0.cmp", "c8.cmp", "s.cnf"})
+                bytes.push_back(fx::readAll(cwd.path() / "Game" / name));
+            return bytes;
+        };
+        const auto before = saves();
+
+        const fx::ProgramRun r = run({"--main-loop", "--keys", c.keys});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("[error] mission: " + c.line + "\n"), std::string::npos) << r.err;
+        const std::string stem = fx::missionStem(fx::SyntheticGame::kMission);
+        EXPECT_NE(r.err.find("[error] main loop: mission 1 (" + stem + ") did not start\n"), std::string::npos)
+            << r.err;
+        const std::string mode = " (mode " + std::to_string(c.mode);
+        const std::string first = "step " + std::to_string(c.firstStep) + mode;
+        const size_t intel = r.out.find("step 2" + mode);
+        ASSERT_NE(intel, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(first, intel), std::string::npos) << "back to step " << c.firstStep << "\n" << r.out;
+        EXPECT_EQ(r.out.find("step 3" + mode), std::string::npos) << "no briefing, no team built\n" << r.out;
+        EXPECT_EQ(r.out.find("mission loop"), std::string::npos) << r.out;
+        const auto after = saves();
+        EXPECT_EQ(after[0], before[0]) << "c0.cmp";
+        if (c.mode == 1) {
+            EXPECT_EQ(after[2], before[2]) << "s.cnf";
+            // Leaving the campaign screen keeps the slot's campaign as the
+            // autosave, as it was loaded: no mission in it.
+            mt::game::CampaignHeader slot, autosave;
+            std::vector<mt::game::RosterEntry> slotSoldiers, autosaveSoldiers;
+            ASSERT_TRUE(mt::game::parseCampaign(before[0].data(), before[0].size(), slot, slotSoldiers));
+            ASSERT_TRUE(mt::game::parseCampaign(after[1].data(), after[1].size(), autosave, autosaveSoldiers));
+            autosave.slot = slot.slot;
+            EXPECT_TRUE(autosave == slot);
+        }
+    }
+}
+
 TEST_F(MainLoopProgram, ShotsOfLogoTitleAndMenu) {
     // The logo, whatever is pressed.
     auto logo = shotAt(3.0, {"--main-loop", "--keys", "Enter@0.5,Esc@1"});

@@ -160,17 +160,17 @@ TEST(ModelTable, LoadFailuresAreReportedAndLeaveNoTable) {
         std::function<void(test::ModelWorld&)> damage;
         const char* message;
     } cases[] = {
-        {"missing .pnt", [](test::ModelWorld& w) { w.pnt.erase("B.pnt"); }, "[error] models: cannot read B.pnt\n"},
+        {"missing .pnt", [](test::ModelWorld& w) { w.pnt.erase("B.pnt"); }, "[error] models: B.pnt is missing\n"},
         {"short .pnt", [](test::ModelWorld& w) { w.pnt["B.pnt"].resize(27); },
-         "[error] models: cannot read B.pnt: 28 bytes at offset 0 lie beyond its end (27 bytes)\n"},
+         "[error] models: B.pnt is damaged: 28 bytes at offset 0 lie beyond its end (27 bytes)\n"},
         {"no vertex offset", [](test::ModelWorld& w) { w.pnt["B.pnt"][4] = w.pnt["B.pnt"][5] = 0; },
-         "[error] models: cannot read B.pnt: LOD 0 has no vertex data (the vertex offset at offset 4 is 0)\n"},
+         "[error] models: B.pnt is damaged: LOD 0 has no vertex data (the vertex offset at offset 4 is 0)\n"},
         {"no parent offset", [](test::ModelWorld& w) { w.pnt["B.pnt"][10] = w.pnt["B.pnt"][11] = 0; },
-         "[error] models: cannot read B.pnt: LOD 0 has no vertex data (the parent offset at offset 10 is 0)\n"},
+         "[error] models: B.pnt is damaged: LOD 0 has no vertex data (the parent offset at offset 10 is 0)\n"},
         {"vertex data past the end", [](test::ModelWorld& w) { w.pnt["B.pnt"].resize(28 + 3 * 6 - 1); },
-         "[error] models: cannot read B.pnt: 18 bytes at offset 28 lie beyond its end (45 bytes)\n"},
+         "[error] models: B.pnt is damaged: 18 bytes at offset 28 lie beyond its end (45 bytes)\n"},
         {"parent data past the end", [](test::ModelWorld& w) { w.pnt["B.pnt"][10] = 0xFF; },
-         "[error] models: cannot read B.pnt: 3 bytes at offset 255 lie beyond its end (49 bytes)\n"},
+         "[error] models: B.pnt is damaged: 3 bytes at offset 255 lie beyond its end (49 bytes)\n"},
     };
     for (const Case& c : cases) {
         test::ModelWorld w;
@@ -197,7 +197,7 @@ TEST(ModelTable, VertexLimitIs128) {
         EXPECT_EQ(w.load(), verts == 128);
         const std::string err = testing::internal::GetCapturedStderr();
         if (verts == 129) {
-            EXPECT_EQ(err, "[error] models: BIG has 129 vertices\n");
+            EXPECT_EQ(err, "[error] models: mt.exe is damaged: model BIG has 129 vertices\n");
         } else {
             EXPECT_EQ(r::lodModelAt(r::modelByIndex(0)->lod[0])->verts.size(), 128u);
         }
@@ -229,7 +229,7 @@ TEST(ModelTable, ModelsLoadNeedsTheTablesAndTheImage) {
     mt::exe() = mt::ExeImage{};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(r::modelsLoad());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] models: mt.exe not loaded\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] models: mt.exe is missing\n");
     EXPECT_FALSE(r::modelsLoaded());
 }
 

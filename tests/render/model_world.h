@@ -37,12 +37,7 @@ struct ModelWorld {
     bool load() {
         exe.install();
         return mt::render::modelsLoadFrom(mt::exe().dgTable(0, 65536), mt::exe().table(0x514B, 0, 768),
-                                          [this](const std::string& name, std::vector<uint8_t>& out) {
-                                              auto it = pnt.find(name);
-                                              if (it == pnt.end()) return false;
-                                              out = it->second;
-                                              return true;
-                                          });
+                                          fx::pntReader(pnt));
     }
 };
 

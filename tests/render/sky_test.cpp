@@ -32,7 +32,7 @@ TEST_F(SkyTest, LoadNeedsAllSixFiles) {
     install({"remap4.bin"});
     testing::internal::CaptureStderr();
     EXPECT_FALSE(r::skyLoad());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] sky: cannot read remap4.bin\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] sky: remap4.bin is missing\n");
     EXPECT_EQ(r::gradSkyTable(), nullptr);
     EXPECT_EQ(r::gradGroundTable(), nullptr);
     EXPECT_EQ(r::remapTable(0), nullptr);
@@ -45,7 +45,8 @@ TEST_F(SkyTest, LoadNeedsAllSixFiles) {
     fx::installArchive("SKY.LIB", shortFile);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(r::skyLoad());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] sky: cannot read gradgrn1.bin\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] sky: gradgrn1.bin in SKY.LIB is damaged: 255 bytes, fewer than 256\n");
 
     install();
     EXPECT_TRUE(r::skyLoad());

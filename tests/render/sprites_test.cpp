@@ -137,9 +137,9 @@ TEST_F(SpritesTest, DamagedFramesCountAsMissing) {
     testing::internal::CaptureStderr();
     r::spritesLoad();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[warn] sprites: grass.rle is not a whole sprite frame; left out\n"
-              "[warn] sprites: fxmuf1r5.rle is not a whole sprite frame; left out\n"
-              "[warn] sprites: csf2r3.rle is not a whole sprite frame; left out\n");
+              "[warn] sprites: grass.rle in SPRITES.LIB is damaged: not a whole sprite frame; left out\n"
+              "[warn] sprites: fxmuf1r5.rle in SPRITES.LIB is damaged: not a whole sprite frame; left out\n"
+              "[warn] sprites: csf2r3.rle in SPRITES.LIB is damaged: not a whole sprite frame; left out\n");
     EXPECT_EQ(r::spriteFrame("cs", 1, 2), nullptr);
     EXPECT_NE(r::spriteFrame("cs", 1, 1), nullptr);
     EXPECT_EQ(r::spriteFrame("fxmu", 0, 4), nullptr);

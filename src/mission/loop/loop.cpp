@@ -25,7 +25,6 @@
 #include "mission/world/geo.h"
 #include "mission/world/movement.h"
 #include "mission/world/state.h"
-#include "platform/base/error.h"
 #include "platform/base/log.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/palette_fade.h"
@@ -152,9 +151,15 @@ class LoopExitGuard {
     bool armed_ = true;
 };
 
-// Set-up steps 1 to 7 of a run; false when the simulation did not start.
+// Set-up steps 1 to 7 of a run; false when the mission did not start.
+// Renderer data that cannot be loaded is told as a damaged mission file
+// is: the mission does not start, and its caller goes back or stops, where
+// ending the program would end the game at every mission's start.
 bool startMission() {
-    if (!loop::viewEnsureRenderer()) fatal("mission: renderer data missing");
+    if (const auto fault = loop::viewRendererFault()) {
+        logError("mission: %s", fault->account().c_str());
+        return false;
+    }
     installSimulationHooks();
     installHooks();
     logInfo("mission loop: start (t=%.1fs)", sys().timer.seconds());

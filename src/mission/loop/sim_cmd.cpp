@@ -32,6 +32,7 @@
 #include "platform/base/log.h"
 #include "platform/base/write_target.h"
 #include "platform/rng.h"
+#include "render/model.h"
 
 namespace mt::game::mission::simlog {
 
@@ -354,6 +355,12 @@ int simulate(const RunOptions& o) {
     loadGameData();
     resetMission();
     if (!msnLoad(o.mission)) return 1;
+    // The world is built of the models: a model's file missing or damaged
+    // stops the run as a mission file does, naming it.
+    if (mt::render::DataFileFault fault; !mt::render::modelsLoad(&fault)) {
+        logError("mission: %s", fault.account().c_str());
+        return 1;
+    }
     buildTestSquad(setup);
     resetRun(state().extended);
     installObservers();

@@ -3,9 +3,11 @@
 // and the renderer: which camera each view mode uses, where it stands each
 // frame, the frame drawing, the renderer's callbacks and per-frame context,
 // the vegetation hooks and the HUD reset at mission start.
+#include <optional>
 #include <string>
 
 #include "mission/loop/loop_state.h"
+#include "render/data_file.h"
 
 namespace mt::game::mission::loop {
 
@@ -27,6 +29,13 @@ void viewUpdateCamera(int mode);
 
 // Frame drawing and render glue.
 void viewRenderFrame();
+// Loads the renderer's models, sky tables and sprites once. The file that
+// keeps a mission from being drawn (a model's ".pnt" file, a sky or remap
+// table, missing or damaged), or nullopt once they are loaded; a sprite
+// missing or damaged only draws nothing.
+std::optional<mt::render::DataFileFault> viewRendererFault();
+// The same for the screens that draw the mission's world, the fault logged
+// by the loader; false when it is there.
 bool viewEnsureRenderer();
 void viewInstallRenderHooks();
 void viewUpdateRenderContext();

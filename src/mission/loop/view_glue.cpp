@@ -49,6 +49,13 @@ ViewGlue& viewGlue() {
     return state;
 }
 
+std::optional<mt::render::DataFileFault> viewRendererFault() {
+    mt::render::DataFileFault fault;
+    if (!mt::render::modelsLoad(&fault) || !mt::render::skyLoad(&fault)) return fault;
+    mt::render::spritesLoad();
+    return std::nullopt;
+}
+
 bool viewEnsureRenderer() {
     if (!mt::render::modelsLoad()) return false;
     if (!mt::render::skyLoad()) return false;

@@ -90,10 +90,12 @@ bool decodeMask(std::span<const uint8_t> bytes, int w, int h, Mask& out) {
 
 bool loadMask(std::string_view name, int w, int h, Mask& out) {
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes)) return false;
+    const EntryRead r = resources().fetch(name, bytes);
+    if (!r.read) return false;
     if (!decodeMask(bytes, w, h, out)) {
-        logWarn("mask %.*s: %s, too short for %d x %d", int(name.size()), name.data(), byteCount(bytes.size()).c_str(),
-                w, h);
+        logWarn("mask %s", r.damaged(name, byteCount(bytes.size()) + ", too short for " + std::to_string(w) + " x " +
+                                               std::to_string(h))
+                               .c_str());
         return false;
     }
     return true;

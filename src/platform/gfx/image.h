@@ -40,7 +40,9 @@ bool loadPicture(std::string_view name, Image& out);
 // A mask resource is the bare bits; the caller gives its size. False (mask
 // unchanged) when fewer than h * ((w + 7) / 8) bytes are there.
 bool decodeMask(std::span<const uint8_t> bytes, int w, int h, Mask& out);
-// Missing entries fail silently (callers probe); a short entry logs a warning.
+// Missing entries fail silently (callers probe); a short entry logs a
+// warning naming its archive ("mask WAIT.MSK in LIB03.LIB is damaged: 9
+// bytes, too short for 16 x 16").
 bool loadMask(std::string_view name, int w, int h, Mask& out);
 
 // Opaque copy into a plain 320 x 200 buffer with a 320-byte stride, clipped

@@ -45,7 +45,7 @@ class InProcessGame {
         mt::game::campaign::tablesReset();
         EXPECT_TRUE(mt::render::modelsLoadFrom(
             mt::exe().dgTable(0, 65536), mt::exe().table(kModelTableSegment, 0, 768),
-            [](const std::string& name, std::vector<uint8_t>& out) { return mt::resources().read(name, out); }));
+            [](const std::string& name, std::vector<uint8_t>& out) { return mt::resources().fetch(name, out); }));
         mt::engine::rng().init();
         mt::engine::sound().init();
     }

@@ -48,7 +48,7 @@ TEST_F(WorldLayer, ModelsThatCannotBeLoadedStopTheProgram) {
     mt::resources().clear();
     fx::ScopedExe scoped(exe);
     ASSERT_FALSE(mt::render::modelsLoadFrom(mt::exe().dgTable(0, 65536), mt::exe().table(0x514B, 0, 768),
-                                            [](const std::string&, std::vector<uint8_t>&) { return false; }));
+                                            [](const std::string&, std::vector<uint8_t>&) { return mt::EntryRead{}; }));
     EXPECT_EQ(m::model(0), nullptr) << "offset 0 needs no models";
     EXPECT_EQ(test::fatalOf([] { m::modelEntry(3); }), "mission: models could not be loaded");
     EXPECT_EQ(test::fatalOf([] { m::worldBegin(); }), "mission: models could not be loaded");

@@ -117,7 +117,8 @@ TEST_F(ImageLoaders, Masks) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing mask is a quiet probe";
     testing::internal::CaptureStderr();
     EXPECT_FALSE(mt::loadMask("CURSOR.MSK", 16, 2, m));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] mask CURSOR.MSK: 2 bytes, too short for 16 x 2\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[warn] mask CURSOR.MSK in RES.LIB is damaged: 2 bytes, too short for 16 x 2\n");
     EXPECT_EQ(m.width, 8);
 }
 
