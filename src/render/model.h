@@ -82,6 +82,12 @@ using PntReader = std::function<EntryRead(const std::string& name, std::vector<u
 bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_t> table, const PntReader& readPnt,
                     DataFileFault* fault = nullptr);
 
+// The models a model table holds: its records up to the first whose
+// header offset is 0. The second form reads mt.exe's table, without
+// loading the models (a mission's world is checked before any is drawn).
+size_t modelTableLength(std::span<const uint8_t> table);
+size_t modelTableLength();
+
 // The DS image (65536 bytes), null before the first load.
 uint8_t* dsImage();
 // The word at seg:off of the executable, read from the DS image where it covers the address.

@@ -106,9 +106,7 @@ bool loadLod(ModelStore& st, const DsView& ds, ModelInfo& info, int slot, const 
 
 bool buildModels(ModelStore& st, std::span<const uint8_t> table, const PntReader& readPnt, DataFileFault& fault) {
     DsView ds(st.ds.data());
-    const size_t records = std::min<size_t>(table.size() / 6, kMaxModels);
-    size_t n = 0;
-    while (n < records && loadLE16(&table[6 * n]) != 0) ++n;
+    const size_t n = modelTableLength(table);
 
     // Sized once: descriptors and names are pointed at from now on.
     st.infos.resize(n);
@@ -192,6 +190,15 @@ bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_
     logInfo("models: %d models loaded", int(st.entries.size()));
     return true;
 }
+
+size_t modelTableLength(std::span<const uint8_t> table) {
+    const size_t records = std::min<size_t>(table.size() / 6, kMaxModels);
+    size_t n = 0;
+    while (n < records && loadLE16(&table[6 * n]) != 0) ++n;
+    return n;
+}
+
+size_t modelTableLength() { return modelTableLength(exe().table(kModelTableSeg, 0, 6 * kMaxModels)); }
 
 bool modelsLoad(DataFileFault* fault) {
     if (modelStore().loaded) return true;

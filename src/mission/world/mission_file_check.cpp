@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/exeimage.h"
 #include "render/model.h"
 #include "render/world_file.h"
 
@@ -74,22 +73,12 @@ std::string targetStructureFault(const MciFile& mci, size_t objects) {
     return {};
 }
 
-// The length of the executable's model table as the renderer reads it:
-// records up to the first whose header offset is 0. Read here without
-// loading the models, as the front end checks a mission before any is drawn.
-size_t modelTableLength() {
-    const auto table = exe().table(render::kModelTableSeg, 0, 6 * size_t(render::kMaxModels));
-    size_t n = 0;
-    while (6 * n + 1 < table.size() && (table[6 * n] | table[6 * n + 1]) != 0) ++n;
-    return n;
-}
-
 // What a world file's objects hold that the game does not have: a model
 // past the model table (the original made it an object of no model, which
 // may be the one an objective names), or a position on no map (its world
 // units, 256 times it, would leave 32 bits and wrap to another place).
 std::string worldRecordFault(std::span<const render::WorldRecord> records) {
-    const size_t models = modelTableLength();
+    const size_t models = render::modelTableLength();
     for (size_t i = 0; i < records.size(); ++i) {
         const render::WorldRecord& r = records[i];
         const std::string object = "object " + std::to_string(i + 1);
