@@ -104,6 +104,25 @@ class MainLoopProgram : public testing::Test {
     std::string program;
 };
 
+// The autosave written on leaving the campaign screen holds the slot's
+// campaign as it was loaded: no mission in it, and (`soldiers`) each
+// soldier as he was but for his team flags.
+void expectAutosaveIsTheSlotAsLoaded(const std::vector<uint8_t>& slotFile, const std::vector<uint8_t>& autosaveFile,
+                                     bool soldiers) {
+    mt::game::CampaignHeader slot, autosave;
+    std::vector<mt::game::RosterEntry> slotSoldiers, autosaveSoldiers;
+    ASSERT_TRUE(mt::game::parseCampaign(slotFile.data(), slotFile.size(), slot, slotSoldiers));
+    ASSERT_TRUE(mt::game::parseCampaign(autosaveFile.data(), autosaveFile.size(), autosave, autosaveSoldiers));
+    autosave.slot = slot.slot;
+    EXPECT_TRUE(autosave == slot);
+    if (!soldiers) return;
+    ASSERT_EQ(autosaveSoldiers.size(), slotSoldiers.size());
+    for (size_t i = 0; i < slotSoldiers.size(); ++i) {
+        autosaveSoldiers[i].flags = slotSoldiers[i].flags;
+        EXPECT_TRUE(autosaveSoldiers[i] == slotSoldiers[i]) << "soldier " << i;
+    }
+}
+
 // Picture n drawn at the top-left corner of the shot.
 bool showsPicture(const fx::IndexedBmp& b, int n) {
     for (int y = 0; y < fx::pictureHeight(n); ++y)
@@ -462,18 +481,8 @@ TEST_F(MainLoopProgram, ContinuingToAMissionTheGameCannotPlayTellsItAndRecordsNo
     EXPECT_EQ(after[0], before[0]) << "c0.cmp";
     EXPECT_EQ(after[2], before[2]) << "s.cnf";
     // Leaving the campaign screen keeps the slot's campaign as the autosave
-    // (its soldiers out of the team): as it was loaded, no mission in it.
-    mt::game::CampaignHeader slot, autosave;
-    std::vector<mt::game::RosterEntry> slotSoldiers, autosaveSoldiers;
-    ASSERT_TRUE(mt::game::parseCampaign(before[0].data(), before[0].size(), slot, slotSoldiers));
-    ASSERT_TRUE(mt::game::parseCampaign(after[1].data(), after[1].size(), autosave, autosaveSoldiers));
-    autosave.slot = slot.slot;
-    EXPECT_TRUE(autosave == slot);
-    ASSERT_EQ(autosaveSoldiers.size(), slotSoldiers.size());
-    for (size_t i = 0; i < slotSoldiers.size(); ++i) {
-        autosaveSoldiers[i].flags = slotSoldiers[i].flags;
-        EXPECT_TRUE(autosaveSoldiers[i] == slotSoldiers[i]) << "soldier " << i;
-    }
+    // (its soldiers out of the team).
+    expectAutosaveIsTheSlotAsLoaded(before[0], after[1], true);
 }
 
 // The renderer's data (a model's ".pnt" file, a sky or remap table) that
@@ -576,14 +585,7 @@ TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRec
         EXPECT_EQ(after[0], before[0]) << "c0.cmp";
         if (c.mode == 1) {
             EXPECT_EQ(after[2], before[2]) << "s.cnf";
-            // Leaving the campaign screen keeps the slot's campaign as the
-            // autosave, as it was loaded: no mission in it.
-            mt::game::CampaignHeader slot, autosave;
-            std::vector<mt::game::RosterEntry> slotSoldiers, autosaveSoldiers;
-            ASSERT_TRUE(mt::game::parseCampaign(before[0].data(), before[0].size(), slot, slotSoldiers));
-            ASSERT_TRUE(mt::game::parseCampaign(after[1].data(), after[1].size(), autosave, autosaveSoldiers));
-            autosave.slot = slot.slot;
-            EXPECT_TRUE(autosave == slot);
+            expectAutosaveIsTheSlotAsLoaded(before[0], after[1], false);
         }
     }
 }

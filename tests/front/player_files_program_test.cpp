@@ -99,10 +99,11 @@ TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCould
             EXPECT_EQ(fx::readAll(k.to), savedValues());
             EXPECT_EQ(r.err.find("could not save"), std::string::npos) << r.err;
         } else {
-            EXPECT_EQ(r.err, "[error] could not read mt1.dfr: the file cannot be read (" +
+            EXPECT_EQ(r.err, "[error] could not read mt1.dfr in the save folder: the file cannot be read (" +
                                  (saves() / "mt1.dfr").string() +
                                  ": the file is a link another user made); the difficulty keeps its values, and no "
-                                 "save writes over it\n[error] could not save mt1.dfr: the file could not be read\n");
+                                 "save writes over it\n[error] could not save mt1.dfr in the save folder: the file "
+                                 "could not be read\n");
         }
     }
 
