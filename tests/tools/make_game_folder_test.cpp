@@ -285,9 +285,9 @@ TEST(MakeGameFolderProgram, RunAsRootInAPlayersFolderFollowsNoLinkOfTheirsAndLea
         {"the player's empty folder", "P/Game", nullptr, nullptr, false, nullptr, "P/Game"},
         {"new folders in the player's folder", "P/new/Game", nullptr, nullptr, false, nullptr, "P/new/Game"},
         {"the player's link to an empty folder of root's", "P/Game", "P/Game", "R/empty", true,
-         " is a link another user made", nullptr},
+         " cannot be reached: the folder P/Game is a link another user made", nullptr},
         {"a folder under the player's link to root's folder", "P/plink/Game", "P/plink", "R", true,
-         " is reached through plink, a link another user made", nullptr},
+         " cannot be reached: the folder P/plink is a link another user made", nullptr},
         {"the player's link to the player's folder", "P/Game", "P/Game", "P/real", true, nullptr, "P/real"},
         {"root's link to the player's folder", "P/Game", "P/Game", "P/real", false, nullptr, "P/real"},
     };
