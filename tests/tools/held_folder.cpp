@@ -72,8 +72,10 @@ FolderLook findFolder(const std::string& path, bool make) {
         look.missing = true;
     } else if (!words.empty()) {
         look.why = "cannot be reached: " + words;
-    } else if (err == ENOTDIR && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        look.why = "is not a folder";
+    } else if (err == ENOTDIR) {
+        look.why = ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
+                       ? "is not a folder"
+                       : "is reached through a name that is not a folder";
     } else {
         look.why = std::string(make ? "cannot be made: " : "cannot be looked at: ") + std::strerror(err);
     }

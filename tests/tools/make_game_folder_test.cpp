@@ -175,6 +175,12 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         {"a link whose target is gone",
          [&](const fs::path& f) { fs::create_directory_symlink(cwd.path() / "gone", f); }, 1, "",
          " is a link whose target is gone" + refusal, false},
+        {"a link to a name under a file",
+         [&](const fs::path& f) {
+             fx::writeFile(cwd.path() / "afile", bytesOf("a file"));
+             fs::create_directory_symlink(cwd.path() / "afile" / "Game", f);
+         },
+         1, "", " is reached through a name that is not a folder" + refusal, false},
         {"a folder the tool wrote, played since", playedIn, 0, " was written before: left as it is, with its saves", "",
          false},
         {"a folder the tool began", begunIn(4096, "mt.exe"), 0, " written", "", true},
