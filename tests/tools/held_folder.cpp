@@ -4,59 +4,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <deque>
 #include <stdexcept>
 
 #include "platform/base/log.h"
+#include "platform/base/write_target.h"
 
 namespace zvtool {
 namespace {
 
-// As many links as the system follows in one path.
-constexpr int kMostLinks = 40;
-
-struct PathName {
-    std::string text;
-    bool fromLink = false;  // brought by a link's text, not by the path the user gave
-    std::string link;       // then the link's own name
-};
-
-// Puts the names of `path` (the text of the link `link`, when there is one)
-// before the ones still to walk.
-void putFirst(std::deque<PathName>& rest, const std::string& path, const std::string* link) {
-    std::vector<PathName> names;
-    for (size_t at = 0; at < path.size();) {
-        size_t end = path.find('/', at);
-        if (end == std::string::npos) end = path.size();
-        if (end > at && path.compare(at, end - at, ".") != 0)
-            names.push_back({path.substr(at, end - at), link != nullptr, link ? *link : ""});
-        at = end + 1;
-    }
-    rest.insert(rest.begin(), names.begin(), names.end());
-}
-
-// A link is followed where the tool could have written anyway: it is root's
-// (root could write there), the running user's, or the owner's of what it
-// names. A link of another user's to a folder of root's is the one to stop.
-bool mayFollow(int dir, const char* name, const struct stat& link) {
-    if (link.st_uid == 0 || link.st_uid == ::geteuid()) return true;
-    struct stat end {};
-    return ::fstatat(dir, name, &end, 0) == 0 && end.st_uid == link.st_uid;
-}
-
-// What the tool makes in another user's folder is theirs, as the folder is.
-void giveToOwnerOf(int dir, int fd, const char* name) {
+// A file the tool makes in another user's folder is theirs, as the folder is.
+void giveToOwnerOf(int dir, int fd) {
     struct stat folder {};
     if (::fstat(dir, &folder) != 0 || folder.st_uid == ::geteuid()) return;
     // As the program's writer: not worth failing for where the system does not let the tool give it.
-    if (fd >= 0)
-        (void)!::fchown(fd, folder.st_uid, folder.st_gid);
-    else
-        (void)!::fchownat(dir, name, folder.st_uid, folder.st_gid, AT_SYMLINK_NOFOLLOW);
+    (void)!::fchown(fd, folder.st_uid, folder.st_gid);
 }
 
 std::string shown(const std::filesystem::path& folder, const std::string& name) {
@@ -80,75 +43,42 @@ HeldFolder::~HeldFolder() {
 
 FolderLook findFolder(const std::string& path, bool make) {
     FolderLook look;
-    const auto refuse = [&](std::string why) {
-        look.folder = HeldFolder();
-        look.why = std::move(why);
-        return std::move(look);
-    };
-    HeldFolder at(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!at.held()) return refuse(std::string("cannot be looked at: ") + std::strerror(errno));
-    // Why a name above the folder stops the walk.
-    const auto through = [](const std::string& name, const char* what) {
-        return "is reached through " + mt::escapeForLog(name) + ", " + what;
-    };
-    std::deque<PathName> rest;
-    putFirst(rest, path, nullptr);
-    int links = 0;
-    while (!rest.empty()) {
-        const PathName name = rest.front();
-        rest.pop_front();
-        const char* text = name.text.c_str();
-        // The folder the user named, or the end of a link met there.
-        const bool last = std::none_of(rest.begin(), rest.end(), [](const PathName& n) { return !n.fromLink; });
-        const int next = ::openat(at.fd(), text, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next >= 0) {
-            at = HeldFolder(next);
-            continue;
-        }
-        const int openErr = errno;
-        struct stat st {};
-        if (::fstatat(at.fd(), text, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return refuse(std::string("cannot be looked at: ") + std::strerror(errno));
-            if (name.fromLink)
-                return refuse(last ? "is a link whose target is gone"
-                                   : through(name.link, "a link whose target is gone"));
-            if (!make) {
-                look.missing = true;
-                look.folder = HeldFolder();
-                return look;
-            }
-            if (::mkdirat(at.fd(), text, 0777) != 0) {
-                if (errno != EEXIST) return refuse(std::string("cannot be made: ") + std::strerror(errno));
-                if (rest.empty()) return refuse("was made by someone else while the tool looked at it");
-                rest.push_front(name);  // made by another meanwhile: looked at as found
-                continue;
-            }
-            giveToOwnerOf(at.fd(), -1, text);
-            const int made = ::openat(at.fd(), text, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (made < 0) return refuse(std::string("cannot be made: ") + std::strerror(errno));
-            at = HeldFolder(made);
-            continue;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            if (!mayFollow(at.fd(), text, st))
-                return refuse(last ? "is a link another user made" : through(name.text, "a link another user made"));
-            char target[PATH_MAX];
-            const ssize_t n = ::readlinkat(at.fd(), text, target, sizeof target);
-            if (n < 0 || size_t(n) >= sizeof target)
-                return refuse(std::string("cannot be looked at: ") + std::strerror(n < 0 ? errno : ENAMETOOLONG));
-            if (++links > kMostLinks) return refuse(std::string("cannot be looked at: ") + std::strerror(ELOOP));
-            const std::string linkText(target, size_t(n));
-            if (linkText.starts_with('/')) {
-                at = HeldFolder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                if (!at.held()) return refuse(std::string("cannot be looked at: ") + std::strerror(errno));
-            }
-            putFirst(rest, linkText, &name.text);
-            continue;
-        }
-        if (!S_ISDIR(st.st_mode)) return refuse(last ? "is not a folder" : through(name.text, "which is not a folder"));
-        return refuse(std::string("cannot be looked at: ") + std::strerror(openErr));
+    mt::WriteTarget target;
+    const bool found = mt::findFolder(path.c_str(), make, target);
+    const int err = target.err;
+    if (found) {
+        look.folder = HeldFolder(target.folder);
+        target.folder = -1;
     }
-    look.folder = std::move(at);
+    std::string words = target.words ? mt::escapeForLog(target.words) : "";
+    mt::closeWriteTarget(target);
+    if (found) {
+        if (!make) return look;
+        // The folder must be new: one that appeared under its name in the
+        // meantime is the tool's only when nothing is in it yet.
+        std::string why;
+        const std::optional<std::vector<std::string>> names = namesIn(look.folder, why);
+        if (names && names->empty()) return look;
+        look.folder = HeldFolder();
+        look.why = names ? "was made by someone else while the tool looked at it" : "cannot be read: " + why;
+        return look;
+    }
+    // Only for the words: which name stopped the walk is not told by it.
+    struct stat st {};
+    if (err == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link's maker chose where it lands: its missing end is not made.
+        look.why = "is a link whose target is gone";
+    } else if (err == ENOENT && !make) {
+        look.missing = true;
+    } else if (!words.empty()) {
+        look.why = "cannot be reached: " + words;
+    } else if (err == ENOTDIR) {
+        look.why = ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
+                       ? "is not a folder"
+                       : "is reached through a name that is not a folder";
+    } else {
+        look.why = std::string(make ? "cannot be made: " : "cannot be looked at: ") + std::strerror(err);
+    }
     return look;
 }
 
@@ -222,7 +152,7 @@ void writeWhole(const HeldFolder& folder, const std::string& name, const std::st
             errno == EEXIST ? "something the tool did not make stands under its name" : std::strerror(errno);
         throw std::runtime_error("cannot write " + shown(shownIn, part) + ": " + why);
     }
-    giveToOwnerOf(folder.fd(), fd, nullptr);
+    giveToOwnerOf(folder.fd(), fd);
     int err = 0;
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

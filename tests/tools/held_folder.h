@@ -6,12 +6,13 @@
 // sudo), a link the player puts on the way, or under the name of a file
 // still to come, would otherwise send root's write into root's own files.
 //
-// A link on the folder's path is followed only where the tool could have
-// written anyway: the link is root's or the running user's, or belongs to
-// the owner of what it names. What the tool makes (the folder and the
-// folders above it that are missing, each file) is given to the owner and
-// group of the folder it is made in, as the program's own writer does: the
-// player's later saves into the folder are not refused as another user's.
+// The folder's path is walked as the program walks the paths it writes
+// (platform/base/write_target.h), under the same rule on links: a link is
+// followed only where the tool could have written anyway. What the tool
+// makes (the folder and the folders above it that are missing, each file)
+// is given to the owner and group of the folder it is made in, as the
+// program's own writer does: the player's later saves into the folder are
+// not refused as another user's.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -49,9 +50,9 @@ struct FolderLook {
 
 // Finds the folder `path` names, from the root folder or the working
 // folder. When `make`, the missing names are made as folders, and the last
-// one must be made by this call (a folder that appears under its name in
-// the meantime is refused). A name that a link's text brings and that is
-// missing is never made: the link's maker chose where it lands.
+// one must be new: a folder that appears under its name in the meantime is
+// refused unless it is empty. A path whose last name is a link whose target
+// is gone is refused, never made: the link's maker chose where it lands.
 FolderLook findFolder(const std::string& path, bool make);
 
 // The names in the held folder, without "." and ".."; nullopt with `why`

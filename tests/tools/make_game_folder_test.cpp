@@ -175,6 +175,12 @@ TEST(MakeGameFolderProgram, WritesOnlyANewOrEmptyFolderOrOneItBegan) {
         {"a link whose target is gone",
          [&](const fs::path& f) { fs::create_directory_symlink(cwd.path() / "gone", f); }, 1, "",
          " is a link whose target is gone" + refusal, false},
+        {"a link to a name under a file",
+         [&](const fs::path& f) {
+             fx::writeFile(cwd.path() / "afile", bytesOf("a file"));
+             fs::create_directory_symlink(cwd.path() / "afile" / "Game", f);
+         },
+         1, "", " is reached through a name that is not a folder" + refusal, false},
         {"a folder the tool wrote, played since", playedIn, 0, " was written before: left as it is, with its saves", "",
          false},
         {"a folder the tool began", begunIn(4096, "mt.exe"), 0, " written", "", true},
@@ -285,9 +291,9 @@ TEST(MakeGameFolderProgram, RunAsRootInAPlayersFolderFollowsNoLinkOfTheirsAndLea
         {"the player's empty folder", "P/Game", nullptr, nullptr, false, nullptr, "P/Game"},
         {"new folders in the player's folder", "P/new/Game", nullptr, nullptr, false, nullptr, "P/new/Game"},
         {"the player's link to an empty folder of root's", "P/Game", "P/Game", "R/empty", true,
-         " is a link another user made", nullptr},
+         " cannot be reached: the folder P/Game is a link another user made", nullptr},
         {"a folder under the player's link to root's folder", "P/plink/Game", "P/plink", "R", true,
-         " is reached through plink, a link another user made", nullptr},
+         " cannot be reached: the folder P/plink is a link another user made", nullptr},
         {"the player's link to the player's folder", "P/Game", "P/Game", "P/real", true, nullptr, "P/real"},
         {"root's link to the player's folder", "P/Game", "P/Game", "P/real", false, nullptr, "P/real"},
     };
