@@ -28,6 +28,7 @@
 #include "platform/files/krlib.h"
 #include "platform/gfx/gfx.h"
 #include "platform/rng.h"
+#include "platform/ticker.h"
 #include "render/model_store.h"
 #include "render/sky.h"
 
@@ -42,6 +43,11 @@ class FrontHooks : public testing::Test {
    protected:
     void SetUp() override {
         savedRng_ = mt::engine::rng();
+        // The map views wait for the frame's ticks, which no clock gives
+        // here: a test before that made the system object would have them
+        // wait for ever.
+        savedFrameLimit_ = mt::engine::ticker().frameLimit;
+        mt::engine::ticker().frameLimit = false;
         fx::SyntheticGame().writeTo(dir_.path());
         savedRoot_ = mt::gameFS().root();
         mt::gameFS().setRoot(dir_.str());
@@ -78,6 +84,7 @@ class FrontHooks : public testing::Test {
         mt::gameFS().setRoot(savedRoot_);
         m::gd() = {};
         mt::engine::rng() = savedRng_;
+        mt::engine::ticker().frameLimit = savedFrameLimit_;
     }
 
     static h::View mapView() {
@@ -105,6 +112,7 @@ class FrontHooks : public testing::Test {
     fx::TempDir dir_;
     std::string savedRoot_;
     mt::engine::Rng savedRng_;
+    bool savedFrameLimit_ = true;
 };
 
 TEST_F(FrontHooks, BriefingWorldIsBuiltDrawnInItsViewAndFreed) {
