@@ -113,21 +113,15 @@ bool savesWriteThere(const SaveFileSpot& spot) { return spot.inSaveDir == !saveD
 // replacing it, and it loads as any used slot. A slot without one stays
 // free. Written back with the list, the flag keeps the slot taken when the
 // list is whole again.
-void takeSlotsWithFiles(SlotConfig& cfg) {
-    for (int i = 0; i < kSaveSlots; ++i)
-        if (!cfg.used[size_t(i)] && saveFileSpot(campaign::slotFileName(i)).stands) cfg.used[size_t(i)] = 1;
-}
-
-// The Game folder's list, read whole while the save folder has none, knows
-// nothing of the save folder's slots: a slot whose campaign file stands
-// there counts as used, as above, and the save folder's first list keeps it
-// so. The Game folder's own files are its list's: a slot it lists free
+// `saveDirOnly`: the Game folder's list, read whole while the save folder
+// has none, knows nothing of the save folder's slots, whose files count as
+// above; the Game folder's own files are its list's: a slot it lists free
 // stays free (an erase leaves the slot's file on disk).
-void takeSlotsWithFilesInSaveDir(SlotConfig& cfg) {
+void takeSlotsWithFiles(SlotConfig& cfg, bool saveDirOnly = false) {
     for (int i = 0; i < kSaveSlots; ++i) {
         if (cfg.used[size_t(i)]) continue;
         const SaveFileSpot spot = saveFileSpot(campaign::slotFileName(i));
-        if (spot.inSaveDir && spot.stands) cfg.used[size_t(i)] = 1;
+        if (spot.stands && (spot.inSaveDir || !saveDirOnly)) cfg.used[size_t(i)] = 1;
     }
 }
 
@@ -176,7 +170,7 @@ bool cfgLoadSCnf(SlotConfig& cfg) {
     }
     applyConfig(image, cfg);
     if (fault.empty()) {
-        if (!writtenThere) takeSlotsWithFilesInSaveDir(cfg);
+        if (!writtenThere) takeSlotsWithFiles(cfg, true);
         return true;
     }
     cfg.read = {fault, true, false, file};

@@ -57,19 +57,12 @@ bool readWhole(const fs::path& p, std::vector<uint8_t>& out, std::string& why) {
     }
     closeWriteTarget(target);
     std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
+    const int err = readToEnd(fd, bytes);
     ::close(fd);
+    if (err != 0) {
+        why = std::strerror(err);
+        return false;
+    }
     out = std::move(bytes);
     return true;
 }

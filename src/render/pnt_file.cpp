@@ -6,13 +6,10 @@ namespace mt::render {
 
 namespace {
 
-// The reader's message without the file's name it begins with, which the
-// loader's line gives once with the archive.
+// The reader's message without the file's name, which the loader's line
+// gives once with the archive.
 void tellWhat(const ReadError& e, const std::string& file, std::string* what) {
-    if (!what) return;
-    const std::string_view message = e.what();
-    const std::string prefix = file + ": ";
-    *what = std::string(message.starts_with(prefix) ? message.substr(prefix.size()) : message);
+    if (what) *what = e.whatOf(file);
 }
 
 }  // namespace

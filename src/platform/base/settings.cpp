@@ -145,27 +145,17 @@ ReadResult readSettingsFile(const std::string& path, std::string& text, std::str
         why = words ? told : std::strerror(err);
         return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
-    std::string all;
+    std::vector<uint8_t> all;
     ReadResult result = ReadResult::Read;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = "not a regular file";
         result = ReadResult::Failed;
-    }
-    char buffer[4096];
-    while (result == ReadResult::Read) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            result = ReadResult::Failed;
-        } else if (n == 0) {
-            break;
-        } else {
-            all.append(buffer, size_t(n));
-        }
+    } else if (const int err = readToEnd(fd, all); err != 0) {
+        why = std::strerror(err);
+        result = ReadResult::Failed;
     }
     ::close(fd);
-    if (result == ReadResult::Read) text = std::move(all);
+    if (result == ReadResult::Read) text.assign(all.begin(), all.end());
     return result;
 }
 

@@ -397,6 +397,17 @@ int openReadTarget(const char* path, int flags, WriteTarget& out) {
     return fd;
 }
 
+int readToEnd(int fd, std::vector<uint8_t>& out) {
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        out.insert(out.end(), buffer, buffer + n);
+    }
+}
+
 namespace {
 
 bool copyText(char* dst, size_t size, const char* src) {

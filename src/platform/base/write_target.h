@@ -31,6 +31,9 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace mt {
 
 // A write refused by the rule above, in the words the player is told, for a
@@ -85,6 +88,11 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out);
 // copied where that user can read it. `flags` are added to O_RDONLY. -1
 // with `err` (ENOENT when nothing stands there) and where it helps `words`.
 int openReadTarget(const char* path, int flags, WriteTarget& out);
+
+// The rest of the file open as `fd`, appended to `out`, read with plain
+// system calls (a stream would wait for ever on a pipe opened O_NONBLOCK):
+// 0, else the errno of the read that failed. Not for the signal handler.
+int readToEnd(int fd, std::vector<uint8_t>& out);
 
 // The folder `path`, found by the same walk; with `make`, each missing
 // folder of it made relative to the folder held open before it, never

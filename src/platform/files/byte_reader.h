@@ -17,6 +17,14 @@ namespace mt {
 class ReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // What is wrong, without the "NAME: " the message begins with, for a
+    // line that names the file once in its own words (with its archive).
+    std::string whatOf(std::string_view name) const {
+        const std::string_view message = what();
+        const bool named = message.size() > name.size() + 1 && message.starts_with(name) &&
+                           message.substr(name.size(), 2) == ": ";
+        return std::string(named ? message.substr(name.size() + 2) : message);
+    }
 };
 
 inline uint16_t loadLE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

@@ -11,6 +11,7 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/log.h"
+#include "platform/base/write_target.h"
 
 namespace fs = std::filesystem;
 
@@ -169,18 +170,9 @@ bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::s
         why = "the file is not a regular file (" + path + ")";
     else
         bytes.reserve(size_t(st.st_size));
-    uint8_t buffer[65536];
-    while (whole) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::string("the file cannot be read: ") + std::strerror(errno) + " (" + path + ")";
-            whole = false;
-        } else if (n == 0) {
-            break;
-        } else {
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        }
+    if (const int err = whole ? readToEnd(fd, bytes) : 0; err != 0) {
+        why = std::string("the file cannot be read: ") + std::strerror(err) + " (" + path + ")";
+        whole = false;
     }
     ::close(fd);
     if (!whole) return false;

@@ -165,9 +165,7 @@ bool KRLib::read(int index, std::vector<uint8_t>& out, std::string& why) const {
         out = std::move(content);
     } catch (const ReadError& err) {
         logError("%s", err.what());
-        const std::string_view line = err.what();
-        const std::string prefix = label + ": ";
-        why = line.starts_with(prefix) ? line.substr(prefix.size()) : line;
+        why = err.whatOf(label);
         return false;
     }
     // What remains of an entry the cut runs through is handed out, as the
