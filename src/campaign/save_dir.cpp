@@ -47,9 +47,9 @@ std::string utf8(const fs::path& p) {
 // write_target.h): a run with sudo reads no save through another user's
 // link from a file they may not read, which the next save would copy where
 // they can. False with `why` saying why.
-bool readWhole(const fs::path& p, std::vector<uint8_t>& out, std::string& why) {
+bool readWhole(const std::string& p, std::vector<uint8_t>& out, std::string& why) {
     WriteTarget target;
-    const int fd = openReadTarget(utf8(p).c_str(), O_NONBLOCK, target);
+    const int fd = openReadTarget(p.c_str(), O_NONBLOCK, target);
     if (fd < 0) {
         why = target.words ? target.words : std::strerror(target.err);
         closeWriteTarget(target);
@@ -99,20 +99,26 @@ void saveDirReset() { location() = {}; }
 // writer makes there is: made by a run with sudo in the player's folder, it
 // would refuse every save of the player's next run. A link on the way is
 // followed under the writer's rule on links.
-std::string saveDirProblem(const std::string& dir) {
+std::string saveDirProblem(const std::string& dir, bool* refused) {
     WriteTarget target;
     const bool made = findFolder(dir.c_str(), true, target);
     const std::string why = made ? "" : target.words ? target.words : errnoText(target.err);
+    if (refused) *refused = !made && target.linkRefused;
     closeWriteTarget(target);
     return why;
+}
+
+std::string saveDirRefusal(const std::string& dir, const std::string& named) {
+    bool refused = false;
+    const std::string why = saveDirProblem(dir, &refused);
+    if (why.empty()) return {};
+    return (refused ? "refusing " : "cannot create ") + named + ": " + why;
 }
 
 std::string environmentSaveDirError() {
     const char* env = std::getenv(kSaveDirVariable);
     if (!env || !*env) return {};
-    const std::string why = saveDirProblem(env);
-    if (why.empty()) return {};
-    return std::string("cannot create the save directory ") + env + " (" + kSaveDirVariable + "): " + why;
+    return saveDirRefusal(env, std::string("the save directory ") + env + " (" + kSaveDirVariable + ")");
 }
 
 const SaveFailure& lastSaveFailure() { return failure(); }
@@ -125,54 +131,14 @@ bool saveFailed(const std::string& file, const std::string& path, const std::str
 
 namespace {
 
-// What stands under a save's name in a folder. fs::file_type::symlink
-// marks a link that cannot be followed (its target gone, or a loop).
-struct NamedEntry {
-    fs::path path;
-    fs::file_type type = fs::file_type::not_found;
-    std::string linkFault;  // why a link cannot be followed
-};
-
-// The type of what stands at `p`, a link followed. A link that leads
-// nowhere is no missing file: the player made it, and the file it named is
-// the save, gone or out of reach; the Game folder's copy must not stand in.
-NamedEntry entryAt(const fs::path& p) {
-    std::error_code ec;
-    const fs::file_type type = fs::status(p, ec).type();
-    if (type != fs::file_type::not_found && type != fs::file_type::none) return {p, type, {}};
-    std::error_code linkEc;
-    if (fs::symlink_status(p, linkEc).type() != fs::file_type::symlink) return {p, fs::file_type::not_found, {}};
-    return {p, fs::file_type::symlink, type == fs::file_type::not_found ? std::string() : ec.message()};
-}
-
-// The exact name when it is a regular file, else the first regular file
-// whose name matches ignoring case, else whatever else stands under the
-// name (the exact one first). `listEc` says why the folder could not be
-// listed, when it could not.
-NamedEntry findEntry(const fs::path& folder, const std::string& name, std::error_code& listEc) {
-    const NamedEntry exact = entryAt(folder / fromUtf8(name));
-    if (exact.type == fs::file_type::regular) return exact;
-    NamedEntry other;
-    if (exact.type != fs::file_type::not_found) other = exact;
-    fs::directory_iterator it(folder, listEc);
-    for (; !listEc && it != fs::directory_iterator(); it.increment(listEc)) {
-        if (!equalsIgnoreCase(utf8(it->path().filename()), name)) continue;
-        const NamedEntry entry = entryAt(it->path());
-        if (entry.type == fs::file_type::regular) return entry;
-        if (other.type == fs::file_type::not_found && entry.type != fs::file_type::not_found) other = entry;
-    }
-    return other;
-}
-
 // A folder, a pipe, socket or device, or a link that leads nowhere under a
 // save's name is never read: it is no save, and a pipe would block the read
 // for ever. Nor is it missing: the player is told what stands there.
-std::string notAFile(const NamedEntry& entry) {
-    switch (entry.type) {
-        case fs::file_type::directory: return "is a folder";
-        case fs::file_type::symlink:
-            return entry.linkFault.empty() ? "is a link whose target is gone"
-                                           : "is a link that cannot be followed (" + entry.linkFault + ")";
+std::string notAFile(const FolderEntry& entry) {
+    switch (entry.kind) {
+        case EntryKind::Folder: return "is a folder";
+        case EntryKind::DeadLink: return "is a link whose target is gone";
+        case EntryKind::BadLink: return "is a link that cannot be followed (" + entry.why + ")";
         default: return "is not a regular file";
     }
 }
@@ -198,54 +164,60 @@ bool usedInSaveDir(const std::string& name) { return location().used.count(lower
 void markUsedInSaveDir(const std::string& name) { location().used.insert(lowered(name)); }
 
 // The regular file under the name, or what else stands there; nothing
-// found leaves `listEc` saying whether the folder could be listed.
-SaveLookup lookUpInFolder(const fs::path& folder, const std::string& name, bool inSaveDir, std::error_code& listEc) {
-    const NamedEntry entry = findEntry(folder, name, listEc);
-    if (entry.type == fs::file_type::regular) return {utf8(entry.path), inSaveDir, {}, {}, false};
-    if (entry.type != fs::file_type::not_found)
-        return {{}, inSaveDir, "the file " + notAFile(entry), utf8(entry.path), true};
+// found leaves `listErr` saying whether the folder could be listed. One the
+// walk refuses is read all the same: the read tells why, naming the link.
+SaveLookup lookUpInFolder(const std::string& folder, const std::string& name, bool inSaveDir, int& listErr) {
+    const FolderEntry entry = lookUpName(folder, name, listErr);
+    if (entry.kind == EntryKind::File || entry.kind == EntryKind::Refused) return {entry.path, inSaveDir, {}, {}, false};
+    if (entry.kind != EntryKind::Missing) return {{}, inSaveDir, "the file " + notAFile(entry), entry.path, true};
     return {};
 }
 
 SaveLookup lookUpInGameFolder(const std::string& name) {
     const std::string& root = gameFS().root();
-    std::error_code listEc;
-    return root.empty() ? SaveLookup{} : lookUpInFolder(fromUtf8(root), name, false, listEc);
+    int listErr = 0;
+    return root.empty() ? SaveLookup{} : lookUpInFolder(root, name, false, listErr);
 }
 
-// Why the save folder cannot be used as it stands: "is missing", "is not a
-// folder", "cannot be reached (WHY)"; "" when it is a folder. It is never
-// made here: that is done once, when the run starts.
-std::string saveFolderFault(const fs::path& folder) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(folder, ec);
-    if (status.type() == fs::file_type::not_found) return "is missing";
-    if (status.type() == fs::file_type::none) return "cannot be reached (" + ec.message() + ")";
-    if (!fs::is_directory(status)) return "is not a folder";
-    return {};
+// Why the save folder cannot be used as it stands, reached as the writer
+// reaches it: "is missing", "is not a folder", "cannot be reached (WHY)";
+// "" when it is a folder. A refusal of the rule of safe steps is in
+// `refused`, in its own words. It is never made here: that is done once,
+// when the run starts.
+std::string saveFolderFault(const std::string& dir, std::string* refused = nullptr) {
+    WriteTarget reached;
+    const bool found = findFolder(dir.c_str(), false, reached);
+    const int err = reached.err;
+    if (refused) *refused = !found && reached.linkRefused ? reached.words : "";
+    const bool linkRefused = reached.linkRefused;
+    closeWriteTarget(reached);
+    if (found || linkRefused) return {};
+    if (err == ENOTDIR) {
+        // The last name no folder, or one before it: then there is none.
+        WriteTarget last;
+        const bool stands = findWriteTarget(dir.c_str(), last) && last.exists;
+        closeWriteTarget(last);
+        return stands ? "is not a folder" : "is missing";
+    }
+    if (err == ENOENT) return "is missing";
+    return "cannot be reached (" + errnoText(err) + ")";
 }
 
 SaveLookup lookUpSave(const std::string& name) {
     const std::string& dir = saveDir();
     if (dir.empty()) return lookUpInGameFolder(name);
-    const fs::path folder = fromUtf8(dir);
     auto folderFault = [&](const std::string& why) {
         return SaveLookup{{}, true, "the save folder " + why, dir, false};
     };
-    if (const std::string why = saveFolderFault(folder); !why.empty()) return folderFault(why);
     // The folder as the writer would reach it: through a link another user
     // made (put there at any time of the run) it is not searched at all.
-    {
-        WriteTarget reached;
-        const bool found = findFolder(dir.c_str(), false, reached);
-        const std::string refused = !found && reached.linkRefused ? reached.words : "";
-        closeWriteTarget(reached);
-        if (!refused.empty()) return {{}, true, refused, dir, false};
-    }
-    std::error_code listEc;
-    if (SaveLookup found = lookUpInFolder(folder, name, true, listEc); !found.path.empty() || !found.reason.empty())
+    std::string refused;
+    if (const std::string why = saveFolderFault(dir, &refused); !why.empty()) return folderFault(why);
+    if (!refused.empty()) return {{}, true, refused, dir, false};
+    int listErr = 0;
+    if (SaveLookup found = lookUpInFolder(dir, name, true, listErr); !found.path.empty() || !found.reason.empty())
         return found;
-    if (listEc) return folderFault("cannot be listed (" + listEc.message() + ")");
+    if (listErr != 0) return folderFault("cannot be listed (" + errnoText(listErr) + ")");
     // A save this run found or wrote there is the player's latest: gone
     // from the folder, it is not stood in for by the Game folder's copy,
     // which is older.
@@ -278,13 +250,19 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFa
         fault = {std::string(kSaveFileMissing), {}, false};
         return false;
     }
-    if (std::string why; !readWhole(fromUtf8(found.path), out, why)) {
+    if (std::string why; !readWhole(found.path, out, why)) {
         fault = {"the file cannot be read", found.path + ": " + why, true};
         return false;
     }
     if (found.inSaveDir) markUsedInSaveDir(name);
     fault = {};
     return true;
+}
+
+bool saveDirFileRead(const std::string& name, std::vector<uint8_t>& out) {
+    const std::string path = saveDirFile(name);
+    std::string why;
+    return !path.empty() && readWhole(path, out, why);
 }
 
 std::string SaveReadFault::logged() const { return detail.empty() ? reason : reason + " (" + detail + ")"; }
@@ -309,8 +287,9 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (dir.empty()) {
         const GameFS& game = gameFS();
         if (game.root().empty()) return saveFailed(name, name, "no Game folder");
-        std::string path = game.resolve(name);
-        if (path.empty()) path = utf8(fromUtf8(game.root()) / fromUtf8(name));
+        const SaveLookup found = lookUpInGameFolder(name);
+        const std::string path =
+            !found.path.empty() ? found.path : utf8(fromUtf8(game.root()) / fromUtf8(name));
         std::string why;
         if (game.writeFile(name, bytes, &why)) return true;
         return saveFailed(name, path, why);
@@ -319,10 +298,9 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     // that vanished during the run would come back empty but for this file,
     // and the next read of any other save would take the Game folder's
     // older copy for the player's.
-    const fs::path folder = fromUtf8(dir);
     std::string target = saveDirFile(name);
-    if (target.empty()) target = utf8(folder / fromUtf8(name));
-    if (const std::string why = saveFolderFault(folder); !why.empty())
+    if (target.empty()) target = utf8(fromUtf8(dir) / fromUtf8(name));
+    if (const std::string why = saveFolderFault(dir); !why.empty())
         return saveFailed(name, target, "the save folder " + why);
     // The writer refuses a folder, a pipe, a read-only file and a link
     // another user made in its own words.

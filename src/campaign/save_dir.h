@@ -26,17 +26,25 @@ void saveDirReset();
 
 // Creates the folder `dir` with its parents when it is missing: "" when it
 // is a folder then, else why not (a file in its place, a folder that cannot
-// be made, a link another user made on the way: "the folder PATH is a link
+// be made, a step the rule of safe steps refuses: "the folder PATH is a link
 // another user made"). Each is made in the folder before it as the path is
-// walked (platform/base/write_target.h), never through such a link, and is
-// given that folder's owner and group when it is another user's. A save directory that cannot be one is refused when the run
-// starts, wherever it was named: every save of the run would fail.
-std::string saveDirProblem(const std::string& dir);
+// walked (platform/base/write_target.h), never where that rule refuses, and
+// is given that folder's owner and group when it is another user's. A save
+// directory that cannot be one is refused when the run starts, wherever it
+// was named: every save of the run would fail. `refused`, when given, says
+// whether the rule refused it (the folder may well stand).
+std::string saveDirProblem(const std::string& dir, bool* refused = nullptr);
+
+// saveDirProblem's answer for `dir` as a line, `named` being how the line
+// names the folder ("the save directory DIR"): "cannot create NAMED: WHY",
+// or "refusing NAMED: WHY" where the rule of safe steps refuses it; "" when
+// the folder can be used.
+std::string saveDirRefusal(const std::string& dir, const std::string& named);
 
 // What stops a run whose environment names a save folder
 // (ZUVERIDE_SAVE_DIR, made when missing) that cannot be one: "cannot create
-// the save directory DIR (ZUVERIDE_SAVE_DIR): WHY"; "" when it can, or when
-// the variable is unset or empty. Read from the environment itself, not from
+// the save directory DIR (ZUVERIDE_SAVE_DIR): WHY", "refusing ..." as
+// saveDirRefusal says; "" when it can, or when the variable is unset or empty. Read from the environment itself, not from
 // saveDir(): a folder named on the command line wins, and the environment's
 // is then neither checked nor used.
 std::string environmentSaveDirError();
@@ -45,6 +53,9 @@ std::string environmentSaveDirError();
 // ignoring case), or "" when there is none, no save directory, or one that
 // cannot be searched.
 std::string saveDirFile(const std::string& name);
+// That file's bytes, read under the rule of safe steps; false when there is
+// none or it cannot be read. Never the Game folder's copy.
+bool saveDirFileRead(const std::string& name, std::vector<uint8_t>& out);
 
 // Why a save could not be read.
 struct SaveReadFault {

@@ -4,8 +4,6 @@
 // byte: the check that the save formats keep every byte they are given.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -27,23 +25,14 @@ namespace fs = std::filesystem;
 
 fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
-// The whole file; the vector stays as it was when the file cannot be read.
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(fromUtf8(path), std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return false;
-    bytes = std::move(all);
-    return true;
-}
-
 // What the save wrote into the save directory, found the way the writer
-// found its target (a name there in another case is the one rewritten).
-// Never the Game folder's file: that would compare the original with itself.
+// found its target (a name there in another case is the one rewritten) and
+// read as the game reads a save: a link another user put in its place since
+// is not read through. Never the Game folder's file: that would compare the
+// original with itself.
 std::vector<uint8_t> savedBytes(const std::string& name) {
     std::vector<uint8_t> bytes;
-    const std::string path = saveDirFile(name);
-    if (!path.empty()) readFile(path, bytes);
+    if (!saveDirFileRead(name, bytes)) bytes.clear();
     return bytes;
 }
 
@@ -217,8 +206,9 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     // missing, refused when it cannot be a folder. The one named on the
     // command line wins over the environment's.
     if (saveDirOption) {
-        if (const std::string why = saveDirProblem(*saveDirOption); !why.empty()) {
-            logError("cannot create the save directory %s: %s", saveDirOption->c_str(), why.c_str());
+        if (const std::string told = saveDirRefusal(*saveDirOption, "the save directory " + *saveDirOption);
+            !told.empty()) {
+            logError("%s", told.c_str());
             return 1;
         }
         where.saves = *saveDirOption;
@@ -231,8 +221,8 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     }
     // Made as the save folder is: never through another user's link, and
     // the player's when made in the player's folder.
-    if (const std::string why = saveDirProblem(dir); !why.empty()) {
-        logError("%s", escapeForLog("cannot create " + dir + ": " + why).c_str());
+    if (const std::string told = saveDirRefusal(dir, dir); !told.empty()) {
+        logError("%s", escapeForLog(told).c_str());
         return 1;
     }
     if (const std::string refused = writesOverItsSaves(dir, where); !refused.empty()) {

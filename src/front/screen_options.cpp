@@ -235,8 +235,8 @@ bool applySaveDir(const Options& o) {
         if (!error.empty()) logError("%s", error.c_str());
         return error.empty();
     }
-    if (const std::string why = saveDirProblem(*o.saveDir); !why.empty()) {
-        logError("cannot create the save directory %s: %s", o.saveDir->c_str(), why.c_str());
+    if (const std::string told = saveDirRefusal(*o.saveDir, "the save directory " + *o.saveDir); !told.empty()) {
+        logError("%s", told.c_str());
         return false;
     }
     setSaveDir(*o.saveDir);

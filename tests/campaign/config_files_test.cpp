@@ -286,6 +286,7 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
     eight[3] = 8;
     fs::remove(saves() / "s.cnf");
     fx::writeFile(saves() / "s.cnf", eight);
+    fx::giveToPlayer(saves() / "s.cnf");  // the player's, in the player's folder
     testing::internal::CaptureStderr();
     EXPECT_TRUE(mt::game::cfgLoadSCnf(mt::game::slotConfig()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

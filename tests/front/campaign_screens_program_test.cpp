@@ -386,6 +386,7 @@ TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
     fx::writeFile(saves() / "c0.cmp", game.files().at("c0.cmp"));
     fx::writeFile(saves() / "c2.cmp", c2);
     cut(3)(saves() / "s.cnf");
+    fx::giveToPlayer(saves());  // the player's, as the folder they are in
     auto shot =
         shotAt(8.0, {"--screen", "campaign", "--slot", "0", "--keys", "Enter@campaign+0.3,Move100_100@campaign+0.6"});
     ASSERT_TRUE(shot);

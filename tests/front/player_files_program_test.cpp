@@ -3,7 +3,9 @@
 // and what it makes in the player's folders stays the player's.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -36,6 +38,9 @@ class PlayerFilesProgram : public testing::Test {
         fx::SyntheticGame().writeTo(cwd.path() / "Game");
         fs::create_directories(saves());
         fx::giveToPlayer(cwd.path(), false);
+        // The player's copy of the game: root's folder in the player's
+        // would be one a run with sudo reads no save of.
+        fx::giveToPlayer(cwd.path() / "Game");
         fx::giveToPlayer(saves());
         // A folder only root may read and write.
         ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
@@ -257,15 +262,15 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
     auto nothingMore = [](const fs::path&) {};
     const Case cases[] = {
         {"the save folder a link", linkToRoots("S"), difficulty("S"), false, 1,
-         "[error] cannot create the save directory P/S: the folder P/S is a link another user made\n", nothingMore},
+         "[error] refusing the save directory P/S: the folder P/S is a link another user made\n", nothingMore},
         {"a folder above the save folder a link", linkToRoots("plink"), difficulty("plink/new"), false, 1,
-         "[error] cannot create the save directory P/plink/new: the folder P/plink is a link another user made\n",
+         "[error] refusing the save directory P/plink/new: the folder P/plink is a link another user made\n",
          nothingMore},
         {"the round trip's folder a link", linkToRoots("S"),
          [&](const fs::path& p) {
              return std::vector<std::string>{"--data", game.string(), "--cmp-roundtrip", (p / "S").string()};
          },
-         false, 1, "[error] cannot create P/S: the folder P/S is a link another user made\n", nothingMore},
+         false, 1, "[error] refusing P/S: the folder P/S is a link another user made\n", nothingMore},
         {"the log in a linked folder", linkToRoots("S"),
          [&](const fs::path& p) {
              return std::vector<std::string>{"--data",  game.string(), "--sim-mission", "1",
@@ -329,6 +334,100 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
             EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
         EXPECT_TRUE(stateOf(roots.path()) == before);
         k.after(p);
+    }
+}
+
+// Run with sudo where the player's link reaches root's folder R by a way
+// the rule on who made a link let through: the player's own link given a
+// second name in W, a folder of root's anyone may write (as /tmp), counted
+// as W's owner's; a link whose text makes a folder in the player's folder
+// P and climbs out of it with `..` was judged once, at the folder made. The
+// log, the save folder, the round trip's folder and its saves landed in R.
+// Each is refused and told, and R is left as it was. A pipe on standard
+// output takes the log again through /dev/stdout, which the walk had read
+// as a path.
+TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) {
+    fx::TempDir shared;  // W
+    ASSERT_EQ(chmod(shared.str().c_str(), 01777), 0);
+    const fs::path game = cwd.path() / "Game";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& p, const fs::path& r, const fs::path& w)> make;
+        std::vector<std::string> args;  // "P/", "W/" the folders
+        std::vector<std::string> environment;
+        int exitCode;
+        std::string told;  // on standard error
+        std::string out;   // in standard output ("" not looked at)
+    };
+    // The player's link to `to`, and its second name `twin`, both in W.
+    auto twiceNamed = [](const char* to, const char* twin) {
+        return [=](const fs::path&, const fs::path& r, const fs::path& w) {
+            fs::create_symlink(r / to, w / "zv-a");
+            fx::giveToPlayer(w / "zv-a", false);
+            ASSERT_EQ(linkat(AT_FDCWD, (w / "zv-a").c_str(), AT_FDCWD, (w / twin).c_str(), 0), 0);
+        };
+    };
+    auto climbingOut = [](const fs::path& p, const fs::path& r, const fs::path&) {
+        fs::create_symlink(p / "new" / ".." / ".." / fs::relative(r, p.parent_path()) / "x", p / "S");
+    };
+    const std::vector<std::string> sim = {"--data", game.string(), "--sim-mission", "1", "--ticks", "256"};
+    auto difficulty = [&](const std::string& saveDir) {
+        return std::vector<std::string>{"--data",     game.string(), "--screen", "difficulty",
+                                        "--save-dir", saveDir,       "--keys",   kDifficultySave};
+    };
+    const Case cases[] = {
+        {"the log through the player's link with a second name in W", twiceNamed("sim.log", "zv-trace.log"),
+         fx::joinWords(sim, {"--log", "W/zv-trace.log"}), {}, 1,
+         "[error] cannot write W/zv-trace.log: the file is a link another user made\n", ""},
+        {"the save folder through the player's link with a second name in W", twiceNamed("", "zv-saves"),
+         difficulty("W/zv-saves"), {}, 1,
+         "[error] refusing the save directory W/zv-saves: the folder W/zv-saves is a link another user made\n", ""},
+        {"the save folder through a link that makes a folder and climbs out", climbingOut, difficulty("P/S"), {}, 1,
+         "[error] refusing the save directory P/S: the folder P/S is a link another user made\n", ""},
+        {"the environment's save folder through the same link", climbingOut,
+         {"--data", game.string(), "--screen", "difficulty", "--keys", kDifficultySave}, {"ZUVERIDE_SAVE_DIR=P/S"},
+         1, "[error] refusing the save directory P/S (ZUVERIDE_SAVE_DIR): the folder P/S is a link another user made\n",
+         ""},
+        {"the round trip's folder through the same link", climbingOut,
+         {"--data", game.string(), "--cmp-roundtrip", "P/S"}, {}, 1,
+         "[error] refusing P/S: the folder P/S is a link another user made\n", ""},
+        {"the log on a pipe through /dev/stdout", [](const fs::path&, const fs::path&, const fs::path&) {},
+         fx::joinWords(sim, {"--log", "/dev/stdout"}), {}, 0, "", "[     0 09:00:00] "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const fs::path p = cwd.path() / "p";
+        fs::remove_all(p);
+        fs::create_directories(p);
+        for (const auto& e : fs::directory_iterator(shared.path())) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(roots.path())) fs::remove_all(e.path());
+        fx::writeFile(roots.path() / "mt1.dfr", fx::difficultyFile(fx::SyntheticGame::kDifficulty));
+        fx::writeFile(roots.path() / "sim.log", fx::bytesOf("root's log\n"));
+        for (const char* name : {"mt1.dfr", "sim.log"}) ASSERT_EQ(chmod((roots.path() / name).c_str(), 0600), 0);
+        const FolderState before = stateOf(roots.path());
+        k.make(p, roots.path(), shared.path());
+        fx::giveToPlayer(p);
+        auto placed = [&](std::string text) {
+            for (const auto& [token, place] : {std::pair{std::string("P/"), p}, std::pair{std::string("W/"), shared.path()}})
+                for (size_t at = text.find(token); at != std::string::npos;
+                     at = text.find(token, at + place.string().size()))
+                    if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '=') text.replace(at, 1, place.string());
+            return text;
+        };
+        std::vector<std::string> args, environment;
+        for (const std::string& a : k.args) args.push_back(placed(a));
+        for (const std::string& e : k.environment) environment.push_back(placed(e));
+        const fx::ProgramRun r = fx::runProgram(program, args, cwd.path(), environment, 180);
+        EXPECT_EQ(r.exitCode, k.exitCode) << r.err;
+        const std::string told = placed(k.told);
+        if (told.empty())
+            EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+        else
+            EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+        if (!k.out.empty()) {
+            EXPECT_NE(r.out.find(k.out), std::string::npos) << r.out;
+        }
+        EXPECT_TRUE(stateOf(roots.path()) == before);
     }
 }
 

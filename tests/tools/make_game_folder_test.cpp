@@ -286,6 +286,7 @@ TEST(MakeGameFolderProgram, RunAsRootInAPlayersFolderFollowsNoLinkOfTheirsAndLea
         bool playersLink;        // the link is the player's; else root's
         const char* refused;     // after the folder's name; null: written
         const char* game;        // where the files land, when written
+        bool whenMade = false;   // refused as the folder is made, not when looked at first
     };
     const Case cases[] = {
         {"the player's empty folder", "P/Game", nullptr, nullptr, false, nullptr, "P/Game"},
@@ -296,6 +297,11 @@ TEST(MakeGameFolderProgram, RunAsRootInAPlayersFolderFollowsNoLinkOfTheirsAndLea
          " cannot be reached: the folder P/plink is a link another user made", nullptr},
         {"the player's link to the player's folder", "P/Game", "P/Game", "P/real", true, nullptr, "P/real"},
         {"root's link to the player's folder", "P/Game", "P/Game", "P/real", false, nullptr, "P/real"},
+        // Its text makes a folder in the player's folder, then climbs out
+        // of it into root's: judged once, at the folder made, it led the
+        // whole Game folder into root's folder.
+        {"the player's link whose text makes a folder and climbs out", "P/T/gm2", "P/T", "P/n/../../R/sub", true,
+         " cannot be reached: the folder P/T is a link another user made", nullptr, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -318,7 +324,8 @@ TEST(MakeGameFolderProgram, RunAsRootInAPlayersFolderFollowsNoLinkOfTheirsAndLea
         EXPECT_TRUE(everythingIn(r) == rootsBefore) << "root's folder as it was";
         if (k.refused) {
             EXPECT_EQ(run.exitCode, 1) << run.out;
-            EXPECT_EQ(run.err, tool + ": " + k.named + k.refused + ": left as it is; name a new or empty folder\n");
+            EXPECT_EQ(run.err, tool + ": " + k.named + k.refused +
+                                   (k.whenMade ? "\n" : ": left as it is; name a new or empty folder\n"));
             continue;
         }
         ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -82,8 +82,8 @@ bool useSaveFolder(const std::optional<std::string>& dir) {
         logError("play-mission: %s", error.c_str());
         return false;
     }
-    if (const std::string why = saveDirProblem(*dir); !why.empty()) {
-        logError("play-mission: cannot create the save folder %s: %s", dir->c_str(), why.c_str());
+    if (const std::string told = saveDirRefusal(*dir, "the save folder " + *dir); !told.empty()) {
+        logError("play-mission: %s", told.c_str());
         return false;
     }
     setSaveDir(*dir);

@@ -118,33 +118,27 @@ enum class ReadResult { Read, Missing, DeadLink, Failed };
 
 // The whole file, read with plain system calls: a stream's read of a
 // folder throws, and opening a pipe waits for a writer for ever. Only a
-// regular file is read; `why` says what stood in the way.
+// regular file is read; `why` says what stood in the way. It is looked at
+// and read under the writer's rule of safe steps: a run with sudo takes no
+// lines (a binding among them) from a file another user's link leads to,
+// and saves none over it.
 ReadResult readSettingsFile(const std::string& path, std::string& text, std::string& why) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int err = errno;
-        if (err == ENOENT) return ::lstat(path.c_str(), &st) == 0 ? ReadResult::DeadLink : ReadResult::Missing;
-        why = std::strerror(err);
-        return ReadResult::Failed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-        return ReadResult::Failed;
-    }
-    // Non-blocking, in case a pipe took the file's place since the look.
-    // Found under the writer's rule on links: a run with sudo takes no
-    // lines (a binding among them) from a file another user's link leads to,
-    // and saves none over it.
     WriteTarget target;
+    // Non-blocking, in case a pipe took the file's place since the look.
     const int fd = openReadTarget(path.c_str(), O_NONBLOCK, target);
     const int err = target.err;
-    const char* words = target.words;
-    const std::string told = words ? words : "";
+    const std::string told = target.words ? target.words : "";
+    const bool dead = fd < 0 && err == ENOENT && target.linked, missing = fd < 0 && err == ENOENT && !dead;
+    const bool folder = target.exists && S_ISDIR(target.file.st_mode);
+    const bool notFile = target.exists && !S_ISREG(target.file.st_mode);
     closeWriteTarget(target);
     if (fd < 0) {
-        why = words ? told : std::strerror(err);
-        return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+        if (dead) return ReadResult::DeadLink;
+        if (missing) return ReadResult::Missing;
+        why = folder ? std::strerror(EISDIR) : notFile ? "not a regular file" : !told.empty() ? told : std::strerror(err);
+        return ReadResult::Failed;
     }
+    struct stat st {};
     std::vector<uint8_t> all;
     ReadResult result = ReadResult::Read;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -244,19 +238,21 @@ namespace {
 // left to the writer, which refuses it in its own words; a missing file or
 // folder to the write, which fails or makes the file.
 bool settingsFileUnreadable(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return g_loadFailed && errno != ENOENT && errno != ENOTDIR;
-    if (!S_ISREG(st.st_mode)) return false;
-    if (g_loadFailed) return true;
-    // A link another user made is left to the writer too, which refuses
-    // it in the same words as the read.
     WriteTarget target;
     const int fd = openReadTarget(path.c_str(), O_NONBLOCK, target);
-    const bool linkRefused = target.linkRefused;
+    const int err = target.err;
+    const bool linkRefused = target.linkRefused, exists = target.exists;
+    const bool regular = exists && S_ISREG(target.file.st_mode);
     closeWriteTarget(target);
-    if (fd < 0) return !linkRefused;
-    ::close(fd);
-    return false;
+    if (fd >= 0) {
+        ::close(fd);
+        return g_loadFailed;
+    }
+    // A step the rule refuses is left to the writer too, which refuses it
+    // in the same words as the read.
+    if (linkRefused || (exists && !regular)) return false;
+    if (!exists) return g_loadFailed && err != ENOENT && err != ENOTDIR;
+    return true;
 }
 
 }  // namespace

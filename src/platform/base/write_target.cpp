@@ -1,6 +1,7 @@
 #include "platform/base/write_target.h"
 
 #include <fcntl.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,14 +12,27 @@ namespace {
 
 // Links nest at most this deep, as the system allows them.
 constexpr int kMaxLinks = 40;
+// The file system of /proc (PROC_SUPER_MAGIC).
+constexpr long kProcFileSystem = 0x9fa0;
 
-// A link met on the walk whose text is not walked to its end yet: what it
-// names, and so whether it may be followed, is known only there.
-struct PendingLink {
-    uid_t owner;     // whose link it counts as
-    size_t restLen;  // the text left to walk once the link's own text is walked
+void (*g_folderMadeHook)(int, const char*) = nullptr;
+
+// A link whose text is being walked.
+struct LinkInText {
+    uid_t owner;
+    size_t restLen;  // the path left to walk once its text is walked
     size_t nameAt;   // its path, in Walk::names
     bool asFolder;   // met in a folder of the path, else under the file's name
+};
+
+// How the walk left its owner's things, for the words of a refusal: by a
+// link of theirs, by `..`, or by a name in their folder that is not theirs.
+enum class Way { Link, Up, Name };
+
+struct Exit {
+    Way way = Way::Name;
+    bool asFolder = true;  // a folder of the path, else the file's own name
+    char path[PATH_MAX];   // the link or name; for `..` the folder it went up from
 };
 
 // The walk's state: fixed buffers only (the crash report walks from its
@@ -29,11 +43,20 @@ struct Walk {
     size_t pos = 0, len = 0;
     char at[PATH_MAX];      // the path of `cur` as the links give it ("" the working folder)
     size_t atLen = 0;
-    PendingLink pending[kMaxLinks];
+    LinkInText inText[kMaxLinks];
     int depth = 0;
-    char names[2 * PATH_MAX];  // the pending links' paths, one after another
+    char names[2 * PATH_MAX];  // the paths of the links in `inText`, one after another
     size_t namesLen = 0;
     int links = 0;
+    uid_t self = 0;
+    // Whose walk it is: trusted (root's and the program user's only so
+    // far), else `owner`'s.
+    bool trusted = true;
+    uid_t owner = 0;
+    // The walk is `owner`'s and stands on root's, passing through: it may
+    // go on, never end here.
+    bool onRoots = false;
+    Exit exit;  // where it last left `owner`'s things
     ~Walk() {
         if (cur >= 0) ::close(cur);
     }
@@ -91,48 +114,127 @@ bool startAt(Walk& w, bool absolute) {
     return true;
 }
 
-bool setLinkWords(WriteTarget& t, const Walk& w, const PendingLink& link) {
-    t.linkRefused = true;
-    if (!link.asFolder) return fail(t, EACCES, kOtherUsersLink);
-    const char* path = w.names + link.nameAt;
-    constexpr const char head[] = "the folder ";
-    constexpr const char tail[] = " is a link another user made";
+// `dst` (`size` bytes) = the folder `at`, then `/` and `name` when given.
+void pathOf(char* dst, size_t size, const char* at, size_t atLen, const char* name) {
+    size_t n = 0;
+    auto put = [&](const char* s, size_t len) {
+        for (size_t i = 0; i < len && n + 1 < size; ++i) dst[n++] = s[i];
+    };
+    put(at, atLen);
+    if (name) {
+        if (atLen != 0 && at[atLen - 1] != '/') put("/", 1);
+        put(name, std::strlen(name));
+    }
+    dst[n] = '\0';
+}
+
+// The links whose text is walked to its end, `left` bytes of the path
+// still to walk, are no longer what leads the walk.
+void linksWalked(Walk& w, size_t left) {
+    while (w.depth > 0 && w.inText[w.depth - 1].restLen >= left) {
+        w.namesLen = w.inText[w.depth - 1].nameAt;
+        --w.depth;
+    }
+}
+
+// Where the walk leaves its owner's things at this step: within the text
+// of a link of theirs, that link; else the step itself, `..` or the name
+// `name` (a folder of the path when `asFolder`).
+void noteExit(Walk& w, Way way, const char* name, bool asFolder) {
+    for (int i = w.depth - 1; i >= 0; --i) {
+        const LinkInText& link = w.inText[i];
+        if (link.owner != w.owner) continue;
+        w.exit.way = Way::Link;
+        w.exit.asFolder = link.asFolder;
+        pathOf(w.exit.path, sizeof w.exit.path, w.names + link.nameAt, std::strlen(w.names + link.nameAt), nullptr);
+        return;
+    }
+    w.exit.way = way;
+    w.exit.asFolder = asFolder;
+    pathOf(w.exit.path, sizeof w.exit.path, w.at, w.atLen, way == Way::Up ? nullptr : name);
+}
+
+// The words for `exit`, kept in `t.told` where they name a path.
+const char* tell(WriteTarget& t, const Exit& exit) {
+    if (!exit.asFolder) return exit.way == Way::Link ? kOtherUsersLink : kNotTheirs;
+    const char* tail = exit.way == Way::Link ? " is a link another user made"
+                       : exit.way == Way::Up ? "/.. leads out of another user's folder"
+                                             : " stands in another user's folder, and is not theirs";
     size_t n = 0;
     auto put = [&](const char* s) {
         for (; *s && n + 1 < sizeof t.told; ++s) t.told[n++] = *s;
     };
-    put(head);
-    put(path);
+    put("the folder ");
+    put(exit.path[0] ? exit.path : ".");
     put(tail);
     t.told[n] = '\0';
-    return fail(t, EACCES, t.told);
+    return t.told;
 }
 
-// The pending links whose text ends where the walk is, `left` bytes of it
-// still to walk, judged against the owner of what they name: all of them
-// when `all` (the walk stands at the end, or at a name that is missing).
-bool judge(Walk& w, WriteTarget& t, size_t left, bool all, uid_t named) {
-    const uid_t self = ::geteuid();
-    while (w.depth > 0 && (all || w.pending[w.depth - 1].restLen >= left)) {
-        const PendingLink& link = w.pending[w.depth - 1];
-        if (link.owner != self && link.owner != 0 && link.owner != named) return setLinkWords(t, w, link);
-        w.namesLen = link.nameAt;
-        --w.depth;
+bool refuse(WriteTarget& t, const Walk& w) {
+    t.linkRefused = true;
+    return fail(t, EACCES, tell(t, w.exit));
+}
+
+// A step onto a folder or link `st` (by `way`, under `name` when it is a
+// name): the rule of safe steps. False, refused, when the walk is another
+// user's and `st` is neither theirs nor a folder or link of root's.
+bool step(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* name, bool asFolder) {
+    const uid_t owner = st.st_uid;
+    if (w.trusted) {
+        if (owner == 0 || owner == w.self) return true;
+        w.trusted = false;
+        w.owner = owner;
+        w.onRoots = false;
+        return true;
     }
-    return true;
+    if (owner == w.owner) {
+        w.onRoots = false;
+        return true;
+    }
+    if (!w.onRoots) noteExit(w, way, name, asFolder);
+    if (owner == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
+        w.onRoots = true;
+        return true;
+    }
+    return refuse(t, w);
 }
 
-// The owner of the folder reached; the judge of links that name it.
-bool curOwner(const Walk& w, uid_t& owner) {
-    struct stat st {};
-    if (::fstat(w.cur, &st) != 0) return false;
-    owner = st.st_uid;
-    return true;
+// The walk may end here, or make something here: it is trusted, or stands
+// on its owner's folder.
+bool mayEndHere(const Walk& w) { return w.trusted || !w.onRoots; }
+
+// The file `st` at the walk's end, in the folder reached: a file that is
+// not the walk owner's is neither read nor written in place (a rename may
+// still replace its name, in the owner's folder).
+void judgeFile(const Walk& w, WriteTarget& t, const struct stat& st) {
+    if (w.trusted || st.st_uid == w.owner) return;
+    for (int i = w.depth - 1; i >= 0; --i)
+        if (w.inText[i].owner == w.owner) {
+            Exit exit;
+            exit.way = Way::Link;
+            exit.asFolder = w.inText[i].asFolder;
+            pathOf(exit.path, sizeof exit.path, w.names + w.inText[i].nameAt,
+                   std::strlen(w.names + w.inText[i].nameAt), nullptr);
+            t.fileWords = tell(t, exit);
+            return;
+        }
+    t.fileWords = kNotTheirs;
+}
+
+// A link of the system's own in /proc, of root's or the program user's: it
+// names what a descriptor, a process's folder or the like is, and its text
+// is no path (a pipe's is "pipe:[N]"). The system opens it.
+bool openedBySystem(const Walk& w, int fd, const struct stat& st) {
+    if (st.st_uid != 0 && st.st_uid != w.self) return false;
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && long(fs.f_type) == kProcFileSystem;
 }
 
 // Puts the text of the link `fd` (the name `name` in the folder reached,
 // whose status is `st`) in place of the name, the rest of the path after
-// it, from `next`, kept.
+// it, from `next`, kept. An absolute text starts again at the root folder,
+// a step of its own.
 bool follow(Walk& w, WriteTarget& t, int fd, const struct stat& st, const char* name, size_t next, bool slashAfter,
             bool asFolder) {
     char text[PATH_MAX];
@@ -143,22 +245,13 @@ bool follow(Walk& w, WriteTarget& t, int fd, const struct stat& st, const char* 
     if (size_t(n) >= sizeof text) return fail(t, ENAMETOOLONG);
     if (n == 0) return fail(t, ENOENT);
     if (++w.links > kMaxLinks || w.depth == kMaxLinks) return fail(t, ELOOP);
-    // A link with more than one name may be a hard link of another user's
-    // link, put here by whoever may write the folder: theirs, not its owner's.
-    uid_t owner = st.st_uid;
-    if (st.st_nlink > 1 && !curOwner(w, owner)) return fail(t, errno);
     // Its path, for the words that name it.
     const size_t nameAt = w.namesLen;
-    const size_t nameLen = std::strlen(name);
-    const bool slash = w.atLen != 0 && w.at[w.atLen - 1] != '/';
-    const size_t pathLen = w.atLen + (slash ? 1 : 0) + nameLen;
-    if (nameAt + pathLen + 1 > sizeof w.names) return fail(t, ENAMETOOLONG);
-    std::memcpy(w.names + nameAt, w.at, w.atLen);
-    if (slash) w.names[nameAt + w.atLen] = '/';
-    std::memcpy(w.names + nameAt + w.atLen + (slash ? 1 : 0), name, nameLen + 1);
-    w.namesLen = nameAt + pathLen + 1;
+    pathOf(w.names + nameAt, sizeof w.names - nameAt, w.at, w.atLen, name);
+    w.namesLen = nameAt + std::strlen(w.names + nameAt) + 1;
+    if (w.namesLen >= sizeof w.names) return fail(t, ENAMETOOLONG);
     const size_t restLen = w.len - next;
-    w.pending[w.depth++] = {owner, restLen, nameAt, asFolder};
+    w.inText[w.depth++] = {st.st_uid, restLen, nameAt, asFolder};
     if (!asFolder) t.linked = true;
     // The text, then the rest of the path.
     char joined[PATH_MAX];
@@ -173,7 +266,41 @@ bool follow(Walk& w, WriteTarget& t, int fd, const struct stat& st, const char* 
     std::memcpy(w.todo, joined, total + 1);
     w.pos = 0;
     w.len = total;
-    if (text[0] == '/' && !startAt(w, true)) return fail(t, errno);
+    if (text[0] != '/') return true;
+    struct stat root {};
+    if (!startAt(w, true) || ::fstat(w.cur, &root) != 0) return fail(t, errno);
+    return step(w, t, root, Way::Link, nullptr, asFolder);
+}
+
+// Makes the folder `name` in the folder reached (whose status is
+// `folder`) and enters it. What stands under the name once made must be a
+// folder of the program user's, the one made: a file or another user's
+// folder put there in the meantime is neither entered nor given away.
+// False with errno EEXIST when something was there before: the caller
+// looks at it as at any name.
+bool makeFolder(Walk& w, WriteTarget& t, const char* name, const struct stat& folder, bool& there) {
+    there = false;
+    if (::mkdirat(w.cur, name, 0777) != 0) {
+        if (errno == EEXIST) there = true;
+        return there ? false : fail(t, errno);
+    }
+    if (g_folderMadeHook) g_folderMadeHook(w.cur, name);
+    const int fd = ::openat(w.cur, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return fail(t, errno == ELOOP ? ENOTDIR : errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(t, err);
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != w.self) {
+        ::close(fd);
+        return fail(t, EEXIST, "another user's folder took the place of the one made");
+    }
+    // A folder made in another user's folder is theirs, as the folder is:
+    // made by a run with sudo, it would refuse the player's saves.
+    if (folder.st_uid != w.self) (void)!::fchownat(fd, "", folder.st_uid, folder.st_gid, AT_EMPTY_PATH);
+    enter(w, fd);
     return true;
 }
 
@@ -184,6 +311,7 @@ enum class End { File, Folder };
 // path names a folder, made when missing and `make`.
 bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
     Walk w;
+    w.self = ::geteuid();
     const size_t n = std::strlen(path);
     if (n == 0) return fail(t, ENOENT);
     if (n >= sizeof w.todo) return fail(t, ENAMETOOLONG);
@@ -192,14 +320,8 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
     if (!startAt(w, path[0] == '/')) return fail(t, errno);
     for (;;) {
         while (w.pos < w.len && w.todo[w.pos] == '/') ++w.pos;
-        const size_t left = w.len - w.pos;
-        // The links whose text is walked to its end name the folder reached.
-        if (w.depth > 0 && w.pending[w.depth - 1].restLen >= left) {
-            uid_t owner = 0;
-            if (!curOwner(w, owner)) return fail(t, errno);
-            if (!judge(w, t, left, left == 0, owner)) return false;
-        }
-        if (left == 0) break;  // the path ends at a folder
+        linksWalked(w, w.len - w.pos);
+        if (w.pos == w.len) break;  // the path ends at a folder
         size_t compLen = 0;
         while (w.pos + compLen < w.len && w.todo[w.pos + compLen] != '/') ++compLen;
         if (compLen > NAME_MAX) return fail(t, ENAMETOOLONG);
@@ -215,9 +337,15 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
             w.pos = after;
             continue;
         }
+        struct stat st {};
         if (std::strcmp(name, "..") == 0) {
             const int fd = ::openat(w.cur, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) return fail(t, errno);
+            if (::fstat(fd, &st) != 0 || !step(w, t, st, Way::Up, nullptr, true)) {
+                const int err = errno;
+                ::close(fd);
+                return t.linkRefused ? false : fail(t, err);
+            }
             enter(w, fd);
             if (!atUp(w)) return fail(t, ENAMETOOLONG);
             w.pos = after;
@@ -225,52 +353,84 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
         }
         const bool fileName = end == End::File && isLast && !slashAfter;
         int fd = ::openat(w.cur, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        bool made = false;
+        if (fd < 0 && errno == ENOENT) {
+            // Nothing under the name: the walk can go no further than here,
+            // and makes something here only where it may end.
+            if (fileName) std::memcpy(t.name, name, compLen + 1);
+            if (!mayEndHere(w)) return refuse(t, w);
+            errno = ENOENT;
+        }
         if (fd < 0 && errno == ENOENT && (fileName || make)) {
-            // Nothing under the name: the links still walked name something
-            // to be made in this folder, and are judged by its owner.
             struct stat folder {};
             if (::fstat(w.cur, &folder) != 0) return fail(t, errno);
-            if (!judge(w, t, 0, true, folder.st_uid)) return false;
             if (fileName) {
-                std::memcpy(t.name, name, compLen + 1);
                 t.folderStatus = folder;
                 break;
             }
-            if (::mkdirat(w.cur, name, 0777) == 0) {
-                made = true;
-            } else if (errno != EEXIST) {
-                return fail(t, errno);
+            bool there = false;
+            if (makeFolder(w, t, name, folder, there)) {
+                // A folder made on the way leaves the walk as it was.
+                if (!atAppend(w, name, compLen)) return fail(t, ENAMETOOLONG);
+                w.pos = after;
+                continue;
             }
+            if (!there) return false;
             fd = ::openat(w.cur, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-            // A folder made in another user's folder is theirs, as the folder
-            // is: made by a run with sudo, it would refuse the player's saves.
-            if (made && fd >= 0 && folder.st_uid != ::geteuid())
-                (void)!::fchownat(fd, "", folder.st_uid, folder.st_gid, AT_EMPTY_PATH);
         }
         if (fd < 0) return fail(t, errno);
-        struct stat st {};
         if (::fstat(fd, &st) != 0) {
             const int err = errno;
             ::close(fd);
             return fail(t, err);
         }
         if (S_ISLNK(st.st_mode)) {
-            if (!follow(w, t, fd, st, name, next, slashAfter, !fileName)) return false;
+            if (!step(w, t, st, Way::Name, name, !fileName)) {
+                ::close(fd);
+                return false;
+            }
+            if (!openedBySystem(w, fd, st)) {
+                if (!follow(w, t, fd, st, name, next, slashAfter, !fileName)) return false;
+                continue;
+            }
+            ::close(fd);
+            if (++w.links > kMaxLinks) return fail(t, ELOOP);
+            if (fileName) {
+                std::memcpy(t.name, name, compLen + 1);
+                if (!mayEndHere(w)) return refuse(t, w);
+                if (::fstatat(w.cur, name, &t.file, 0) != 0 || ::fstat(w.cur, &t.folderStatus) != 0)
+                    return fail(t, errno);
+                t.exists = t.bySystem = true;
+                break;
+            }
+            fd = ::openat(w.cur, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) return fail(t, errno);
+            if (::fstat(fd, &st) != 0 || !step(w, t, st, Way::Name, name, true)) {
+                const int err = errno;
+                ::close(fd);
+                return t.linkRefused ? false : fail(t, err);
+            }
+            enter(w, fd);
+            if (!atAppend(w, name, compLen)) return fail(t, ENAMETOOLONG);
+            w.pos = after;
             continue;
         }
         if (fileName) {
             ::close(fd);
-            if (!judge(w, t, 0, true, st.st_uid)) return false;
-            if (::fstat(w.cur, &t.folderStatus) != 0) return fail(t, errno);
             std::memcpy(t.name, name, compLen + 1);
             t.file = st;
             t.exists = true;
+            if (!mayEndHere(w)) return refuse(t, w);
+            judgeFile(w, t, st);
+            if (::fstat(w.cur, &t.folderStatus) != 0) return fail(t, errno);
             break;
         }
         if (!S_ISDIR(st.st_mode)) {
             ::close(fd);
             return fail(t, ENOTDIR);
+        }
+        if (!step(w, t, st, Way::Name, name, true)) {
+            ::close(fd);
+            return false;
         }
         enter(w, fd);
         if (!atAppend(w, name, compLen)) return fail(t, ENAMETOOLONG);
@@ -288,6 +448,7 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
         if (::fstat(w.cur, &t.file) == 0) t.exists = true;
         return fail(t, EISDIR, "the file is a folder");
     }
+    if (!mayEndHere(w)) return refuse(t, w);
     if (::fstat(w.cur, &t.folderStatus) != 0) return fail(t, errno);
     t.folder = w.cur;
     w.cur = -1;
@@ -296,11 +457,41 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
 
 int mayNot(const WriteTarget& t, int mode) { return ::faccessat(t.folder, t.name, mode, AT_EACCESS) == 0 ? 0 : errno; }
 
+// Why the file found may be neither read nor written in place: what the
+// walk said of it, else a second name in a folder that someone other than
+// the program user and the file's owner may write, who may have given it.
+// Null when it may.
+const char* fileRefusal(const WriteTarget& t) {
+    if (t.bySystem) return nullptr;  // the program's own descriptor
+    if (t.fileWords) return t.fileWords;
+    const struct stat& folder = t.folderStatus;
+    const bool othersWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+                             (folder.st_uid != t.file.st_uid && folder.st_uid != ::geteuid());
+    if (t.file.st_nlink > 1 && !S_ISDIR(t.file.st_mode) && othersWrite) return kOtherName;
+    return nullptr;
+}
+
+// What was opened as `fd` is what was looked at: not a file put in its
+// place since, nor one given another name since. 0, else the errno to
+// answer, with `words` where the refusal has them.
+int sameAsLooked(int fd, WriteTarget& t, const char*& words) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (st.st_dev != t.file.st_dev || st.st_ino != t.file.st_ino) return EAGAIN;
+    t.file = st;
+    words = fileRefusal(t);
+    return words ? EACCES : 0;
+}
+
 }  // namespace
 
 bool findWriteTarget(const char* path, WriteTarget& out) {
     closeWriteTarget(out);
-    return walkPath(path, End::File, false, out);
+    if (walkPath(path, End::File, false, out)) return true;
+    // The text of a link under the file's name leads nowhere: as a read of
+    // it says, not the system's "No such file or directory".
+    if (out.err == ENOENT && out.linked && !out.words) out.words = kLinkTargetGone;
+    return false;
 }
 
 bool findFolder(const char* path, bool make, WriteTarget& out) {
@@ -308,13 +499,15 @@ bool findFolder(const char* path, bool make, WriteTarget& out) {
     return walkPath(path, End::Folder, make, out);
 }
 
+void setFolderMadeHookForTests(void (*hook)(int folder, const char* name)) { g_folderMadeHook = hook; }
+
 void closeWriteTarget(WriteTarget& target) {
     if (target.folder >= 0) ::close(target.folder);
     target.folder = -1;
-    target.linked = target.exists = target.linkRefused = false;
+    target.linked = target.exists = target.linkRefused = target.bySystem = false;
     target.name[0] = '\0';
     target.err = 0;
-    target.words = nullptr;
+    target.words = target.fileWords = nullptr;
 }
 
 const char* writeRefusal(const WriteTarget& t, bool inPlace, int& err) {
@@ -326,19 +519,14 @@ const char* writeRefusal(const WriteTarget& t, bool inPlace, int& err) {
     const uid_t self = ::geteuid();
     const bool noWriteBits = (t.file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     if (write != EACCES && !noWriteBits) {
-        if (!inPlace) return nullptr;
-        // Emptied in place, a file with another name is emptied under that
-        // name too: a hard link of any file the writer may write, put in a
-        // folder by whoever may write the folder. Only the writer's own file
-        // in the writer's own folder is sure to be no one else's doing. A
-        // file of a third owner is no file the folder's owner could write.
-        const char* words = nullptr;
-        if (t.file.st_nlink > 1 && (t.file.st_uid != self || t.folderStatus.st_uid != self))
-            words = "the file has another name, which another user may have made";
-        else if (t.file.st_uid != self && t.file.st_uid != t.folderStatus.st_uid)
-            words = "the file belongs to another user";
-        if (words) err = EACCES;
-        return words;
+        // A file written in place keeps its owner, who then reads what is
+        // written: one of another user's in a folder of root's or of the
+        // program user's (where the walk stayed trusted, as the system's
+        // temporary folder) was left there for the program to fill. In
+        // another user's folder the walk has it be theirs.
+        if (!inPlace || t.file.st_uid == self || t.file.st_uid == t.folderStatus.st_uid) return nullptr;
+        err = EACCES;
+        return "the file belongs to another user";
     }
     err = EACCES;
     if (write == EACCES && t.file.st_uid != self) return "the file belongs to another user";
@@ -349,9 +537,22 @@ const char* writeRefusal(const WriteTarget& t, bool inPlace, int& err) {
 
 int openWriteTarget(const char* path, int flags, WriteTarget& out) {
     if (!findWriteTarget(path, out)) return -1;
-    if (out.exists && S_ISREG(out.file.st_mode)) {
-        int err = 0;
-        if (const char* words = writeRefusal(out, true, err)) return failOpen(out, err, words);
+    const char* words = nullptr;
+    int err = 0;
+    if (out.bySystem) {
+        // What a descriptor of the program's is: the caller's to choose,
+        // opened and emptied as any file the program names.
+        const int fd = ::openat(out.folder, out.name, O_WRONLY | O_CLOEXEC | flags);
+        if (fd < 0) return failOpen(out, errno);
+        if ((err = sameAsLooked(fd, out, words)) == 0 && S_ISREG(out.file.st_mode) && ::ftruncate(fd, 0) != 0)
+            err = errno;
+        if (err == 0) return fd;
+        ::close(fd);
+        return failOpen(out, err, words);
+    }
+    if (out.exists) {
+        if ((words = fileRefusal(out))) return failOpen(out, EACCES, words);
+        if (S_ISREG(out.file.st_mode) && (words = writeRefusal(out, true, err))) return failOpen(out, err, words);
     }
     flags |= O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::openat(out.folder, out.name, flags | O_CREAT | O_EXCL, 0644);
@@ -365,17 +566,8 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
     if (errno != EEXIST || !out.exists) return failOpen(out, errno);
     fd = ::openat(out.folder, out.name, flags);
     if (fd < 0) return failOpen(out, errno);
-    // What was opened is what was looked at: not a file put in its place,
-    // nor one given another name since.
-    struct stat st {};
-    int err = 0;
-    const char* words = nullptr;
-    if (::fstat(fd, &st) != 0) {
-        err = errno;
-    } else if (st.st_dev != out.file.st_dev || st.st_ino != out.file.st_ino) {
-        err = EAGAIN;
-    } else if (S_ISREG(st.st_mode)) {
-        out.file = st;
+    err = sameAsLooked(fd, out, words);
+    if (err == 0 && S_ISREG(out.file.st_mode)) {
         words = writeRefusal(out, true, err);
         if (!words && ::ftruncate(fd, 0) != 0) err = errno;
     }
@@ -385,14 +577,25 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
 }
 
 int openReadTarget(const char* path, int flags, WriteTarget& out) {
-    if (!findWriteTarget(path, out)) return -1;
-    if (!out.exists) return failOpen(out, ENOENT);
-    const int fd = ::openat(out.folder, out.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags);
+    if (!findWriteTarget(path, out)) {
+        // A name where the walk may make nothing is only missing to a read.
+        if (out.linkRefused && !out.exists && out.name[0] != '\0') {
+            out.linkRefused = false;
+            fail(out, ENOENT, out.linked ? kLinkTargetGone : nullptr);
+        }
+        return -1;
+    }
+    if (!out.exists) return failOpen(out, ENOENT, out.linked ? kLinkTargetGone : nullptr);
+    if (S_ISDIR(out.file.st_mode)) return failOpen(out, EISDIR, "the file is a folder");
+    if (!S_ISREG(out.file.st_mode)) return failOpen(out, EINVAL, "the file is not a regular file");
+    if (const char* words = fileRefusal(out)) return failOpen(out, EACCES, words);
+    const int fd =
+        ::openat(out.folder, out.name, O_RDONLY | O_CLOEXEC | flags | (out.bySystem ? 0 : O_NOFOLLOW));
     if (fd < 0) return failOpen(out, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_dev != out.file.st_dev || st.st_ino != out.file.st_ino) {
+    const char* words = nullptr;
+    if (const int err = sameAsLooked(fd, out, words); err != 0) {
         ::close(fd);
-        return failOpen(out, EAGAIN);
+        return failOpen(out, err, words);
     }
     return fd;
 }

@@ -1,24 +1,30 @@
 #pragma once
 // Where a write of a file lands, and whether it may land there. Every file
-// the program writes, every folder it makes and every save it reads back is
-// found here (the atomic writer's files, the crash report, the simulation's
-// log, the settings, the save folder), so one rule decides for all of them.
+// the program writes, every folder it makes and every save it reads or
+// looks at is found here (the atomic writer's files, the crash report, the
+// simulation's log, the settings, the save folder and its listing), so one
+// rule decides for all of them.
 //
 // The path is walked one name at a time, from the root folder (or from the
 // working folder for a relative path), each folder held open as it is
-// reached: the system follows no link behind the program's back. Each link
-// met, in any folder of the path or under the file's own name, is followed
-// only where the program could have gone anyway: the link belongs to the
-// user the program runs as, to root (root could write there anyway, so a
-// system link such as a home folder that is a link keeps working), or to
-// the owner of what it names: the folder or file at the end of its text, or
-// for a name that is not there yet the folder where it would be made. A
-// link with more than one name (a hard link of someone's link) counts as
-// made by the owner of the folder it stands in. Otherwise a run as root
-// (with sudo) would write, make or read where the link's maker chose: over
-// a file of root's, as a new file in a folder of root's, or from a file
-// the link's maker may not read. `..` after a link is taken as the system
-// takes it: from where the link led.
+// reached: the system follows no link behind the program's back. `..` after
+// a link is taken as the system takes it: from where the link led.
+//
+// The rule is one of safe steps, as the most careful path resolvers keep it
+// (systemd's in its safe mode): the walk remembers whose it is. It starts
+// trusted. A step onto something (a folder, a link, the file, the folder
+// `..` reaches) that belongs to root or to the user the program runs as
+// leaves it as it was; a step from a trusted walk onto something of another
+// user U makes the walk U's. From then on each step may reach only what U
+// owns, or pass through a folder or link of root's (an absolute link's text
+// starts at the root folder); where the walk ends, the folder it writes,
+// makes, removes or reads in, must be U's, and so must the file it reads or
+// writes in place. A step that breaks this is refused, naming where the
+// walk left U's things: a link of U's ("the folder PATH is a link another
+// user made"), a `..`, or a name in U's folder that is not U's. So U's link,
+// however many names it has, and U's `..`, lead only to U's; a run as root
+// (with sudo) never writes, makes or reads where U chose among root's
+// files, nor is made to read a file of a third user's for U.
 //
 // The rule is checked on what is there when the file is written, not on
 // what was there when the run started: the path is walked again at each
@@ -40,6 +46,19 @@ namespace mt {
 // link under the file's own name. A link in a folder of the path is told as
 // "the folder PATH is a link another user made".
 inline constexpr const char* kOtherUsersLink = "the file is a link another user made";
+// A file the walk reached in another user's folder that is not theirs (a
+// file of root's left in the player's folder, for a run as root): neither
+// read nor written in place. A folder or link on the way is told as "the
+// folder PATH stands in another user's folder, and is not theirs"; a `..`
+// out of another user's folder as "the folder PATH/.. leads out of another
+// user's folder".
+inline constexpr const char* kNotTheirs = "the file stands in another user's folder, and is not theirs";
+// A file with more than one name in a folder someone else may write: that
+// someone may have given it the name (a hard link of a file of root's).
+inline constexpr const char* kOtherName = "the file has another name, which another user may have made";
+// A link under the file's name whose text leads to nothing, where nothing
+// can be made either: as a read of it says.
+inline constexpr const char* kLinkTargetGone = "the file is a link whose target is gone";
 // A file (or folder) marked immutable or append-only (chattr +i, +a) may
 // not be changed even by root: the system answers EPERM, whose own text,
 // "Operation not permitted", does not say why.
@@ -52,20 +71,29 @@ struct WriteTarget {
     char name[NAME_MAX + 1] = {};    // the file's name in that folder
     bool linked = false;             // reached through a link under the file's own name
     bool exists = false;             // something stands under the name: `file` says what
+    // The name is one of the system's own links in /proc to what a
+    // descriptor of the program's is (/dev/stdout's end): opened by the
+    // system, its text being no path; `file` is what it reaches.
+    bool bySystem = false;
     struct stat file {};
     struct stat folderStatus {};
     int err = 0;                  // why it was not found (an errno)
     const char* words = nullptr;  // the reason in words, where the system's text would mislead
-    bool linkRefused = false;     // refused by the rule on links; `words` names the link
-    char told[PATH_MAX + 64] = {};  // the words naming a refused folder link (`words` points here)
+    bool linkRefused = false;     // refused by the rule of safe steps: every writer refuses; `words` says where
+    // Why a read or a write in place refuses the file found, though a
+    // rename over its name may replace it: kNotTheirs, or the words of
+    // the link that led to it. Null when nothing in the walk refuses it.
+    const char* fileWords = nullptr;
+    char told[PATH_MAX + 64] = {};  // the words naming a refused folder (`words` points here)
 };
 
 // Walks `path` (at most 40 links, as the system allows, and PATH_MAX long)
 // and opens the folder of the file at its end, links under the last name
-// followed. False, with `err` and where it helps `words` (a link another
-// user made, "the file is a folder"), when a link breaks the rule, a link
-// cannot be read, or a folder cannot be opened. Close the folder with
-// closeWriteTarget whatever the answer.
+// followed. False, with `err` and where it helps `words` (a step the rule
+// refuses, "the file is a folder", a link whose target is gone), when a
+// step is refused, a link cannot be read, or a folder cannot be opened.
+// A refused end whose name is missing keeps that name, `exists` false.
+// Close the folder with closeWriteTarget whatever the answer.
 bool findWriteTarget(const char* path, WriteTarget& out);
 void closeWriteTarget(WriteTarget& target);
 
@@ -74,19 +102,23 @@ void closeWriteTarget(WriteTarget& target);
 // file is made without following anything put under its name after the
 // look, and given the folder's owner and group when the folder is another
 // user's; a file that stands is opened only when it is still the one looked
-// at, and emptied when it is a regular file. A regular file that stands is
-// refused (EACCES, writeRefusal's words) when the writer may not write it,
-// when it belongs neither to the writer nor to its folder's owner, or when
-// it has another name (a hard link) and is not the writer's own: emptying
-// it would empty a file somewhere else. `flags` are added to the open
-// (O_NONBLOCK, O_NOCTTY). -1 with `err` and where it helps `words` when the
-// file may not or cannot be opened. Close the folder with closeWriteTarget.
+// at, and emptied when it is a regular file. A file the walk refuses to
+// read or write in place (`fileWords`, or one with another name in a folder
+// others may write) is refused, as is a regular file writeRefusal refuses
+// (EACCES and its words). One of the program's own descriptors is opened as
+// the system opens it. `flags` are added to the open (O_NONBLOCK,
+// O_NOCTTY). -1 with `err` and where it helps `words` when the file may not
+// or cannot be opened. Close the folder with closeWriteTarget.
 int openWriteTarget(const char* path, int flags, WriteTarget& out);
 
-// Opens the file under `path` for reading, found by the same walk: a save
-// read through another user's link from a file of a third owner would be
-// copied where that user can read it. `flags` are added to O_RDONLY. -1
-// with `err` (ENOENT when nothing stands there) and where it helps `words`.
+// Opens the regular file under `path` for reading, found by the same walk
+// and refused as a write in place is: a save or setting read through
+// another user's link, or under another name someone gave it, would be
+// copied where that user can read it. A folder, pipe or anything else that
+// is no regular file is not opened ("the file is a folder", "the file is not
+// a regular file", `exists` set). `flags` are added to O_RDONLY. -1 with
+// `err` (ENOENT when nothing stands there; a link whose target is gone is
+// told so) and where it helps `words`.
 int openReadTarget(const char* path, int flags, WriteTarget& out);
 
 // The rest of the file open as `fd`, appended to `out`, read with plain
@@ -95,17 +127,25 @@ int openReadTarget(const char* path, int flags, WriteTarget& out);
 int readToEnd(int fd, std::vector<uint8_t>& out);
 
 // The folder `path`, found by the same walk; with `make`, each missing
-// folder of it made relative to the folder held open before it, never
-// through a link, and given that folder's owner and group when it is
-// another user's. `out.folder` holds the folder; false with `err` (ENOTDIR
-// when a name of the path is no folder) and where it helps `words`.
+// folder of it made relative to the folder held open before it, only in a
+// folder where the walk may end, and given that folder's owner and group
+// when it is another user's. What the name holds once made is opened
+// without following a link and must be a folder of the program user's (the
+// one made), else the make fails and nothing is given away. `out.folder`
+// holds the folder; false with `err` (ENOTDIR when a name of the path is no
+// folder) and where it helps `words`.
 bool findFolder(const char* path, bool make, WriteTarget& out);
+
+// For tests: called between the making of a folder and its opening, with
+// the folder it is made in and its name; null for none.
+void setFolderMadeHookForTests(void (*hook)(int folder, const char* name));
 
 // Why a regular file found by the walk may not be written by this process,
 // in the player's words; null when it may. `inPlace`: the file is written
-// in place (opened and emptied), not replaced by a rename, so a file with
-// another name, or of a third owner, is refused too. `err` is set to the
-// errno to answer (EACCES, EPERM).
+// in place (opened and emptied), not replaced by a rename, so a file of
+// another user's in a folder of root's or of the program user's (one they
+// left where others write, for the program to fill) is refused too. `err`
+// is set to the errno to answer (EACCES, EPERM).
 const char* writeRefusal(const WriteTarget& t, bool inPlace, int& err);
 
 // The path at the end of the links under `path` (`path` itself when it is

@@ -1,5 +1,6 @@
 #include "platform/files/gamefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,15 +181,88 @@ bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::s
     return true;
 }
 
+namespace {
+
+std::string joined(const std::string& dir, const std::string& name) {
+    return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// What stands at `path`, a link under its last name followed as the walk
+// follows it.
+FolderEntry entryAt(const std::string& path) {
+    WriteTarget t;
+    const bool found = findWriteTarget(path.c_str(), t);
+    FolderEntry e{EntryKind::Missing, path, {}};
+    if (found && t.exists) {
+        e.kind = S_ISREG(t.file.st_mode) ? EntryKind::File : S_ISDIR(t.file.st_mode) ? EntryKind::Folder
+                                                                                      : EntryKind::Other;
+    } else if (found || t.err == ENOENT || (t.linkRefused && !t.exists && t.name[0] != '\0')) {
+        // Nothing there; a link that leads nowhere is no missing file: the
+        // player made it, and the file it named is out of reach.
+        e.kind = t.linked ? EntryKind::DeadLink : EntryKind::Missing;
+    } else if (t.linkRefused) {
+        e.kind = EntryKind::Refused;
+        e.why = t.words;
+    } else if (t.linked) {
+        e.kind = EntryKind::BadLink;
+        e.why = std::strerror(t.err);
+    }
+    // Else a folder on the way cannot be searched: as far as this look
+    // goes, nothing is there.
+    closeWriteTarget(t);
+    return e;
+}
+
+}  // namespace
+
+FolderEntry lookUpName(const std::string& dir, const std::string& name, int& listErr) {
+    listErr = 0;
+    const FolderEntry exact = entryAt(joined(dir, name));
+    if (exact.kind == EntryKind::File) return exact;
+    FolderEntry other;
+    if (exact.kind != EntryKind::Missing) other = exact;
+    WriteTarget held;
+    const bool found = findFolder(dir.c_str(), false, held);
+    const int fd = found ? ::openat(held.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    listErr = found ? errno : held.err;
+    closeWriteTarget(held);
+    DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!folder) {
+        if (fd >= 0) {
+            listErr = errno;
+            ::close(fd);
+        }
+        return other;
+    }
+    listErr = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(folder);
+        if (!e) {
+            listErr = errno;
+            break;
+        }
+        if (!equalsIgnoreCase(e->d_name, name)) continue;
+        const FolderEntry entry = entryAt(joined(dir, e->d_name));
+        if (entry.kind == EntryKind::File) {
+            ::closedir(folder);
+            return entry;
+        }
+        if (other.kind == EntryKind::Missing && entry.kind != EntryKind::Missing) other = entry;
+    }
+    ::closedir(folder);
+    return other;
+}
+
 bool GameFS::writeFile(const std::string& name, const std::vector<uint8_t>& bytes, std::string* why) const {
     if (root_.empty() || !isBareName(name)) {
         if (!root_.empty()) logWarn("refusing file name \"%s\": not a plain name inside the Game folder", name.c_str());
         if (why) *why = root_.empty() ? "no Game folder" : "not a plain file name";
         return false;
     }
-    std::string path = resolve(name);
-    if (path.empty()) path = utf8(fromUtf8(root_) / fromUtf8(name));
-    return writeFileAtomic(path, bytes, why);
+    int listErr = 0;
+    const FolderEntry found = lookUpName(root_, name, listErr);
+    return writeFileAtomic(found.kind == EntryKind::File ? found.path : joined(root_, name), bytes, why);
 }
 
 }  // namespace mt

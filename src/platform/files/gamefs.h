@@ -26,7 +26,7 @@ class GameFS {
     bool readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why) const;
     // Whole file through the atomic writer (its rules for read-only files,
     // links and what is no regular file apply); an existing file whose name
-    // differs only in case is replaced. `why`, when given, receives the
+    // differs only in case is replaced, found as lookUpName finds it. `why`, when given, receives the
     // reason of a failure in words fit for the player.
     bool writeFile(const std::string& name, const std::vector<uint8_t>& bytes, std::string* why = nullptr) const;
 
@@ -40,6 +40,31 @@ class GameFS {
 };
 
 GameFS& gameFS();
+
+// What stands under a name in a folder, looked at one name at a time under
+// the rule of safe steps (platform/base/write_target.h), the folder listed
+// from where that walk holds it: how saves are found, in the save folder
+// and in the Game folder, so that a run with sudo looks through no other
+// user's link at what it would then read or replace.
+enum class EntryKind {
+    Missing,   // nothing under the name
+    File,      // a regular file (a read may still refuse it, in its own words)
+    Folder,
+    Other,     // a pipe, socket or device
+    DeadLink,  // a link whose target is gone
+    BadLink,   // a link that cannot be followed (a loop): `why`
+    Refused,   // the rule of safe steps refuses the way to it: `why`
+};
+struct FolderEntry {
+    EntryKind kind = EntryKind::Missing;
+    std::string path;  // the folder's path and the name found
+    std::string why;
+};
+// `name` in the folder `dir`: the exact name when it is a regular file, else
+// the first regular file whose name matches ignoring case, in the order the
+// folder lists them, else whatever else stands under the name, the exact
+// name first. `listErr`: the errno of a listing that failed, else 0.
+FolderEntry lookUpName(const std::string& dir, const std::string& name, int& listErr);
 
 // A name that stays inside a folder it is joined to: not empty, "." or "..",
 // no path separator, no NUL, no root.

@@ -641,13 +641,12 @@ TEST(AtomicFile, AnUnchangeableFolderIsToldAndKeepsNoTemporaryFile) {
     }
 }
 
-// A link is followed only where the program could have written anyway: the
-// link belongs to the user it runs as, or to the owner of the file it
-// names; a link to nothing only when the link's owner owns the folder where
-// the file would be made. Run as root (with sudo) in the player's folder,
-// the player's link sent the write over a file of root's, which kept root's
-// owner and mode, or made a new file in root's folder, and the write removed
-// root's leftovers there.
+// A link is followed only in safe steps: from the player's folder, only to
+// what is the player's, through root's folders and links at most. Run as
+// root (with sudo) in the player's folder, the player's link sent the write
+// over a file of root's, which kept root's owner and mode, or made a new
+// file in root's folder, and the write removed root's leftovers there. A
+// link of root's in the player's folder leads to root's files no more.
 TEST(AtomicFile, ALinkIsFollowedOnlyWhereItsMakerCouldWrite) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
     const std::string othersLink = refused(EACCES, "the file is a link another user made");
@@ -702,13 +701,7 @@ TEST(AtomicFile, ALinkIsFollowedOnlyWhereItsMakerCouldWrite) {
              fs::create_symlink(r / "secret.bin", p / "f.bin");
              rootsLink(p / "f.bin");
          },
-         "written",
-         [&](const fs::path& p, const fs::path& r) {
-             EXPECT_EQ(fx::readAll(r / "secret.bin"), kBytes);
-             EXPECT_TRUE(fs::is_symlink(p / "f.bin"));
-             // Root's write of root's file: its stale leftover goes.
-             EXPECT_EQ(fx::namesIn(r), std::vector<std::string>{"secret.bin"});
-         }},
+         refused(EACCES, "the file stands in another user's folder, and is not theirs"), secretKept},
         {"the player's link to the player's own file",
          [&](const fs::path& p, const fs::path&) {
              fx::writeFile(p / "mine" / "real.bin", fx::bytesOf("old"));

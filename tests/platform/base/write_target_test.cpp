@@ -1,8 +1,10 @@
 // The walk every write, folder made and save read goes through: a path is
-// followed one name at a time, and a link on any name of it only where its
-// maker could have gone anyway. Run with sudo, links in the folders of a
-// path were followed by the system without a look, and a file written in
-// place was emptied under every other name it had.
+// followed one name at a time, in safe steps: once on another user's
+// folder or link, only to what is theirs, through root's folders and links
+// at most. Run with sudo, links in the folders of a path were followed by
+// the system without a look, a file written in place was emptied under
+// every other name it had, and a player's link with a second name, or its
+// `..`, led into root's folders.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -126,14 +128,15 @@ TEST(WriteTarget, ALinkInAFolderOfThePathIsFollowedOnlyWhereItsMakerCouldGo) {
          },
          [](const fs::path& p) { ownLink(p / "f.bin", 0); }, "P/f.bin", false,
          refusedWith(EACCES, "the folder P/lnk is a link another user made"), ""},
-        // Root's link, with a second name the player gave it in the
-        // player's folder, counts as the player's.
+        // Root's link in the player's folder is passed through, and the
+        // walk, the player's, may not end in root's folder.
         {"a hard link of root's link to root's folder", toRoots,
          [](const fs::path& p) {
              ownLink(p / "lnk", 0);
              ASSERT_EQ(linkat(AT_FDCWD, (p / "lnk").c_str(), AT_FDCWD, (p / "twin").c_str(), 0), 0) << strerror(errno);
          },
-         "P/lnk/secret.bin", false, refusedWith(EACCES, "the folder P/lnk is a link another user made"), ""},
+         "P/lnk/secret.bin", false,
+         refusedWith(EACCES, "the folder P/lnk stands in another user's folder, and is not theirs"), ""},
         {"another user's link to the player's folder, written by the player", toMine,
          [](const fs::path& p) { ownLink(p / "lnk", kThirdUser); }, "P/lnk/f.bin", true,
          refusedWith(EACCES, "the folder P/lnk is a link another user made"), ""},
@@ -225,8 +228,10 @@ TEST(WriteTarget, AFolderIsMadeOnlyWhereItsParentsLinksMayLead) {
 
 // A file written in place is emptied under every name it has: a hard link
 // of root's file under the log's name was emptied, and a hard link of
-// root's own symbolic link counted as root's and was followed.
-TEST(WriteTarget, AFileOrLinkWithMoreThanOneNameIsJudgedByTheFolderItStandsIn) {
+// root's own symbolic link counted as root's and was followed. In the
+// player's folder, a run as root reads and writes in place only the
+// player's files, and ends nowhere a link of root's there leads.
+TEST(WriteTarget, AFileOrLinkInAnotherUsersFolderIsWrittenInPlaceOnlyWhenTheirs) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make hard links of root's files";
     struct Case {
         const char* what;
@@ -246,17 +251,16 @@ TEST(WriteTarget, AFileOrLinkWithMoreThanOneNameIsJudgedByTheFolderItStandsIn) {
         fs::create_symlink(r / "secret.bin", link);
         hardLink(link, p / "f.bin");
     };
-    const std::string otherName = "the file has another name, which another user may have made";
     const Case cases[] = {
-        {"root's file, in place", rootsFile, inPlaceWrite, refusedWith(EACCES, otherName)},
-        {"root's link to root's file, in place", rootsLink, inPlaceWrite, refusedWith(EACCES, mt::kOtherUsersLink)},
-        {"root's link to root's file, whole", rootsLink, wholeWrite, refusedWith(EACCES, mt::kOtherUsersLink)},
+        {"root's file, in place", rootsFile, inPlaceWrite, refusedWith(EACCES, mt::kNotTheirs)},
+        {"root's link to root's file, in place", rootsLink, inPlaceWrite, refusedWith(EACCES, mt::kNotTheirs)},
+        {"root's link to root's file, whole", rootsLink, wholeWrite, refusedWith(EACCES, mt::kNotTheirs)},
         {"a file of a third user's, in place",
          [](const fs::path& p, const fs::path&) {
              fx::writeFile(p / "f.bin", fx::bytesOf("old"));
              ASSERT_EQ(chown((p / "f.bin").c_str(), kThirdUser, kThirdUser), 0);
          },
-         inPlaceWrite, refusedWith(EACCES, "the file belongs to another user")},
+         inPlaceWrite, refusedWith(EACCES, mt::kNotTheirs)},
         {"a read-only file, in place",
          [](const fs::path& p, const fs::path&) {
              fx::writeFile(p / "f.bin", fx::bytesOf("old"));
@@ -309,6 +313,237 @@ TEST(WriteTarget, AReadFollowsALinkOnlyWhereItsMakerCouldRead) {
     EXPECT_EQ(read(players.path() / "lnk" / "secret.bin"), "the folder " + players.str() + "/lnk is a link another user made");
     EXPECT_EQ(read(players.path() / "own.bin"), "read");
     EXPECT_EQ(read(players.path() / "none.bin"), std::strerror(ENOENT));
+}
+
+// What stands in a folder, all the way down: names, bytes and inodes.
+struct Contents {
+    std::vector<std::string> names;
+    std::vector<std::string> bytes;
+    std::vector<ino_t> inodes;
+    std::vector<uid_t> owners;
+    bool operator==(const Contents&) const = default;
+};
+
+Contents contentsOf(const fs::path& folder) {
+    Contents c;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        lstat(e.path().c_str(), &st);
+        c.names.push_back(fs::relative(e.path(), folder).string());
+        c.bytes.push_back(S_ISREG(st.st_mode) ? fx::readText(e.path()) : "");
+        c.inodes.push_back(st.st_ino);
+        c.owners.push_back(st.st_uid);
+    }
+    return c;
+}
+
+// The answer of a read of the whole file, as a save's is read.
+std::string readWhole(const std::string& path) {
+    mt::WriteTarget t;
+    const int fd = mt::openReadTarget(path.c_str(), 0, t);
+    const std::string why = t.words ? t.words : std::strerror(t.err);
+    const int err = t.err;
+    mt::closeWriteTarget(t);
+    if (fd < 0) return "refused " + std::to_string(err) + ": " + why;
+    std::vector<uint8_t> bytes;
+    const int readErr = mt::readToEnd(fd, bytes);
+    close(fd);
+    return readErr == 0 ? "read " + std::string(bytes.begin(), bytes.end()) : "unread";
+}
+
+// The folders of a case, side by side in one folder of root's (0755): P
+// the player's, R root's only (0700, its 0600 file secret.bin and the
+// player's folder pub), W root's that anyone may write (1777, as /tmp), D
+// root's (0755) with a home folder of the player's, data/home/player.
+// "P/..." in a case's text stands for the path in P, and so on.
+struct Places {
+    fx::TempDir base;
+    fs::path p, r, w, d;
+    Places() : p(base.path() / "P"), r(base.path() / "R"), w(base.path() / "W"), d(base.path() / "D") {
+        chmod(base.str().c_str(), 0755);
+        fs::create_directories(p / "mine");
+        fs::create_directories(r / "pub");
+        fs::create_directories(w);
+        fs::create_directories(d / "data" / "home" / "player");
+        fx::writeFile(r / "secret.bin", fx::bytesOf("root's"));
+        chmod(r.c_str(), 0700);
+        chmod((r / "secret.bin").c_str(), 0600);
+        chmod(w.c_str(), 01777);
+        fx::giveToPlayer(p);
+        fx::giveToPlayer(r / "pub");
+        fx::giveToPlayer(d / "data" / "home" / "player");
+    }
+    std::string expand(std::string text) const {
+        const std::pair<char, const fs::path*> places[] = {{'P', &p}, {'R', &r}, {'W', &w}, {'D', &d}};
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            if ((i != 0 && text[i - 1] != ' ') || text[i + 1] != '/') continue;
+            for (const auto& [letter, place] : places)
+                if (text[i] == letter) {
+                    text.replace(i, 1, place->string());
+                    i += place->string().size();
+                }
+        }
+        return text;
+    }
+};
+
+// A link of the player's at `link`; a second name for it at `twin`, as the
+// player may give their own link in a folder anyone may write.
+void playersLink(const fs::path& to, const fs::path& link, const fs::path& twin = {}) {
+    fs::create_symlink(to, link);
+    ownLink(link, 65534);
+    if (!twin.empty()) {
+        ASSERT_EQ(linkat(AT_FDCWD, link.c_str(), AT_FDCWD, twin.c_str(), 0), 0) << strerror(errno);
+    }
+}
+
+void hardLinkOf(const fs::path& file, const fs::path& name) {
+    ASSERT_EQ(linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), 0), 0) << strerror(errno);
+}
+
+// Run as root among the player's folders: once the walk stood on the
+// player's folder or link, it went wherever their link's text, a second
+// name of their link in a folder anyone may write, or their `..` led: into
+// root's folder R, made there, wrote over root's file and read it. Each is
+// refused, naming where the walk left the player's things, and R stays as
+// it was; the player's own links, root's links and root's writes into the
+// player's folders are followed as before.
+TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make links and folders of the player's";
+    struct Case {
+        const char* what;
+        std::function<void(const Places&)> make;
+        std::function<std::string(const std::string&)> act;
+        std::string path;
+        bool asPlayer;
+        std::string answer;
+        std::string landed;  // the file that holds the write after it ("" none)
+    };
+    const auto linkedInW = [](const fs::path& to) {
+        return [to](const Places& at) { playersLink(at.expand(to.string()), at.w / "zv-a", at.w / "zv-b"); };
+    };
+    const auto climbOut = [](const Places& at) { playersLink(at.p / "new/../../R/x", at.p / "S"); };
+    const auto upFromPub = [](const Places& at) { playersLink(at.r / "pub", at.p / "l"); };
+    const auto rootsFileInP = [](const Places& at) { hardLinkOf(at.r / "secret.bin", at.p / "c0.cmp"); };
+    const auto rootsFileInW = [](const Places& at) { hardLinkOf(at.r / "secret.bin", at.w / "c0.cmp"); };
+    const auto nothing = [](const Places&) {};
+    const std::string otherUsersLink = refusedWith(EACCES, mt::kOtherUsersLink);
+    const Case cases[] = {
+        {"the player's link with a second name in W, as a folder of the path", linkedInW("R/"), wholeWrite,
+         "W/zv-b/secret.bin", false, refusedWith(EACCES, "the folder W/zv-b is a link another user made"), ""},
+        {"the player's link with a second name in W, replaced whole", linkedInW("R/secret.bin"), wholeWrite,
+         "W/zv-b", false, otherUsersLink, ""},
+        {"the player's link with a second name in W, written in place", linkedInW("R/secret.bin"), inPlaceWrite,
+         "W/zv-b", false, otherUsersLink, ""},
+        {"the player's link with a second name in W, read", linkedInW("R/secret.bin"), readWhole, "W/zv-b", false,
+         otherUsersLink, ""},
+        {"a link whose text makes a folder, then climbs out, made", climbOut, makeFolder, "P/S", false,
+         refusedWith(EACCES, "the folder P/S is a link another user made"), ""},
+        {"a link whose text climbs out of the player's folder, written in place",
+         [](const Places& at) { playersLink(at.p / "mine/../../R", at.p / "S"); }, inPlaceWrite, "P/S/secret.bin",
+         false, refusedWith(EACCES, "the folder P/S is a link another user made"), ""},
+        {"`..` after the player's link to the player's folder in root's, made", upFromPub, makeFolder, "P/l/../x",
+         false, refusedWith(EACCES, "the folder R/pub/.. leads out of another user's folder"), ""},
+        {"`..` after the player's link to the player's folder in root's, in place", upFromPub, inPlaceWrite,
+         "P/l/../secret.bin", false, refusedWith(EACCES, "the folder R/pub/.. leads out of another user's folder"),
+         ""},
+        {"root's file under a save's name in the player's folder, read", rootsFileInP, readWhole, "P/c0.cmp", false,
+         refusedWith(EACCES, mt::kNotTheirs), ""},
+        {"root's file under a save's name in the player's folder, in place", rootsFileInP, inPlaceWrite, "P/c0.cmp",
+         false, refusedWith(EACCES, mt::kNotTheirs), ""},
+        {"root's file under a save's name in W, read", rootsFileInW, readWhole, "W/c0.cmp", false,
+         refusedWith(EACCES, mt::kOtherName), ""},
+        {"root's file under a save's name in W, in place", rootsFileInW, inPlaceWrite, "W/c0.cmp", false,
+         refusedWith(EACCES, mt::kOtherName), ""},
+        // Replaced whole, the name takes a new file: root's keeps its bytes.
+        {"root's file under a save's name in W, replaced whole", rootsFileInW, wholeWrite, "W/c0.cmp", false,
+         "written", "W/c0.cmp"},
+        {"the player's own link, as root", [](const Places& at) { playersLink("mine", at.p / "own"); }, wholeWrite,
+         "P/own/f.bin", false, "written", "P/mine/f.bin"},
+        {"the player's own link, as the player", [](const Places& at) { playersLink("mine", at.p / "own"); },
+         wholeWrite, "P/own/f.bin", true, "written", "P/mine/f.bin"},
+        {"the player's absolute link to the player's folder, as root",
+         [](const Places& at) { playersLink(at.p / "mine", at.p / "abs"); }, wholeWrite, "P/abs/f.bin", false,
+         "written", "P/mine/f.bin"},
+        {"the player's absolute link to the player's folder, read as root",
+         [](const Places& at) {
+             playersLink(at.p / "mine", at.p / "abs");
+             fx::writeFile(at.p / "mine" / "f.bin", fx::bytesOf("new"));
+             fx::giveToPlayer(at.p / "mine" / "f.bin");
+         },
+         readWhole, "P/abs/f.bin", false, "read new", "P/mine/f.bin"},
+        {"root's link to the player's folder", [](const Places& at) { fs::create_symlink(at.p / "mine", at.w / "rl"); },
+         inPlaceWrite, "W/rl/f.bin", false, "written", "P/mine/f.bin"},
+        {"root into the player's plain folder", nothing, inPlaceWrite, "P/f.bin", false, "written", "P/f.bin"},
+        {"a home folder reached through root's link",
+         [](const Places& at) { fs::create_symlink(at.d / "data" / "home", at.d / "home"); }, wholeWrite,
+         "D/home/player/f.bin", false, "written", "D/data/home/player/f.bin"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Places at;
+        k.make(at);
+        const Contents before = contentsOf(at.r);
+        const std::string path = at.expand(k.path);
+        const std::string answer = k.asPlayer ? fx::asPlayer([&] { return k.act(path); }) : k.act(path);
+        EXPECT_EQ(answer, at.expand(k.answer));
+        EXPECT_TRUE(contentsOf(at.r) == before) << "root's folder as it was";
+        if (!k.landed.empty()) {
+            EXPECT_EQ(fx::readText(at.expand(k.landed)), "new");
+        }
+    }
+}
+
+// A folder the program makes is given to the owner of the folder it is
+// made in: a hard link of root's file put under the name between the make
+// and the gift became the player's. It is opened as a folder first, and
+// what is no folder of the program user's fails the make, given to no one.
+const char* g_putInPlace = nullptr;
+void putRootsFileInPlace(int folder, const char* name) {
+    ASSERT_EQ(unlinkat(folder, name, AT_REMOVEDIR), 0) << strerror(errno);
+    ASSERT_EQ(linkat(AT_FDCWD, g_putInPlace, folder, name, 0), 0) << strerror(errno);
+}
+
+TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make folders in the player's";
+    const Places at;
+    const std::string secret = (at.r / "secret.bin").string();
+    g_putInPlace = secret.c_str();
+    mt::setFolderMadeHookForTests(putRootsFileInPlace);
+    const std::string answer = makeFolder((at.p / "new").string());
+    mt::setFolderMadeHookForTests(nullptr);
+    EXPECT_EQ(answer, refusedWith(ENOTDIR, std::strerror(ENOTDIR)));
+    struct stat st {};
+    ASSERT_EQ(stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(fx::readText(at.r / "secret.bin"), "root's");
+}
+
+// The log written to /dev/stdout, /dev/fd/N or /proc/self/fd/N reaches what
+// the descriptor is: the walk read the link's text, "pipe:[N]", as a path
+// and refused a pipe on standard output as missing.
+TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    for (const std::string& path :
+         {"/dev/fd/" + std::to_string(ends[1]), "/proc/self/fd/" + std::to_string(ends[1])}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(inPlaceWrite(path), "written");
+        char got[4] = {};
+        EXPECT_EQ(read(ends[0], got, 3), 3);
+        EXPECT_STREQ(got, "new");
+    }
+    close(ends[0]);
+    close(ends[1]);
+    // A file on the descriptor is written from its start, as a fresh log.
+    fx::TempDir dir;
+    const fs::path log = dir.write("log.txt", "an older log");
+    const int fd = open(log.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(inPlaceWrite("/dev/fd/" + std::to_string(fd)), "written");
+    close(fd);
+    EXPECT_EQ(fx::readText(log), "new");
 }
 
 }  // namespace

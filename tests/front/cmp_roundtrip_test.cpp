@@ -1,0 +1,68 @@
+// The save round trip's check in process, where a test can step into its
+// writes: what it reads back is read as the game reads a save.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "campaign_screens_rig.h"
+#include "fixtures/other_user.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/devtools.h"
+
+namespace campaignscreentest {
+namespace {
+
+using CmpRoundTrip = CampaignScreensTest;
+
+// Run with sudo into a folder of the player's, the check read back what it
+// had saved by its path, through whatever stood there by then: the player
+// swapped the folder for a link to root's folder R after the write, and
+// root's own campaign was read and told byte by byte. The read-back goes
+// through the walk, which refuses the player's link: nothing is read back.
+TEST_F(CmpRoundTrip, TheReadBackFollowsNoLinkSwappedInAfterTheWrite) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
+    fx::TempDir players, roots;
+    ASSERT_EQ(chmod(players.str().c_str(), 0755), 0);
+    fx::giveToPlayer(players.path());
+    ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+    const std::vector<uint8_t> rootsCampaign = fx::campaignFile(fx::campaignFixture(0, 10));
+    fx::writeFile(roots.path() / "c0.cmp", rootsCampaign);
+    ASSERT_EQ(chmod((roots.path() / "c0.cmp").c_str(), 0600), 0);
+    emptySaves();
+    fx::writeFile(saves() / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 18)));
+    const fs::path out = players.path() / "out";
+    bool swapped = false;
+    mt::setAtomicWriteHookForTests([&](const std::string& path) {
+        if (swapped || fs::path(path).filename() != "c0.cmp") return 0;
+        swapped = true;
+        fs::rename(out, players.path() / "out.old");
+        fs::create_symlink(roots.path(), out);
+        fx::giveToPlayer(out, false);
+        return 0;
+    });
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = 0;
+    const bool ran = g::runDevCommand({"mt", "--cmp-roundtrip", out.string(), "--save-dir", saves().string()}, code);
+    const std::string said = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    mt::setAtomicWriteHookForTests({});
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(code, 1);
+    const size_t line = said.find("c0.cmp: ");
+    ASSERT_NE(line, std::string::npos) << said;
+    EXPECT_EQ(said.substr(line, said.find('\n', line) - line).substr(said.find(" -> ", line) - line),
+              " -> DIFFERENT: nothing was written back")
+        << said;
+    EXPECT_EQ(fx::readAll(players.path() / "out.old" / "c0.cmp"), fx::readAll(saves() / "c0.cmp"));
+    EXPECT_EQ(fx::readAll(roots.path() / "c0.cmp"), rootsCampaign);
+    EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"c0.cmp"});
+}
+
+}  // namespace
+}  // namespace campaignscreentest
