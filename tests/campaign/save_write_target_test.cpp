@@ -86,6 +86,40 @@ TEST_F(SaveWriteTarget, AReadOnlySaveStaysAndALinkIsWrittenThrough) {
     }
 }
 
+// A save's name that is a link whose target's folder is gone: its load said
+// "the file is a link whose target is gone", its save "No such file or
+// directory". The save says what the load said, and the link stays.
+TEST_F(SaveWriteTarget, ASaveOverALinkWhoseTargetIsGoneSaysSoAsItsLoadDoes) {
+    struct Case {
+        const char* what;
+        bool saveDir;  // the save folder, else the Game folder
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a campaign slot in the save folder", true, "c3.cmp"},
+        {"the autosave in the save folder", true, "c8.cmp"},
+        {"a campaign slot in the Game folder", false, "c3.cmp"},
+    };
+    const std::string gone = "the file is a link whose target is gone";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        mt::game::setSaveDir(k.saveDir ? saves().string() : "");
+        const fs::path folder = k.saveDir ? saves() : game();
+        fs::remove(folder / k.name);
+        fs::create_symlink(folder / "old" / k.name, folder / k.name);
+        EXPECT_EQ(mt::game::saveFileReadProblem(k.name), gone);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mt::game::saveFileWrite(k.name, {1, 2, 3}));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[error] could not save " + (folder / k.name).string() + ": " + gone + "\n");
+        EXPECT_EQ(mt::game::lastSaveFailure().reason, gone);
+        EXPECT_TRUE(fs::is_symlink(folder / k.name));
+        fs::remove(folder / k.name);
+    }
+}
+
 // Run as root (with sudo) in the player's save folder: the player's link,
 // to a file of root's or to nothing in root's folder, sent the save there;
 // now the save is refused and told, and both stay as they were. A save the
@@ -145,6 +179,43 @@ TEST_F(SaveWriteTarget, RootWritesOnlyWhereThePlayersLinkMayLeadAndLeavesThePlay
                                                              : mt::game::lastSaveFailure().reason;
         });
         EXPECT_EQ(next, "saved");
+    }
+}
+
+// What stands under a save's name was looked at by its path, through the
+// player's links: run as root, a link of the player's to a folder or a
+// pipe of root's was told as "the file is a folder" or "not a regular
+// file", and one in another case was found by a listing by path. The look
+// goes as far as the read would: the link is refused, named in the detail.
+TEST_F(SaveWriteTarget, ALookAtASaveGoesNoFurtherThanItsReadWould) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to look where the player may not";
+    fx::TempDir roots;
+    ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
+    fs::create_directories(roots.path() / "sub");
+    ASSERT_EQ(mkfifo((roots.path() / "pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        const char* name;  // under which the player's link stands
+        const char* to;    // in root's folder
+    };
+    const Case cases[] = {
+        {"a link to a folder of root's", "c0.cmp", "sub"},
+        {"a link to a pipe of root's", "c0.cmp", "pipe"},
+        {"a link to a folder of root's, in another case", "C0.CMP", "sub"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        fs::create_symlink(roots.path() / k.to, saves() / k.name);
+        fx::giveToPlayer(saves().parent_path(), false);
+        fx::giveToPlayer(saves());
+        useSaveDir();
+        std::vector<uint8_t> read;
+        mt::game::SaveReadFault fault;
+        EXPECT_FALSE(mt::game::saveFileRead("c0.cmp", read, fault));
+        EXPECT_EQ(fault.reason, "the file cannot be read");
+        EXPECT_EQ(fault.detail, (saves() / k.name).string() + ": the file is a link another user made");
     }
 }
 

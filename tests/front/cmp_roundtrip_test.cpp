@@ -2,6 +2,7 @@
 // writes: what it reads back is read as the game reads a save.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,30 +19,32 @@ namespace {
 
 using CmpRoundTrip = CampaignScreensTest;
 
-// Run with sudo into a folder of the player's, the check read back what it
-// had saved by its path, through whatever stood there by then: the player
-// swapped the folder for a link to root's folder R after the write, and
-// root's own campaign was read and told byte by byte. The read-back goes
-// through the walk, which refuses the player's link: nothing is read back.
+// Run with sudo into a folder in W, root's folder anyone may write (as
+// /tmp), the check read back what it had saved by its path, through
+// whatever stood there by then: the player swapped the folder for their
+// link to root's folder R, given a second name in W, after the write, and
+// root's own campaign was read and told byte by byte. The read-back is a
+// save's read, in safe steps: the player's link leads to nothing of root's,
+// and nothing is read back.
 TEST_F(CmpRoundTrip, TheReadBackFollowsNoLinkSwappedInAfterTheWrite) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
-    fx::TempDir players, roots;
-    ASSERT_EQ(chmod(players.str().c_str(), 0755), 0);
-    fx::giveToPlayer(players.path());
+    fx::TempDir shared, roots;
+    ASSERT_EQ(chmod(shared.str().c_str(), 01777), 0);
     ASSERT_EQ(chmod(roots.str().c_str(), 0700), 0);
     const std::vector<uint8_t> rootsCampaign = fx::campaignFile(fx::campaignFixture(0, 10));
     fx::writeFile(roots.path() / "c0.cmp", rootsCampaign);
     ASSERT_EQ(chmod((roots.path() / "c0.cmp").c_str(), 0600), 0);
     emptySaves();
     fx::writeFile(saves() / "c0.cmp", fx::campaignFile(fx::campaignFixture(0, 18)));
-    const fs::path out = players.path() / "out";
+    const fs::path out = shared.path() / "out";
     bool swapped = false;
     mt::setAtomicWriteHookForTests([&](const std::string& path) {
         if (swapped || fs::path(path).filename() != "c0.cmp") return 0;
         swapped = true;
-        fs::rename(out, players.path() / "out.old");
-        fs::create_symlink(roots.path(), out);
-        fx::giveToPlayer(out, false);
+        fs::rename(out, shared.path() / "out.old");
+        fs::create_symlink(roots.path(), shared.path() / "zv-a");
+        fx::giveToPlayer(shared.path() / "zv-a", false);
+        EXPECT_EQ(linkat(AT_FDCWD, (shared.path() / "zv-a").c_str(), AT_FDCWD, out.c_str(), 0), 0);
         return 0;
     });
     testing::internal::CaptureStdout();
@@ -56,10 +59,9 @@ TEST_F(CmpRoundTrip, TheReadBackFollowsNoLinkSwappedInAfterTheWrite) {
     EXPECT_EQ(code, 1);
     const size_t line = said.find("c0.cmp: ");
     ASSERT_NE(line, std::string::npos) << said;
-    EXPECT_EQ(said.substr(line, said.find('\n', line) - line).substr(said.find(" -> ", line) - line),
-              " -> DIFFERENT: nothing was written back")
-        << said;
-    EXPECT_EQ(fx::readAll(players.path() / "out.old" / "c0.cmp"), fx::readAll(saves() / "c0.cmp"));
+    const std::string told = said.substr(line, said.find('\n', line) - line);
+    EXPECT_TRUE(told.ends_with(" -> DIFFERENT: nothing was written back")) << told;
+    EXPECT_EQ(fx::readAll(shared.path() / "out.old" / "c0.cmp"), fx::readAll(saves() / "c0.cmp"));
     EXPECT_EQ(fx::readAll(roots.path() / "c0.cmp"), rootsCampaign);
     EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"c0.cmp"});
 }

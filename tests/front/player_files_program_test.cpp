@@ -225,7 +225,7 @@ FolderState stateOf(const fs::path& folder) {
         struct stat st {};
         lstat((folder / name).c_str(), &st);
         s.inodes.push_back(st.st_ino);
-        s.bytes.push_back(fx::readAll(folder / name));
+        s.bytes.push_back(S_ISREG(st.st_mode) ? fx::readAll(folder / name) : std::vector<uint8_t>{});
     }
     return s;
 }

@@ -7,8 +7,8 @@
 // still to come, would otherwise send root's write into root's own files.
 //
 // The folder's path is walked as the program walks the paths it writes
-// (platform/base/write_target.h), under the same rule on links: a link is
-// followed only where the tool could have written anyway. What the tool
+// (platform/base/write_target.h), in the same safe steps: once on another
+// user's folder or link, only to what is theirs. What the tool
 // makes (the folder and the folders above it that are missing, each file)
 // is given to the owner and group of the folder it is made in, as the
 // program's own writer does: the player's later saves into the folder are

@@ -289,10 +289,8 @@ TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
     }
 }
 
-// A link is written through only where its maker could have written
-// anyway (the link belongs to the user the program runs as, or to the
-// owner of the file it names; a link to nothing, to the owner of the
-// folder where the file would be made), checked when the file is written.
+// A link is written through only in safe steps: another user's link leads
+// only to what is theirs, checked when the file is written.
 // A link whose target is gone was taken for a first start without a word;
 // a run as root wrote through the player's link into root's folder, and
 // through a link the player put in the file's place after the read, with
@@ -505,6 +503,23 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
         EXPECT_EQ(fx::readText(old), "window_scale = 5\n");
         EXPECT_EQ(fx::namesIn(dir.path()), std::vector<std::string>{"zuveride.cfg"});
     }
+}
+
+// A settings file that is a link whose target's folder is gone: the start
+// said "the file is a link whose target is gone", leaving Setup "No such
+// file or directory". The save says what the start said.
+TEST_F(SettingsTest, ASaveOverALinkWhoseTargetIsGoneSaysSoAsTheStartDid) {
+    const std::filesystem::path end = dir.path() / "gone" / "zuveride.cfg";
+    std::filesystem::create_symlink(end, dir.path() / "zuveride.cfg");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mt::loadSettings());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] could not read " + (dir.path() / "zuveride.cfg").string() +
+                                                          ": the file is a link whose target is gone (" + end.string() +
+                                                          "); using the default settings\n");
+    std::string why;
+    EXPECT_FALSE(mt::saveSettings(&why));
+    EXPECT_EQ(why, "the file is a link whose target is gone");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "zuveride.cfg"));
 }
 
 TEST_F(SettingsTest, WriteIntoMissingFolderFails) {

@@ -289,8 +289,8 @@ TEST(WriteTarget, AFileOrLinkInAnotherUsersFolderIsWrittenInPlaceOnlyWhenTheirs)
     EXPECT_EQ(inPlaceWrite((roots.dir.path() / "twin.bin").string()), "written");
 }
 
-// A save read through another user's link from a file of a third owner is
-// refused, naming the link; the player's own link is read.
+// A save read through another user's link to root's file is refused,
+// naming the link; the player's own link is read.
 TEST(WriteTarget, AReadFollowsALinkOnlyWhereItsMakerCouldRead) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
     fx::TempDir players;
@@ -526,6 +526,7 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
 TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);  // a write that did not come fails the case, not waits
     for (const std::string& path :
          {"/dev/fd/" + std::to_string(ends[1]), "/proc/self/fd/" + std::to_string(ends[1])}) {
         SCOPED_TRACE(path);
