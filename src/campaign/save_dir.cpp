@@ -168,7 +168,8 @@ void markUsedInSaveDir(const std::string& name) { location().used.insert(lowered
 // walk refuses is read all the same: the read tells why, naming the link.
 SaveLookup lookUpInFolder(const std::string& folder, const std::string& name, bool inSaveDir, int& listErr) {
     const FolderEntry entry = lookUpName(folder, name, listErr);
-    if (entry.kind == EntryKind::File || entry.kind == EntryKind::Refused) return {entry.path, inSaveDir, {}, {}, false};
+    if (entry.kind == EntryKind::File || entry.kind == EntryKind::Refused)
+        return {entry.path, inSaveDir, {}, {}, false};
     if (entry.kind != EntryKind::Missing) return {{}, inSaveDir, "the file " + notAFile(entry), entry.path, true};
     return {};
 }
@@ -288,8 +289,7 @@ bool saveFileWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
         const GameFS& game = gameFS();
         if (game.root().empty()) return saveFailed(name, name, "no Game folder");
         const SaveLookup found = lookUpInGameFolder(name);
-        const std::string path =
-            !found.path.empty() ? found.path : utf8(fromUtf8(game.root()) / fromUtf8(name));
+        const std::string path = !found.path.empty() ? found.path : utf8(fromUtf8(game.root()) / fromUtf8(name));
         std::string why;
         if (game.writeFile(name, bytes, &why)) return true;
         return saveFailed(name, path, why);

@@ -43,10 +43,11 @@ std::string saveDirRefusal(const std::string& dir, const std::string& named);
 
 // What stops a run whose environment names a save folder
 // (ZUVERIDE_SAVE_DIR, made when missing) that cannot be one: "cannot create
-// the save directory DIR (ZUVERIDE_SAVE_DIR): WHY", "refusing ..." as
-// saveDirRefusal says; "" when it can, or when the variable is unset or empty. Read from the environment itself, not from
-// saveDir(): a folder named on the command line wins, and the environment's
-// is then neither checked nor used.
+// the save directory DIR (ZUVERIDE_SAVE_DIR): WHY", or "refusing ..." as
+// saveDirRefusal says; "" when it can, or when the variable is unset or
+// empty. Read from the environment itself, not from saveDir(): a folder
+// named on the command line wins, and the environment's is then neither
+// checked nor used.
 std::string environmentSaveDirError();
 
 // The regular file in the save directory that `name` matches (exactly, else

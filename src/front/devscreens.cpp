@@ -32,7 +32,7 @@ fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(
 // original with itself.
 std::vector<uint8_t> savedBytes(const std::string& name) {
     std::vector<uint8_t> bytes;
-    if (!saveDirFileRead(name, bytes)) bytes.clear();
+    saveDirFileRead(name, bytes);  // nothing, when nothing can be read back
     return bytes;
 }
 

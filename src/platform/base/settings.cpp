@@ -135,7 +135,10 @@ ReadResult readSettingsFile(const std::string& path, std::string& text, std::str
     if (fd < 0) {
         if (dead) return ReadResult::DeadLink;
         if (missing) return ReadResult::Missing;
-        why = folder ? std::strerror(EISDIR) : notFile ? "not a regular file" : !told.empty() ? told : std::strerror(err);
+        why = folder          ? std::strerror(EISDIR)
+              : notFile       ? "not a regular file"
+              : !told.empty() ? told
+                              : std::strerror(err);
         return ReadResult::Failed;
     }
     struct stat st {};

@@ -214,8 +214,8 @@ void judgeFile(const Walk& w, WriteTarget& t, const struct stat& st) {
             Exit exit;
             exit.way = Way::Link;
             exit.asFolder = w.inText[i].asFolder;
-            pathOf(exit.path, sizeof exit.path, w.names + w.inText[i].nameAt,
-                   std::strlen(w.names + w.inText[i].nameAt), nullptr);
+            pathOf(exit.path, sizeof exit.path, w.names + w.inText[i].nameAt, std::strlen(w.names + w.inText[i].nameAt),
+                   nullptr);
             t.fileWords = tell(t, exit);
             return;
         }
@@ -465,8 +465,8 @@ const char* fileRefusal(const WriteTarget& t) {
     if (t.bySystem) return nullptr;  // the program's own descriptor
     if (t.fileWords) return t.fileWords;
     const struct stat& folder = t.folderStatus;
-    const bool othersWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
-                             (folder.st_uid != t.file.st_uid && folder.st_uid != ::geteuid());
+    const bool othersWrite =
+        (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != t.file.st_uid && folder.st_uid != ::geteuid());
     if (t.file.st_nlink > 1 && !S_ISDIR(t.file.st_mode) && othersWrite) return kOtherName;
     return nullptr;
 }
@@ -589,8 +589,7 @@ int openReadTarget(const char* path, int flags, WriteTarget& out) {
     if (S_ISDIR(out.file.st_mode)) return failOpen(out, EISDIR, "the file is a folder");
     if (!S_ISREG(out.file.st_mode)) return failOpen(out, EINVAL, "the file is not a regular file");
     if (const char* words = fileRefusal(out)) return failOpen(out, EACCES, words);
-    const int fd =
-        ::openat(out.folder, out.name, O_RDONLY | O_CLOEXEC | flags | (out.bySystem ? 0 : O_NOFOLLOW));
+    const int fd = ::openat(out.folder, out.name, O_RDONLY | O_CLOEXEC | flags | (out.bySystem ? 0 : O_NOFOLLOW));
     if (fd < 0) return failOpen(out, errno);
     const char* words = nullptr;
     if (const int err = sameAsLooked(fd, out, words); err != 0) {

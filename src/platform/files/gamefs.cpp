@@ -194,8 +194,9 @@ FolderEntry entryAt(const std::string& path) {
     const bool found = findWriteTarget(path.c_str(), t);
     FolderEntry e{EntryKind::Missing, path, {}};
     if (found && t.exists) {
-        e.kind = S_ISREG(t.file.st_mode) ? EntryKind::File : S_ISDIR(t.file.st_mode) ? EntryKind::Folder
-                                                                                      : EntryKind::Other;
+        e.kind = S_ISREG(t.file.st_mode)   ? EntryKind::File
+                 : S_ISDIR(t.file.st_mode) ? EntryKind::Folder
+                                           : EntryKind::Other;
     } else if (found || t.err == ENOENT || (t.linkRefused && !t.exists && t.name[0] != '\0')) {
         // Nothing there; a link that leads nowhere is no missing file: the
         // player made it, and the file it named is out of reach.

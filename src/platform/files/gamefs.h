@@ -47,8 +47,8 @@ GameFS& gameFS();
 // and in the Game folder, so that a run with sudo looks through no other
 // user's link at what it would then read or replace.
 enum class EntryKind {
-    Missing,   // nothing under the name
-    File,      // a regular file (a read may still refuse it, in its own words)
+    Missing,  // nothing under the name
+    File,     // a regular file (a read may still refuse it, in its own words)
     Folder,
     Other,     // a pipe, socket or device
     DeadLink,  // a link whose target is gone
