@@ -24,7 +24,10 @@
 // user made"), a `..`, or a name in U's folder that is not U's. So U's link,
 // however many names it has, and U's `..`, lead only to U's; a run as root
 // (with sudo) never writes, makes or reads where U chose among root's
-// files, nor is made to read a file of a third user's for U.
+// files, nor is made to read a file of a third user's for U. The system's
+// own links in /proc of root's or the program user's (/dev/stdout's end,
+// /proc/self/fd/N) are opened by the system: their text is no path, and
+// what they reach is a descriptor the program already holds.
 //
 // The rule is checked on what is there when the file is written, not on
 // what was there when the run started: the path is walked again at each
