@@ -27,7 +27,7 @@
 // files, nor is made to read a file of a third user's for U. The system's
 // own links in /proc of root's or the program user's (/dev/stdout's end,
 // /proc/self/fd/N) are opened by the system: their text is no path, and
-// what they reach is a descriptor the program already holds.
+// the system lets them reach only what their owner may.
 //
 // The rule is checked on what is there when the file is written, not on
 // what was there when the run started: the path is walked again at each
