@@ -29,9 +29,9 @@ std::string g_readFault;
 bool g_readFaultTold = false;
 
 constexpr const char* kDeadLink = "the file is a link whose target is gone";
-// The format sets no bound; the program writes some 1 KiB. A file longer
-// than this is no settings file of the player's: it is read no further, and
-// kept as it is (never saved over).
+// The format sets no bound; the program writes a few KiB at most. A file
+// longer than this is no settings file of the player's: it is read no
+// further, and kept as it is (never saved over).
 constexpr size_t kLargestSettings = 1024 * 1024;
 constexpr const char* kTooLong = "the file is longer than 1 MiB";
 
