@@ -71,6 +71,13 @@ struct SaveReadFault {
 // `name` is not a bare file name, with `fault` saying why. Never logs: the
 // caller tells a failure once, with what it means for the player.
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault);
+// The same, read no further than a byte past `largest`, the largest size
+// the file's format allows, as the game reads every save: a longer file is
+// read only so far as to know it is longer (`out` then holds largest + 1
+// bytes), however long it is. `size` gets the file's own size, for the
+// words that say by how much.
+bool saveFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out, uint64_t& size,
+                  SaveReadFault& fault);
 // Where a read of `name` goes as things stand, without reading it.
 struct SaveFileSpot {
     // In the save folder: a file or what else stands there under the name,

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "campaign/campaign_file.h"
 #include "campaign/config_files.h"
 #include "campaign/game_state.h"
 #include "campaign/roster.h"
@@ -103,11 +104,13 @@ struct Folders {
 // name is only missing; anything else that cannot be read (a folder, a
 // pipe, a file that cannot be opened, a save folder that cannot be
 // searched) is a save the check cannot take, and fails it. Leaves the save
-// folder set for the load.
-bool readOriginal(const char* name, const Folders& where, std::vector<uint8_t>& original, Tally& t) {
+// folder set for the load. Read no further than a byte past `largest`, the
+// largest file of its format: the load tells a longer one.
+bool readOriginal(const char* name, size_t largest, const Folders& where, std::vector<uint8_t>& original, Tally& t) {
     setSaveDir(where.saves);
     SaveReadFault why;
-    if (saveFileRead(name, original, why)) {
+    uint64_t size = 0;
+    if (saveFileRead(name, largest, original, size, why)) {
         ++t.checked;
         return true;
     }
@@ -126,7 +129,7 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
     char name[16];
     std::snprintf(name, sizeof name, "c%d.cmp", slot);
     std::vector<uint8_t> original;
-    if (!readOriginal(name, where, original, t)) return;
+    if (!readOriginal(name, kCampaignFileMaxSize, where, original, t)) return;
     g().mode = GameMode::ContinueCampaign;
     if (!campaign::load(slot)) {
         std::printf("%s: load failed: %s\n", name, campaign::lastLoadFailure().reason.c_str());
@@ -154,6 +157,7 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
 // the screens: the line says why, the log has it once.
 struct SmallFile {
     const char* name;
+    size_t largest;
     bool (*load)();
     bool (*save)();
     const SmallFileRead& (*read)();
@@ -162,7 +166,7 @@ struct SmallFile {
 void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
     const char* name = f.name;
     std::vector<uint8_t> original;
-    if (!readOriginal(name, where, original, t)) return;
+    if (!readOriginal(name, f.largest, where, original, t)) return;
     const bool loaded = f.load();
     setSaveDir(where.out);
     if (!loaded) {
@@ -243,13 +247,13 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     // do not use it, and a second read would tell its fault twice.
     Tally t;
     for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, where, t);
-    const SmallFile slotNames{"s.cnf", [] { return cfgLoadSCnf(slotConfig()); },
+    const SmallFile slotNames{"s.cnf", ConfigFile::kSize, [] { return cfgLoadSCnf(slotConfig()); },
                               [] { return cfgSaveSCnf(slotConfig()); },
                               []() -> const SmallFileRead& { return slotConfig().read; }};
     checkFile(slotNames, where, t);
-    checkFile(
-        {"mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, []() -> const SmallFileRead& { return difficultyRead(); }},
-        where, t);
+    checkFile({"mt1.dfr", kDifficultyFileSize, cfgLoadDifficulty, cfgSaveDifficulty,
+               []() -> const SmallFileRead& { return difficultyRead(); }},
+              where, t);
     if (t.checked == 0) {
         const std::string in = where.saves.empty() ? gameFS().root() : where.saves + " or " + gameFS().root();
         std::fputs((escapeForLog("no save file to check in " + in) + "\n").c_str(), stdout);
