@@ -159,8 +159,13 @@ RunOptions readOptions(const std::vector<std::string>& args) {
             }
             o.script.craft = *craft;
         } else if (w == "--log") {
+            // An empty name is no file: the log went to standard output without a word.
+            if (value->empty()) {
+                o.missing = notAValue(*option, *value);
+                break;
+            }
             o.logFile = *value;
-            o.logToFile = !o.logFile.empty();
+            o.logToFile = true;
         } else if (w == "--demo-run") {
             o.script.demoRun = std::max(1, number);
         }
