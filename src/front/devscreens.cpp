@@ -195,25 +195,26 @@ std::string writesOverItsSaves(const std::string& dir, const Folders& where) {
     return {};
 }
 
-int cmpRoundTrip(const std::vector<std::string>& args) {
+// The save folder named after DIR, if any; what to say of the first word
+// the command cannot take, "" when it takes them all.
+std::string readCmpWords(const std::vector<std::string>& args, std::optional<std::string>& saveDirOption) {
     // An empty name is no folder: "no save folder" would write the Game folder's own files.
-    // Refusals are error lines on standard error; the checks' lines are the command's output.
-    if (args.empty() || args[0].empty()) {
-        logError("usage: --cmp-roundtrip DIR [--save-dir SAVES]");
-        return 1;
-    }
-    std::optional<std::string> saveDirOption;
+    if (args.empty() || args[0].empty()) return "usage: --cmp-roundtrip DIR [--save-dir SAVES]";
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != kSaveDirOption.name) {
-            logError("%s", strayWord("--cmp-roundtrip", args[i]).c_str());
-            return 1;
-        }
+        if (args[i] != kSaveDirOption.name) return strayWord("--cmp-roundtrip", args[i]);
         const auto value = optionValue(args, i);
-        if (!value || value->empty()) {
-            logError("%s", (value ? notAValue(kSaveDirOption, *value) : missingValue(kSaveDirOption)).c_str());
-            return 1;
-        }
+        if (!value || value->empty()) return value ? notAValue(kSaveDirOption, *value) : missingValue(kSaveDirOption);
         saveDirOption = *value;
+    }
+    return {};
+}
+
+int cmpRoundTrip(const std::vector<std::string>& args) {
+    // Refusals are error lines on standard error; the checks' lines are the command's output.
+    std::optional<std::string> saveDirOption;
+    if (const std::string refused = readCmpWords(args, saveDirOption); !refused.empty()) {
+        logError("%s", refused.c_str());
+        return 1;
     }
     Folders where{{}, args[0]};
     const std::string& dir = where.out;
@@ -265,7 +266,11 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
 
 const DevCommand kCmpRoundTrip("--cmp-roundtrip",
                                "load and re-save c0..c8.cmp, s.cnf, mt1.dfr into DIR and compare [--save-dir SAVES]",
-                               cmpRoundTrip, {std::string(kSaveDirOption.name)});
+                               cmpRoundTrip, {std::string(kSaveDirOption.name)},
+                               [](const std::vector<std::string>& args) {
+                                   std::optional<std::string> saveDir;
+                                   return readCmpWords(args, saveDir);
+                               });
 
 }  // namespace
 }  // namespace mt::game::front
