@@ -85,7 +85,11 @@ int main(int argc, char** argv) {
             "Copy all files from your MORV Team installation (mt.exe, *.lib, *.fnt, ...) into a folder named "
             "\"Game\" next to zuveride.exe.");
     }
-    if (!mt::exe().load("mt.exe")) return startFailure("Could not read mt.exe from the Game folder.");
+    // What stands in the executable's place, or why it cannot be read, in
+    // the words and with the path an archive's failure gives.
+    if (std::string why; !mt::exe().load("mt.exe", &why))
+        return startFailure(why.empty() ? "Could not read mt.exe from the Game folder."
+                                        : "Could not read mt.exe from the Game folder: " + why);
     // Named by the folder actually used (--data's, or the one the search
     // found), and a copy that stopped short as such: its tables would be
     // missing one by one later.

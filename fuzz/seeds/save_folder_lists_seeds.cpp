@@ -1,7 +1,8 @@
 // Seeds of fuzz_save_folder_lists: the Game folder's whole slot list with
 // the player's campaigns in the save folder, the save folder's own list,
-// both folders' under upper-case names, no save folder, and lists and
-// difficulty files cut short, empty, too long or naming no slot.
+// both folders' under upper-case names, no save folder, lists and
+// difficulty files cut short, empty, too long or naming no slot, and ones
+// that cannot be read (a folder, a link whose target is gone) in either folder.
 #include <gtest/gtest.h>
 
 #include "fixtures/save_files.h"
@@ -11,12 +12,15 @@ namespace {
 
 // Where a file stands, as the entry point reads byte 0.
 enum Where : uint8_t { kNowhere = 0, kSaves = 1, kGame = 2, kBoth = 3 };
+// What stands in place of the files the read takes, as bits 6 and 7 of byte 0 say.
+enum Unreadable : uint8_t { kReadable = 0, kFolder = 0x40, kDeadLink = 0xC0 };
 
 std::vector<uint8_t> saveFolderInput(bool withSaves, Where list, Where difficulty, bool upper, uint8_t inSaves,
                                      uint8_t inGame, const std::vector<uint8_t>& listBytes,
-                                     const std::vector<uint8_t>& difficultyBytes) {
-    std::vector<uint8_t> in = {uint8_t((withSaves ? 1 : 0) | list << 1 | difficulty << 3 | (upper ? 32 : 0)), inSaves,
-                               inGame, uint8_t(listBytes.size())};
+                                     const std::vector<uint8_t>& difficultyBytes, Unreadable unreadable = kReadable) {
+    std::vector<uint8_t> in = {
+        uint8_t((withSaves ? 1 : 0) | list << 1 | difficulty << 3 | (upper ? 32 : 0) | unreadable), inSaves, inGame,
+        uint8_t(listBytes.size())};
     in.insert(in.end(), listBytes.begin(), listBytes.end());
     in.insert(in.end(), difficultyBytes.begin(), difficultyBytes.end());
     return in;
@@ -48,6 +52,12 @@ fx::Seeds saveFolderSeeds() {
         {"empty", saveFolderInput(true, kGame, kSaves, false, 0x0C, 0x01, {}, {})},
         {"longer_naming_no_slot", saveFolderInput(true, kSaves, kGame, false, 0x0C, 0x01, longLast, dfr)},
         {"nowhere", saveFolderInput(true, kNowhere, kNowhere, false, 0x0C, 0x30, {}, {})},
+        {"folders_in_save_folder", saveFolderInput(true, kSaves, kSaves, false, 0x0C, 0x21, own, dfr, kFolder)},
+        {"dead_links_in_save_folder_upper_case",
+         saveFolderInput(true, kBoth, kBoth, true, 0x0C, 0x05, own, dfr, kDeadLink)},
+        {"game_folder_dead_links", saveFolderInput(true, kGame, kGame, false, 0x0C, 0x21, game, dfr, kDeadLink)},
+        {"game_folder_folders_no_save_folder",
+         saveFolderInput(false, kGame, kGame, false, 0x02, 0x0C, game, dfr, kFolder)},
     };
 }
 

@@ -50,7 +50,7 @@ void Sound::loadSfxBank() {
             char name[32];
             std::snprintf(name, sizeof name, "sfx%02d.voc", id);
             std::vector<uint8_t> bytes;
-            if (resources().read(name, bytes)) e.sound = audio::loadVoc(bytes, name);
+            if (resources().read(name, bytes, Lookup::Optional)) e.sound = audio::loadVoc(bytes, name);
         }
         if (e.fm && effectMusic) e.sequenceAvailable = true;
     }

@@ -6,7 +6,8 @@ namespace mt::audio {
 
 bool TimbreBank::load(const std::string& name) {
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes) && !gameFS().readFile(name, bytes)) return false;
+    // Not in the archives, it may stand in the folder.
+    if (!resources().read(name, bytes, Lookup::Optional) && !gameFS().readFile(name, bytes)) return false;
     return parse(std::move(bytes), name);
 }
 

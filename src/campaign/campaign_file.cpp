@@ -12,7 +12,6 @@ namespace mt::game {
 namespace {
 
 constexpr const char* kFileLabel = "campaign file";
-constexpr size_t kWholeRoster = kCampaignHeaderSize + size_t(campaign::kRosterMax) * kCampaignEntrySize;
 constexpr uint8_t kNoPreferredWeapon = 255;  // the recruit's "none"
 
 MissionLogRecord readLog(ByteReader& r) {
@@ -66,10 +65,10 @@ size_t campaignEntryCount(size_t size) {
     return std::min((size - kCampaignHeaderSize) / kCampaignEntrySize, size_t(campaign::kRosterMax));
 }
 
-std::string campaignSizeDamage(size_t size) {
-    if (size > kWholeRoster)
+std::string campaignSizeDamage(uint64_t size) {
+    if (size > kCampaignFileMaxSize)
         return "the file is longer than its " + std::to_string(campaign::kRosterMax) + " soldier records by " +
-               byteCount(size - kWholeRoster);
+               byteCount(size - kCampaignFileMaxSize);
     if (size < kCampaignHeaderSize || (size - kCampaignHeaderSize) % kCampaignEntrySize == 0) return {};
     return "the file is cut inside a soldier record (" + byteCount(size) + ")";
 }

@@ -14,6 +14,8 @@ namespace mt::game {
 
 constexpr size_t kCampaignHeaderSize = 332;
 constexpr size_t kCampaignEntrySize = 24;
+// A whole roster's file, the largest the game writes.
+constexpr size_t kCampaignFileMaxSize = kCampaignHeaderSize + size_t(campaign::kRosterMax) * kCampaignEntrySize;
 
 // How many roster records a file of `size` bytes yields: none below 356
 // bytes, whole records after the header, at most 40.
@@ -24,7 +26,7 @@ size_t campaignEntryCount(size_t size);
 // than its 40 soldier records by N bytes". The game writes only whole
 // records, and never more than 40: the soldiers after a cut or past the
 // 40th (the leader may be one) would be lost without a word.
-std::string campaignSizeDamage(size_t size);
+std::string campaignSizeDamage(uint64_t size);
 
 // False when size < kCampaignHeaderSize (header and entries untouched);
 // else the header and the entries by the count rule, records null.

@@ -77,7 +77,7 @@ namespace {
 
 // What a small save file holds when its size is not its format's: told as
 // damaged, whatever it holds whole kept. "" for a whole one.
-std::string sizeFault(size_t size, size_t whole) {
+std::string sizeFault(uint64_t size, size_t whole) {
     if (size == whole) return {};
     if (size == 0) return "the file is empty";
     if (size < whole) return "the file is too short (" + byteCount(size) + ")";
@@ -144,7 +144,8 @@ bool cfgLoadSCnf(SlotConfig& cfg) {
     const SaveFileSpot spot = saveFileSpot(kConfigFileName);
     const std::string file = fileIn(kConfigFileName, spot.inSaveDir);
     const bool writtenThere = savesWriteThere(spot);
-    if (!saveFileRead(kConfigFileName, bytes, why)) {
+    uint64_t size = 0;
+    if (!saveFileRead(kConfigFileName, ConfigFile::kSize, bytes, size, why)) {
         cfg.lastSlot = kNoSlot;
         cfg.raw.lastSlot = kNoSlot;
         takeSlotsWithFiles(cfg);
@@ -161,7 +162,7 @@ bool cfgLoadSCnf(SlotConfig& cfg) {
     whole.resize(ConfigFile::kSize, 0);
     ConfigFile image;
     parseConfig(whole.data(), whole.size(), image);
-    std::string fault = sizeFault(bytes.size(), ConfigFile::kSize);
+    std::string fault = sizeFault(size, ConfigFile::kSize);
     if (bytes.size() <= kLastSlotByte) {
         image.lastSlot = kNoSlot;
     } else if (!lastSlotIsOne(image.lastSlot)) {
@@ -215,7 +216,8 @@ bool cfgLoadDifficulty() {
     const SaveFileSpot spot = saveFileSpot(kDifficultyFileName);
     const std::string file = fileIn(kDifficultyFileName, spot.inSaveDir);
     const bool writtenThere = savesWriteThere(spot);
-    if (!saveFileRead(kDifficultyFileName, bytes, why)) {
+    uint64_t size = 0;
+    if (!saveFileRead(kDifficultyFileName, kDifficultyFileSize, bytes, size, why)) {
         if (why.reason == kSaveFileMissing) return false;  // the built-in values
         read = {why.reason, false, why.present && writtenThere, file};
         std::string after;
@@ -228,7 +230,7 @@ bool cfgLoadDifficulty() {
     const size_t held = std::min(bytes.size(), kDifficultyFileSize) / 2;
     ByteReader r(bytes.data(), held * 2, kDifficultyFileName);
     for (size_t i = 0; i < held; ++i) difficulty().values[i] = r.i16();
-    const std::string fault = sizeFault(bytes.size(), kDifficultyFileSize);
+    const std::string fault = sizeFault(size, kDifficultyFileSize);
     if (fault.empty()) return true;
     read = {fault, true, false, file};
     const std::string written = writtenThere ? "it whole" : (held == 0 ? "" : "them to ") + difficultyWritten();

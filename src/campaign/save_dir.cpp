@@ -46,8 +46,9 @@ std::string utf8(const fs::path& p) {
 // The whole file, found under the writer's rule on links (platform/base/
 // write_target.h): a run with sudo reads no save through another user's
 // link from a file they may not read, which the next save would copy where
-// they can. False with `why` saying why.
-bool readWhole(const std::string& p, std::vector<uint8_t>& out, std::string& why) {
+// they can. False with `why` saying why. No more than `limit` bytes are
+// read; `size` gets the file's own size.
+bool readWhole(const std::string& p, std::vector<uint8_t>& out, std::string& why, size_t limit, uint64_t& size) {
     WriteTarget target;
     const int fd = openReadTarget(p.c_str(), O_NONBLOCK, target);
     if (fd < 0) {
@@ -57,7 +58,9 @@ bool readWhole(const std::string& p, std::vector<uint8_t>& out, std::string& why
     }
     closeWriteTarget(target);
     std::vector<uint8_t> bytes;
-    const int err = readToEnd(fd, bytes);
+    const int err = readToEnd(fd, bytes, limit);
+    struct stat st {};
+    size = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) > bytes.size() ? uint64_t(st.st_size) : bytes.size();
     ::close(fd);
     if (err != 0) {
         why = std::strerror(err);
@@ -238,6 +241,12 @@ std::string saveDirFile(const std::string& name) {
 }
 
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault) {
+    uint64_t size = 0;
+    return saveFileRead(name, SIZE_MAX - 1, out, size, fault);
+}
+
+bool saveFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out, uint64_t& size,
+                  SaveReadFault& fault) {
     if (!isBareName(name)) {
         fault = {"not a plain file name", {}, false};
         return false;
@@ -251,7 +260,7 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFa
         fault = {std::string(kSaveFileMissing), {}, false};
         return false;
     }
-    if (std::string why; !readWhole(found.path, out, why)) {
+    if (std::string why; !readWhole(found.path, out, why, largest + 1, size)) {
         fault = {"the file cannot be read", found.path + ": " + why, true};
         return false;
     }
@@ -260,10 +269,11 @@ bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFa
     return true;
 }
 
-bool saveDirFileRead(const std::string& name, std::vector<uint8_t>& out) {
+bool saveDirFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out) {
     const std::string path = saveDirFile(name);
     std::string why;
-    return !path.empty() && readWhole(path, out, why);
+    uint64_t size = 0;
+    return !path.empty() && readWhole(path, out, why, largest + 1, size);
 }
 
 std::string SaveReadFault::logged() const { return detail.empty() ? reason : reason + " (" + detail + ")"; }

@@ -54,9 +54,10 @@ std::string environmentSaveDirError();
 // ignoring case), or "" when there is none, no save directory, or one that
 // cannot be searched.
 std::string saveDirFile(const std::string& name);
-// That file's bytes, read under the rule of safe steps; false when there is
-// none or it cannot be read. Never the Game folder's copy.
-bool saveDirFileRead(const std::string& name, std::vector<uint8_t>& out);
+// That file's bytes, read under the rule of safe steps and no further than a
+// byte past `largest`, as saveFileRead; false when there is none or it
+// cannot be read. Never the Game folder's copy.
+bool saveDirFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out);
 
 // Why a save could not be read.
 struct SaveReadFault {
@@ -83,6 +84,13 @@ struct SaveReadFault {
 // `name` is not a bare file name, with `fault` saying why. Never logs: the
 // caller tells a failure once, with what it means for the player.
 bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault);
+// The same, read no further than a byte past `largest`, the largest size
+// the file's format allows, as the game reads every save: a longer file is
+// read only so far as to know it is longer (`out` then holds largest + 1
+// bytes), however long it is. `size` gets the file's own size, for the
+// words that say by how much.
+bool saveFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out, uint64_t& size,
+                  SaveReadFault& fault);
 // Where a read of `name` goes as things stand, without reading it.
 struct SaveFileSpot {
     // In the save folder: a file or what else stands there under the name,

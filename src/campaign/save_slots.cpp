@@ -57,12 +57,15 @@ bool load(int slot) {
     const std::string name = slotFileName(slot);
     const std::string file = name.empty() ? slotLabel(slot) : name;
     std::vector<uint8_t> bytes;
+    uint64_t size = 0;
     if (slot == kAutosaveSlot && s.unwrittenAutosave) {
         bytes = *s.unwrittenAutosave;
+        size = bytes.size();
     } else {
         if (name.empty()) return loadFailed(file, "mt.exe gives no file name for it");
         SaveReadFault why;
-        if (!saveFileRead(name, bytes, why)) return loadFailed(file, why.reason, why.detail);
+        if (!saveFileRead(name, kCampaignFileMaxSize, bytes, size, why))
+            return loadFailed(file, why.reason, why.detail);
     }
     if (bytes.empty()) return loadFailed(file, "the file is empty");
     CampaignHeader h;
@@ -71,7 +74,7 @@ bool load(int slot) {
         return loadFailed(file, "the file is too short (" + byteCount(bytes.size()) + ")");
     // (The original read the whole records a cut or grown file held and
     // dropped the rest: the leader could be left out of his own roster.)
-    if (const std::string size = campaignSizeDamage(bytes.size()); !size.empty()) return loadFailed(file, size);
+    if (const std::string damage = campaignSizeDamage(size); !damage.empty()) return loadFailed(file, damage);
     // A campaign or mission the game does not have would send the screens
     // after mission files that do not exist; a leader not among the soldiers
     // left every mission unrecorded and the default team drawn from the

@@ -21,7 +21,8 @@ namespace mt::game::campaign {
 bool loadMorvChatter(int id, std::vector<MorvChatterLine>& out) {
     out.clear();
     std::vector<uint8_t> bytes;
-    if (!resources().read(morvSeStem(id) + exe().dgString(kChatterExtension), bytes)) return false;
+    // The bulletin goes on without a soldier's chatter.
+    if (!resources().read(morvSeStem(id) + exe().dgString(kChatterExtension), bytes, Lookup::Optional)) return false;
     for (size_t at = 0; at + MorvChatterLine::kSize <= bytes.size(); at += MorvChatterLine::kSize) {
         MorvChatterLine l;
         std::memcpy(l.text.data(), bytes.data() + at, l.text.size());

@@ -117,7 +117,7 @@ void debriefLoadHistoric(const CampaignHeader& h) {
     b.flags |= Button::kActive;
     campaign::loadTextLines(debriefHistoricName(h), s.historic, kDebriefHistoricWidth);
     s.clipping.clear();
-    resources().read(debriefText(kDebriefClippingText), s.clipping);
+    resources().read(debriefText(kDebriefClippingText), s.clipping, Lookup::Optional);
 }
 
 void debriefStartReplay() {

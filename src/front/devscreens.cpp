@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "campaign/campaign_file.h"
 #include "campaign/config_files.h"
 #include "campaign/game_state.h"
 #include "campaign/roster.h"
@@ -30,9 +31,9 @@ fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(
 // read as the game reads a save: a link another user put in its place since
 // is not read through. Never the Game folder's file: that would compare the
 // original with itself.
-std::vector<uint8_t> savedBytes(const std::string& name) {
+std::vector<uint8_t> savedBytes(const std::string& name, size_t largest) {
     std::vector<uint8_t> bytes;
-    saveDirFileRead(name, bytes);  // nothing, when nothing can be read back
+    saveDirFileRead(name, largest, bytes);  // nothing, when nothing can be read back
     return bytes;
 }
 
@@ -92,11 +93,13 @@ struct Folders {
 // name is only missing; anything else that cannot be read (a folder, a
 // pipe, a file that cannot be opened, a save folder that cannot be
 // searched) is a save the check cannot take, and fails it. Leaves the save
-// folder set for the load.
-bool readOriginal(const char* name, const Folders& where, std::vector<uint8_t>& original, Tally& t) {
+// folder set for the load. Read no further than a byte past `largest`, the
+// largest file of its format: the load tells a longer one.
+bool readOriginal(const char* name, size_t largest, const Folders& where, std::vector<uint8_t>& original, Tally& t) {
     setSaveDir(where.saves);
     SaveReadFault why;
-    if (saveFileRead(name, original, why)) {
+    uint64_t size = 0;
+    if (saveFileRead(name, largest, original, size, why)) {
         ++t.checked;
         return true;
     }
@@ -115,7 +118,7 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
     char name[16];
     std::snprintf(name, sizeof name, "c%d.cmp", slot);
     std::vector<uint8_t> original;
-    if (!readOriginal(name, where, original, t)) return;
+    if (!readOriginal(name, kCampaignFileMaxSize, where, original, t)) return;
     g().mode = GameMode::ContinueCampaign;
     if (!campaign::load(slot)) {
         std::printf("%s: load failed: %s\n", name, campaign::lastLoadFailure().reason.c_str());
@@ -131,7 +134,7 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
         return;
     }
     const CampaignHeader& h = campaign::header();
-    const std::vector<uint8_t> saved = savedBytes(name);
+    const std::vector<uint8_t> saved = savedBytes(name, kCampaignFileMaxSize);
     std::printf("%s: %zu bytes, year %d mission %d pm %d score %d roster %zu -> %s\n", name, original.size(),
                 h.campaign, h.mission, h.leaderId, h.score, campaign::roster().size(),
                 verdict(name, original, saved).c_str());
@@ -143,6 +146,7 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
 // the screens: the line says why, the log has it once.
 struct SmallFile {
     const char* name;
+    size_t largest;
     bool (*load)();
     bool (*save)();
     const SmallFileRead& (*read)();
@@ -151,7 +155,7 @@ struct SmallFile {
 void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
     const char* name = f.name;
     std::vector<uint8_t> original;
-    if (!readOriginal(name, where, original, t)) return;
+    if (!readOriginal(name, f.largest, where, original, t)) return;
     const bool loaded = f.load();
     setSaveDir(where.out);
     if (!loaded) {
@@ -165,7 +169,7 @@ void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
         ++t.failures;
         return;
     }
-    const std::vector<uint8_t> saved = savedBytes(name);
+    const std::vector<uint8_t> saved = savedBytes(name, f.largest);
     std::printf("%s: %zu bytes -> %s\n", name, original.size(), verdict(name, original, saved, f.read().fault).c_str());
     if (saved != original) ++t.failures;
 }
@@ -180,25 +184,26 @@ std::string writesOverItsSaves(const std::string& dir, const Folders& where) {
     return {};
 }
 
-int cmpRoundTrip(const std::vector<std::string>& args) {
+// The save folder named after DIR, if any; what to say of the first word
+// the command cannot take, "" when it takes them all.
+std::string readCmpWords(const std::vector<std::string>& args, std::optional<std::string>& saveDirOption) {
     // An empty name is no folder: "no save folder" would write the Game folder's own files.
-    // Refusals are error lines on standard error; the checks' lines are the command's output.
-    if (args.empty() || args[0].empty()) {
-        logError("usage: --cmp-roundtrip DIR [--save-dir SAVES]");
-        return 1;
-    }
-    std::optional<std::string> saveDirOption;
+    if (args.empty() || args[0].empty()) return "usage: --cmp-roundtrip DIR [--save-dir SAVES]";
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != kSaveDirOption.name) {
-            logError("%s", strayWord("--cmp-roundtrip", args[i]).c_str());
-            return 1;
-        }
+        if (args[i] != kSaveDirOption.name) return strayWord("--cmp-roundtrip", args[i]);
         const auto value = optionValue(args, i);
-        if (!value || value->empty()) {
-            logError("%s", (value ? notAValue(kSaveDirOption, *value) : missingValue(kSaveDirOption)).c_str());
-            return 1;
-        }
+        if (!value || value->empty()) return value ? notAValue(kSaveDirOption, *value) : missingValue(kSaveDirOption);
         saveDirOption = *value;
+    }
+    return {};
+}
+
+int cmpRoundTrip(const std::vector<std::string>& args) {
+    // Refusals are error lines on standard error; the checks' lines are the command's output.
+    std::optional<std::string> saveDirOption;
+    if (const std::string refused = readCmpWords(args, saveDirOption); !refused.empty()) {
+        logError("%s", refused.c_str());
+        return 1;
     }
     Folders where{{}, args[0]};
     const std::string& dir = where.out;
@@ -233,13 +238,13 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     // do not use it, and a second read would tell its fault twice.
     Tally t;
     for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, where, t);
-    const SmallFile slotNames{"s.cnf", [] { return cfgLoadSCnf(slotConfig()); },
+    const SmallFile slotNames{"s.cnf", ConfigFile::kSize, [] { return cfgLoadSCnf(slotConfig()); },
                               [] { return cfgSaveSCnf(slotConfig()); },
                               []() -> const SmallFileRead& { return slotConfig().read; }};
     checkFile(slotNames, where, t);
-    checkFile(
-        {"mt1.dfr", cfgLoadDifficulty, cfgSaveDifficulty, []() -> const SmallFileRead& { return difficultyRead(); }},
-        where, t);
+    checkFile({"mt1.dfr", kDifficultyFileSize, cfgLoadDifficulty, cfgSaveDifficulty,
+               []() -> const SmallFileRead& { return difficultyRead(); }},
+              where, t);
     if (t.checked == 0) {
         const std::string in = where.saves.empty() ? gameFS().root() : where.saves + " or " + gameFS().root();
         std::fputs((escapeForLog("no save file to check in " + in) + "\n").c_str(), stdout);
@@ -251,7 +256,11 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
 
 const DevCommand kCmpRoundTrip("--cmp-roundtrip",
                                "load and re-save c0..c8.cmp, s.cnf, mt1.dfr into DIR and compare [--save-dir SAVES]",
-                               cmpRoundTrip, {std::string(kSaveDirOption.name)});
+                               cmpRoundTrip, {std::string(kSaveDirOption.name)},
+                               [](const std::vector<std::string>& args) {
+                                   std::optional<std::string> saveDir;
+                                   return readCmpWords(args, saveDir);
+                               });
 
 }  // namespace
 }  // namespace mt::game::front

@@ -121,11 +121,12 @@ constexpr const char* kWhereListed = " (README.md lists them)";
 // wrong place. The word is not handed on to the command, since the entry
 // cannot tell an option's value from a word of its own (a value "dt" would
 // be read as the original's switches d and t). `value` is the word after it;
-// `line` the whole command line with every word in its place.
+// `line` the whole command line with every word in its place, or why none.
 std::string strayOption(const std::string& word, const std::string& value, const std::string& command,
-                        const std::string& line) {
+                        const HintedLine& line) {
     if (!command.empty()) {
-        if (devCommandTakes(command, word)) return word + " before the command: a command's options go after it: " + line;
+        if (devCommandTakes(command, word))
+            return withLine(word + " before the command: a command's options go after it", line);
         if (!anyDevCommandTakes(word))
             return word + " is no option of the program, the game or any developer command" + kWhereListed;
         std::string text = word + " before the command: " + command + " takes no such option";
@@ -156,13 +157,13 @@ bool switchCharacter(char c) {
 // is the user's (a program or command option written so, as -save-dir or
 // /save-dir): scanned for switch letters, it was dropped after turning on
 // whatever letters it held (-window: no digital sound).
-std::string strayDashOrSlash(const std::string& word, const std::string& command, const std::string& line) {
+std::string strayDashOrSlash(const std::string& word, const std::string& command, const HintedLine& line) {
     if (word.empty() || (word[0] != '-' && word[0] != '/') || word.rfind("--", 0) == 0) return {};
     if (word.size() > 1 && std::all_of(word.begin() + 1, word.end(), switchCharacter)) return {};
     std::string text = "\"" + word + "\" is no switch of the game (its switches are d, t, h, ? and a mission number)";
     const std::string twoDashes = "--" + word.substr(1);
     if (!command.empty() && devCommandTakes(command, twoDashes))
-        return text + ": " + twoDashes + " goes after the command: " + line;
+        return withLine(text + ": " + twoDashes + " goes after the command", line);
     if (isGameSwitch(twoDashes) || isEntryOption(twoDashes)) return text + ": the option is " + twoDashes;
     return text;
 }
@@ -200,10 +201,11 @@ std::string lettersTaken(const std::string& word) {
 // command `command`, when nothing plays it; "" when --main-loop does. The
 // one command that plays what the original game's switches ask for is
 // --main-loop; a mission number before any other is read by nobody. The
-// line it writes keeps the words before the command (`before`), the
-// mission as a plain number.
+// line it writes keeps the words before the command (`before`) and those
+// of the command's own (`args`) that --main-loop takes: the save folder,
+// the key script and the presets.
 std::string unplayedMission(const std::string& word, const front::MissionWord& m, const std::string& command,
-                            const std::vector<std::string>& before) {
+                            const std::vector<std::string>& before, const std::vector<std::string>& args) {
     const std::string mainLoop(front::kMainLoopName);
     const std::string said = "\"" + word + "\" before " + command;
     if (command == mainLoop)
@@ -220,8 +222,10 @@ std::string unplayedMission(const std::string& word, const front::MissionWord& m
         if (!m.switches.empty()) words.push_back(m.switches);
         words.push_back(std::to_string(m.number));
     }
-    words.push_back(mainLoop);
-    return said + ": a mission number before a command plays only with " + mainLoop + " (" + commandLine(words) + ")";
+    const std::string text = said + ": a mission number before a command plays only with " + mainLoop;
+    const HintedLine line = front::mainLoopLine(words, args);
+    if (!line.line.empty()) return text + " (" + line.line + ")";
+    return line.why.empty() ? text : text + "; " + line.why;
 }
 
 }  // namespace
@@ -241,10 +245,9 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     const size_t end = a.devMode ? std::min(commandAt, args.size()) : args.size();
     const std::vector<std::string> before(args.begin() + long(std::min<size_t>(1, args.size())),
                                           args.begin() + long(end));
-    // A hint's whole line, every word in its place: it runs as written.
-    const std::string line =
-        a.devMode && end < args.size() ? front::hintLine(before, command, {args.begin() + long(end) + 1, args.end()})
-                                       : std::string();
+    // The command's own words, and a hint's whole line, every word in its place: it runs as written.
+    const std::vector<std::string> after(args.begin() + long(std::min(end + 1, args.size())), args.end());
+    const HintedLine line = a.devMode && end < args.size() ? front::hintLine(before, command, after) : HintedLine{};
     for (size_t i = 1; i < end; ++i) {
         const std::string& arg = args[i];
         if (arg == "--original") {
@@ -296,7 +299,8 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     }
     if (missionWord.empty()) return a;
     if (a.devMode) {
-        if (const std::string why = unplayedMission(missionWord, mission, command, before); !why.empty()) refuse(why);
+        if (const std::string why = unplayedMission(missionWord, mission, command, before, after); !why.empty())
+            refuse(why);
     }
     if (front::namesAMission(mission)) {
         a.mode = GameMode::CommandLineMission;

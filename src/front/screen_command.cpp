@@ -123,6 +123,24 @@ const ScreenEntry kScreenEntries[] = {
      }},
 };
 
+const ScreenEntry* screenNamed(const std::string& name) {
+    for (const ScreenEntry& e : kScreenEntries)
+        if (name == e.name) return &e;
+    return nullptr;
+}
+
+// What --screen and --main-loop would refuse in a hint's line, as they read it.
+constexpr ValueOption kScreenName{"--screen", "a screen's name", "NAME"};
+std::string screenWordsRefusal(const std::vector<std::string>& args) {
+    // An option where the name goes is a line whose name was left out, not a screen's name.
+    if (args.empty() || args[0].rfind("--", 0) == 0) return missingValue(kScreenName);
+    if (!screenNamed(args[0])) return "unknown screen " + args[0];
+    return optionsError(parseOptions(args, 1, "--screen"));
+}
+std::string flowWordsRefusal(const std::vector<std::string>& args) {
+    return optionsError(parseOptions(args, 0, kMainLoopName));
+}
+
 int runScreen(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::printf(
@@ -132,9 +150,7 @@ int runScreen(const std::vector<std::string>& args) {
         return 1;
     }
     const std::string& name = args[0];
-    const ScreenEntry* entry = nullptr;
-    for (const ScreenEntry& e : kScreenEntries)
-        if (name == e.name) entry = &e;
+    const ScreenEntry* entry = screenNamed(name);
     if (!entry) {
         // Before anything is prepared: an unknown name changes nothing.
         logError("unknown screen %s", name.c_str());
@@ -158,10 +174,10 @@ int runMainLoop(const std::vector<std::string>& args) {
 const DevCommand kScreenCommand(
     "--screen",
     "open one front-end screen: --screen NAME [--slot N] [--mission N] [--practice] [--save-dir DIR] [--keys SPEC]",
-    runScreen, screenOptionWords());
+    runScreen, screenOptionWords(), screenWordsRefusal);
 const DevCommand kMainLoopCommand(kMainLoopName,
                                   "run main_game_loop (title, menu, campaign flow) [--save-dir DIR] [--keys SPEC]",
-                                  runMainLoop, mainLoopOptionWords());
+                                  runMainLoop, mainLoopOptionWords(), flowWordsRefusal);
 
 }  // namespace
 }  // namespace mt::game::front

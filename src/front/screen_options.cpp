@@ -15,6 +15,7 @@
 #include "campaign/roster.h"
 #include "campaign/save_dir.h"
 #include "campaign/save_slots.h"
+#include "front/game.h"
 #include "platform/base/devtools.h"
 #include "platform/base/log.h"
 
@@ -61,10 +62,26 @@ std::optional<int> missionNumberOf(std::string_view value) {
     return *index + kFirstMission;
 }
 
+// A mission a hint's line would name, and the user's words that name it.
+struct NamedMission {
+    int number;  // 1..80
+    std::string said;
+};
+
+// Why a hint writes no line: the words name two missions, and the command
+// plays or opens one. "" when they name at most one.
+std::string twoMissions(const std::vector<NamedMission>& missions) {
+    for (const NamedMission& m : missions)
+        if (m.number != missions.front().number)
+            return "\"" + missions.front().said + "\" and \"" + m.said + "\" name two missions: name one";
+    return {};
+}
+
 // --main-loop's words sorted for a hint's line: the presets, the mission
-// number (also as --mission) and the original's switches go before it;
-// the other options of --screen have no place in the flow and are left out.
-PlacedWords placeMainLoopWords(const std::vector<std::string>& args) {
+// number (also as --mission, noted in `missions` and placed by the caller)
+// and the original's switches go before it; the other options of --screen
+// have no place in the flow and are left out.
+PlacedWords placeMainLoopWords(const std::vector<std::string>& args, std::vector<NamedMission>& missions) {
     PlacedWords placed;
     for (size_t k = 0; k < args.size(); ++k) {
         const std::string& w = args[k];
@@ -76,20 +93,17 @@ PlacedWords placeMainLoopWords(const std::vector<std::string>& args) {
             if (valued) placed.after.push_back(args[++k]);
         } else if (isScreenOnlyOption(w)) {
             if (w == "--mission" && valued)
-                if (const auto number = missionNumberOf(args[k + 1])) placed.before.push_back(std::to_string(*number));
+                if (const auto number = missionNumberOf(args[k + 1]))
+                    missions.push_back({*number, w + " " + args[k + 1]});
             if (valued) ++k;
         } else if (const MissionWord m = readMissionWord(w); namesAMission(m)) {
             if (!m.switches.empty()) placed.before.push_back(m.switches);
-            placed.before.push_back(std::to_string(m.number));
+            missions.push_back({m.number, w});
         } else {
             placed.after.push_back(w);
         }
     }
     return placed;
-}
-
-PlacedWords placeCommandWords(std::string_view command, const std::vector<std::string>& args) {
-    return command == kMainLoopName ? placeMainLoopWords(args) : placePresets(args);
 }
 
 // Where the word args[i], which the command does not take, belongs: the
@@ -98,18 +112,19 @@ PlacedWords placeCommandWords(std::string_view command, const std::vector<std::s
 // is the user's whole line with every such word moved there, and plays
 // what it says: the mission as a plain number.
 std::string strayHint(std::string_view command, const std::vector<std::string>& args, size_t i) {
+    if (HintLineCheck::active()) return {};
     const std::string& word = args[i];
-    const std::string line = placedLine(wordsBeforeCommand(), command, placeCommandWords(command, args));
-    if (word == "--original" || word == "--enhanced") return word + " goes before the command: " + line;
+    const HintedLine line = hintLine(wordsBeforeCommand(), command, args);
+    if (word == "--original" || word == "--enhanced") return withLine(word + " goes before the command", line);
     const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
     if (command != kMainLoopName || word.empty()) return {};
     if (std::string start = mainLoopOptionHint(word, value, line); !start.empty()) return start;
     if (word.rfind("--", 0) == 0) return {};
     const MissionWord m = readMissionWord(word);
-    if (namesAMission(m)) return "a mission number goes before the command: " + line;
+    if (namesAMission(m)) return withLine("a mission number goes before the command", line);
     if (m.kind == MissionWord::Kind::Number) return "missions are 1..80";
     if (m.kind == MissionWord::Kind::NotANumber) return "a mission number (1..80) goes before the command, as a number";
-    if (isSwitchWord(word)) return "the original game's switches go before the command: " + line;
+    if (isSwitchWord(word)) return withLine("the original game's switches go before the command", line);
     return {};
 }
 
@@ -128,21 +143,36 @@ std::vector<std::string> mainLoopOptionWords() {
     return {std::string(kSaveDirOption.name), std::string(kKeysOption.name)};
 }
 
-std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::string& line) {
+std::string mainLoopOptionHint(std::string_view word, std::string_view value, const HintedLine& line) {
     if (!isScreenOnlyOption(word)) return {};
     const std::string flow = "the flow starts at the title; ";
     if (const auto number = missionNumberOf(value); word == "--mission" && number)
-        return flow + "mission " + std::to_string(*number) + " (--mission " + std::to_string(*number - kFirstMission) +
-               ") plays alone with its number before the command: " + line;
+        return withLine(flow + "mission " + std::to_string(*number) + " (--mission " +
+                            std::to_string(*number - kFirstMission) +
+                            ") plays alone with its number before the command",
+                        line);
     std::string without(word);
     if (devOptionTakesValue(word) && !value.empty()) without.append(" ").append(value);
-    return flow + "a mission number (1..80) before the command plays that mission alone; without " + without + ": " +
-           line;
+    return withLine(flow + "a mission number (1..80) before the command plays that mission alone; without " + without,
+                    line);
 }
 
-std::string hintLine(const std::vector<std::string>& before, std::string_view command,
-                     const std::vector<std::string>& args) {
-    std::vector<std::string> game, words = args;
+namespace {
+
+// A hint's words before they are placed: the game's, the command's (its
+// own, then its options written before it), and the missions named by the
+// words the line moves and by those it keeps as they stand.
+struct LineWords {
+    std::vector<std::string> game, command;
+    std::vector<NamedMission> moved, kept;
+    size_t missionAt = 0;  // where among the command's words --screen's moved --mission goes
+};
+
+LineWords sortWords(const std::vector<std::string>& before, std::string_view command,
+                    const std::vector<std::string>& args) {
+    const bool flow = command == kMainLoopName, screen = command == std::string_view("--screen");
+    LineWords l;
+    l.command = args;
     for (size_t i = 0; i < before.size(); ++i) {
         std::string w = before[i];
         // -save-dir, /save-dir: the option meant, when the command takes it.
@@ -151,25 +181,117 @@ std::string hintLine(const std::vector<std::string>& before, std::string_view co
             w = "--" + w.substr(1);
         // A mission number before another command is read by nobody: --screen
         // takes it as --mission (counted from 0), the others not at all.
-        if (const MissionWord m = readMissionWord(w); command != kMainLoopName && m.kind == MissionWord::Kind::Number) {
-            if (!m.switches.empty()) game.push_back(m.switches);
-            if (command == std::string_view("--screen") && namesAMission(m)) {
-                words.emplace_back("--mission");
-                words.push_back(std::to_string(m.number - kFirstMission));
+        if (const MissionWord m = readMissionWord(w); m.kind == MissionWord::Kind::Number) {
+            if (flow) {
+                if (namesAMission(m)) l.kept.push_back({m.number, w});
+                l.game.push_back(before[i]);
+                continue;
+            }
+            if (!m.switches.empty()) l.game.push_back(m.switches);
+            if (screen && namesAMission(m)) {
+                if (l.moved.empty()) l.missionAt = l.command.size();
+                l.moved.push_back({m.number, w});
             }
             continue;
         }
-        const bool commandsOption =
-            devCommandTakes(command, w) || (command == kMainLoopName && isScreenOnlyOption(w));
-        if (!commandsOption) {
-            game.push_back(before[i]);
+        if (!devCommandTakes(command, w) && !(flow && isScreenOnlyOption(w))) {
+            l.game.push_back(before[i]);
             continue;
         }
         // After the command's own words, its value with it.
-        words.push_back(w);
-        if (devOptionTakesValue(w) && i + 1 < before.size()) words.push_back(before[++i]);
+        const bool valued = devOptionTakesValue(w) && i + 1 < before.size();
+        if (screen && w == "--mission" && valued) {
+            if (const auto number = missionNumberOf(before[i + 1])) {
+                if (l.moved.empty()) l.missionAt = l.command.size();
+                l.moved.push_back({*number, w + " " + before[++i]});
+                continue;
+            }
+        }
+        l.command.push_back(w);
+        if (valued) l.command.push_back(before[++i]);
     }
-    return placedLine(game, command, placeCommandWords(command, words));
+    return l;
+}
+
+// --main-loop's line: the mission number stands before the command once;
+// a word before the command that writes one already is the user's own.
+// What the line cannot be written for, "" when it can.
+std::string placeFlowWords(LineWords& l, PlacedWords& placed) {
+    std::vector<NamedMission> numbers;
+    placed = placeMainLoopWords(l.command, numbers);
+    if (numbers.empty()) return {};
+    std::vector<NamedMission> all = l.kept;
+    all.insert(all.end(), numbers.begin(), numbers.end());
+    if (std::string why = twoMissions(all); !why.empty()) return why;
+    if (l.kept.empty()) placed.before.push_back(std::to_string(numbers.front().number));
+    return {};
+}
+
+// Any other command's line, the presets before the command; for --screen
+// a mission moved from before the command is written once as --mission,
+// where the first such word stood, unless the screen's own words name it.
+std::string placeCommandWords(LineWords& l, const std::vector<std::string>& args, PlacedWords& placed) {
+    if (!l.moved.empty()) {
+        for (size_t k = 0; k + 1 < args.size(); ++k)
+            if (args[k] == "--mission")
+                if (const auto number = missionNumberOf(args[k + 1]))
+                    l.kept.push_back({*number, "--mission " + args[k + 1]});
+        std::vector<NamedMission> all = l.moved;
+        all.insert(all.end(), l.kept.begin(), l.kept.end());
+        if (std::string why = twoMissions(all); !why.empty()) return why;
+        if (l.kept.empty()) {
+            // The user's own value where they wrote --mission, else the number counted from 0.
+            const std::string& said = l.moved.front().said;
+            const std::string option = "--mission ";
+            const std::string value = said.rfind(option, 0) == 0
+                                          ? said.substr(option.size())
+                                          : std::to_string(l.moved.front().number - kFirstMission);
+            l.command.insert(l.command.begin() + long(l.missionAt), {"--mission", value});
+        }
+    }
+    placed = placePresets(l.command);
+    return {};
+}
+
+}  // namespace
+
+HintedLine hintLine(const std::vector<std::string>& before, std::string_view command,
+                    const std::vector<std::string>& args) {
+    if (HintLineCheck::active()) return {};
+    LineWords l = sortWords(before, command, args);
+    PlacedWords placed;
+    std::string why = command == kMainLoopName ? placeFlowWords(l, placed) : placeCommandWords(l, args, placed);
+    if (!why.empty()) return {{}, std::move(why)};
+    // Read again as the game entry will read it, then as the command will.
+    std::vector<std::string> line{"mt"};
+    line.insert(line.end(), l.game.begin(), l.game.end());
+    line.insert(line.end(), placed.before.begin(), placed.before.end());
+    const size_t commandAt = line.size();
+    line.emplace_back(command);
+    line.insert(line.end(), placed.after.begin(), placed.after.end());
+    {
+        const HintLineCheck reading;
+        why = scanGameArgs(line, commandAt).error;
+    }
+    if (!why.empty()) return {{}, std::move(why)};
+    return placedLine(l.game, command, placed);
+}
+
+HintedLine mainLoopLine(const std::vector<std::string>& before, const std::vector<std::string>& args) {
+    std::vector<std::string> taken;
+    for (size_t k = 0; k < args.size(); ++k) {
+        const std::string& w = args[k];
+        const bool valued = devOptionTakesValue(w) && k + 1 < args.size();
+        if (w == "--original" || w == "--enhanced") {
+            taken.push_back(w);
+        } else if (listsWord(mainLoopOptionWords(), w)) {
+            taken.push_back(w);
+            if (valued) taken.push_back(args[++k]);
+        } else if (valued) {
+            ++k;  // another option's value is no word of the flow's
+        }
+    }
+    return hintLine(before, kMainLoopName, taken);
 }
 
 Options parseOptions(const std::vector<std::string>& args, size_t first, std::string_view command) {

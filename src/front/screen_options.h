@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/devtools.h"
+
 namespace mt::game::front {
 
 // The command that runs the whole flow, the one command a mission number
@@ -37,20 +39,27 @@ std::vector<std::string> screenOptionWords();
 std::vector<std::string> mainLoopOptionWords();
 // For an option of --screen written for --main-loop, how a mission is
 // started instead (`value`, the word after it, names the mission of
-// --mission), ending with `line`, the hint's whole command line
-// (hintLine); "" for any other word.
-std::string mainLoopOptionHint(std::string_view word, std::string_view value, const std::string& line);
-// The whole command line a hint writes for `command`, from the game's
-// words before it (`before`) and its own (`args`), every word moved to
-// where it is read: the command's options written before it go after its
-// words (-save-dir as --save-dir), the presets before it; for --main-loop
-// also the mission number (--mission N as the number N + 1) and the
-// original's switches, while the other options of --screen are left out;
-// before another command a mission number is left out (for --screen it
-// becomes --mission N - 1).
-// With the program's own options first, it runs as written.
-std::string hintLine(const std::vector<std::string>& before, std::string_view command,
-                     const std::vector<std::string>& args);
+// --mission), ending with `line`, the hint's whole command line or why
+// there is none (hintLine); "" for any other word.
+std::string mainLoopOptionHint(std::string_view word, std::string_view value, const HintedLine& line);
+// The one rule of a hint's command line for `command`, from the game's
+// words before it (`before`) and its own (`args`): every word the command
+// takes is kept, each moved to where it is read: the command's options
+// written before it go after its words (-save-dir as --save-dir), the
+// presets before it; for --main-loop also the mission number (--mission N
+// as the number N + 1) and the original's switches, while the other options
+// of --screen are left out; before another command a mission number is left
+// out (for --screen it becomes --mission N - 1). A mission named twice is
+// written once; two missions give no line, and say so. The line is read
+// again by the game entry and by the command (checkedLine): with the
+// program's own options first, it runs as written.
+HintedLine hintLine(const std::vector<std::string>& before, std::string_view command,
+                    const std::vector<std::string>& args);
+// The line that plays, with --main-loop, the mission numbered before a
+// command that does not play it: the words before the command (`before`),
+// and of the command's own (`args`) those --main-loop takes (the presets,
+// --keys and --save-dir with their values), as hintLine writes it.
+HintedLine mainLoopLine(const std::vector<std::string>& before, const std::vector<std::string>& args);
 
 // The arguments from `first` on, of the developer command `command`
 // (--screen or --main-loop, named in the messages): "--practice" and

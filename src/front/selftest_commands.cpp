@@ -65,7 +65,7 @@ void drawSelfTestShapes() {
 
 void drawSelfTestSprite() {
     std::vector<uint8_t> frame;
-    if (!resources().read("USF1R1.RLE", frame) || !rleFrameValid(frame)) return;
+    if (!resources().read("USF1R1.RLE", frame, Lookup::Optional) || !rleFrameValid(frame)) return;
     const int w = frame[0] | frame[1] << 8;
     const int h = frame[2] | frame[3] << 8;
     const std::span<const uint8_t> bytes(frame);

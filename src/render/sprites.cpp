@@ -50,7 +50,7 @@ SpriteRegistry& registry() {
 // once, though the muzzle flashes and the impact texture read their files twice.
 std::vector<uint8_t> readFrame(const std::string& name, std::set<std::string>& named) {
     std::vector<uint8_t> bytes;
-    const EntryRead r = resources().fetch(name, bytes);
+    const EntryRead r = resources().fetch(name, bytes, Lookup::Optional);
     if (!r.read) return {};
     if (!rleFrameValid(bytes)) {
         if (named.insert(name).second)
@@ -62,7 +62,7 @@ std::vector<uint8_t> readFrame(const std::string& name, std::set<std::string>& n
 
 void readMeta(const std::string& name, SpriteImage& image) {
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes) || bytes.size() < kRlxSize) return;
+    if (!resources().read(name, bytes, Lookup::Optional) || bytes.size() < kRlxSize) return;
     ByteReader r(bytes, name);
     SpriteMeta& m = image.meta;
     m.value0 = r.i16();

@@ -64,11 +64,13 @@ void report(int mission, int world, int n, const Sum& render, const Sum& present
     std::fflush(stdout);
 }
 
+constexpr const char* kBenchUsage =
+    "usage: --bench-view <mission 1..80> [enhanced [native|N [dist%|max]]] [size WxH] [frames N]";
+
 int benchView(const std::vector<std::string>& args) {
     const std::optional<int> mission = viewer::missionWord(args);
     if (!mission) {
-        std::fprintf(stderr,
-                     "usage: --bench-view <mission 1..80> [enhanced [native|N [dist%%|max]]] [size WxH] [frames N]\n");
+        std::fprintf(stderr, "%s\n", kBenchUsage);
         std::fflush(stderr);
         return 2;
     }
@@ -122,6 +124,8 @@ int benchView(const std::vector<std::string>& args) {
 const game::DevCommand kBenchView(
     "--bench-view",
     "frame times of a mission's world: <1..80> [enhanced [native|N [dist%|max]]] [fill|4:3] [size WxH] [frames N]",
-    benchView, viewer::dashOptionWords());
+    benchView, viewer::dashOptionWords(),
+    // Reading the options sets the view up: a hint's line is read as far as the mission.
+    [](const std::vector<std::string>& args) { return viewer::missionWord(args) ? std::string() : kBenchUsage; });
 
 }  // namespace mt::render

@@ -104,10 +104,18 @@ game::Camera modelCamera(const game::Obj3D& obj, const ModelInfo& info) {
     return c;
 }
 
-int viewModel(const std::vector<std::string>& args) {
+constexpr const char* kViewModelUsage = "usage: --view-model <0..96> [pose] [enhanced [scale]]";
+
+std::optional<int> modelWord(const std::vector<std::string>& args) {
     const auto index = args.empty() ? std::nullopt : viewer::wholeNumber(args[0]);
-    if (!index || *index < 0 || *index > kMaxIndex) {
-        std::fprintf(stderr, "usage: --view-model <0..96> [pose] [enhanced [scale]]\n");
+    if (!index || *index < 0 || *index > kMaxIndex) return std::nullopt;
+    return index;
+}
+
+int viewModel(const std::vector<std::string>& args) {
+    const auto index = modelWord(args);
+    if (!index) {
+        std::fprintf(stderr, "%s\n", kViewModelUsage);
         std::fflush(stderr);
         return 2;
     }
@@ -157,6 +165,10 @@ int viewModel(const std::vector<std::string>& args) {
 }  // namespace
 
 const game::DevCommand kViewModel("--view-model", "render one model of the table: <0..96> [enhanced [native|N]]",
-                                  viewModel, viewer::dashOptionWords());
+                                  viewModel, viewer::dashOptionWords(),
+                                  // Reading the options sets the view up: a hint's line is read as far as the model.
+                                  [](const std::vector<std::string>& args) {
+                                      return modelWord(args) ? std::string() : kViewModelUsage;
+                                  });
 
 }  // namespace mt::render

@@ -10,11 +10,13 @@ namespace mt::render {
 
 namespace {
 
+constexpr const char* kViewWorldUsage =
+    "usage: --view-world <mission 1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]]";
+
 int viewWorld(const std::vector<std::string>& args) {
     const std::optional<int> mission = viewer::missionWord(args);
     if (!mission) {
-        std::fprintf(stderr,
-                     "usage: --view-world <mission 1..80> [x y z heading pitch] [enhanced [native|N [dist%%|max]]]\n");
+        std::fprintf(stderr, "%s\n", kViewWorldUsage);
         std::fflush(stderr);
         return 2;
     }
@@ -36,6 +38,8 @@ const game::DevCommand kViewWorld(
     "--view-world",
     "render a mission's world: <1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]] [fill|4:3] "
     "[size WxH] [detail D] [hour H]",
-    viewWorld, viewer::dashOptionWords());
+    viewWorld, viewer::dashOptionWords(),
+    // Reading the options sets the view up: a hint's line is read as far as the mission.
+    [](const std::vector<std::string>& args) { return viewer::missionWord(args) ? std::string() : kViewWorldUsage; });
 
 }  // namespace mt::render

@@ -188,7 +188,7 @@ bool wldLoad(int i) {
         return false;
     }
     std::vector<uint8_t> companion;
-    if (!resources().read(r.file + exe().dgString(kCompanionSuffix), companion)) companion.clear();
+    if (!resources().read(r.file + exe().dgString(kCompanionSuffix), companion, Lookup::Optional)) companion.clear();
     wldBuild(file, r.file, companion);
     return true;
 }

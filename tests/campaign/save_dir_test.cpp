@@ -58,6 +58,44 @@ TEST_F(SaveDir, AFileMissingThereIsReadFromTheGameFolderThenWrittenThere) {
     EXPECT_EQ(mt::game::difficulty().values[7], -7);
 }
 
+// A save is read no further than a byte past the largest file of its
+// format, in either folder: a sparse c0.cmp of 40 GB was read until the
+// program was killed. The file's own size comes back for the words that
+// say by how much it is longer.
+TEST_F(SaveDir, ASaveIsReadNoFurtherThanAByteBeyondItsFormat) {
+    const std::vector<uint8_t> list = fx::slotConfigFile(fx::slotConfigFixture());
+    struct Case {
+        const char* what;
+        bool inSaveDir;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"a sparse file of 3 GiB in the save folder", true, uint64_t(3) << 30},
+        {"a sparse file of 3 GiB in the Game folder", false, uint64_t(3) << 30},
+        {"a byte longer", true, list.size() + 1},
+        {"a whole file", true, list.size()},
+        {"a file cut short", false, 100},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(saves());
+        fs::create_directories(saves());
+        fs::remove(game() / "s.cnf");
+        const fs::path file = (k.inSaveDir ? saves() : game()) / "s.cnf";
+        fx::writeFile(file, list);
+        fs::resize_file(file, k.size);
+        useSaveDir();
+        std::vector<uint8_t> out;
+        uint64_t size = 0;
+        mt::game::SaveReadFault why;
+        ASSERT_TRUE(mt::game::saveFileRead("s.cnf", list.size(), out, size, why)) << why.logged();
+        EXPECT_EQ(size, k.size);
+        std::vector<uint8_t> held = list;
+        held.resize(std::min<uint64_t>(k.size, list.size() + 1), 0);
+        EXPECT_EQ(out, held);
+    }
+}
+
 // The save folder is made when the run starts, never by a write: a missing
 // one fails the save, logged with the file and told with the reason, and
 // stays missing.

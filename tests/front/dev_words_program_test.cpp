@@ -268,12 +268,29 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          "",
          "[error] --keys before the command: a command's options go after it: zuveride --original --main-loop --keys "
          "Esc\n"},
-        // A mission number before any command but --main-loop was read by nobody.
+        // A mission number before any command but --main-loop was read by
+        // nobody; the line that plays it keeps the key script.
         {{"5", "--screen", "intel", "--keys", "Esc@intel+0.5"},
          1,
          "",
          "[error] \"5\" before --screen: a mission number before a command plays only with --main-loop (zuveride 5 "
-         "--main-loop)\n"},
+         "--main-loop --keys Esc@intel+0.5)\n"},
+        // The line the hint would write, read again, names no mission: no line.
+        {{"--keys", "Esc", "--view-world"},
+         1,
+         "",
+         "[error] --keys before the command: a command's options go after it; usage: --view-world <mission 1..80> "
+         "[x y z heading pitch] [enhanced [native|N [dist%|max]]]\n"},
+        {{"--keys", "Esc", "--bench-view"},
+         1,
+         "",
+         "[error] --keys before the command: a command's options go after it; usage: --bench-view <mission 1..80> "
+         "[enhanced [native|N [dist%|max]]] [size WxH] [frames N]\n"},
+        {{"--keys", "Esc", "--view-model"},
+         1,
+         "",
+         "[error] --keys before the command: a command's options go after it; usage: --view-model <0..96> [pose] "
+         "[enhanced [scale]]\n"},
         // Without a command: the game's save folder is named by the environment.
         {{"--save-dir", saves, "--shot", "x.bmp"},
          1,
@@ -497,6 +514,34 @@ TEST_F(DevWordsProgram, EveryHintsCommandLinePlaysTheMissionItNames) {
     // The mission --mission 4 opens on a screen is the one the hint's line plays.
     const fx::ProgramRun screen = copy_.run({"--screen", "intel", "--mission", "4"}, 30);
     EXPECT_NE(screen.err.find(fx::missionStem(4) + ".MCI"), std::string::npos) << screen.err;
+}
+
+// A hint's line keeps the words of the user's line that the command it
+// names takes: run as printed, the line for a mission number before
+// --screen writes its autosave into the save folder the user named. (It
+// left --save-dir out, and wrote over the Game folder's autosave.)
+TEST_F(DevWordsProgram, AHintsLineWritesTheSaveFolderTheUserNamed) {
+    const std::filesystem::path autosave = copy_.folder() / "Game" / "c8.cmp";
+    const auto before = std::filesystem::last_write_time(autosave) - std::chrono::hours(24);
+    std::filesystem::last_write_time(autosave, before);
+    const std::vector<uint8_t> bytes = fx::readAll(autosave);
+    const std::string saves = path("saves");
+    const fx::ProgramRun refused = copy_.run({"5", "--screen", "intel", "--save-dir", saves}, 30);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    const size_t at = refused.err.find("(zuveride ");
+    ASSERT_NE(at, std::string::npos) << refused.err;
+    const std::string line = refused.err.substr(at + 1, refused.err.find(')', at) - at - 1);
+    EXPECT_EQ(line, "zuveride 5 --main-loop --save-dir " + saves);
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    words.erase(words.begin());  // the program's name
+    // The mission is left at once, as the player leaves it.
+    const fx::ProgramRun r = copy_.run(fx::joinWords(words, {"--keys", "AltX@mission+0.2,y"}), 60);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(saves) / "c8.cmp")) << r.out << r.err;
+    EXPECT_EQ(std::filesystem::last_write_time(autosave), before);
+    EXPECT_EQ(fx::readAll(autosave), bytes);
 }
 
 // A log that cannot be written is told with the reason.

@@ -267,12 +267,17 @@ std::vector<std::string> hintedWords(std::string said) {
 // A hint that moves a word writes the whole command line, and that line
 // runs as written: every word in it is taken. A hint kept an option's
 // place as "...", dropped the program's own options, wrote a fixed example,
-// or moved one word and left a second one out of place.
+// moved one word and left a second one out of place, dropped the words
+// --main-loop takes when it wrote its own line for a mission number, or
+// wrote a line that names two missions or puts an option where the
+// screen's name goes. Where no line would be taken, it says why instead.
 TEST(HintLines, EachHintedLineIsTakenWhole) {
+    const std::string twoMissions = "name two missions: name one";
+    const std::string noScreen = "--screen needs a screen's name: --screen NAME";
     const struct {
         const char* what;
         std::vector<std::string> words;
-        std::string line;  // the hint's line
+        std::string line;  // the hint's line, or after "; " why it gives none
     } cases[] = {
         {"an option before the command", {"--data", "G", "--save-dir", "S", "--screen", "campaign"},
          "zuveride --data G --screen campaign --save-dir S"},
@@ -292,13 +297,52 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
          "zuveride --screen intel --keys Esc --slot 2 --mission 4"},
         {"a value with a space", {"--data", "My Game", "--keys", "Esc", "--main-loop", "--enhanced"},
          "zuveride --data 'My Game' --enhanced --main-loop --keys Esc"},
+        // A mission number before a command that does not play it: the line
+        // that plays it keeps what --main-loop takes of the command's words.
+        {"the save folder of a screen", {"--data", "G", "5", "--screen", "intel", "--save-dir", "S"},
+         "zuveride --data G 5 --main-loop --save-dir S"},
+        {"the key script and save folder of --play-mission",
+         {"5", "--play-mission", "3", "--keys", "Esc@2", "--save-dir", "S"},
+         "zuveride 5 --main-loop --keys Esc@2 --save-dir S"},
+        {"a preset after the screen", {"5", "--screen", "intel", "--original"}, "zuveride 5 --original --main-loop"},
+        // One mission, named twice, is written once.
+        {"--mission and a number before --main-loop", {"--mission", "4", "5", "--main-loop"},
+         "zuveride 5 --main-loop"},
+        {"--mission and a number before --screen", {"--mission", "4", "5", "--screen", "intel"},
+         "zuveride --screen intel --mission 4"},
+        // Two missions, or a screen without its name: no line runs.
+        {"two numbers after --main-loop", {"--main-loop", "5", "6"}, "; \"5\" and \"6\" " + twoMissions},
+        {"a number and --mission after --main-loop", {"--main-loop", "5", "--mission", "7"},
+         "; \"5\" and \"--mission 7\" " + twoMissions},
+        {"--mission and a number before --main-loop, two missions", {"--mission", "6", "5", "--main-loop"},
+         "; \"5\" and \"--mission 6\" " + twoMissions},
+        {"--mission and a number before --screen, two missions", {"--mission", "6", "5", "--screen", "intel"},
+         "; \"--mission 6\" and \"5\" " + twoMissions},
+        {"--slot before a screen without its name", {"--slot", "1", "--screen"}, "; " + noScreen},
+        {"--keys before a screen without its name", {"--keys", "Esc", "--screen"}, "; " + noScreen},
+        {"--mission before a screen without its name", {"--mission", "2", "--screen"}, "; " + noScreen},
+        // Each command reads the line again as it reads its words.
+        {"--keys before --play-mission without its mission", {"--keys", "Esc", "--play-mission"},
+         "; mission must be 1..80"},
+        {"--save-dir before --cmp-roundtrip without its folder", {"--save-dir", "S", "--cmp-roundtrip"},
+         "; --cmp-roundtrip takes no word \"S\""},
+        {"an empty save folder kept", {"5", "--screen", "intel", "--save-dir", ""},
+         "; --save-dir takes a folder, not \"\": --save-dir DIR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string said = firstRefusal(c.words);
         ASSERT_NE(said, "") << "the line was taken as written";
+        if (c.line.rfind("; ", 0) == 0) {
+            EXPECT_EQ(said.find("zuveride"), std::string::npos) << said;
+            const size_t why = said.rfind("; ");
+            EXPECT_EQ(why == std::string::npos ? said : said.substr(why), c.line) << said;
+            continue;
+        }
         const std::vector<std::string> hinted = hintedWords(said);
-        EXPECT_EQ(said.substr(said.rfind("zuveride ")), c.line + (said.back() == ')' ? ")" : "")) << said;
+        const size_t line = said.rfind("zuveride ");
+        EXPECT_EQ(line == std::string::npos ? said : said.substr(line), c.line + (said.back() == ')' ? ")" : ""))
+            << said;
         EXPECT_EQ(firstRefusal(hinted), "") << said;
     }
     g::setProgramWords({});

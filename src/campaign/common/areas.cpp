@@ -28,7 +28,7 @@ std::string areaName(int a) {
     const std::string stem = exe().dgString(areaWord(kAreaStemTable, a));
     if (stem.empty()) return {};
     std::vector<uint8_t> file;
-    if (!resources().read(stem + ".wd", file) || file.size() < 2) return {};
+    if (!resources().read(stem + ".wd", file, Lookup::Optional) || file.size() < 2) return {};
     // Byte 0 is not part of the name.
     std::string name;
     for (size_t i = 1; i < file.size() && file[i] != 0; ++i) name += char(file[i]);

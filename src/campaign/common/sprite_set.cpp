@@ -33,7 +33,7 @@ std::span<const uint8_t> SpriteSet::frame(int a, int b) {
         char entry[kSpriteNameMax + 1];
         std::snprintf(entry, sizeof entry, "%sF%lldR%lld.RLE", upper.c_str(), (long long)a + 1, (long long)b + 1);
         std::vector<uint8_t> bytes;
-        if (!resources().read(entry, bytes) || bytes.size() < kShortestFrame) bytes.clear();
+        if (!resources().read(entry, bytes, Lookup::Optional) || bytes.size() < kShortestFrame) bytes.clear();
         it = frames.emplace(key, std::move(bytes)).first;
     }
     return it->second;

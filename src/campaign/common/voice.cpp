@@ -25,7 +25,7 @@ bool allowed() { return g().digitalSound != 0; }
 
 std::shared_ptr<const audio::PcmSound> loadPart(const std::string& name) {
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes)) return {};
+    if (!resources().read(name, bytes, Lookup::Optional)) return {};
     return audio::loadVoc(bytes, name);
 }
 

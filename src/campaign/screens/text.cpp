@@ -66,7 +66,7 @@ int drawTextShadow(int x, int y, std::string_view text, uint8_t shadow, uint8_t 
 
 bool loadText(const std::string& name, std::vector<uint8_t>& out) {
     out.clear();  // empty when the text is missing
-    return resources().read(name + ".s", out);
+    return resources().read(name + ".s", out, Lookup::Optional);
 }
 
 std::string textLine(const std::vector<uint8_t>& bytes, size_t offset, size_t width) {

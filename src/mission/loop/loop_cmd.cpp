@@ -167,22 +167,26 @@ int playMission(const PlayOptions& o) {
 
 }  // namespace
 
-// A refusal is an error line on standard error, as every error of the log.
-int playMissionCommand(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        logError("%s", kPlayUsage);
-        return 2;
-    }
+namespace {
+
+// The mission and the options; what to say of the first word the command
+// cannot take, "" when it takes them all.
+std::string readPlayWords(const std::vector<std::string>& args, PlayOptions& o) {
+    if (args.empty()) return kPlayUsage;
     // A word that is no number ("5x") is no mission either.
     const int64_t mission = int64_t(mt::numberWord(args[0]).value_or(0)) - 1;
-    if (mission < 0 || mission >= kMissions) {
-        logError("mission must be 1..80");
-        return 2;
-    }
-    PlayOptions o;
+    if (mission < 0 || mission >= kMissions) return "mission must be 1..80";
     o.mission = int(mission);
-    if (const std::string missing = readPlayOptions(args, o); !missing.empty()) {
-        logError("%s", missing.c_str());
+    return readPlayOptions(args, o);
+}
+
+}  // namespace
+
+// A refusal is an error line on standard error, as every error of the log.
+int playMissionCommand(const std::vector<std::string>& args) {
+    PlayOptions o;
+    if (const std::string refused = readPlayWords(args, o); !refused.empty()) {
+        logError("%s", refused.c_str());
         return 2;
     }
     return playMission(o);
@@ -194,7 +198,10 @@ namespace {
 
 const DevCommand kPlayMission(kPlayCommand,
                               "<1..80> [--keys SPEC] [--save-dir DIR]: play a practice-style mission directly",
-                              playMissionCommand, optionWords(kPlayOptions));
+                              playMissionCommand, optionWords(kPlayOptions), [](const std::vector<std::string>& args) {
+                                  PlayOptions o;
+                                  return readPlayWords(args, o);
+                              });
 
 }  // namespace
 

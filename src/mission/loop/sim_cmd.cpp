@@ -159,8 +159,13 @@ RunOptions readOptions(const std::vector<std::string>& args) {
             }
             o.script.craft = *craft;
         } else if (w == "--log") {
+            // An empty name is no file: the log went to standard output without a word.
+            if (value->empty()) {
+                o.missing = notAValue(*option, *value);
+                break;
+            }
             o.logFile = *value;
-            o.logToFile = !o.logFile.empty();
+            o.logToFile = true;
         } else if (w == "--demo-run") {
             o.script.demoRun = std::max(1, number);
         }
@@ -412,23 +417,34 @@ int runMission(const RunOptions& o) {
 
 }  // namespace
 
-int simMissionCommand(const std::vector<std::string>& args) {
+namespace {
+
+// The mission and the options, `missing` saying what the command cannot take.
+RunOptions readWords(const std::vector<std::string>& args) {
+    RunOptions o;
     if (args.empty()) {
-        logError("%s", kSimUsage);
-        return 2;
+        o.missing = kSimUsage;
+        return o;
     }
     // A word that is no number ("5x") is no mission either.
     const int64_t mission = int64_t(mt::numberWord(args[0]).value_or(0)) - 1;
     if (mission < 0 || mission > 79) {
-        logError("mission must be 1..80");
-        return 2;
+        o.missing = "mission must be 1..80";
+        return o;
     }
-    RunOptions o = readOptions(args);
+    o = readOptions(args);
+    o.mission = int(mission);
+    return o;
+}
+
+}  // namespace
+
+int simMissionCommand(const std::vector<std::string>& args) {
+    const RunOptions o = readWords(args);
     if (!o.missing.empty()) {
         logError("%s", o.missing.c_str());
         return 2;
     }
-    o.mission = int(mission);
     return runMission(o);
 }
 
@@ -438,7 +454,8 @@ const DevCommand kSimMissionCommand(
     kSimCommand,
     "<1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack|demo|demo-back] "
     "[--craft b|u|a|g|G] [--summary]: headless mission simulation log",
-    simMissionCommand, optionWords(kSimValueOptions, {"--summary", "--quiet-snapshots"}));
+    simMissionCommand, optionWords(kSimValueOptions, {"--summary", "--quiet-snapshots"}),
+    [](const std::vector<std::string>& args) { return readWords(args).missing; });
 
 }  // namespace
 

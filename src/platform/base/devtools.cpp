@@ -13,6 +13,7 @@ struct Entry {
     std::string help;
     DevHandler handler;
     std::vector<std::string> options;
+    DevCheck check;
 };
 
 // Function-local so that registrations from static objects in any file land
@@ -25,6 +26,8 @@ std::map<std::string, Entry>& registry() {
 // The words of the command line a hint repeats: the program's own options,
 // and the game's words before the running command.
 std::vector<std::string> g_programWords, g_wordsBefore;
+// How many hint lines are being read again.
+int g_lineChecks = 0;
 
 // The command options that take no value (--practice, --summary): every
 // other option takes the word after it. Filled as the commands register.
@@ -57,8 +60,9 @@ size_t devCommandAt(const std::vector<std::string>& args) {
     return 0;
 }
 
-DevCommand::DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options) {
-    registry()[name] = Entry{help, std::move(handler), std::move(options)};
+DevCommand::DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options,
+                       DevCheck check) {
+    registry()[name] = Entry{help, std::move(handler), std::move(options), std::move(check)};
 }
 
 bool hasDevCommand(const std::vector<std::string>& args) { return devCommandAt(args) != 0; }
@@ -171,19 +175,41 @@ PlacedWords placePresets(const std::vector<std::string>& args) {
 
 const std::vector<std::string>& wordsBeforeCommand() { return g_wordsBefore; }
 
-std::string placedLine(const std::vector<std::string>& before, std::string_view command, const PlacedWords& placed) {
+HintLineCheck::HintLineCheck() { ++g_lineChecks; }
+HintLineCheck::~HintLineCheck() { --g_lineChecks; }
+bool HintLineCheck::active() { return g_lineChecks > 0; }
+
+HintedLine checkedLine(const std::vector<std::string>& before, std::string_view command,
+                       const std::vector<std::string>& after) {
+    if (HintLineCheck::active()) return {};
+    const auto& commands = registry();
+    if (const auto it = commands.find(std::string(command)); it != commands.end() && it->second.check) {
+        const HintLineCheck reading;
+        if (std::string why = it->second.check(after); !why.empty()) return {{}, std::move(why)};
+    }
     std::vector<std::string> line = before;
-    line.insert(line.end(), placed.before.begin(), placed.before.end());
     line.emplace_back(command);
-    line.insert(line.end(), placed.after.begin(), placed.after.end());
-    return commandLine(line);
+    line.insert(line.end(), after.begin(), after.end());
+    return {commandLine(line), {}};
+}
+
+HintedLine placedLine(const std::vector<std::string>& before, std::string_view command, const PlacedWords& placed) {
+    std::vector<std::string> words = before;
+    words.insert(words.end(), placed.before.begin(), placed.before.end());
+    return checkedLine(words, command, placed.after);
+}
+
+std::string withLine(std::string text, const HintedLine& hint) {
+    if (!hint.line.empty()) return text.append(": ").append(hint.line);
+    if (!hint.why.empty()) return text.append("; ").append(hint.why);
+    return text;
 }
 
 std::string presetHint(std::string_view command, const std::vector<std::string>& args, size_t i) {
-    if (i >= args.size()) return {};
+    if (i >= args.size() || HintLineCheck::active()) return {};
     const std::string& word = args[i];
     if (!isPreset(word)) return {};
-    return word + " goes before the command: " + placedLine(g_wordsBefore, command, placePresets(args));
+    return withLine(word + " goes before the command", placedLine(g_wordsBefore, command, placePresets(args)));
 }
 
 }  // namespace mt::game

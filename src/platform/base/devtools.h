@@ -12,15 +12,22 @@
 namespace mt::game {
 
 using DevHandler = std::function<int(const std::vector<std::string>&)>;
+// What a command would say of the words after its name, refusing them, read
+// as the command reads them as far as that can be done without running it;
+// "" when it takes them.
+using DevCheck = std::function<std::string(const std::vector<std::string>&)>;
 
 class DevCommand {
 public:
     // `options` are the option words (those beginning with "--") the command
     // takes after its name, built from the tables it reads them with: the
     // game entry tells a command's option written before the command from a
-    // word that is no option at all. A name registered before gets the new
-    // help, handler and options.
-    DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options = {});
+    // word that is no option at all. `check` reads the command's words again
+    // for a hint's line (checkedLine); a command without one has its lines
+    // written unread. A name registered before gets the new help, handler,
+    // options and check.
+    DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options = {},
+               DevCheck check = {});
 };
 
 // args[0] is the program's own name and is never taken as a command.
@@ -82,7 +89,7 @@ std::string commandLine(const std::vector<std::string>& words);
 // "--original" and "--enhanced" go before the command. `args` are the
 // command's own words, args[i] the one it does not take; the hint writes
 // the whole command line with every preset word moved before the command,
-// so that it runs as written ("" for other words).
+// when it runs as written (withLine; "" for other words).
 std::string presetHint(std::string_view command, const std::vector<std::string>& args, size_t i);
 // A command's own words sorted for a hint's line: those that go before the
 // command, and those that stay after it, in order.
@@ -94,9 +101,37 @@ struct PlacedWords {
 PlacedWords placePresets(const std::vector<std::string>& args);
 // The game's words before the running command, as the user wrote them.
 const std::vector<std::string>& wordsBeforeCommand();
+
+// The command line a hint writes, or why it writes none. A line is printed
+// only once it has been read again as the program will read it: a line that
+// is refused when run as printed sends the user round in circles.
+struct HintedLine {
+    std::string line;  // "zuveride ...", or "" when none would be taken
+    std::string why;   // with no line: what the line would be refused for
+};
+// While a hint's line is read again, a refusal's own hints are not wanted
+// (and a hint of a hint would never end): hints write no line meanwhile.
+class HintLineCheck {
+public:
+    HintLineCheck();
+    ~HintLineCheck();
+    HintLineCheck(const HintLineCheck&) = delete;
+    HintLineCheck& operator=(const HintLineCheck&) = delete;
+    // Whether a line is being read again.
+    static bool active();
+};
 // The command line "zuveride" with the program's own options, `before`,
-// the placed words before the command, the command and the words after it.
-std::string placedLine(const std::vector<std::string>& before, std::string_view command, const PlacedWords& placed);
+// the command and `after`, once `command`'s own check takes `after`; no
+// line, and the check's refusal, when it does not. Empty while a line is
+// read again.
+HintedLine checkedLine(const std::vector<std::string>& before, std::string_view command,
+                       const std::vector<std::string>& after);
+// The command line with the placed words: `before` and placed.before before
+// the command, placed.after after it, read again as above.
+HintedLine placedLine(const std::vector<std::string>& before, std::string_view command, const PlacedWords& placed);
+// `text` followed by the hint's line (": zuveride ..."), or by why no line
+// is given ("; WHY"), or alone.
+std::string withLine(std::string text, const HintedLine& hint);
 // Whether a command's option takes the word after it as its value: every
 // option of a command but those registered as standing alone.
 bool devOptionTakesValue(std::string_view word);

@@ -29,6 +29,11 @@ std::string g_readFault;
 bool g_readFaultTold = false;
 
 constexpr const char* kDeadLink = "the file is a link whose target is gone";
+// The format sets no bound; the program writes a few KiB at most. A file
+// longer than this is no settings file of the player's: it is read no
+// further, and kept as it is (never saved over).
+constexpr size_t kLargestSettings = 1024 * 1024;
+constexpr const char* kTooLong = "the file is longer than 1 MiB";
 
 std::string_view trim(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -147,8 +152,11 @@ ReadResult readSettingsFile(const std::string& path, std::string& text, std::str
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = "not a regular file";
         result = ReadResult::Failed;
-    } else if (const int err = readToEnd(fd, all); err != 0) {
+    } else if (const int err = readToEnd(fd, all, kLargestSettings + 1); err != 0) {
         why = std::strerror(err);
+        result = ReadResult::Failed;
+    } else if (all.size() > kLargestSettings) {
+        why = kTooLong;
         result = ReadResult::Failed;
     }
     ::close(fd);

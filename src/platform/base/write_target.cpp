@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace mt {
 namespace {
@@ -599,15 +600,23 @@ int openReadTarget(const char* path, int flags, WriteTarget& out) {
     return fd;
 }
 
-int readToEnd(int fd, std::vector<uint8_t>& out) {
+int readToEnd(int fd, std::vector<uint8_t>& out, size_t limit) {
     uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    for (size_t left = limit; left != 0;) {
+        const ssize_t n = ::read(fd, buffer, left < sizeof buffer ? left : sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return 0;
-        out.insert(out.end(), buffer, buffer + n);
+        // A file larger than memory holds is told as such by the caller, with
+        // its name, rather than ending the program.
+        try {
+            out.insert(out.end(), buffer, buffer + n);
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        }
+        left -= size_t(n);
     }
+    return 0;
 }
 
 namespace {

@@ -125,9 +125,12 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out);
 int openReadTarget(const char* path, int flags, WriteTarget& out);
 
 // The rest of the file open as `fd`, appended to `out`, read with plain
-// system calls (a stream would wait for ever on a pipe opened O_NONBLOCK):
-// 0, else the errno of the read that failed. Not for the signal handler.
-int readToEnd(int fd, std::vector<uint8_t>& out);
+// system calls (a stream would wait for ever on a pipe opened O_NONBLOCK),
+// but no more than `limit` bytes of it: a reader asks for no more than its
+// file's format can hold. 0, else the errno of the read that failed, and
+// ENOMEM when `out` cannot grow to hold what is read. Not for the signal
+// handler.
+int readToEnd(int fd, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 
 // The folder `path`, found by the same walk; with `make`, each missing
 // folder of it made relative to the folder held open before it, only in a

@@ -1,6 +1,7 @@
 #include "platform/files/exeimage.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 
 #include "platform/files/byte_reader.h"
@@ -15,6 +16,9 @@ constexpr uint32_t kRuntimeText = 0x46BF8;  // data-group offset 8
 constexpr std::string_view kRuntimePrefix = "MS Run-Time Library";
 constexpr uint16_t kVersionText = 0x1360;
 constexpr std::string_view kVersion = "MORV Team  V1.0";
+constexpr uint64_t kMzHeaderSize = 28;
+// The image indices segment:offset reaches: up to 0xFFFF:0xFFFF.
+constexpr uint64_t kAddressable = (0xFFFFull - kLoadSegment) * 16 + 0xFFFF + 1;
 
 // Image index of segment:offset; no value for a segment before the image.
 bool imageIndex(uint16_t segment, uint16_t offset, uint32_t& index) {
@@ -30,16 +34,32 @@ ExeImage& exe() {
     return image;
 }
 
-bool ExeImage::load(const std::string& name) {
+bool ExeImage::load(const std::string& name, std::string* why) {
     std::vector<uint8_t> file;
-    if (!gameFS().readFile(name, file)) return false;
+    std::string cannot;
+    if (!gameFS().readFile(name, file, cannot, moduleReach)) {
+        if (why) *why = cannot;
+        return false;
+    }
     return parse(name, file);
+}
+
+uint64_t ExeImage::moduleReach(std::span<const uint8_t> head) {
+    if (head.size() < kMzHeaderSize) return kMzHeaderSize;
+    const ByteReader r(head);
+    if (r.u8At(0) != 'M' || r.u8At(1) != 'Z') return kMzHeaderSize;  // no executable: parse tells it
+    const uint16_t lastPage = r.u16At(2);
+    const uint16_t pages = r.u16At(4);
+    const uint64_t start = uint64_t(r.u16At(8)) * 16;
+    if (pages == 0) return lastPage == 0 ? kMzHeaderSize : start + kAddressable;
+    // At most 65535 pages: some 32 MiB.
+    return uint64_t(pages) * 512 + (lastPage == 0 ? 0 : uint64_t(lastPage) - 512);
 }
 
 bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
     try {
         const ByteReader r(file, name);
-        if (r.size() < 28 || r.u8At(0) != 'M' || r.u8At(1) != 'Z') r.error("not an MZ executable");
+        if (r.size() < kMzHeaderSize || r.u8At(0) != 'M' || r.u8At(1) != 'Z') r.error("not an MZ executable");
         const uint16_t lastPage = r.u16At(2);
         const uint16_t pages = r.u16At(4);
         const uint16_t headerParagraphs = r.u16At(8);
@@ -64,6 +84,9 @@ bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
         return true;
     } catch (const ReadError& e) {
         logError("%s", e.what());
+        return false;
+    } catch (const std::bad_alloc&) {
+        logError("%s: there is not enough memory for its load module", name.c_str());
         return false;
     }
 }

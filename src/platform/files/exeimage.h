@@ -15,9 +15,20 @@ class ExeImage {
     static constexpr uint32_t kDataGroup = 0x46BF0;  // image index of 0x56BF:0000
     static constexpr uint32_t kMinSize = 0x56BF0;    // the whole 64 KiB data segment
 
-    bool load(const std::string& name);
+    // Reads the file no further than the load module its MZ header gives
+    // (moduleReach). False quietly for a missing file, and with `why`, when
+    // given, saying what stands in its place or why it cannot be read
+    // ("the file is a folder (PATH)"); a file that is no executable is
+    // logged by parse.
+    bool load(const std::string& name, std::string* why = nullptr);
     // The same on a file already in memory; `name` only labels the messages.
     bool parse(const std::string& name, std::span<const uint8_t> file);
+    // How far the file is read, by what of it is read so far: the 28-byte
+    // header, then the end of the load module that header gives. A header
+    // whose end wraps below zero (no pages, a partial last one) gives no
+    // end; the load module is then read as far as segment:offset can
+    // address it, 0xFFFF:0xFFFF, beyond which the game reads nothing.
+    static uint64_t moduleReach(std::span<const uint8_t> head);
     // Replaces the image with `bytes`, zero-extended to kMinSize (tests and tools).
     void setImage(std::vector<uint8_t> bytes);
 
@@ -36,8 +47,9 @@ class ExeImage {
     std::string dgString(uint16_t offset) const;
 
     bool looksLikeZuveRide() const;
-    // The file's size, and the size its MZ header gives it: a copy that
-    // stopped short is smaller than its header says (0 and 0 before a load).
+    // The file's size (so far as it was read: no further than the header's
+    // end), and the size its MZ header gives it: a copy that stopped short is
+    // smaller than its header says (0 and 0 before a load).
     uint64_t fileSize() const { return fileSize_; }
     uint64_t statedSize() const { return statedSize_; }
 

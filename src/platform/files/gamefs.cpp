@@ -151,6 +151,17 @@ bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out) const 
 }
 
 bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why) const {
+    std::vector<uint8_t> bytes;
+    if (!readFile(name, bytes, why, [](std::span<const uint8_t>) { return kLargestFile + 1; })) return false;
+    if (bytes.size() > kLargestFile) {
+        why = "the file is longer than " + std::to_string(kLargestFile >> 20) + " MiB (" + resolve(name) + ")";
+        return false;
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why, const Reach& reach) const {
     why.clear();
     const std::string path = resolve(name);
     if (path.empty()) {
@@ -167,13 +178,23 @@ bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::s
     struct stat st {};
     std::vector<uint8_t> bytes;
     bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!whole)
-        why = "the file is not a regular file (" + path + ")";
-    else
-        bytes.reserve(size_t(st.st_size));
-    if (const int err = whole ? readToEnd(fd, bytes) : 0; err != 0) {
-        why = std::string("the file cannot be read: ") + std::strerror(err) + " (" + path + ")";
-        whole = false;
+    if (!whole) why = "the file is not a regular file (" + path + ")";
+    // Each pass reads up to where the format reaches by what is read so far.
+    for (int err = 0; whole;) {
+        const uint64_t need = reach(bytes);
+        if (bytes.size() >= need) break;
+        const uint64_t more = need - bytes.size();
+        const size_t before = bytes.size();
+        err = readToEnd(fd, bytes, more > SIZE_MAX ? SIZE_MAX : size_t(more));
+        if (err == ENOMEM) {
+            why = "there is not enough memory to read the file (" + path + ")";
+            whole = false;
+        } else if (err != 0) {
+            why = std::string("the file cannot be read: ") + std::strerror(err) + " (" + path + ")";
+            whole = false;
+        } else if (bytes.size() - before < more) {
+            break;  // the file ends before its format does
+        }
     }
     ::close(fd);
     if (!whole) return false;

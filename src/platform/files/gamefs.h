@@ -4,6 +4,8 @@
 // path separator or a ".." part resolves to nothing, never to a file outside
 // the folder.
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +20,26 @@ class GameFS {
     const std::string& root() const { return root_; }
     // Full path of the named regular file in the folder, or "" when none.
     std::string resolve(const std::string& name) const;
-    bool readFile(const std::string& name, std::vector<uint8_t>& out) const;
-    // The same; when something stands under the name that cannot be read
-    // (a folder, a pipe, a file the user may not read), `why` says what, with
-    // its path ("the file is a folder (PATH)"). Nothing there leaves it empty.
-    // A pipe is never waited on.
+
+    // How far a file's format reaches, judged from what of it is read so
+    // far: the bytes it needs. While the bytes that say so are still to
+    // come, it asks for them; once they are in, for the end of what they
+    // describe. The file is read no further, so bytes after it cost nothing
+    // however many there are; a file that ends sooner is read to its end.
+    using Reach = std::function<uint64_t(std::span<const uint8_t> head)>;
+    // A file whose format sets no bound is read to this size, and a longer
+    // one refused: no file of the game comes near it.
+    static constexpr uint64_t kLargestFile = 64 * 1024 * 1024;
+
+    // The file as far as `reach` says. When something stands under the name
+    // that cannot be read (a folder, a pipe, a file the user may not read,
+    // one larger than memory holds), `why` says what, with its path ("the
+    // file is a folder (PATH)"). Nothing there leaves it empty. A pipe is
+    // never waited on.
+    bool readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why, const Reach& reach) const;
+    // The whole file, up to kLargestFile bytes; a longer one fails, told in `why`.
     bool readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why) const;
+    bool readFile(const std::string& name, std::vector<uint8_t>& out) const;
     // Whole file through the atomic writer (its rules for read-only files,
     // links and what is no regular file apply); an existing file whose name
     // differs only in case is replaced, found as lookUpName finds it. `why`, when given, receives the

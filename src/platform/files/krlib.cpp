@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/base/byte_count.h"
 #include "platform/base/log.h"
@@ -44,7 +45,7 @@ Resources& resources() {
 bool KRLib::open(const std::string& name, std::string* why) {
     std::vector<uint8_t> bytes;
     std::string cannot;
-    if (!gameFS().readFile(name, bytes, cannot)) {
+    if (!gameFS().readFile(name, bytes, cannot, archiveReach)) {
         // Missing: quiet, the caller names it. Something else in its place is told.
         if (cannot.empty()) return false;
         if (why)
@@ -54,6 +55,22 @@ bool KRLib::open(const std::string& name, std::string* why) {
         return false;
     }
     return parse(name, std::move(bytes), why);
+}
+
+uint64_t KRLib::archiveReach(std::span<const uint8_t> head) {
+    if (head.size() < kHeaderSize || std::memcmp(head.data(), "KRLIB", 5) != 0) return kHeaderSize;
+    const ByteReader r(head);
+    const uint16_t count = r.u16At(5);
+    const uint64_t directoryEnd = kHeaderSize + (uint64_t(count) + 1) * kRecordSize;
+    if (head.size() < directoryEnd) return directoryEnd;
+    uint64_t reach = directoryEnd;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t offset = r.u32At(kHeaderSize + i * kRecordSize + kNameWidth + 1);
+        const uint64_t next = r.u32At(kHeaderSize + (i + 1) * kRecordSize + kNameWidth + 1);
+        if (next == 0) return kLargestArchive;
+        if (next > offset) reach = std::max(reach, next);
+    }
+    return reach;
 }
 
 bool KRLib::parse(const std::string& name, std::vector<uint8_t> bytes, std::string* why) {
@@ -167,6 +184,11 @@ bool KRLib::read(int index, std::vector<uint8_t>& out, std::string& why) const {
         logError("%s", err.what());
         why = err.whatOf(label);
         return false;
+    } catch (const std::bad_alloc&) {
+        // A stored or stated size no memory holds: told with the entry it is.
+        why = "there is not enough memory for its content";
+        logError("%s: %s", label.c_str(), why.c_str());
+        return false;
     }
     // What remains of an entry the cut runs through is handed out, as the
     // original did; the reader after it may make something of it or not.
@@ -194,9 +216,11 @@ bool Resources::openLib(const std::string& name, std::string* why) {
     return true;
 }
 
-bool Resources::read(std::string_view name, std::vector<uint8_t>& out) const { return fetch(name, out).read; }
+bool Resources::read(std::string_view name, std::vector<uint8_t>& out, Lookup lookup) const {
+    return fetch(name, out, lookup).read;
+}
 
-EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out) const {
+EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out, Lookup lookup) const {
     EntryRead r;
     // The first archive holding the name answers, even when its copy is damaged.
     for (const KRLib& lib : libs_) {
@@ -208,7 +232,7 @@ EntryRead Resources::fetch(std::string_view name, std::vector<uint8_t>& out) con
         r.cut = r.read && e.statedLength > e.length;
         return r;
     }
-    tellUnreadableNames(name);
+    if (lookup == Lookup::Needed) tellUnreadableNames(name);
     return r;
 }
 

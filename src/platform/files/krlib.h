@@ -3,6 +3,7 @@
 // or packed with LZSS, read by name from the first archive that holds it.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ class KRLib {
     bool open(const std::string& name, std::string* why = nullptr);
     // Parses an archive already in memory (open reads the file, then this).
     bool parse(const std::string& name, std::vector<uint8_t> bytes, std::string* why = nullptr);
+    // How far an archive is read, by what of it is read so far: its header,
+    // then its directory, then the furthest end a record gives an entry.
+    // Bytes after the last entry are never read. An entry that runs to the
+    // file's end (a next offset of 0) takes the file up to kLargestArchive.
+    static uint64_t archiveReach(std::span<const uint8_t> head);
+    // Offsets and lengths are 32-bit: no entry reaches further.
+    static constexpr uint64_t kLargestArchive = 0xFFFFFFFF;
     int find(std::string_view name) const;
     // False for an index out of range, and with one error line naming the
     // archive, the entry and the offset when the entry is damaged. An entry
@@ -72,16 +80,23 @@ struct EntryRead {
     std::string damaged(std::string_view name, std::string_view what = {}) const;
 };
 
+// What a name no archive holds means. A file the game needs (a screen's
+// picture, a mission's file) is missing where the player sees it, so while
+// some directory holds names the game cannot ask for, the lookup tells
+// them once: it may be one of them. A file the game may do without (a
+// voice clip, a soldier's chatter, a sprite frame) is missing on an
+// undamaged folder too: its lookup tells nothing new. (A directory without
+// one readable name is told when its archive opens.)
+enum class Lookup { Needed, Optional };
+
 class Resources {
    public:
     // As KRLib::open.
     bool openLib(const std::string& name, std::string* why = nullptr);
     void add(KRLib lib) { libs_.push_back(std::move(lib)); }
-    // A name no archive holds, while some directory holds names the game
-    // cannot ask for, is told once, with them: it may be one of them.
-    bool read(std::string_view name, std::vector<uint8_t>& out) const;
+    bool read(std::string_view name, std::vector<uint8_t>& out, Lookup lookup = Lookup::Needed) const;
     // The same, and which archive answered.
-    EntryRead fetch(std::string_view name, std::vector<uint8_t>& out) const;
+    EntryRead fetch(std::string_view name, std::vector<uint8_t>& out, Lookup lookup = Lookup::Needed) const;
     bool exists(std::string_view name) const;
     const KRLib* findLib(std::string_view name) const;
     const std::vector<KRLib>& libs() const { return libs_; }

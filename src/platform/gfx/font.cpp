@@ -1,6 +1,7 @@
 #include "platform/gfx/font.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/base/byte_count.h"
 #include "platform/base/log.h"
@@ -12,12 +13,18 @@ namespace mt {
 bool Font::load(const std::string& fileName) {
     std::vector<uint8_t> file;
     std::string why;
-    if (!gameFS().readFile(fileName, file, why)) {
+    if (!gameFS().readFile(fileName, file, why, fontReach)) {
         // A missing font is named by the caller; a folder or pipe in its place is told here.
         if (!why.empty()) logError("%s: %s", fileName.c_str(), why.c_str());
         return false;
     }
     return parse(file, fileName);
+}
+
+uint64_t Font::fontReach(std::span<const uint8_t> head) {
+    if (head.size() < kHeaderSize) return kHeaderSize;
+    const ByteReader r(head);
+    return kHeaderSize + uint64_t(r.u16At(34)) * r.u16At(36);
 }
 
 bool Font::parse(std::span<const uint8_t> file, const std::string& name) {
@@ -52,6 +59,11 @@ bool Font::parse(std::span<const uint8_t> file, const std::string& name) {
         logError("%s", e.what());
         // A font whose header was taken draws nothing; one refused outright is left as it was.
         if (headerTaken) height = 0;
+        return false;
+    } catch (const std::bad_alloc&) {
+        logError("%s: there is not enough memory for its %s of bit rows", name.c_str(),
+                 byteCount(uint64_t(bytesPerRow) * uint64_t(height)).c_str());
+        height = 0;
         return false;
     }
 }

@@ -24,10 +24,14 @@ class Font {
     std::array<uint16_t, 257> offsets{};
     std::vector<uint8_t> bits;  // height * bytesPerRow, most significant bit first
 
-    // Reads the file through mt::gameFS(), then parse(). False, quietly when
-    // the file is missing, with an error line when something else stands in
-    // its place (a folder, a pipe).
+    // Reads the file through mt::gameFS(), no further than its bit rows
+    // reach (fontReach), then parse(). False, quietly when the file is
+    // missing, with an error line when something else stands in its place
+    // (a folder, a pipe) or it cannot be read.
     bool load(const std::string& fileName);
+    // How far a font file is read, by what of it is read so far: its
+    // header, then the end of the bit rows the header gives.
+    static uint64_t fontReach(std::span<const uint8_t> head);
     // `name` labels the log lines. Refuses (with an error line) a file that is
     // not a version-2 VantelFont, whose bit rows are cut short, or whose glyph
     // offsets point beyond the bit rows.

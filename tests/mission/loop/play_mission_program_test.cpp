@@ -82,6 +82,10 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
         {{"1", "--original", "--keys", "Esc@mission+1"},
          "--play-mission takes no word \"--original\": --original goes before the command: zuveride --data " + data +
              " --original --play-mission 1 --keys Esc@mission+1"},
+        // A line that would be refused for another word is no line to run.
+        {{"1", "--original", "--slot", "2"},
+         "--play-mission takes no word \"--original\": --original goes before the command; --play-mission takes no "
+         "word \"--slot\""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--play-mission"};

@@ -58,6 +58,9 @@ TEST_F(SimCommandTest, ArgumentsOutOfRangeOrMissingAnswerTwoWithTheirLine) {
          "--script takes a script name, not \"wlak\": --script idle|walk|hold|attack|demo|demo-back"},
         {{"1", "--script", "attack", "--craft", "gG"}, "--craft takes a craft letter, not \"gG\": --craft b|u|a|g|G"},
         {{"1", "--craft", ""}, "--craft takes a craft letter, not \"\": --craft b|u|a|g|G"},
+        // No file: the log went to standard output without a word.
+        {{"1", "--log", ""}, "--log takes a file name, not \"\": --log FILE"},
+        {{"1", "--log", "sim.log", "--log", ""}, "--log takes a file name, not \"\": --log FILE"},
     };
     // A refusal is an error line on standard error, as the log's errors are.
     for (const Case& c : cases) {

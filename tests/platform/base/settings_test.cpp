@@ -223,6 +223,7 @@ TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
     changed.window_scale = 6;
     changed.bindings["fire"] = "lt";
     const std::string saved = mt::settingsText(changed);
+    const std::string longLines = lines + "#" + std::string(1024 * 1024, '-') + "\n";
     struct Case {
         const char* what;
         std::function<void(const fs::path& dir)> make;  // then everything is given to the player
@@ -264,6 +265,14 @@ TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
              fs::create_symlink("mine/zuveride.cfg", dir / "zuveride.cfg");
          },
          nullptr, nullptr, true, "read window_scale 5; saved", saved, true},
+        // No settings file of the player's: read no further than 1 MiB and a
+        // byte (a sparse file of gigabytes was read whole), and kept.
+        {"a file longer than 1 MiB",
+         [&](const fs::path& dir) { fx::writeFile(dir / "zuveride.cfg", fx::bytesOf(longLines)); }, nullptr, nullptr,
+         true,
+         "not read: [warn] could not read PATH: the file is longer than 1 MiB" + kLoadAdvice +
+             "; refused: the file could not be read",
+         longLines, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "fixtures/byte_writer.h"
+#include "fixtures/exe_builder.h"
+#include "fixtures/font_writer.h"
 #include "fixtures/game_folder.h"
+#include "fixtures/krlib_writer.h"
 #include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
+#include "platform/files/exeimage.h"
+#include "platform/files/krlib.h"
+#include "platform/gfx/font.h"
 
 namespace fs = std::filesystem;
 
@@ -244,6 +250,77 @@ TEST_F(GameFSFiles, WhatStandsInPlaceOfAFileIsTold) {
     EXPECT_TRUE(mt::gameFS().readFile("lib06.LIB", out, why));
     EXPECT_EQ(out, fx::bytesOf("whole"));
     EXPECT_EQ(why, "");
+}
+
+// Each original file is read no further than its format reaches, by the
+// reach its reader gives: the bytes after it cost nothing however many
+// there are (an 800 MB archive with zeros after its last entry was read
+// whole at every start, a sparse 40 GB mt.exe ended the program). A file
+// that ends sooner is read to its end, for its reader to tell.
+TEST_F(GameFSFiles, AFileIsReadNoFurtherThanItsFormatReaches) {
+    using Bytes = std::vector<uint8_t>;
+    auto grown = [](Bytes bytes, size_t more) {
+        bytes.resize(bytes.size() + more, 0xA5);
+        return bytes;
+    };
+    const Bytes exe = fx::ExeBuilder().bytes(4000);
+    // No pages and a partial last one: the end wraps below zero, and the
+    // module is read as far as segment:offset reaches it.
+    Bytes wraps = grown(Bytes{'M', 'Z', 5, 0, 0, 0, 0, 0, 2, 0}, 32 + 0xFFFF0 + 700);
+    fx::KrlibWriter lib;
+    lib.add("A.PIC", "aaaa").add("B.PAL", "bbbbbb");
+    fx::KrlibWriter toFileEnd = lib, pastFileEnd = lib;
+    toFileEnd.setEndOffset(0);
+    pastFileEnd.setEndOffset(uint32_t(lib.bytes().size() + 500));
+    fx::FontSpec spec;
+    spec.bytesPerRow = 2;
+    spec.height = 3;
+    spec.bits = {1, 2, 3, 4, 5, 6};
+    const Bytes font = fx::vantelFont(spec);
+    struct Case {
+        const char* what;
+        Bytes file;
+        mt::GameFS::Reach reach;
+        size_t read;
+    };
+    const Case cases[] = {
+        {"mt.exe and bytes after its load module", grown(exe, 5000), mt::ExeImage::moduleReach, exe.size()},
+        {"mt.exe whose header gives no end", wraps, mt::ExeImage::moduleReach, 32 + 0xFFFF0},
+        {"mt.exe cut inside its header", Bytes(exe.begin(), exe.begin() + 20), mt::ExeImage::moduleReach, 20},
+        {"something else than mt.exe", grown(fx::bytesOf("NE"), 5000), mt::ExeImage::moduleReach, 28},
+        {"an archive and bytes after its last entry", grown(lib.bytes(), 3000), mt::KRLib::archiveReach,
+         lib.bytes().size()},
+        {"an archive whose last entry runs to the file's end", grown(toFileEnd.bytes(), 3000), mt::KRLib::archiveReach,
+         toFileEnd.bytes().size() + 3000},
+        {"an archive whose last entry ends past the file's end", pastFileEnd.bytes(), mt::KRLib::archiveReach,
+         pastFileEnd.bytes().size()},
+        {"something else than an archive", grown(fx::bytesOf("KRLIX"), 3000), mt::KRLib::archiveReach, 7},
+        {"a font and bytes after its bit rows", grown(font, 3000), mt::Font::fontReach, font.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.put("FILE.BIN", c.file);
+        Bytes out;
+        std::string why;
+        ASSERT_TRUE(mt::gameFS().readFile("file.bin", out, why, c.reach)) << why;
+        EXPECT_EQ(out, Bytes(c.file.begin(), c.file.begin() + std::ptrdiff_t(c.read)));
+    }
+}
+
+// A file whose format sets no bound is read up to a size no file of the
+// game comes near, and a longer one is refused with its path.
+TEST_F(GameFSFiles, AFileWithoutABoundIsReadToItsCap) {
+    const fs::path file = game.put("SAMPLE.AD", "");
+    fs::resize_file(file, mt::GameFS::kLargestFile);
+    std::vector<uint8_t> out;
+    std::string why;
+    EXPECT_TRUE(mt::gameFS().readFile("sample.ad", out, why));
+    EXPECT_EQ(out.size(), mt::GameFS::kLargestFile);
+    fs::resize_file(file, mt::GameFS::kLargestFile + 1);
+    out = {7};
+    EXPECT_FALSE(mt::gameFS().readFile("sample.ad", out, why));
+    EXPECT_EQ(why, "the file is longer than 64 MiB (" + under("SAMPLE.AD") + ")");
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
 }
 
 TEST_F(GameFSFiles, WriteFileReplacesAnyCaseVariantInPlace) {

@@ -406,6 +406,39 @@ TEST(Resources, ANameNotFoundIsToldWithTheNamesNoOneCanAskFor) {
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 }
 
+// A lookup of a file the game may do without (a voice clip, a soldier's
+// chatter, a sprite frame) is missing on an undamaged folder too: not
+// found, it tells nothing of a damaged directory's names (every screen that
+// looked for one logged them), and leaves a later lookup of the same name
+// as a file the game needs to tell them. What is wrong with an entry it
+// finds is told as for any read.
+TEST(Resources, AnOptionalLookupOfANameNotFoundTellsNothing) {
+    fx::KrlibWriter odd;
+    odd.add("PAL1.pal", "one").add("", "nameless").addStored("BAD.PIC", 9, Bytes{1, 2});
+    mt::Resources res;
+    res.add(parsed(odd, "LIB03.LIB"));
+    Bytes out{7};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(res.read("vox1a.voc", out, mt::Lookup::Optional));
+    EXPECT_FALSE(res.fetch("MORV08.C", out, mt::Lookup::Optional).found());
+    EXPECT_EQ(out, Bytes{7});
+    EXPECT_TRUE(res.read("pal1.PAL", out, mt::Lookup::Optional));
+    EXPECT_EQ(out, fx::bytesOf("one"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    testing::internal::CaptureStderr();
+    const mt::EntryRead bad = res.fetch("bad.pic", out, mt::Lookup::Optional);
+    EXPECT_TRUE(bad.found());
+    EXPECT_FALSE(bad.read);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] LIB03.LIB/BAD.PIC: unknown method 9\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(res.read("vox1a.voc", out));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] vox1a.voc is in no archive, and LIB03.LIB's directory is damaged: entry 1 (at offset 25) has "
+              "no name\n");
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,231 @@
+// The real program on Game folders whose files are far longer than their
+// formats hold, stand where the executable should, or leave an archive's
+// directory damaged: every file is read only as far as its format reaches,
+// told with its name where that matters to the player, and nothing else.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/byte_writer.h"
+#include "fixtures/krlib_writer.h"
+#include "fixtures/mission_files.h"
+#include "fixtures/other_user.h"
+#include "fixtures/run_program.h"
+#include "fixtures/synthetic_game.h"
+#include "fixtures/temp_dir.h"
+#include "platform/files/byte_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far below what reading any of the grown files whole would take.
+constexpr uint64_t kAddressSpace = uint64_t(1) << 30;
+// The size the grown files are made (sparse: they cost no disk).
+constexpr uint64_t kGrownSize = uint64_t(6) << 30;
+
+const char* const kShot[] = {"--shot", "x.bmp"};
+const std::string kShotSaved = "[info] screenshot x.bmp (320x200): saved\n";
+
+// The file's path in a row's folders: the Game folder's, or beside the program.
+fs::path fileIn(const fs::path& folder, const std::string& name) {
+    return name == "zuveride.cfg" ? folder / name : folder / "Game" / name;
+}
+
+// Every start read the whole of a file, however long: a sparse mt.exe of
+// 40 GB ended the program with std::bad_alloc and SIGABRT; a font or an
+// archive with "[error] std::bad_alloc", naming no file; a save for minutes
+// before the game did not start. Each is read no further than its format
+// reaches: bytes after an executable's load module, an archive's last entry
+// or a font's bit rows cost nothing and are no fault, and a save or the
+// settings are read one byte past their largest size and told as longer by
+// what their size says, the game going on. Where the file's own header
+// reaches further than memory holds, memory runs out reading it, told with
+// the file's name.
+TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
+    using Change = std::function<void(fx::SyntheticGame&)>;
+    struct Case {
+        const char* what;
+        std::string file;
+        Change change;                   // the folder's files before they are written
+        std::vector<std::string> words;  // after --data
+        int exitCode;
+        std::string err;  // PATH: the file's path; N: its size past its format's largest
+        std::string out;  // a line of standard output: the game went on
+        bool runsOutOfMemory = false;
+    };
+    const auto none = [](fx::SyntheticGame&) {};
+    const std::vector<std::string> shot(std::begin(kShot), std::end(kShot));
+    const std::string adviceAfterDefaults =
+        "; using the default settings. The file is kept as it is and no settings are saved over it: make it a "
+        "file you can read, or move it away\n";
+    const std::vector<Case> cases = {
+        {"mt.exe", "mt.exe", none, shot, 0, "", kShotSaved},
+        {"an archive", "LIB02.LIB", none, shot, 0, "", kShotSaved},
+        {"a font", "prop.fnt", none, shot, 0, "", kShotSaved},
+        {"a campaign file",
+         "c0.cmp",
+         none,
+         {"--screen", "campaign", "--slot", "0", "--keys", "Enter@campaign+1,Esc@campaign+2"},
+         0,
+         "[error] could not load c0.cmp: the file is longer than its 40 soldier records by N bytes\n",
+         "[info] screen campaign returned 1\n"},
+        {"the slot list", "s.cnf", none, shot, 0,
+         "[error] s.cnf in the Game folder is damaged: the file is longer than its records by N bytes; the slots it "
+         "lists whole are kept, each slot with a campaign file counts as used, and the next save writes it whole\n",
+         kShotSaved},
+        {"the difficulty", "mt1.dfr", none, shot, 0,
+         "[error] mt1.dfr in the Game folder is damaged: the file is longer than its records by N bytes; the values "
+         "it holds whole are kept, and the next save writes it whole\n",
+         kShotSaved},
+        {"the settings", "zuveride.cfg", none, shot, 0,
+         "[warn] could not read PATH: the file is longer than 1 MiB" + adviceAfterDefaults, kShotSaved},
+        {"an archive whose last entry runs to the file's end", "LIB02.LIB",
+         [](fx::SyntheticGame& g) { g.archive(fx::SyntheticGame::kScreenArchive).setEndOffset(0); }, shot, 1,
+         "[error] Couldn't open LIB02.LIB: there is not enough memory to read the file (PATH)\n", "", true},
+        {"a font whose bit rows reach 3 GiB", "prop.fnt",
+         [](fx::SyntheticGame& g) {
+             std::vector<uint8_t>& font = g.files().at("prop.fnt");
+             mt::storeLE16(&font[34], 0xFFFF);
+             mt::storeLE16(&font[36], 0xC000);
+         },
+         shot, 1,
+         "[error] prop.fnt: there is not enough memory to read the file (PATH)\n[error] Couldn't load prop.fnt\n", "",
+         true},
+    };
+    ASSERT_EQ(fx::SyntheticGame().libraryName(fx::SyntheticGame::kScreenArchive), "LIB02.LIB");
+    std::vector<std::unique_ptr<fx::ProgramCopy>> copies;
+    std::vector<fx::ProgramRun> runs(cases.size());
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        copies.push_back(std::make_unique<fx::ProgramCopy>(ZV_BINARY));
+        if (c.runsOutOfMemory && !fx::kAddressSpaceLimited) continue;
+        const fs::path folder = copies[k]->folder();
+        fx::SyntheticGame game;
+        c.change(game);
+        game.writeTo(folder / "Game");
+        if (c.file == "zuveride.cfg") copies[k]->write(c.file, "window_scale = 2\n");
+        fs::resize_file(fileIn(folder, c.file), kGrownSize);
+        std::vector<std::string> args = {"--data", (folder / "Game").string()};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        threads.emplace_back([&copy = *copies[k], args, &run = runs[k]] {
+            run = fx::runProgramWithAddressSpaceLimit(copy.program().string(), args, copy.folder(), kAddressSpace, 180);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        if (c.runsOutOfMemory && !fx::kAddressSpaceLimited) continue;  // memory never runs out there
+        const fx::ProgramRun& r = runs[k];
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        const uint64_t largest = c.file == "c0.cmp" ? 1292 : c.file == "s.cnf" ? 232 : 16;
+        std::string err = c.err;
+        if (const size_t at = err.find("PATH"); at != std::string::npos)
+            err.replace(at, 4, fileIn(copies[k]->folder(), c.file).string());
+        if (const size_t at = err.find(" N "); at != std::string::npos)
+            err.replace(at + 1, 1, std::to_string(kGrownSize - largest));
+        EXPECT_EQ(r.err, err);
+        if (!c.out.empty()) {
+            EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        }
+    }
+}
+
+// mt.exe that could not be read was told in one bare line, "Could not read
+// mt.exe from the Game folder.", whatever stood in its place: it names the
+// reason and the path as an archive's failure does.
+TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& exe)> put;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& exe) { fs::create_directory(exe); }, "the file is a folder"},
+        {"a pipe", [](const fs::path& exe) { ASSERT_EQ(::mkfifo(exe.c_str(), 0644), 0); },
+         "the file is not a regular file"},
+        {"a link whose target is gone", [](const fs::path& exe) { fs::create_symlink("gone.exe", exe); },
+         "the file is a link whose target is gone"},
+        {"a file the player may not read",
+         [](const fs::path& exe) {
+             fx::writeFile(exe, fx::SyntheticGame().exe().bytes());
+             fx::makeUnreadable(exe);
+         },
+         "the file cannot be read: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fx::ProgramCopy copy(ZV_BINARY);
+        const fs::path game = copy.folder() / "Game";
+        fx::SyntheticGame().writeTo(game);
+        fs::remove(game / "mt.exe");
+        fx::giveToPlayer(game);
+        c.put(game / "mt.exe");
+        const fx::ProgramRun r = copy.runAsPlayer({"--data", game.string(), "--shot", "x.bmp"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err,
+                  "Could not read mt.exe from the Game folder: " + c.why + " (" + (game / "mt.exe").string() + ")\n");
+    }
+}
+
+// An archive holding a nameless entry (here an otherwise empty LIB03.LIB,
+// told once as it opens) made every screen that looked for a file it may do
+// without log "... is in no archive, and LIB03.LIB's directory is damaged":
+// the recruit screen's voice clip, the bulletin's chatter, the camp picture
+// of the debrief, report and historic pages. Those lookups are quiet, as
+// they are on an undamaged folder; a file a screen needs and misses (the
+// mission's narrative, taken out here) is still told with the damaged
+// directory.
+TEST(GameFilesProgram, ALookupOfAFileTheGameMayDoWithoutTellsNoDamagedDirectory) {
+    fx::SyntheticGame game;
+    game.archive(3) = fx::KrlibWriter().add("", "nameless");
+    for (int m = 0; m < 80; ++m) game.archive(fx::SyntheticGame::kScreenArchive).remove(fx::missionStem(m) + ".T");
+    fx::TempDir cwd;
+    game.writeTo(cwd.path() / "Game");
+    const std::string program = fx::privateProgram(ZV_BINARY, cwd.path() / "bin").string();
+    const std::string opened = "[error] LIB03.LIB: its directory is damaged: its one entry has no name\n";
+    struct Case {
+        std::vector<std::string> words;
+        std::string needed;  // what the screen needs and misses, told after the archive's line
+    };
+    const Case cases[] = {
+        {{"--screen", "recruit", "--keys", "Esc@recruit+1"}, ""},
+        {{"--screen", "bull", "--keys", "Esc@bull+1"}, "c2m08.T"},
+        {{"--screen", "debrief", "--keys", "Esc@debrief+1"}, "c2m08.T"},
+        {{"--screen", "report", "--keys", "AltX@1"}, "c2m08.T"},
+        {{"--screen", "historic", "--keys", "AltX@1"}, "c2m08.T"},
+    };
+    std::vector<fx::ProgramRun> runs(std::size(cases));
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        std::vector<std::string> args = {"--data", (cwd.path() / "Game").string()};
+        args.insert(args.end(), cases[k].words.begin(), cases[k].words.end());
+        threads.emplace_back([&, args, k] { runs[k] = fx::runProgram(program, args, cwd.path(), 180); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.words[1]);
+        const fx::ProgramRun& r = runs[k];
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::string err = opened;
+        if (!c.needed.empty())
+            err += "[error] " + c.needed +
+                   " is in no archive, and LIB03.LIB's directory is damaged: its one entry "
+                   "has no name\n[warn] text " +
+                   c.needed + " missing\n";
+        EXPECT_EQ(r.err, err);
+        EXPECT_NE(r.out.find("[info] screen " + c.words[1] + " returned"), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
