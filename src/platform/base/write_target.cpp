@@ -305,6 +305,21 @@ bool makeFolder(Walk& w, WriteTarget& t, const char* name, const struct stat& fo
     return true;
 }
 
+// Enters the folder `name` of the folder reached, opened by the system
+// (`..`, or a link of /proc's), by a step `way` under the rule.
+bool stepInto(Walk& w, WriteTarget& t, const char* name, Way way) {
+    const int fd = ::openat(w.cur, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail(t, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !step(w, t, st, way, way == Way::Up ? nullptr : name, true)) {
+        const int err = errno;
+        ::close(fd);
+        return t.linkRefused ? false : fail(t, err);
+    }
+    enter(w, fd);
+    return true;
+}
+
 enum class End { File, Folder };
 
 // Walks `path`. End::File: the walk stops at the file's folder, with the
@@ -340,14 +355,7 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
         }
         struct stat st {};
         if (std::strcmp(name, "..") == 0) {
-            const int fd = ::openat(w.cur, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0) return fail(t, errno);
-            if (::fstat(fd, &st) != 0 || !step(w, t, st, Way::Up, nullptr, true)) {
-                const int err = errno;
-                ::close(fd);
-                return t.linkRefused ? false : fail(t, err);
-            }
-            enter(w, fd);
+            if (!stepInto(w, t, "..", Way::Up)) return false;
             if (!atUp(w)) return fail(t, ENAMETOOLONG);
             w.pos = after;
             continue;
@@ -403,14 +411,7 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
                 t.exists = t.bySystem = true;
                 break;
             }
-            fd = ::openat(w.cur, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0) return fail(t, errno);
-            if (::fstat(fd, &st) != 0 || !step(w, t, st, Way::Name, name, true)) {
-                const int err = errno;
-                ::close(fd);
-                return t.linkRefused ? false : fail(t, err);
-            }
-            enter(w, fd);
+            if (!stepInto(w, t, name, Way::Name)) return false;
             if (!atAppend(w, name, compLen)) return fail(t, ENAMETOOLONG);
             w.pos = after;
             continue;
