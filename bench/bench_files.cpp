@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "fixtures/temp_dir.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/write_target.h"
+#include "seconds_reporter.h"
 
 namespace {
 
@@ -82,15 +82,6 @@ void walkWrite(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-   public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +90,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("write/plain", plainWrite)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("write/walk", walkWrite)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* what, const char* walk, const char* plain) {
         const double w = reporter.seconds[walk], p = reporter.seconds[plain];

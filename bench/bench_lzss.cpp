@@ -6,13 +6,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "fixtures/krlib_writer.h"
 #include "platform/files/krlib.h"
+#include "seconds_reporter.h"
 
 namespace {
 
@@ -77,22 +77,13 @@ void unpackEntry(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-   public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("memcpy/1MiB", memcpyOutput)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("lzss_entry/1MiB", unpackEntry)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double base = reporter.seconds["memcpy/1MiB"];
     const double lzss = reporter.seconds["lzss_entry/1MiB"];

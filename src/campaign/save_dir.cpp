@@ -240,11 +240,6 @@ std::string saveDirFile(const std::string& name) {
     return found.inSaveDir ? found.path : std::string();
 }
 
-bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault) {
-    uint64_t size = 0;
-    return saveFileRead(name, SIZE_MAX - 1, out, size, fault);
-}
-
 bool saveFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out, uint64_t& size,
                   SaveReadFault& fault) {
     if (!isBareName(name)) {

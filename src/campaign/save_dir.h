@@ -82,13 +82,11 @@ struct SaveReadFault {
 // file (a folder, a pipe: never opened; a link that leads nowhere), the save
 // directory cannot be searched, a save this run used there has gone, or
 // `name` is not a bare file name, with `fault` saying why. Never logs: the
-// caller tells a failure once, with what it means for the player.
-bool saveFileRead(const std::string& name, std::vector<uint8_t>& out, SaveReadFault& fault);
-// The same, read no further than a byte past `largest`, the largest size
-// the file's format allows, as the game reads every save: a longer file is
-// read only so far as to know it is longer (`out` then holds largest + 1
-// bytes), however long it is. `size` gets the file's own size, for the
-// words that say by how much.
+// caller tells a failure once, with what it means for the player. Read no
+// further than a byte past `largest`, the largest size the file's format
+// allows: a longer file is read only so far as to know it is longer (`out`
+// then holds largest + 1 bytes), however long it is. `size` gets the file's
+// own size, for the words that say by how much.
 bool saveFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out, uint64_t& size,
                   SaveReadFault& fault);
 // Where a read of `name` goes as things stand, without reading it.

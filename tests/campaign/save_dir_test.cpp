@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 
+#include "campaign/campaign_file.h"
 #include "campaign/config_files.h"
 #include "campaign/roster.h"
 #include "campaign/save_slots.h"
@@ -105,7 +106,8 @@ TEST_F(SaveDir, AMissingFolderIsMadeWhenTheRunStartsNeverByAWrite) {
     c::rosterNew(0);
     std::vector<uint8_t> out;
     mt::game::SaveReadFault why;
-    EXPECT_FALSE(mt::game::saveFileRead("c1.cmp", out, why));
+    uint64_t size = 0;
+    EXPECT_FALSE(mt::game::saveFileRead("c1.cmp", mt::game::kCampaignFileMaxSize, out, size, why));
     EXPECT_EQ(why.reason, "the save folder is missing");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c::save(1));
@@ -394,7 +396,8 @@ TEST_F(SaveDir, NamesThatAreNotBareNeverLeaveTheFolder) {
             std::vector<uint8_t> out;
             mt::game::SaveReadFault why;
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(mt::game::saveFileRead(name, out, why));
+            uint64_t size = 0;
+            EXPECT_FALSE(mt::game::saveFileRead(name, mt::game::kCampaignFileMaxSize, out, size, why));
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // reads stay quiet
             EXPECT_EQ(why.reason, "not a plain file name");
             testing::internal::CaptureStderr();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_file.h"
 #include "campaign/config_files.h"
 #include "campaign/save_dir.h"
 #include "fixtures/other_user.h"
@@ -213,7 +214,8 @@ TEST_F(SaveWriteTarget, ALookAtASaveGoesNoFurtherThanItsReadWould) {
         useSaveDir();
         std::vector<uint8_t> read;
         mt::game::SaveReadFault fault;
-        EXPECT_FALSE(mt::game::saveFileRead("c0.cmp", read, fault));
+        uint64_t size = 0;
+        EXPECT_FALSE(mt::game::saveFileRead("c0.cmp", mt::game::kCampaignFileMaxSize, read, size, fault));
         EXPECT_EQ(fault.reason, "the file cannot be read");
         EXPECT_EQ(fault.detail, (saves() / k.name).string() + ": the file is a link another user made");
     }
@@ -255,7 +257,8 @@ TEST_F(SaveWriteTarget, ASaveFolderSwappedForALinkDuringTheRunIsMetAtTheNextSave
     EXPECT_EQ(err, "[error] could not save " + (saves() / "mt1.dfr").string() + ": " + told + "\n");
     std::vector<uint8_t> read;
     mt::game::SaveReadFault fault;
-    EXPECT_FALSE(mt::game::saveFileRead("mt1.dfr", read, fault));
+    uint64_t size = 0;
+    EXPECT_FALSE(mt::game::saveFileRead("mt1.dfr", mt::game::kDifficultyFileSize, read, size, fault));
     EXPECT_EQ(fault.reason, told);
     EXPECT_EQ(fx::readText(roots.path() / "mt1.dfr"), "root's");
     EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"mt1.dfr"});

@@ -316,9 +316,10 @@ void writeTrace(int fd, const Fault& f, int frameCount) {
 // never sends it into a file of their choosing, and a file that stands is
 // emptied only where the program could write it anyway (not a file with
 // another name in a folder others may write, nor another user's file left
-// in a folder of root's); that is said on standard error. The report is written in place, not whole or not at all: a
-// process that is dying has no time for a temporary file. It is opened without
-// blocking, without following a link put under the name after the look,
+// in a folder of root's); that is said on standard error. The report is
+// written in place, not whole or not at all: a process that is dying has no
+// time for a temporary file. It is opened without blocking, without
+// following a link put under the name after the look,
 // and looked at before it is emptied: a pipe under the name would keep the
 // dying program waiting for a reader for ever, a device or terminal would
 // take the report somewhere else.

@@ -138,18 +138,25 @@ void linksWalked(Walk& w, size_t left) {
     }
 }
 
+// The innermost link of the walk owner's whose text is being walked, as
+// the way the walk left their things; false when there is none.
+bool byOwnersLink(const Walk& w, Exit& exit) {
+    for (int i = w.depth - 1; i >= 0; --i) {
+        const LinkInText& link = w.inText[i];
+        if (link.owner != w.owner) continue;
+        exit.way = Way::Link;
+        exit.asFolder = link.asFolder;
+        pathOf(exit.path, sizeof exit.path, w.names + link.nameAt, std::strlen(w.names + link.nameAt), nullptr);
+        return true;
+    }
+    return false;
+}
+
 // Where the walk leaves its owner's things at this step: within the text
 // of a link of theirs, that link; else the step itself, `..` or the name
 // `name` (a folder of the path when `asFolder`).
 void noteExit(Walk& w, Way way, const char* name, bool asFolder) {
-    for (int i = w.depth - 1; i >= 0; --i) {
-        const LinkInText& link = w.inText[i];
-        if (link.owner != w.owner) continue;
-        w.exit.way = Way::Link;
-        w.exit.asFolder = link.asFolder;
-        pathOf(w.exit.path, sizeof w.exit.path, w.names + link.nameAt, std::strlen(w.names + link.nameAt), nullptr);
-        return;
-    }
+    if (byOwnersLink(w, w.exit)) return;
     w.exit.way = way;
     w.exit.asFolder = asFolder;
     pathOf(w.exit.path, sizeof w.exit.path, w.at, w.atLen, way == Way::Up ? nullptr : name);
@@ -210,17 +217,8 @@ bool mayEndHere(const Walk& w) { return w.trusted || !w.onRoots; }
 // still replace its name, in the owner's folder).
 void judgeFile(const Walk& w, WriteTarget& t, const struct stat& st) {
     if (w.trusted || st.st_uid == w.owner) return;
-    for (int i = w.depth - 1; i >= 0; --i)
-        if (w.inText[i].owner == w.owner) {
-            Exit exit;
-            exit.way = Way::Link;
-            exit.asFolder = w.inText[i].asFolder;
-            pathOf(exit.path, sizeof exit.path, w.names + w.inText[i].nameAt, std::strlen(w.names + w.inText[i].nameAt),
-                   nullptr);
-            t.fileWords = tell(t, exit);
-            return;
-        }
-    t.fileWords = kNotTheirs;
+    Exit exit;
+    t.fileWords = byOwnersLink(w, exit) ? tell(t, exit) : kNotTheirs;
 }
 
 // A link of the system's own in /proc, of root's or the program user's: it

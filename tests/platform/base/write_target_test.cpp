@@ -31,22 +31,26 @@ namespace fs = std::filesystem;
 // A user who is neither root nor the player.
 constexpr uid_t kThirdUser = 4321;
 
+std::string refusedWith(int err, const std::string& why) { return "refused " + std::to_string(err) + ": " + why; }
+
+// A walk's refusal in those words, its own where it has them.
+std::string refusalOf(const mt::WriteTarget& t) { return refusedWith(t.err, t.words ? t.words : std::strerror(t.err)); }
+
 // What a whole-file write answered: "written", or "refused ERRNO: WHY".
 std::string wholeWrite(const std::string& path) {
     std::string why;
     errno = 0;
     if (mt::writeFileAtomic(path, fx::bytesOf("new"), &why)) return "written";
-    return "refused " + std::to_string(errno) + ": " + why;
+    return refusedWith(errno, why);
 }
 
 // The same for a file written in place, as the crash report and the log are.
 std::string inPlaceWrite(const std::string& path) {
     mt::WriteTarget t;
     const int fd = mt::openWriteTarget(path.c_str(), 0, t);
-    const std::string why = t.words ? t.words : std::strerror(t.err);
-    const int err = t.err;
+    const std::string refused = refusalOf(t);
     mt::closeWriteTarget(t);
-    if (fd < 0) return "refused " + std::to_string(err) + ": " + why;
+    if (fd < 0) return refused;
     const bool whole = write(fd, "new", 3) == 3;
     close(fd);
     return whole ? "written" : "short";
@@ -56,12 +60,10 @@ std::string inPlaceWrite(const std::string& path) {
 std::string makeFolder(const std::string& path) {
     mt::WriteTarget t;
     const bool made = mt::findFolder(path.c_str(), true, t);
-    const std::string answer = made ? "made" : "refused " + std::to_string(t.err) + ": " + (t.words ? t.words : std::strerror(t.err));
+    const std::string answer = made ? "made" : refusalOf(t);
     mt::closeWriteTarget(t);
     return answer;
 }
-
-std::string refusedWith(int err, const std::string& why) { return "refused " + std::to_string(err) + ": " + why; }
 
 void ownLink(const fs::path& link, uid_t uid) { ASSERT_EQ(lchown(link.c_str(), uid, uid), 0) << link; }
 
@@ -341,10 +343,9 @@ Contents contentsOf(const fs::path& folder) {
 std::string readWhole(const std::string& path) {
     mt::WriteTarget t;
     const int fd = mt::openReadTarget(path.c_str(), 0, t);
-    const std::string why = t.words ? t.words : std::strerror(t.err);
-    const int err = t.err;
+    const std::string refused = refusalOf(t);
     mt::closeWriteTarget(t);
-    if (fd < 0) return "refused " + std::to_string(err) + ": " + why;
+    if (fd < 0) return refused;
     std::vector<uint8_t> bytes;
     const int readErr = mt::readToEnd(fd, bytes);
     close(fd);
