@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -387,6 +388,9 @@ TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
     fx::writeFile(saves() / "c2.cmp", c2);
     cut(3)(saves() / "s.cnf");
     fx::giveToPlayer(saves());  // the player's, as the folder they are in
+    // Root's again, as the Game folder in it: a run with sudo reads no save
+    // of root's folder in the player's.
+    ASSERT_EQ(chown(cwd.str().c_str(), 0, 0), 0);
     auto shot =
         shotAt(8.0, {"--screen", "campaign", "--slot", "0", "--keys", "Enter@campaign+0.3,Move100_100@campaign+0.6"});
     ASSERT_TRUE(shot);

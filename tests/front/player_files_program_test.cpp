@@ -38,6 +38,10 @@ class PlayerFilesProgram : public testing::Test {
         fx::SyntheticGame().writeTo(cwd.path() / "Game");
         fs::create_directories(saves());
         fx::giveToPlayer(cwd.path(), false);
+        // The program's folder is the player's too, as a copy the player
+        // made: root's folder in the player's is one a run with sudo reads
+        // no settings in.
+        fx::giveToPlayer(cwd.path() / "bin", false);
         // The player's copy of the game: root's folder in the player's
         // would be one a run with sudo reads no save of.
         fx::giveToPlayer(cwd.path() / "Game");
@@ -166,7 +170,8 @@ TEST_F(PlayerFilesProgram, WhatRootMakesInThePlayersFoldersStaysThePlayers) {
 // start without a word, and leaving Setup made the file wherever the link
 // led. It is told at start, naming the link and what it names, and written
 // only under the rule on links: the player's own link makes the player's
-// file; run with sudo, the player's link into root's folder is refused.
+// file; run with sudo, the player's link into root's folder is refused,
+// when read as when written.
 TEST_F(PlayerFilesProgram, ASettingsLinkWhoseTargetIsGoneIsToldAndFollowedOnlyWhereItsMakerCouldWrite) {
     struct Case {
         const char* what;
@@ -191,9 +196,15 @@ TEST_F(PlayerFilesProgram, ASettingsLinkWhoseTargetIsGoneIsToldAndFollowedOnlyWh
         const std::vector<std::string> setup = {"--setup-screen", "--keys", "Esc@setup+0.5,Enter"};
         const fx::ProgramRun r = k.asPlayer ? copy.runAsPlayer(setup) : copy.run(setup);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        const std::string told = "[warn] could not read " + cfg.string() +
-                                 ": the file is a link whose target is gone (" + end.string() +
-                                 "); using the default settings\n";
+        // Into root's folder the link is refused, not told as leading
+        // nowhere: what stands in root's folder is not the player's to learn.
+        const std::string told =
+            k.intoRootsFolder
+                ? "[warn] could not read " + cfg.string() +
+                      ": the file is a link another user made; using the default settings. The file is kept as it "
+                      "is and no settings are saved over it: make it a file you can read, or move it away\n"
+                : "[warn] could not read " + cfg.string() + ": the file is a link whose target is gone (" +
+                      end.string() + "); using the default settings\n";
         EXPECT_TRUE(r.err.starts_with(told)) << r.err;
         EXPECT_TRUE(fs::is_symlink(cfg));
         if (k.intoRootsFolder) {
@@ -343,10 +354,15 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
 // as W's owner's; a link whose text makes a folder in the player's folder
 // P and climbs out of it with `..` was judged once, at the folder made. The
 // log, the save folder, the round trip's folder and its saves landed in R.
-// Each is refused and told, and R is left as it was. A pipe on standard
-// output takes the log again through /dev/stdout, which the walk had read
-// as a path.
+// The player's link in W with a relative text led the screenshot onto
+// root's file beside it in W, and a relative path run in P started there
+// unjudged: the log went through root's link in P into R, and a save of
+// root's left in P was read and copied out. Each is refused and told, and R
+// and root's file in W are left as they were. A pipe on standard output
+// takes the log again through /dev/stdout, which the walk had read as a
+// path.
 TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) {
+    const std::vector<uint8_t> rootsCampaign = fx::campaignFile(fx::campaignFixture(0, 10));
     fx::TempDir shared;  // W
     ASSERT_EQ(chmod(shared.str().c_str(), 01777), 0);
     const fs::path game = cwd.path() / "Game";
@@ -358,6 +374,9 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
         int exitCode;
         std::string told;  // on standard error
         std::string out;   // in standard output ("" not looked at)
+        bool inP = false;  // run in P, else in the player's Game folder's
+        // What root left in P, once P is the player's.
+        std::function<void(const fs::path& p, const fs::path& r)> rootLeaves = nullptr;
     };
     // The player's link to `to`, and its second name `twin`, both in W.
     auto twiceNamed = [](const char* to, const char* twin) {
@@ -375,6 +394,7 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
         return std::vector<std::string>{"--data",     game.string(), "--screen", "difficulty",
                                         "--save-dir", saveDir,       "--keys",   kDifficultySave};
     };
+    auto nothingOfThePlayers = [](const fs::path&, const fs::path&, const fs::path&) {};
     const Case cases[] = {
         {"the log through the player's link with a second name in W", twiceNamed("sim.log", "zv-trace.log"),
          fx::joinWords(sim, {"--log", "W/zv-trace.log"}), {}, 1,
@@ -393,6 +413,23 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
          "[error] refusing P/S: the folder P/S is a link another user made\n", ""},
         {"the log on a pipe through /dev/stdout", [](const fs::path&, const fs::path&, const fs::path&) {},
          fx::joinWords(sim, {"--log", "/dev/stdout"}), {}, 0, "", "[     0 09:00:00] "},
+        {"the screenshot through the player's relative link in W to root's file beside it",
+         [](const fs::path&, const fs::path&, const fs::path& w) {
+             fs::create_symlink("victim.bin", w / "shot.bmp");
+             fx::giveToPlayer(w / "shot.bmp", false);
+         },
+         {"--data", game.string(), "--shot", "W/shot.bmp", "--shot-after", "1", "--screen", "campaign"}, {}, 1,
+         "Could not write the screenshot W/shot.bmp: the file is a link another user made", ""},
+        {"the log through root's link in P, named from P", nothingOfThePlayers,
+         fx::joinWords(sim, {"--log", "zv.log"}), {}, 1,
+         "[error] cannot write zv.log: the file stands in another user's folder, and is not theirs\n", "", true,
+         [](const fs::path& p, const fs::path& r) { fs::create_symlink(r / "sim.log", p / "zv.log"); }},
+        {"root's save left in P, read through the save folder named from P", nothingOfThePlayers,
+         {"--data", game.string(), "--cmp-roundtrip", "W/out", "--save-dir", "."}, {}, 1,
+         "the file stands in another user's folder, and is not theirs", "", true,
+         [](const fs::path& p, const fs::path& r) {
+             ASSERT_EQ(linkat(AT_FDCWD, (r / "c0.cmp").c_str(), AT_FDCWD, (p / "c0.cmp").c_str(), 0), 0);
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -403,10 +440,15 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
         for (const auto& e : fs::directory_iterator(roots.path())) fs::remove_all(e.path());
         fx::writeFile(roots.path() / "mt1.dfr", fx::difficultyFile(fx::SyntheticGame::kDifficulty));
         fx::writeFile(roots.path() / "sim.log", fx::bytesOf("root's log\n"));
-        for (const char* name : {"mt1.dfr", "sim.log"}) ASSERT_EQ(chmod((roots.path() / name).c_str(), 0600), 0);
+        fx::writeFile(roots.path() / "c0.cmp", rootsCampaign);
+        for (const char* name : {"mt1.dfr", "sim.log", "c0.cmp"})
+            ASSERT_EQ(chmod((roots.path() / name).c_str(), 0600), 0);
+        fx::writeFile(shared.path() / "victim.bin", fx::bytesOf("root's own\n"));
+        ASSERT_EQ(chmod((shared.path() / "victim.bin").c_str(), 0600), 0);
         const FolderState before = stateOf(roots.path());
         k.make(p, roots.path(), shared.path());
         fx::giveToPlayer(p);
+        if (k.rootLeaves) k.rootLeaves(p, roots.path());
         auto placed = [&](std::string text) {
             for (const auto& [token, place] : {std::pair{std::string("P/"), p}, std::pair{std::string("W/"), shared.path()}})
                 for (size_t at = text.find(token); at != std::string::npos;
@@ -417,7 +459,7 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
         std::vector<std::string> args, environment;
         for (const std::string& a : k.args) args.push_back(placed(a));
         for (const std::string& e : k.environment) environment.push_back(placed(e));
-        const fx::ProgramRun r = fx::runProgram(program, args, cwd.path(), environment, 180);
+        const fx::ProgramRun r = fx::runProgram(program, args, k.inP ? p : cwd.path(), environment, 180);
         EXPECT_EQ(r.exitCode, k.exitCode) << r.err;
         const std::string told = placed(k.told);
         if (told.empty())
@@ -428,6 +470,63 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
             EXPECT_NE(r.out.find(k.out), std::string::npos) << r.out;
         }
         EXPECT_TRUE(stateOf(roots.path()) == before);
+        EXPECT_EQ(fx::readAll(shared.path() / "victim.bin"), fx::bytesOf("root's own\n"));
+        // Nothing of root's campaign copied where the player reads it.
+        for (const auto& e : fs::recursive_directory_iterator(shared.path())) {
+            if (fs::is_regular_file(fs::symlink_status(e.path()))) {
+                EXPECT_NE(fx::readAll(e.path()), rootsCampaign) << e.path();
+            }
+        }
+    }
+}
+
+// Run with sudo on the player's Game folder, whose font is the player's
+// link to root's: a font only root may read was opened, read and loaded.
+// It is refused and told as a file that cannot be read, without being
+// opened (its access time stays), and the program stops as for a missing
+// font; a font of root's anyone may read is loaded through the same link.
+TEST_F(PlayerFilesProgram, RootReadsThePlayersGameFilesOnlyWhereThePlayerCould) {
+    const fs::path game = cwd.path() / "Game";
+    const std::vector<uint8_t> font = fx::readAll(game / "prop.fnt");
+    struct Case {
+        const char* what;
+        mode_t folderMode, fileMode;
+        int exitCode;
+        std::string told;  // "PATH" the player's link
+    };
+    const Case cases[] = {
+        {"a font only root may read", 0700, 0600, 1,
+         "[error] prop.fnt: the file cannot be read: Permission denied (PATH)\n[error] Couldn't load prop.fnt\n"},
+        {"a font of root's anyone may read", 0755, 0644, 0, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const fs::path rootsFont = roots.path() / "prop.fnt";
+        fx::writeFile(rootsFont, font);
+        ASSERT_EQ(chmod(roots.str().c_str(), k.folderMode), 0);
+        ASSERT_EQ(chmod(rootsFont.c_str(), k.fileMode), 0);
+        // Read long before it was last changed: any read would move it on.
+        const timespec times[2] = {{1000000, 0}, {0, UTIME_OMIT}};
+        ASSERT_EQ(utimensat(AT_FDCWD, rootsFont.c_str(), times, 0), 0);
+        fs::remove(game / "prop.fnt");
+        fs::create_symlink(rootsFont, game / "prop.fnt");
+        fx::giveToPlayer(game / "prop.fnt", false);
+        const fx::ProgramRun r =
+            fx::runProgram(program, {"--data", game.string(), "--shot", "x.bmp"}, cwd.path(), 180);
+        EXPECT_EQ(r.exitCode, k.exitCode) << r.err;
+        std::string told = k.told;
+        if (const size_t at = told.find("PATH"); at != std::string::npos) told.replace(at, 4, (game / "prop.fnt").string());
+        if (told.empty()) {
+            EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+        }
+        struct stat st {};
+        ASSERT_EQ(stat(rootsFont.c_str(), &st), 0);
+        if (k.exitCode != 0) {
+            EXPECT_EQ(st.st_atim.tv_sec, 1000000) << "the font was read";
+        }
+        EXPECT_EQ(st.st_uid, 0u);
     }
 }
 

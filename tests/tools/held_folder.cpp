@@ -64,8 +64,14 @@ FolderLook findFolder(const std::string& path, bool make) {
         return look;
     }
     // Only for the words: which name stopped the walk is not told by it.
-    struct stat st {};
-    if (err == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // The last name is looked at through the same walk, never by path: a
+    // link of the player's must not have root look where it leads.
+    mt::WriteTarget last;
+    const bool lastFound = mt::findWriteTarget(path.c_str(), last);
+    const bool deadLink = lastFound && last.linked && !last.exists;
+    const bool noFolder = lastFound && last.exists && !S_ISDIR(last.file.st_mode);
+    mt::closeWriteTarget(last);
+    if (err == ENOENT && deadLink) {
         // A link's maker chose where it lands: its missing end is not made.
         look.why = "is a link whose target is gone";
     } else if (err == ENOENT && !make) {
@@ -73,9 +79,7 @@ FolderLook findFolder(const std::string& path, bool make) {
     } else if (!words.empty()) {
         look.why = "cannot be reached: " + words;
     } else if (err == ENOTDIR) {
-        look.why = ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
-                       ? "is not a folder"
-                       : "is reached through a name that is not a folder";
+        look.why = noFolder ? "is not a folder" : "is reached through a name that is not a folder";
     } else {
         look.why = std::string(make ? "cannot be made: " : "cannot be looked at: ") + std::strerror(err);
     }

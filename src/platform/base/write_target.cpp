@@ -1,6 +1,9 @@
 #include "platform/base/write_target.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -15,6 +18,11 @@ namespace {
 constexpr int kMaxLinks = 40;
 // The file system of /proc (PROC_SUPER_MAGIC).
 constexpr long kProcFileSystem = 0x9fa0;
+// The groups of a walk's owner looked at, for the original game's files.
+constexpr int kMaxGroups = 64;
+// A file the walk's owner could not read (WalkRule::OwnerCouldRead): told
+// as any file the user may not read, in the system's own words.
+constexpr const char* kOwnerMayNotRead = "";
 
 void (*g_folderMadeHook)(int, const char*) = nullptr;
 
@@ -26,13 +34,20 @@ struct LinkInText {
     bool asFolder;   // met in a folder of the path, else under the file's name
 };
 
-// How the walk left its owner's things, for the words of a refusal: by a
-// link of theirs, by `..`, or by a name in their folder that is not theirs.
-enum class Way { Link, Up, Name };
+// The moves of a walk. Each is judged by the rule, in move().
+enum class Way {
+    Root,  // onto the root folder: the start, or an absolute link text's first move
+    Name,  // onto a folder or link under a name of the folder reached
+    Up,    // `..`
+    Made,  // onto a folder the walk made
+    Link,  // onto a link, before its text is walked
+    Text,  // a relative link text's first move: onto the folder the link stands in
+};
 
 struct Exit {
     Way way = Way::Name;
     bool asFolder = true;  // a folder of the path, else the file's own name
+    bool own = false;      // the program user's own folder or file, in the owner's folder
     char path[PATH_MAX];   // the link or name; for `..` the folder it went up from
 };
 
@@ -50,6 +65,7 @@ struct Walk {
     size_t namesLen = 0;
     int links = 0;
     uid_t self = 0;
+    WalkRule rule = WalkRule::SafeSteps;
     // Whose walk it is: trusted (root's and the program user's only so
     // far), else `owner`'s.
     bool trusted = true;
@@ -58,6 +74,9 @@ struct Walk {
     // go on, never end here.
     bool onRoots = false;
     Exit exit;  // where it last left `owner`'s things
+    // The owner's groups, for WalkRule::OwnerCouldRead.
+    gid_t groups[kMaxGroups];
+    int groupCount = 0;
     ~Walk() {
         if (cur >= 0) ::close(cur);
     }
@@ -65,18 +84,13 @@ struct Walk {
 
 bool fail(WriteTarget& t, int err, const char* words = nullptr) {
     t.err = err;
-    t.words = words;
+    t.words = words && *words ? words : nullptr;  // kOwnerMayNotRead: the system's words
     return false;
 }
 
 int failOpen(WriteTarget& t, int err, const char* words = nullptr) {
     fail(t, err, words);
     return -1;
-}
-
-void enter(Walk& w, int fd) {
-    if (w.cur >= 0) ::close(w.cur);
-    w.cur = fd;
 }
 
 // `at` with the name `n` bytes long added; false when that grows too long.
@@ -102,16 +116,6 @@ bool atUp(Walk& w) {
     while (i > 0 && w.at[i - 1] != '/') --i;
     w.atLen = i == 0 ? 0 : i == 1 ? 1 : i - 1;
     w.at[w.atLen] = '\0';
-    return true;
-}
-
-bool startAt(Walk& w, bool absolute) {
-    const int fd = ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    enter(w, fd);
-    w.atLen = 0;
-    w.at[0] = '\0';
-    if (absolute) atAppend(w, "/", 1);
     return true;
 }
 
@@ -146,27 +150,30 @@ bool byOwnersLink(const Walk& w, Exit& exit) {
         if (link.owner != w.owner) continue;
         exit.way = Way::Link;
         exit.asFolder = link.asFolder;
+        exit.own = false;
         pathOf(exit.path, sizeof exit.path, w.names + link.nameAt, std::strlen(w.names + link.nameAt), nullptr);
         return true;
     }
     return false;
 }
 
-// Where the walk leaves its owner's things at this step: within the text
-// of a link of theirs, that link; else the step itself, `..` or the name
-// `name` (a folder of the path when `asFolder`).
-void noteExit(Walk& w, Way way, const char* name, bool asFolder) {
+// Where the walk leaves its owner's things at this move: within the text
+// of a link of theirs, that link; else the move itself, `..` or the name
+// `name` (a folder of the path when `asFolder`; `own`, the program user's).
+void noteExit(Walk& w, Way way, const char* name, bool asFolder, bool own) {
     if (byOwnersLink(w, w.exit)) return;
-    w.exit.way = way;
+    w.exit.way = way == Way::Up ? Way::Up : Way::Name;
     w.exit.asFolder = asFolder;
+    w.exit.own = own;
     pathOf(w.exit.path, sizeof w.exit.path, w.at, w.atLen, way == Way::Up ? nullptr : name);
 }
 
 // The words for `exit`, kept in `t.told` where they name a path.
 const char* tell(WriteTarget& t, const Exit& exit) {
-    if (!exit.asFolder) return exit.way == Way::Link ? kOtherUsersLink : kNotTheirs;
+    if (!exit.asFolder) return exit.way == Way::Link ? kOtherUsersLink : exit.own ? kInOthersFolder : kNotTheirs;
     const char* tail = exit.way == Way::Link ? " is a link another user made"
                        : exit.way == Way::Up ? "/.. leads out of another user's folder"
+                       : exit.own            ? " stands in a folder another user may change"
                                              : " stands in another user's folder, and is not theirs";
     size_t n = 0;
     auto put = [&](const char* s) {
@@ -184,11 +191,63 @@ bool refuse(WriteTarget& t, const Walk& w) {
     return fail(t, EACCES, tell(t, w.exit));
 }
 
-// A step onto a folder or link `st` (by `way`, under `name` when it is a
-// name): the rule of safe steps. False, refused, when the walk is another
-// user's and `st` is neither theirs nor a folder or link of root's.
-bool step(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* name, bool asFolder) {
+// The walk is another user's and passes through root's things: whatever
+// goes wrong here is told as the refusal, so that no answer tells that user
+// what stands in a folder of root's.
+bool passingRoots(const Walk& w) { return w.rule == WalkRule::SafeSteps && !w.trusted && w.onRoots; }
+
+// A failure of the walk: `err`, or the refusal while it passes root's.
+bool failWalk(Walk& w, WriteTarget& t, int err, const char* words = nullptr) {
+    if (passingRoots(w)) return refuse(t, w);
+    return fail(t, err, words);
+}
+
+// The walk may end here, or make something here: it is trusted, or stands
+// on its owner's folder.
+bool mayEndHere(const Walk& w) { return w.rule != WalkRule::SafeSteps || w.trusted || !w.onRoots; }
+
+// The owner's groups, for judging what they may open. An owner with no
+// entry in the user database has none: only the bits for everyone count.
+void loadOwnersGroups(Walk& w) {
+    w.groupCount = 0;
+    char buffer[4096];
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(w.owner, &entry, buffer, sizeof buffer, &found) != 0 || !found) return;
+    int count = kMaxGroups;
+    if (::getgrouplist(found->pw_name, found->pw_gid, w.groups, &count) < 0) count = kMaxGroups;
+    w.groupCount = count < 0 ? 0 : count > kMaxGroups ? kMaxGroups : count;
+}
+
+// The walk's owner may `want` (R_OK, X_OK) on `st`, as its mode bits say.
+bool ownerMay(const Walk& w, const struct stat& st, int want) {
+    unsigned bits = st.st_mode & 7;
+    if (st.st_uid == w.owner) {
+        bits = (st.st_mode >> 6) & 7;
+    } else {
+        for (int i = 0; i < w.groupCount; ++i)
+            if (w.groups[i] == st.st_gid) bits = (st.st_mode >> 3) & 7;
+    }
+    return (bits & unsigned(want)) == unsigned(want);
+}
+
+// The rule, for a move onto `st` (a folder, or a link by Way::Link). False,
+// refused, with `t` saying why.
+bool judge(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* name, bool asFolder) {
     const uid_t owner = st.st_uid;
+    if (w.rule == WalkRule::OwnerCouldRead) {
+        // A run as the user reads only what the system lets it anyway.
+        if (w.self != 0) return true;
+        if (w.trusted) {
+            if (owner == 0) return true;
+            w.trusted = false;
+            w.owner = owner;
+            loadOwnersGroups(w);
+        }
+        if (!S_ISDIR(st.st_mode) || ownerMay(w, st, X_OK)) return true;
+        t.linkRefused = true;
+        return fail(t, EACCES);
+    }
     if (w.trusted) {
         if (owner == 0 || owner == w.self) return true;
         w.trusted = false;
@@ -200,7 +259,7 @@ bool step(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* n
         w.onRoots = false;
         return true;
     }
-    if (!w.onRoots) noteExit(w, way, name, asFolder);
+    if (!w.onRoots) noteExit(w, way, name, asFolder, owner == w.self && w.self != 0);
     if (owner == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
         w.onRoots = true;
         return true;
@@ -208,17 +267,59 @@ bool step(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* n
     return refuse(t, w);
 }
 
-// The walk may end here, or make something here: it is trusted, or stands
-// on its owner's folder.
-bool mayEndHere(const Walk& w) { return w.trusted || !w.onRoots; }
+// Every move of the walk, judged: onto the folder `fd` (`st`), entered when
+// the rule lets it; with `fd` -1, onto the link `st` (Way::Link) or the
+// folder reached itself (Way::Text), which stays. `name` (`n` bytes) is the
+// name moved onto. Nothing else changes the folder the walk stands in.
+bool move(Walk& w, WriteTarget& t, Way way, int fd, const struct stat& st, const char* name = nullptr,
+          size_t n = 0, bool asFolder = true) {
+    if (!judge(w, t, st, way, name, asFolder)) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (fd < 0) return true;
+    if (w.cur >= 0) ::close(w.cur);
+    w.cur = fd;
+    bool named = true;
+    switch (way) {
+        case Way::Root:
+            w.atLen = 0;
+            named = atAppend(w, "/", 1);
+            break;
+        case Way::Up: named = atUp(w); break;
+        case Way::Name:
+        case Way::Made: named = atAppend(w, name, n); break;
+        case Way::Link:
+        case Way::Text: break;
+    }
+    return named || failWalk(w, t, ENAMETOOLONG);
+}
+
+// The move onto the root folder.
+bool moveToRoot(Walk& w, WriteTarget& t) {
+    const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        return failWalk(w, t, err);
+    }
+    return move(w, t, Way::Root, fd, st);
+}
 
 // The file `st` at the walk's end, in the folder reached: a file that is
 // not the walk owner's is neither read nor written in place (a rename may
 // still replace its name, in the owner's folder).
-void judgeFile(const Walk& w, WriteTarget& t, const struct stat& st) {
+void judgeFile(Walk& w, WriteTarget& t, const struct stat& st) {
+    if (w.rule == WalkRule::OwnerCouldRead) {
+        if (w.self == 0 && !w.trusted && !ownerMay(w, st, R_OK)) t.fileWords = kOwnerMayNotRead;
+        return;
+    }
     if (w.trusted || st.st_uid == w.owner) return;
     Exit exit;
-    t.fileWords = byOwnersLink(w, exit) ? tell(t, exit) : kNotTheirs;
+    t.fileWords = byOwnersLink(w, exit)                    ? tell(t, exit)
+                  : st.st_uid == w.self && w.self != 0 ? kInOthersFolder
+                                                       : kNotTheirs;
 }
 
 // A link of the system's own in /proc, of root's or the program user's: it
@@ -232,23 +333,24 @@ bool openedBySystem(const Walk& w, int fd, const struct stat& st) {
 
 // Puts the text of the link `fd` (the name `name` in the folder reached,
 // whose status is `st`) in place of the name, the rest of the path after
-// it, from `next`, kept. An absolute text starts again at the root folder,
-// a step of its own.
+// it, from `next`, kept, and makes the text's first move: onto the root
+// folder for an absolute text, onto the folder the link stands in for a
+// relative one.
 bool follow(Walk& w, WriteTarget& t, int fd, const struct stat& st, const char* name, size_t next, bool slashAfter,
             bool asFolder) {
     char text[PATH_MAX];
     const ssize_t n = ::readlinkat(fd, "", text, sizeof text);
     const int readErr = errno;
     ::close(fd);
-    if (n < 0) return fail(t, readErr);
-    if (size_t(n) >= sizeof text) return fail(t, ENAMETOOLONG);
-    if (n == 0) return fail(t, ENOENT);
-    if (++w.links > kMaxLinks || w.depth == kMaxLinks) return fail(t, ELOOP);
+    if (n < 0) return failWalk(w, t, readErr);
+    if (size_t(n) >= sizeof text) return failWalk(w, t, ENAMETOOLONG);
+    if (n == 0) return failWalk(w, t, ENOENT);
+    if (++w.links > kMaxLinks || w.depth == kMaxLinks) return failWalk(w, t, ELOOP);
     // Its path, for the words that name it.
     const size_t nameAt = w.namesLen;
     pathOf(w.names + nameAt, sizeof w.names - nameAt, w.at, w.atLen, name);
     w.namesLen = nameAt + std::strlen(w.names + nameAt) + 1;
-    if (w.namesLen >= sizeof w.names) return fail(t, ENAMETOOLONG);
+    if (w.namesLen >= sizeof w.names) return failWalk(w, t, ENAMETOOLONG);
     const size_t restLen = w.len - next;
     w.inText[w.depth++] = {st.st_uid, restLen, nameAt, asFolder};
     if (!asFolder) t.linked = true;
@@ -256,7 +358,7 @@ bool follow(Walk& w, WriteTarget& t, int fd, const struct stat& st, const char* 
     char joined[PATH_MAX];
     size_t total = size_t(n);
     const bool keepSlash = restLen != 0 || slashAfter;
-    if (total + (keepSlash ? 1 : 0) + restLen >= sizeof joined) return fail(t, ENAMETOOLONG);
+    if (total + (keepSlash ? 1 : 0) + restLen >= sizeof joined) return failWalk(w, t, ENAMETOOLONG);
     std::memcpy(joined, text, total);
     if (keepSlash) joined[total++] = '/';
     std::memcpy(joined + total, w.todo + next, restLen);
@@ -265,80 +367,100 @@ bool follow(Walk& w, WriteTarget& t, int fd, const struct stat& st, const char* 
     std::memcpy(w.todo, joined, total + 1);
     w.pos = 0;
     w.len = total;
-    if (text[0] != '/') return true;
-    struct stat root {};
-    if (!startAt(w, true) || ::fstat(w.cur, &root) != 0) return fail(t, errno);
-    return step(w, t, root, Way::Link, nullptr, asFolder);
+    if (text[0] == '/') return moveToRoot(w, t);
+    struct stat here {};
+    if (::fstat(w.cur, &here) != 0) return failWalk(w, t, errno);
+    return move(w, t, Way::Text, -1, here);
 }
 
-// Makes the folder `name` in the folder reached (whose status is
-// `folder`) and enters it. What stands under the name once made must be a
-// folder of the program user's, the one made: a file or another user's
-// folder put there in the meantime is neither entered nor given away.
-// False with errno EEXIST when something was there before: the caller
-// looks at it as at any name.
-bool makeFolder(Walk& w, WriteTarget& t, const char* name, const struct stat& folder, bool& there) {
+// Nothing but `.` and `..` in the folder `fd`.
+bool isEmptyFolder(int fd) {
+    alignas(struct dirent64) char buffer[2048];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buffer + at);
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) return false;
+            at += e->d_reclen;
+        }
+    }
+}
+
+// Makes the folder `name` in the folder reached and moves into it. What
+// stands under the name once made is opened without following a link and
+// must be a folder of the program user's; to be given to the owner of the
+// folder it stands in, an empty one, through the descriptor then given
+// away: a file, or another folder renamed over the new name in the
+// meantime, is neither entered nor given away. False with `there` when
+// something stood under the name before: the caller looks at it as at any
+// name.
+bool makeFolder(Walk& w, WriteTarget& t, const char* name, size_t n, bool& there) {
     there = false;
+    struct stat folder {};
+    if (::fstat(w.cur, &folder) != 0) return failWalk(w, t, errno);
+    // Only root can give the folder to the owner of the one it is made in;
+    // another run makes nothing in another user's folder, where that user
+    // could swap it for a link of theirs.
+    const bool giveAway = folder.st_uid != w.self && w.self == 0;
+    if (!w.trusted && w.self != 0 && w.rule == WalkRule::SafeSteps) {
+        noteExit(w, Way::Name, name, true, true);
+        return refuse(t, w);
+    }
     if (::mkdirat(w.cur, name, 0777) != 0) {
         if (errno == EEXIST) there = true;
-        return there ? false : fail(t, errno);
+        return there ? false : failWalk(w, t, errno);
     }
     if (g_folderMadeHook) g_folderMadeHook(w.cur, name);
-    const int fd = ::openat(w.cur, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return fail(t, errno == ELOOP ? ENOTDIR : errno);
+    const int fd = ::openat(w.cur, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failWalk(w, t, errno == ELOOP ? ENOTDIR : errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        return fail(t, err);
+        return failWalk(w, t, err);
     }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != w.self) {
+    if (!S_ISDIR(st.st_mode) || st.st_uid != w.self || (giveAway && !isEmptyFolder(fd))) {
         ::close(fd);
-        return fail(t, EEXIST, "another user's folder took the place of the one made");
+        return failWalk(w, t, EEXIST, kNotTheFolderMade);
     }
     // A folder made in another user's folder is theirs, as the folder is:
     // made by a run with sudo, it would refuse the player's saves.
-    if (folder.st_uid != w.self) (void)!::fchownat(fd, "", folder.st_uid, folder.st_gid, AT_EMPTY_PATH);
-    enter(w, fd);
-    return true;
+    if (giveAway && ::fchown(fd, folder.st_uid, folder.st_gid) == 0) {
+        st.st_uid = folder.st_uid;
+        st.st_gid = folder.st_gid;
+    }
+    return move(w, t, Way::Made, fd, st, name, n);
 }
 
-// Enters the folder `name` of the folder reached, opened by the system
-// (`..`, or a link of /proc's), by a step `way` under the rule.
-bool stepInto(Walk& w, WriteTarget& t, const char* name, Way way) {
-    const int fd = ::openat(w.cur, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail(t, errno);
+// Enters the folder of the system's `..`.
+bool moveUp(Walk& w, WriteTarget& t) {
+    const int fd = ::openat(w.cur, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !step(w, t, st, way, way == Way::Up ? nullptr : name, true)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         const int err = errno;
-        ::close(fd);
-        return t.linkRefused ? false : fail(t, err);
+        if (fd >= 0) ::close(fd);
+        return failWalk(w, t, err);
     }
-    enter(w, fd);
-    return true;
+    return move(w, t, Way::Up, fd, st);
 }
 
 enum class End { File, Folder };
 
-// Walks `path`. End::File: the walk stops at the file's folder, with the
-// file (a link under its name followed) looked at there. End::Folder: the
-// path names a folder, made when missing and `make`.
-bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
-    Walk w;
-    w.self = ::geteuid();
-    const size_t n = std::strlen(path);
-    if (n == 0) return fail(t, ENOENT);
-    if (n >= sizeof w.todo) return fail(t, ENAMETOOLONG);
-    std::memcpy(w.todo, path, n + 1);
-    w.len = n;
-    if (!startAt(w, path[0] == '/')) return fail(t, errno);
+// Walks the names of `w.todo` from the folder reached. End::File: the walk
+// stops at the file's folder, with the file (a link under its name
+// followed) looked at there, its name in `t.name`. End::Folder: the path
+// names a folder, made when missing and `make`. True when the walk got to
+// its end; the caller judges that end.
+bool walkNames(Walk& w, WriteTarget& t, End end, bool make) {
     for (;;) {
         while (w.pos < w.len && w.todo[w.pos] == '/') ++w.pos;
         linksWalked(w, w.len - w.pos);
-        if (w.pos == w.len) break;  // the path ends at a folder
+        if (w.pos == w.len) return true;  // the path ends at a folder
         size_t compLen = 0;
         while (w.pos + compLen < w.len && w.todo[w.pos + compLen] != '/') ++compLen;
-        if (compLen > NAME_MAX) return fail(t, ENAMETOOLONG);
+        if (compLen > NAME_MAX) return failWalk(w, t, ENAMETOOLONG);
         char name[NAME_MAX + 1];
         std::memcpy(name, w.todo + w.pos, compLen);
         name[compLen] = '\0';
@@ -347,71 +469,48 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
         while (next < w.len && w.todo[next] == '/') ++next;
         const bool slashAfter = after < w.len;
         const bool isLast = next == w.len;
-        if (std::strcmp(name, ".") == 0) {
-            w.pos = after;
-            continue;
-        }
-        struct stat st {};
+        w.pos = after;
+        if (std::strcmp(name, ".") == 0) continue;
         if (std::strcmp(name, "..") == 0) {
-            if (!stepInto(w, t, "..", Way::Up)) return false;
-            if (!atUp(w)) return fail(t, ENAMETOOLONG);
-            w.pos = after;
+            if (!moveUp(w, t)) return false;
             continue;
         }
         const bool fileName = end == End::File && isLast && !slashAfter;
         int fd = ::openat(w.cur, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            // Nothing under the name: the walk can go no further than here,
-            // and makes something here only where it may end.
-            if (fileName) std::memcpy(t.name, name, compLen + 1);
-            if (!mayEndHere(w)) return refuse(t, w);
-            errno = ENOENT;
+        if (fd < 0 && errno == ENOENT && fileName) {
+            // Nothing under the file's name: the walk ends here, where a
+            // file may be made.
+            std::memcpy(t.name, name, compLen + 1);
+            return true;
         }
-        if (fd < 0 && errno == ENOENT && (fileName || make)) {
-            struct stat folder {};
-            if (::fstat(w.cur, &folder) != 0) return fail(t, errno);
-            if (fileName) {
-                t.folderStatus = folder;
-                break;
-            }
+        if (fd < 0 && errno == ENOENT && make) {
+            if (!mayEndHere(w)) return refuse(t, w);
             bool there = false;
-            if (makeFolder(w, t, name, folder, there)) {
-                // A folder made on the way leaves the walk as it was.
-                if (!atAppend(w, name, compLen)) return fail(t, ENAMETOOLONG);
-                w.pos = after;
-                continue;
-            }
+            if (makeFolder(w, t, name, compLen, there)) continue;
             if (!there) return false;
             fd = ::openat(w.cur, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         }
-        if (fd < 0) return fail(t, errno);
+        if (fd < 0) return failWalk(w, t, errno);
+        struct stat st {};
         if (::fstat(fd, &st) != 0) {
             const int err = errno;
             ::close(fd);
-            return fail(t, err);
+            return failWalk(w, t, err);
         }
         if (S_ISLNK(st.st_mode)) {
-            if (!step(w, t, st, Way::Name, name, !fileName)) {
+            if (!move(w, t, Way::Link, -1, st, name, compLen, !fileName)) {
                 ::close(fd);
                 return false;
             }
-            if (!openedBySystem(w, fd, st)) {
-                if (!follow(w, t, fd, st, name, next, slashAfter, !fileName)) return false;
-                continue;
-            }
-            ::close(fd);
-            if (++w.links > kMaxLinks) return fail(t, ELOOP);
-            if (fileName) {
+            if (fileName && openedBySystem(w, fd, st)) {
+                ::close(fd);
+                if (++w.links > kMaxLinks) return failWalk(w, t, ELOOP);
                 std::memcpy(t.name, name, compLen + 1);
-                if (!mayEndHere(w)) return refuse(t, w);
-                if (::fstatat(w.cur, name, &t.file, 0) != 0 || ::fstat(w.cur, &t.folderStatus) != 0)
-                    return fail(t, errno);
+                if (::fstatat(w.cur, name, &t.file, 0) != 0) return failWalk(w, t, errno);
                 t.exists = t.bySystem = true;
-                break;
+                return true;
             }
-            if (!stepInto(w, t, name, Way::Name)) return false;
-            if (!atAppend(w, name, compLen)) return fail(t, ENAMETOOLONG);
-            w.pos = after;
+            if (!follow(w, t, fd, st, name, next, slashAfter, !fileName)) return false;
             continue;
         }
         if (fileName) {
@@ -419,37 +518,65 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
             std::memcpy(t.name, name, compLen + 1);
             t.file = st;
             t.exists = true;
-            if (!mayEndHere(w)) return refuse(t, w);
-            judgeFile(w, t, st);
-            if (::fstat(w.cur, &t.folderStatus) != 0) return fail(t, errno);
-            break;
+            return true;
         }
         if (!S_ISDIR(st.st_mode)) {
             ::close(fd);
-            return fail(t, ENOTDIR);
+            return failWalk(w, t, ENOTDIR);
         }
-        if (!step(w, t, st, Way::Name, name, true)) {
-            ::close(fd);
-            return false;
-        }
-        enter(w, fd);
-        if (!atAppend(w, name, compLen)) return fail(t, ENAMETOOLONG);
-        w.pos = after;
+        if (!move(w, t, Way::Name, fd, st, name, compLen)) return false;
     }
+}
+
+// The walk starts: at the root folder for an absolute path; for a relative
+// one, at the working folder as reached from the root folder by its own
+// path, every move of it judged, so that a path gets the same answer
+// however it is written. Messages then name the rest from the working
+// folder, as the path does.
+bool start(Walk& w, WriteTarget& t, bool absolute) {
+    if (!moveToRoot(w, t)) return false;
+    if (absolute) return true;
+    if (!::getcwd(w.todo, sizeof w.todo)) return fail(t, errno);
+    if (w.todo[0] != '/') return fail(t, ENOENT);  // outside the root folder: "(unreachable)"
+    w.len = std::strlen(w.todo);
+    w.pos = 0;
+    if (!walkNames(w, t, End::Folder, false)) return false;
+    struct stat here {}, reached {};
+    if (::stat(".", &here) != 0 || ::fstat(w.cur, &reached) != 0) return failWalk(w, t, errno);
+    // Moved or renamed meanwhile: its path leads elsewhere.
+    if (here.st_dev != reached.st_dev || here.st_ino != reached.st_ino) return failWalk(w, t, ENOENT);
+    w.atLen = 0;
+    w.at[0] = '\0';
+    w.links = 0;
+    return true;
+}
+
+// Walks `path` and judges where it ends: the one question every road
+// asks, whether the walk may end in the folder reached, and, for a file
+// that stands there, whether it may be read or written in place.
+bool walkPath(const char* path, End end, bool make, WalkRule rule, WriteTarget& t) {
+    Walk w;
+    w.self = ::geteuid();
+    w.rule = rule;
+    const size_t n = std::strlen(path);
+    if (n == 0) return fail(t, ENOENT);
+    if (n >= sizeof w.todo) return fail(t, ENAMETOOLONG);
+    if (!start(w, t, path[0] == '/')) return false;
+    std::memcpy(w.todo, path, n + 1);
+    w.len = n;
+    w.pos = 0;
+    if (!walkNames(w, t, end, make)) return false;
     if (w.atLen == 0) atAppend(w, ".", 1);
     std::memcpy(t.folderPath, w.at, w.atLen + 1);
-    if (t.exists || t.name[0] != '\0') {
-        t.folder = w.cur;
-        w.cur = -1;
-        return true;
-    }
-    // The path ends at a folder.
-    if (end == End::File) {
+    if (end == End::File && t.name[0] == '\0') {
+        // The path ends at a folder.
+        if (!mayEndHere(w)) return refuse(t, w);
         if (::fstat(w.cur, &t.file) == 0) t.exists = true;
         return fail(t, EISDIR, "the file is a folder");
     }
     if (!mayEndHere(w)) return refuse(t, w);
     if (::fstat(w.cur, &t.folderStatus) != 0) return fail(t, errno);
+    if (t.exists && !t.bySystem) judgeFile(w, t, t.file);
     t.folder = w.cur;
     w.cur = -1;
     return true;
@@ -457,16 +584,22 @@ bool walkPath(const char* path, End end, bool make, WriteTarget& t) {
 
 int mayNot(const WriteTarget& t, int mode) { return ::faccessat(t.folder, t.name, mode, AT_EACCESS) == 0 ? 0 : errno; }
 
+enum class Use { Read, WriteInPlace };
+
 // Why the file found may be neither read nor written in place: what the
 // walk said of it, else a second name in a folder that someone other than
 // the program user and the file's owner may write, who may have given it.
-// Null when it may.
-const char* fileRefusal(const WriteTarget& t) {
+// The program user's own file is read whatever its other names, by a run
+// that is not root's: it reads nothing it could not anyway. Null when it
+// may.
+const char* fileRefusal(const WriteTarget& t, Use use) {
     if (t.bySystem) return nullptr;  // the program's own descriptor
     if (t.fileWords) return t.fileWords;
+    const uid_t self = ::geteuid();
+    if (use == Use::Read && self != 0 && t.file.st_uid == self) return nullptr;
     const struct stat& folder = t.folderStatus;
     const bool othersWrite =
-        (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != t.file.st_uid && folder.st_uid != ::geteuid());
+        (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != t.file.st_uid && folder.st_uid != self);
     if (t.file.st_nlink > 1 && !S_ISDIR(t.file.st_mode) && othersWrite) return kOtherName;
     return nullptr;
 }
@@ -474,29 +607,29 @@ const char* fileRefusal(const WriteTarget& t) {
 // What was opened as `fd` is what was looked at: not a file put in its
 // place since, nor one given another name since. 0, else the errno to
 // answer, with `words` where the refusal has them.
-int sameAsLooked(int fd, WriteTarget& t, const char*& words) {
+int sameAsLooked(int fd, WriteTarget& t, Use use, const char*& words) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     if (st.st_dev != t.file.st_dev || st.st_ino != t.file.st_ino) return EAGAIN;
     t.file = st;
-    words = fileRefusal(t);
+    words = fileRefusal(t, use);
     return words ? EACCES : 0;
 }
 
 }  // namespace
 
-bool findWriteTarget(const char* path, WriteTarget& out) {
+bool findWriteTarget(const char* path, WriteTarget& out, WalkRule rule) {
     closeWriteTarget(out);
-    if (walkPath(path, End::File, false, out)) return true;
+    if (walkPath(path, End::File, false, rule, out)) return true;
     // The text of a link under the file's name leads nowhere: as a read of
     // it says, not the system's "No such file or directory".
     if (out.err == ENOENT && out.linked && !out.words) out.words = kLinkTargetGone;
     return false;
 }
 
-bool findFolder(const char* path, bool make, WriteTarget& out) {
+bool findFolder(const char* path, bool make, WriteTarget& out, WalkRule rule) {
     closeWriteTarget(out);
-    return walkPath(path, End::Folder, make, out);
+    return walkPath(path, End::Folder, make, rule, out);
 }
 
 void setFolderMadeHookForTests(void (*hook)(int folder, const char* name)) { g_folderMadeHook = hook; }
@@ -544,14 +677,14 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
         // opened and emptied as any file the program names.
         const int fd = ::openat(out.folder, out.name, O_WRONLY | O_CLOEXEC | flags);
         if (fd < 0) return failOpen(out, errno);
-        if ((err = sameAsLooked(fd, out, words)) == 0 && S_ISREG(out.file.st_mode) && ::ftruncate(fd, 0) != 0)
+        if ((err = sameAsLooked(fd, out, Use::WriteInPlace, words)) == 0 && S_ISREG(out.file.st_mode) && ::ftruncate(fd, 0) != 0)
             err = errno;
         if (err == 0) return fd;
         ::close(fd);
         return failOpen(out, err, words);
     }
     if (out.exists) {
-        if ((words = fileRefusal(out))) return failOpen(out, EACCES, words);
+        if ((words = fileRefusal(out, Use::WriteInPlace))) return failOpen(out, EACCES, words);
         if (S_ISREG(out.file.st_mode) && (words = writeRefusal(out, true, err))) return failOpen(out, err, words);
     }
     flags |= O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
@@ -566,7 +699,7 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
     if (errno != EEXIST || !out.exists) return failOpen(out, errno);
     fd = ::openat(out.folder, out.name, flags);
     if (fd < 0) return failOpen(out, errno);
-    err = sameAsLooked(fd, out, words);
+    err = sameAsLooked(fd, out, Use::WriteInPlace, words);
     if (err == 0 && S_ISREG(out.file.st_mode)) {
         words = writeRefusal(out, true, err);
         if (!words && ::ftruncate(fd, 0) != 0) err = errno;
@@ -576,23 +709,18 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
     return failOpen(out, err, words);
 }
 
-int openReadTarget(const char* path, int flags, WriteTarget& out) {
-    if (!findWriteTarget(path, out)) {
-        // A name where the walk may make nothing is only missing to a read.
-        if (out.linkRefused && !out.exists && out.name[0] != '\0') {
-            out.linkRefused = false;
-            fail(out, ENOENT, out.linked ? kLinkTargetGone : nullptr);
-        }
-        return -1;
-    }
+int openReadTarget(const char* path, int flags, WriteTarget& out, WalkRule rule) {
+    if (!findWriteTarget(path, out, rule)) return -1;
     if (!out.exists) return failOpen(out, ENOENT, out.linked ? kLinkTargetGone : nullptr);
+    // The walk's answer on what stands there comes first, as for a writer.
+    if (out.fileWords) return failOpen(out, EACCES, out.fileWords);
     if (S_ISDIR(out.file.st_mode)) return failOpen(out, EISDIR, "the file is a folder");
     if (!S_ISREG(out.file.st_mode)) return failOpen(out, EINVAL, "the file is not a regular file");
-    if (const char* words = fileRefusal(out)) return failOpen(out, EACCES, words);
+    if (const char* words = fileRefusal(out, Use::Read)) return failOpen(out, EACCES, words);
     const int fd = ::openat(out.folder, out.name, O_RDONLY | O_CLOEXEC | flags | (out.bySystem ? 0 : O_NOFOLLOW));
     if (fd < 0) return failOpen(out, errno);
     const char* words = nullptr;
-    if (const int err = sameAsLooked(fd, out, words); err != 0) {
+    if (const int err = sameAsLooked(fd, out, Use::Read, words); err != 0) {
         ::close(fd);
         return failOpen(out, err, words);
     }

@@ -5,29 +5,42 @@
 // simulation's log, the settings, the save folder and its listing), so one
 // rule decides for all of them.
 //
-// The path is walked one name at a time, from the root folder (or from the
-// working folder for a relative path), each folder held open as it is
-// reached: the system follows no link behind the program's back. `..` after
-// a link is taken as the system takes it: from where the link led.
+// The path is walked one name at a time, from the root folder, each folder
+// held open as it is reached: the system follows no link behind the
+// program's back. A relative path starts at the working folder as reached
+// from the root folder by its own path, so a path gets the same answer
+// however it is written (absolutely, relatively, with `./`, through
+// /proc/self/cwd). `..` after a link is taken as the system takes it: from
+// where the link led.
 //
 // The rule is one of safe steps, as the most careful path resolvers keep it
 // (systemd's in its safe mode): the walk remembers whose it is. It starts
-// trusted. A step onto something (a folder, a link, the file, the folder
-// `..` reaches) that belongs to root or to the user the program runs as
-// leaves it as it was; a step from a trusted walk onto something of another
-// user U makes the walk U's. From then on each step may reach only what U
-// owns, or pass through a folder or link of root's (an absolute link's text
-// starts at the root folder); where the walk ends, the folder it writes,
-// makes, removes or reads in, must be U's, and so must the file it reads or
-// writes in place. A step that breaks this is refused, naming where the
-// walk left U's things: a link of U's ("the folder PATH is a link another
-// user made"), a `..`, or a name in U's folder that is not U's. So U's link,
-// however many names it has, and U's `..`, lead only to U's; a run as root
-// (with sudo) never writes, makes or reads where U chose among root's
-// files, nor is made to read a file of a third user's for U. The system's
-// own links in /proc of root's or the program user's (/dev/stdout's end,
-// /proc/self/fd/N) are opened by the system: their text is no path, and
-// the system lets them reach only what their owner may.
+// trusted. Every move of the walk is judged in one place: the start (onto
+// the root folder), a name (a folder or a link), `..`, a folder made on the
+// way, and the first move of a link's text (onto the root folder for an
+// absolute text, onto the folder the link stands in for a relative one). A
+// move onto something of root's or of the user the program runs as leaves
+// the walk as it was; a move from a trusted walk onto something of another
+// user U makes the walk U's. From then on each move may reach only what U
+// owns, or pass through a folder or link of root's. Where the walk ends,
+// the folder it writes, makes, removes or reads in must be U's, and so must
+// the file it reads or writes in place. A move that breaks this is refused,
+// naming where the walk left U's things: a link of U's ("the folder PATH is
+// a link another user made"), a `..`, or a name in U's folder that is not
+// U's. While the walk passes through root's things after leaving U's, every
+// failure (a name missing, one that is no folder) is told as that refusal:
+// no answer tells U what stands in a folder of root's. So U's link, however
+// many names it has and whatever its text, and U's `..`, lead only to U's;
+// a run as root (with sudo) never writes, makes or reads where U chose
+// among root's files, nor is made to read a file of a third user's for U.
+// The system's own links in /proc of root's or the program user's, met as
+// the file's own name (/dev/stdout's end, /proc/self/fd/N), are opened by
+// the system: their text is no path, and the system lets them reach only
+// what their owner may.
+//
+// What root leaves in another user's folder is root's to guard: that user
+// may move it into a folder root trusts (the system's temporary folder),
+// where no rule on owners can tell it from root's own.
 //
 // The rule is checked on what is there when the file is written, not on
 // what was there when the run started: the path is walked again at each
@@ -40,6 +53,7 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,12 +70,21 @@ inline constexpr const char* kOtherUsersLink = "the file is a link another user 
 // out of another user's folder as "the folder PATH/.. leads out of another
 // user's folder".
 inline constexpr const char* kNotTheirs = "the file stands in another user's folder, and is not theirs";
+// The same for a file of the program user's own, met in another user's
+// folder by a run that is not root's: that user may change the folder
+// under it (swap it for a link of theirs). A folder of the program user's
+// there is told as "the folder PATH stands in a folder another user may
+// change".
+inline constexpr const char* kInOthersFolder = "the file stands in a folder another user may change";
 // A file with more than one name in a folder someone else may write: that
 // someone may have given it the name (a hard link of a file of root's).
 inline constexpr const char* kOtherName = "the file has another name, which another user may have made";
 // A link under the file's name whose text leads to nothing, where nothing
 // can be made either: as a read of it says.
 inline constexpr const char* kLinkTargetGone = "the file is a link whose target is gone";
+// A folder the program made whose name, before it was given away, held
+// something else: another folder renamed over it, or one not empty.
+inline constexpr const char* kNotTheFolderMade = "a folder other than the one made took its place";
 // A file (or folder) marked immutable or append-only (chattr +i, +a) may
 // not be changed even by root: the system answers EPERM, whose own text,
 // "Operation not permitted", does not say why.
@@ -90,14 +113,28 @@ struct WriteTarget {
     char told[PATH_MAX + 64] = {};  // the words naming a refused folder (`words` points here)
 };
 
+// Which rule judges the walk's moves.
+enum class WalkRule {
+    // The rule of safe steps above: saves, settings, every file written.
+    SafeSteps,
+    // The original game's files, only read: a run as root reads a file
+    // reached through another user U's folder or link only when U could
+    // open it too (each folder passed once the walk is U's searchable by
+    // U, the file readable by U, by its mode bits and U's groups), so that
+    // root never reads for U what U may not; otherwise the read fails with
+    // EACCES, as a file the user may not read does. A run as another user
+    // walks as the system does: it reads only what it may anyway.
+    OwnerCouldRead,
+};
+
 // Walks `path` (at most 40 links, as the system allows, and PATH_MAX long)
 // and opens the folder of the file at its end, links under the last name
-// followed. False, with `err` and where it helps `words` (a step the rule
+// followed. False, with `err` and where it helps `words` (a move the rule
 // refuses, "the file is a folder", a link whose target is gone), when a
-// step is refused, a link cannot be read, or a folder cannot be opened.
+// move is refused, a link cannot be read, or a folder cannot be opened.
 // A refused end whose name is missing keeps that name, `exists` false.
 // Close the folder with closeWriteTarget whatever the answer.
-bool findWriteTarget(const char* path, WriteTarget& out);
+bool findWriteTarget(const char* path, WriteTarget& out, WalkRule rule = WalkRule::SafeSteps);
 void closeWriteTarget(WriteTarget& target);
 
 // Opens the file under `path` for writing, under the rule above, for a
@@ -121,8 +158,9 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out);
 // is no regular file is not opened ("the file is a folder", "the file is not
 // a regular file", `exists` set). `flags` are added to O_RDONLY. -1 with
 // `err` (ENOENT when nothing stands there; a link whose target is gone is
-// told so) and where it helps `words`.
-int openReadTarget(const char* path, int flags, WriteTarget& out);
+// told so) and where it helps `words`. The program user's own file, for a
+// run that is not root's, is read whatever other names it has.
+int openReadTarget(const char* path, int flags, WriteTarget& out, WalkRule rule = WalkRule::SafeSteps);
 
 // The rest of the file open as `fd`, appended to `out`, read with plain
 // system calls (a stream would wait for ever on a pipe opened O_NONBLOCK),
@@ -135,12 +173,15 @@ int readToEnd(int fd, std::vector<uint8_t>& out, size_t limit = SIZE_MAX);
 // The folder `path`, found by the same walk; with `make`, each missing
 // folder of it made relative to the folder held open before it, only in a
 // folder where the walk may end, and given that folder's owner and group
-// when it is another user's. What the name holds once made is opened
-// without following a link and must be a folder of the program user's (the
-// one made), else the make fails and nothing is given away. `out.folder`
-// holds the folder; false with `err` (ENOTDIR when a name of the path is no
-// folder) and where it helps `words`.
-bool findFolder(const char* path, bool make, WriteTarget& out);
+// when it is another user's (only a run as root can: another run makes
+// nothing in another user's folder). What the name holds once made is
+// opened without following a link and must be a folder of the program
+// user's, and, to be given away, an empty one (the one made: another
+// folder renamed over the new name meanwhile holds what it held); else the
+// make fails, told, and nothing is given away. `out.folder` holds the
+// folder; false with `err` (ENOTDIR when a name of the path is no folder)
+// and where it helps `words`.
+bool findFolder(const char* path, bool make, WriteTarget& out, WalkRule rule = WalkRule::SafeSteps);
 
 // For tests: called between the making of a folder and its opening, with
 // the folder it is made in and its name; null for none.

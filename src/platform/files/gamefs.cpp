@@ -26,47 +26,35 @@ std::string utf8(const fs::path& p) {
 
 fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
-bool isRegularFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
+std::string joined(const std::string& dir, const std::string& name) {
+    return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 // True when the folder lists an entry called mt.exe in any case. The entry
 // itself is not checked (a folder of that name qualifies too): loading the
 // executable reports a bad one with a clearer message than "not found".
 bool holdsExecutable(const fs::path& dir) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return false;
-    fs::directory_iterator it(dir, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec))
-        if (equalsIgnoreCase(utf8(it->path().filename()), "mt.exe")) return true;
-    return false;
+    int listErr = 0;
+    return lookUpName(utf8(dir), "mt.exe", listErr, WalkRule::OwnerCouldRead).kind != EntryKind::Missing;
 }
 
-// What stands under a name of the folder that is no regular file, in the
-// words the save files use for the same ("the file is a folder"); "" when
-// nothing does. A name in another case counts, as resolve() takes it.
-std::string whatStandsInstead(const fs::path& root, const std::string& name) {
-    std::error_code ec;
-    fs::path found;
-    if (fs::symlink_status(root / fromUtf8(name), ec).type() != fs::file_type::not_found && !ec) {
-        found = root / fromUtf8(name);
-    } else {
-        fs::directory_iterator it(root, ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
-            if (equalsIgnoreCase(utf8(it->path().filename()), name)) {
-                found = it->path();
-                break;
-            }
+// Why what stands under a name of the folder cannot be read, in the words
+// the save files use for the same ("the file is a folder"), with its path;
+// "" when nothing does.
+std::string whyUnread(const FolderEntry& e, int err, const char* words) {
+    std::string why;
+    switch (e.kind) {
+        case EntryKind::Missing: return {};
+        case EntryKind::Folder: why = "the file is a folder"; break;
+        case EntryKind::Other: why = "the file is not a regular file"; break;
+        case EntryKind::DeadLink: why = kLinkTargetGone; break;
+        case EntryKind::BadLink:
+        case EntryKind::Refused: why = "the file cannot be read: " + e.why; break;
+        case EntryKind::File:
+            why = words ? std::string(words) : "the file cannot be read: " + std::string(std::strerror(err));
+            break;
     }
-    if (found.empty()) return {};
-    const std::string where = " (" + utf8(found) + ")";
-    std::error_code typeEc;
-    switch (fs::status(found, typeEc).type()) {
-        case fs::file_type::directory: return "the file is a folder" + where;
-        case fs::file_type::not_found: return "the file is a link whose target is gone" + where;
-        default: return "the file is not a regular file" + where;
-    }
+    return why + " (" + e.path + ")";
 }
 
 fs::path withoutTrailingSeparator(fs::path p) {
@@ -131,18 +119,9 @@ std::string GameFS::resolve(const std::string& name) const {
         logWarn("refusing file name \"%s\": not a plain name inside the Game folder", name.c_str());
         return {};
     }
-    const fs::path root = fromUtf8(root_);
-    const fs::path exact = root / fromUtf8(name);
-    if (isRegularFile(exact)) return utf8(exact);
-
-    std::error_code ec;
-    fs::directory_iterator it(root, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (!equalsIgnoreCase(utf8(it->path().filename()), name)) continue;
-        std::error_code typeEc;
-        if (it->is_regular_file(typeEc)) return utf8(it->path());
-    }
-    return {};
+    int listErr = 0;
+    const FolderEntry found = lookUpName(root_, name, listErr, WalkRule::OwnerCouldRead);
+    return found.kind == EntryKind::File ? found.path : std::string();
 }
 
 bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out) const {
@@ -163,18 +142,25 @@ bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::s
 
 bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::string& why, const Reach& reach) const {
     why.clear();
-    const std::string path = resolve(name);
-    if (path.empty()) {
-        if (!root_.empty() && isBareName(name)) why = whatStandsInstead(fromUtf8(root_), name);
+    if (root_.empty()) return false;
+    if (!isBareName(name)) {
+        logWarn("refusing file name \"%s\": not a plain name inside the Game folder", name.c_str());
         return false;
     }
+    int listErr = 0;
+    const FolderEntry found = lookUpName(root_, name, listErr, WalkRule::OwnerCouldRead);
+    if (found.kind != EntryKind::File) {
+        why = whyUnread(found, 0, nullptr);
+        return false;
+    }
+    const std::string& path = found.path;
     // Plain system calls: a stream waits for ever on a pipe put in the
     // file's place since the look, and reads a folder as an empty file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::string("the file cannot be read: ") + std::strerror(errno) + " (" + path + ")";
-        return false;
-    }
+    WriteTarget target;
+    const int fd = openReadTarget(path.c_str(), O_NONBLOCK, target, WalkRule::OwnerCouldRead);
+    if (fd < 0) why = whyUnread(found, target.err, target.words);
+    closeWriteTarget(target);
+    if (fd < 0) return false;
     struct stat st {};
     std::vector<uint8_t> bytes;
     bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -204,27 +190,23 @@ bool GameFS::readFile(const std::string& name, std::vector<uint8_t>& out, std::s
 
 namespace {
 
-std::string joined(const std::string& dir, const std::string& name) {
-    return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 // What stands at `path`, a link under its last name followed as the walk
 // follows it.
-FolderEntry entryAt(const std::string& path) {
+FolderEntry entryAt(const std::string& path, WalkRule rule) {
     WriteTarget t;
-    const bool found = findWriteTarget(path.c_str(), t);
+    const bool found = findWriteTarget(path.c_str(), t, rule);
     FolderEntry e{EntryKind::Missing, path, {}};
     if (found && t.exists) {
         e.kind = S_ISREG(t.file.st_mode)   ? EntryKind::File
                  : S_ISDIR(t.file.st_mode) ? EntryKind::Folder
                                            : EntryKind::Other;
-    } else if (found || t.err == ENOENT || (t.linkRefused && !t.exists && t.name[0] != '\0')) {
+    } else if (found || (t.err == ENOENT && !t.linkRefused)) {
         // Nothing there; a link that leads nowhere is no missing file: the
         // player made it, and the file it named is out of reach.
         e.kind = t.linked ? EntryKind::DeadLink : EntryKind::Missing;
     } else if (t.linkRefused) {
         e.kind = EntryKind::Refused;
-        e.why = t.words;
+        e.why = t.words ? t.words : std::strerror(t.err);
     } else if (t.linked) {
         e.kind = EntryKind::BadLink;
         e.why = std::strerror(t.err);
@@ -237,14 +219,14 @@ FolderEntry entryAt(const std::string& path) {
 
 }  // namespace
 
-FolderEntry lookUpName(const std::string& dir, const std::string& name, int& listErr) {
+FolderEntry lookUpName(const std::string& dir, const std::string& name, int& listErr, WalkRule rule) {
     listErr = 0;
-    const FolderEntry exact = entryAt(joined(dir, name));
+    const FolderEntry exact = entryAt(joined(dir, name), rule);
     if (exact.kind == EntryKind::File) return exact;
     FolderEntry other;
     if (exact.kind != EntryKind::Missing) other = exact;
     WriteTarget held;
-    const bool found = findFolder(dir.c_str(), false, held);
+    const bool found = findFolder(dir.c_str(), false, held, rule);
     const int fd = found ? ::openat(held.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     listErr = found ? errno : held.err;
     closeWriteTarget(held);
@@ -265,7 +247,7 @@ FolderEntry lookUpName(const std::string& dir, const std::string& name, int& lis
             break;
         }
         if (!equalsIgnoreCase(e->d_name, name)) continue;
-        const FolderEntry entry = entryAt(joined(dir, e->d_name));
+        const FolderEntry entry = entryAt(joined(dir, e->d_name), rule);
         if (entry.kind == EntryKind::File) {
             ::closedir(folder);
             return entry;

@@ -2,13 +2,18 @@
 // The folder of the original game's files, with names matched ignoring ASCII
 // case. Names handed in come from data files: an absolute name, a name with a
 // path separator or a ".." part resolves to nothing, never to a file outside
-// the folder.
+// the folder. Its files are looked at and read through the path walk
+// (platform/base/write_target.h) under WalkRule::OwnerCouldRead: a run as
+// root reads through another user's folder or link only what that user
+// could read too.
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/write_target.h"
 
 namespace mt {
 
@@ -80,7 +85,9 @@ struct FolderEntry {
 // the first regular file whose name matches ignoring case, in the order the
 // folder lists them, else whatever else stands under the name, the exact
 // name first. `listErr`: the errno of a listing that failed, else 0.
-FolderEntry lookUpName(const std::string& dir, const std::string& name, int& listErr);
+// `rule`: WalkRule::OwnerCouldRead for the original game's files.
+FolderEntry lookUpName(const std::string& dir, const std::string& name, int& listErr,
+                       WalkRule rule = WalkRule::SafeSteps);
 
 // A name that stays inside a folder it is joined to: not empty, "." or "..",
 // no path separator, no NUL, no root.

@@ -324,8 +324,13 @@ TEST_F(SettingsTest, ALinkIsWrittenOnlyWhereItsMakerCouldWrite) {
         {"the player's link to nothing in the player's folder", false, false, false, true, deadLink + "; saved", true},
         {"the player's link to nothing in the player's folder, saved by root", false, false, false, false,
          deadLink + "; saved", true},
+        // Told as refused, not as a link to nothing: what stands in root's
+        // folder is not the player's to learn.
         {"the player's link to nothing in root's folder", true, false, false, false,
-         deadLink + "; refused: the file is a link another user made", false},
+         "not read: [warn] could not read PATH: the file is a link another user made; using the default "
+         "settings. The file is kept as it is and no settings are saved over it: make it a file you can read, "
+         "or move it away\n; refused: the file is a link another user made",
+         false},
         {"the player's link to root's file put in place after the read", true, true, true, false,
          "read window_scale 5; refused: the file is a link another user made", false},
     };

@@ -355,27 +355,33 @@ std::string readWhole(const std::string& path) {
 // The folders of a case, side by side in one folder of root's (0755): P
 // the player's, R root's only (0700, its 0600 file secret.bin and the
 // player's folder pub), W root's that anyone may write (1777, as /tmp), D
-// root's (0755) with a home folder of the player's, data/home/player.
+// root's (0755) with a home folder of the player's, data/home/player, T a
+// third user's that anyone may write (1777) with the player's folder mine.
 // "P/..." in a case's text stands for the path in P, and so on.
 struct Places {
     fx::TempDir base;
-    fs::path p, r, w, d;
-    Places() : p(base.path() / "P"), r(base.path() / "R"), w(base.path() / "W"), d(base.path() / "D") {
+    fs::path p, r, w, d, t;
+    Places()
+        : p(base.path() / "P"), r(base.path() / "R"), w(base.path() / "W"), d(base.path() / "D"), t(base.path() / "T") {
         chmod(base.str().c_str(), 0755);
         fs::create_directories(p / "mine");
         fs::create_directories(r / "pub");
         fs::create_directories(w);
         fs::create_directories(d / "data" / "home" / "player");
+        fs::create_directories(t / "mine");
         fx::writeFile(r / "secret.bin", fx::bytesOf("root's"));
         chmod(r.c_str(), 0700);
         chmod((r / "secret.bin").c_str(), 0600);
         chmod(w.c_str(), 01777);
+        chmod(t.c_str(), 01777);
+        EXPECT_EQ(chown(t.c_str(), kThirdUser, kThirdUser), 0);
+        fx::giveToPlayer(t / "mine");
         fx::giveToPlayer(p);
         fx::giveToPlayer(r / "pub");
         fx::giveToPlayer(d / "data" / "home" / "player");
     }
     std::string expand(std::string text) const {
-        const std::pair<char, const fs::path*> places[] = {{'P', &p}, {'R', &r}, {'W', &w}, {'D', &d}};
+        const std::pair<char, const fs::path*> places[] = {{'P', &p}, {'R', &r}, {'W', &w}, {'D', &d}, {'T', &t}};
         for (size_t i = 0; i + 1 < text.size(); ++i) {
             if ((i != 0 && text[i - 1] != ' ') || text[i + 1] != '/') continue;
             for (const auto& [letter, place] : places)
@@ -405,10 +411,13 @@ void hardLinkOf(const fs::path& file, const fs::path& name) {
 // Run as root among the player's folders: once the walk stood on the
 // player's folder or link, it went wherever their link's text, a second
 // name of their link in a folder anyone may write, or their `..` led: into
-// root's folder R, made there, wrote over root's file and read it. Each is
-// refused, naming where the walk left the player's things, and R stays as
-// it was; the player's own links, root's links and root's writes into the
-// player's folders are followed as before.
+// root's folder R, made there, wrote over root's file and read it. A
+// relative link text went on in the folder the link stands in with no move
+// judged, so the player's link in W led root onto root's files beside it,
+// and a relative path started at the working folder unjudged. Each is
+// refused, naming where the walk left the player's things, and R and W
+// stay as they were; the player's own links, root's links and root's
+// writes into the player's folders are followed as before.
 TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make links and folders of the player's";
     struct Case {
@@ -419,6 +428,7 @@ TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
         bool asPlayer;
         std::string answer;
         std::string landed;  // the file that holds the write after it ("" none)
+        std::string cwd = "";  // the working folder, "P" or the like ("" as it is)
     };
     const auto linkedInW = [](const fs::path& to) {
         return [to](const Places& at) { playersLink(at.expand(to.string()), at.w / "zv-a", at.w / "zv-b"); };
@@ -428,7 +438,25 @@ TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
     const auto rootsFileInP = [](const Places& at) { hardLinkOf(at.r / "secret.bin", at.p / "c0.cmp"); };
     const auto rootsFileInW = [](const Places& at) { hardLinkOf(at.r / "secret.bin", at.w / "c0.cmp"); };
     const auto nothing = [](const Places&) {};
+    // The player's link in W whose relative text names `to` beside it;
+    // root's 0600 file victim.bin stands there too.
+    const auto relativeInW = [](const char* to, const char* name) {
+        return [=](const Places& at) {
+            fx::writeFile(at.w / "victim.bin", fx::bytesOf("root's"));
+            chmod((at.w / "victim.bin").c_str(), 0600);
+            playersLink(to, at.w / name);
+        };
+    };
+    const auto rootsLinkInP = [](const Places& at) { fs::create_symlink(at.r / "secret.bin", at.p / "zv.log"); };
+    const auto playersLinkToR = [](const Places& at) { playersLink(at.r, at.w / "l"); };
+    const auto ownTwiceNamed = [](const Places& at) {
+        chmod(at.p.c_str(), 0775);
+        fx::writeFile(at.p / "c0.cmp", fx::bytesOf("new"));
+        fx::giveToPlayer(at.p / "c0.cmp");
+        hardLinkOf(at.p / "c0.cmp", at.p / "c0.bak");
+    };
     const std::string otherUsersLink = refusedWith(EACCES, mt::kOtherUsersLink);
+    const std::string byLinkToR = refusedWith(EACCES, "the folder W/l is a link another user made");
     const Case cases[] = {
         {"the player's link with a second name in W, as a folder of the path", linkedInW("R/"), wholeWrite,
          "W/zv-b/secret.bin", false, refusedWith(EACCES, "the folder W/zv-b is a link another user made"), ""},
@@ -479,46 +507,193 @@ TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
         {"a home folder reached through root's link",
          [](const Places& at) { fs::create_symlink(at.d / "data" / "home", at.d / "home"); }, wholeWrite,
          "D/home/player/f.bin", false, "written", "D/data/home/player/f.bin"},
+        {"the player's relative link in W to root's file beside it, replaced whole",
+         relativeInW("victim.bin", "shot.bmp"), wholeWrite, "W/shot.bmp", false, otherUsersLink, ""},
+        {"the player's relative link in W to root's file beside it, in place", relativeInW("victim.bin", "shot.bmp"),
+         inPlaceWrite, "W/shot.bmp", false, otherUsersLink, ""},
+        {"the player's relative link in W to root's file beside it, read", relativeInW("victim.bin", "shot.bmp"),
+         readWhole, "W/shot.bmp", false, otherUsersLink, ""},
+        {"the player's relative link in W to a new name, replaced whole", relativeInW("newname", "shot4.bmp"),
+         wholeWrite, "W/shot4.bmp", false, otherUsersLink, ""},
+        {"the player's relative link in W to a new folder, made", relativeInW("madedir", "out"), makeFolder, "W/out",
+         false, refusedWith(EACCES, "the folder W/out is a link another user made"), ""},
+        {"a relative path from the player's folder to root's link", rootsLinkInP, inPlaceWrite, "zv.log", false,
+         refusedWith(EACCES, mt::kNotTheirs), "", "P"},
+        {"the same through ./", rootsLinkInP, inPlaceWrite, "./zv.log", false, refusedWith(EACCES, mt::kNotTheirs),
+         "", "P"},
+        {"the same through /proc/self/cwd", rootsLinkInP, inPlaceWrite, "/proc/self/cwd/zv.log", false,
+         refusedWith(EACCES, mt::kNotTheirs), "", "P"},
+        {"a relative path from the player's folder to root's file", rootsFileInP, readWhole, "c0.cmp", false,
+         refusedWith(EACCES, mt::kNotTheirs), "", "P"},
+        // Past the player's link on root's things, a missing name or one
+        // that is no folder is told as the refusal: it would tell the
+        // player what stands in R.
+        {"a missing folder past the player's link to root's folder", playersLinkToR, wholeWrite, "W/l/none/x", false,
+         byLinkToR, ""},
+        {"a file as a folder past the player's link to root's folder", playersLinkToR, wholeWrite,
+         "W/l/secret.bin/x", false, byLinkToR, ""},
+        {"a missing file past the player's link to root's folder, read", playersLinkToR, readWhole, "W/l/none.bin",
+         false, byLinkToR, ""},
+        {"the player's own file with a second name in their 0775 folder, read by the player", ownTwiceNamed,
+         readWhole, "P/c0.cmp", true, "read new", "P/c0.cmp"},
+        {"the same read by root", ownTwiceNamed, readWhole, "P/c0.cmp", false, refusedWith(EACCES, mt::kOtherName),
+         ""},
+        {"the player's folder in a third user's folder, written by the player", nothing, wholeWrite, "T/mine/f.bin",
+         true, refusedWith(EACCES, "the folder T/mine stands in a folder another user may change"), ""},
+        {"a folder made by the player in a third user's folder", nothing, makeFolder, "T/new", true,
+         refusedWith(EACCES, "the folder T/new stands in a folder another user may change"), ""},
+        {"the player's own file in a third user's folder, read by the player",
+         [](const Places& at) {
+             fx::writeFile(at.t / "mine.bin", fx::bytesOf("new"));
+             fx::giveToPlayer(at.t / "mine.bin");
+         },
+         readWhole, "T/mine.bin", true, refusedWith(EACCES, mt::kInOthersFolder), ""},
     };
+    const fs::path start = fs::current_path();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const Places at;
         k.make(at);
-        const Contents before = contentsOf(at.r);
+        const Contents before = contentsOf(at.r), shared = contentsOf(at.w), thirds = contentsOf(at.t);
         const std::string path = at.expand(k.path);
+        if (!k.cwd.empty()) fs::current_path(at.expand(k.cwd + "/"));
         const std::string answer = k.asPlayer ? fx::asPlayer([&] { return k.act(path); }) : k.act(path);
+        fs::current_path(start);
         EXPECT_EQ(answer, at.expand(k.answer));
         EXPECT_TRUE(contentsOf(at.r) == before) << "root's folder as it was";
+        if (answer.starts_with("refused")) {
+            EXPECT_TRUE(contentsOf(at.w) == shared) << "W as it was";
+            EXPECT_TRUE(contentsOf(at.t) == thirds) << "T as it was";
+        }
         if (!k.landed.empty()) {
             EXPECT_EQ(fx::readText(at.expand(k.landed)), "new");
         }
     }
 }
 
+// The answer of a read of one of the original game's files.
+std::string readGameFile(const std::string& path) {
+    mt::WriteTarget t;
+    const int fd = mt::openReadTarget(path.c_str(), 0, t, mt::WalkRule::OwnerCouldRead);
+    const std::string refused = refusalOf(t);
+    mt::closeWriteTarget(t);
+    if (fd < 0) return refused;
+    std::vector<uint8_t> bytes;
+    const int readErr = mt::readToEnd(fd, bytes);
+    close(fd);
+    return readErr == 0 ? "read " + std::string(bytes.begin(), bytes.end()) : "unread";
+}
+
+// Run as root on a Game folder of the player's whose files are the
+// player's links to root's: the font only root may read was opened and
+// loaded. A file reached through another user's folder or link is read only
+// where that user could read it too; the player's own run reads as the
+// system lets it.
+TEST(WriteTarget, TheGamesFilesAreReadThroughAnotherUsersThingsOnlyWhereTheyCouldRead) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
+    struct Case {
+        const char* what;
+        std::function<void(const Places&)> make;  // f.bin in P
+        bool asPlayer;
+        std::string answer;
+    };
+    // Root's file in D (0755) with `mode` and `group`, the player's link to it.
+    const auto linkToDs = [](mode_t mode, gid_t group) {
+        return [=](const Places& at) {
+            fx::writeFile(at.d / "f.bin", fx::bytesOf("D's"));
+            EXPECT_EQ(chown((at.d / "f.bin").c_str(), 0, group), 0);
+            chmod((at.d / "f.bin").c_str(), mode);
+            playersLink(at.d / "f.bin", at.p / "f.bin");
+        };
+    };
+    const std::string denied = refusedWith(EACCES, std::strerror(EACCES));
+    const Case cases[] = {
+        {"the player's link into root's private folder", [](const Places& at) { playersLink(at.r / "secret.bin", at.p / "f.bin"); },
+         false, denied},
+        {"the player's link to root's private file", linkToDs(0600, 0), false, denied},
+        {"the player's link to root's file anyone may read", linkToDs(0644, 0), false, "read D's"},
+        {"the player's link to root's file the player's group may read", linkToDs(0640, 65534), false, "read D's"},
+        {"root's private file under another name in the player's folder",
+         [](const Places& at) { hardLinkOf(at.r / "secret.bin", at.p / "f.bin"); }, false, denied},
+        {"the player's own file",
+         [](const Places& at) {
+             fx::writeFile(at.p / "f.bin", fx::bytesOf("mine"));
+             fx::giveToPlayer(at.p / "f.bin");
+         },
+         false, "read mine"},
+        {"a third user's file anyone may read, through the player's link",
+         [](const Places& at) {
+             fx::writeFile(at.t / "f.bin", fx::bytesOf("third's"));
+             EXPECT_EQ(chown((at.t / "f.bin").c_str(), kThirdUser, kThirdUser), 0);
+             playersLink(at.t / "f.bin", at.p / "f.bin");
+         },
+         false, "read third's"},
+        {"the player's link into root's private folder, read by the player",
+         [](const Places& at) { playersLink(at.r / "secret.bin", at.p / "f.bin"); }, true, denied},
+        {"root's file anyone may read, read by the player", linkToDs(0644, 0), true, "read D's"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Places at;
+        k.make(at);
+        const std::string path = (at.p / "f.bin").string();
+        EXPECT_EQ(k.asPlayer ? fx::asPlayer([&] { return readGameFile(path); }) : readGameFile(path), k.answer);
+    }
+}
+
 // A folder the program makes is given to the owner of the folder it is
 // made in: a hard link of root's file put under the name between the make
-// and the gift became the player's. It is opened as a folder first, and
-// what is no folder of the program user's fails the make, given to no one.
+// and the gift became the player's, and so did a folder of root's, with
+// its files, renamed by the player over the new name. It is opened as a
+// folder first, and what is no empty folder of the program user's fails
+// the make, given to no one.
 const char* g_putInPlace = nullptr;
 void putRootsFileInPlace(int folder, const char* name) {
     ASSERT_EQ(unlinkat(folder, name, AT_REMOVEDIR), 0) << strerror(errno);
     ASSERT_EQ(linkat(AT_FDCWD, g_putInPlace, folder, name, 0), 0) << strerror(errno);
 }
+void putRootsFolderInPlace(int folder, const char* name) {
+    ASSERT_EQ(renameat(AT_FDCWD, g_putInPlace, folder, name), 0) << strerror(errno);
+}
 
 TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make folders in the player's";
-    const Places at;
-    const std::string secret = (at.r / "secret.bin").string();
-    g_putInPlace = secret.c_str();
-    mt::setFolderMadeHookForTests(putRootsFileInPlace);
-    const std::string answer = makeFolder((at.p / "new").string());
-    mt::setFolderMadeHookForTests(nullptr);
-    EXPECT_EQ(answer, refusedWith(ENOTDIR, std::strerror(ENOTDIR)));
-    struct stat st {};
-    ASSERT_EQ(stat(secret.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(st.st_gid, 0u);
-    EXPECT_EQ(fx::readText(at.r / "secret.bin"), "root's");
+    struct Case {
+        const char* what;
+        void (*hook)(int, const char*);
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"root's file hard-linked under the name", putRootsFileInPlace, refusedWith(ENOTDIR, std::strerror(ENOTDIR))},
+        {"root's folder with a file renamed over the name", putRootsFolderInPlace,
+         refusedWith(EEXIST, mt::kNotTheFolderMade)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Places at;
+        // Root's 0700 folder with its 0600 file, in the player's folder,
+        // for the player to rename.
+        const fs::path rootsInP = at.p / "rootsown";
+        fx::writeFile(rootsInP / "secret.bin", fx::bytesOf("root's"));
+        chmod(rootsInP.c_str(), 0700);
+        const std::string source =
+            k.hook == putRootsFileInPlace ? (at.r / "secret.bin").string() : rootsInP.string();
+        g_putInPlace = source.c_str();
+        mt::setFolderMadeHookForTests(k.hook);
+        const std::string answer = makeFolder((at.p / "new").string());
+        mt::setFolderMadeHookForTests(nullptr);
+        EXPECT_EQ(answer, k.answer);
+        const fs::path put = at.p / "new";
+        struct stat st {};
+        ASSERT_EQ(lstat(put.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_gid, 0u);
+        EXPECT_EQ(fx::readText(S_ISDIR(st.st_mode) ? put / "secret.bin" : put), "root's");
+        if (S_ISDIR(st.st_mode)) {
+            ASSERT_EQ(stat((put / "secret.bin").c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+        }
+    }
 }
 
 // The log written to /dev/stdout, /dev/fd/N or /proc/self/fd/N reaches what
