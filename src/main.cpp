@@ -71,14 +71,27 @@ int main(int argc, char** argv) {
     }
     if (!args.error.empty()) {
         std::fprintf(stderr, "%s\n", args.error.c_str());
-        return 1;
+        return mt::game::kRefusedWordsExit;
     }
 
     mt::game::setProgramWords(args.programWords);
+    // Every word is read before the Game folder is looked for: one that the
+    // game or a developer command does not take is named wherever the files are.
+    if (const std::string refused = mt::game::refusedWords(args.gameArgs); !refused.empty()) {
+        mt::logError("%s", refused.c_str());
+        return mt::game::kRefusedWordsExit;
+    }
     g_interactive = args.shotFile.empty();
     mt::settings().screenshot_run = !args.shotFile.empty();
 
     if (!mt::gameFS().init(args.dataDir, programDir)) {
+        // The original game's help is texts of mt.exe: without the files the
+        // program's own usage is the help there is.
+        if (mt::game::helpAsked(args.gameArgs)) {
+            std::fputs(mt::kUsageText, stdout);
+            std::fflush(stdout);
+            return 0;
+        }
         if (!args.dataDir.empty()) return startFailure("Could not find mt.exe in the directory given with --data.");
         return startFailure(
             "Could not find the original MORV Team files.\n\n"

@@ -201,10 +201,7 @@ std::string readCmpWords(const std::vector<std::string>& args, std::optional<std
 int cmpRoundTrip(const std::vector<std::string>& args) {
     // Refusals are error lines on standard error; the checks' lines are the command's output.
     std::optional<std::string> saveDirOption;
-    if (const std::string refused = readCmpWords(args, saveDirOption); !refused.empty()) {
-        logError("%s", refused.c_str());
-        return 1;
-    }
+    if (const std::string refused = readCmpWords(args, saveDirOption); !refused.empty()) return refuseWords(refused);
     Folders where{{}, args[0]};
     const std::string& dir = where.out;
     // The save folder is settled as the other commands settle it: made when

@@ -315,6 +315,13 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     return a;
 }
 
+std::string refusedWords(const std::vector<std::string>& args) {
+    if (std::string why = scanGameArgs(args, devCommandAt(args)).error; !why.empty()) return why;
+    return escapeForLog(devCommandRefusal(args));
+}
+
+bool helpAsked(const std::vector<std::string>& args) { return scanGameArgs(args, devCommandAt(args)).help; }
+
 bool startMenuWanted(const GameArgs& args, const Settings& s) {
     if (args.devMode) return false;
     if (args.launcher) return true;
@@ -325,13 +332,14 @@ int run(const std::vector<std::string>& argsIn) {
     const std::vector<std::string> args = argsIn.empty() ? std::vector<std::string>{"mt"} : argsIn;
     const size_t commandAt = devCommandAt(args);
     const bool devMode = commandAt != 0;
-    const GameArgs a = scanGameArgs(args, commandAt);
     // Before anything else, the help switch included: a word that would be
-    // dropped runs something else than what was asked.
-    if (!a.error.empty()) {
-        logError("%s", a.error.c_str());
-        return 1;
+    // dropped runs something else than what was asked. (The program entry
+    // has asked the same before it looked for the Game folder.)
+    if (const std::string refused = refusedWords(args); !refused.empty()) {
+        logError("%s", refused.c_str());
+        return kRefusedWordsExit;
     }
+    const GameArgs a = scanGameArgs(args, commandAt);
     if (a.preset) settings().preset = *a.preset;
     for (const std::string& warning : a.warnings) logWarn("%s", warning.c_str());
     if (a.help) {

@@ -40,6 +40,15 @@ struct GameArgs {
 };
 GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt);
 
+// What the program says of the game's words before it sets anything up or
+// looks for the Game folder: the game entry's refusal of a word before the
+// command (scanGameArgs), else the named developer command's refusal of its
+// own words, read by its check as it will read them; "" when every word is
+// taken. A command line so refused ends with kRefusedWordsExit.
+std::string refusedWords(const std::vector<std::string>& args);
+// Whether the original game's help switch ("?" or "h") is among the words.
+bool helpAsked(const std::vector<std::string>& args);
+
 // Whether the start menu comes before the game: always with "--launcher";
 // otherwise not when a preset was named, the settings skip it or a
 // screenshot run was asked for; never in developer mode.

@@ -108,15 +108,19 @@ int runOptions() {
     return answer;
 }
 
+constexpr const char* kSetupScreenName = "--setup-screen";
+
 int setupScreen(const std::vector<std::string>& args) {
-    if (!front::setKeyScriptFromArgs("--setup-screen", args)) return 1;
+    if (!front::setKeyScriptFromArgs(kSetupScreenName, args)) return kRefusedWordsExit;
     launcherOpenPicture();
     runOptions();
     return 0;
 }
 
-const DevCommand kSetupScreen("--setup-screen", "open the start menu's Setup page [--keys SPEC]", setupScreen,
-                              {std::string(kKeysOption.name)});
+const DevCommand kSetupScreen(kSetupScreenName, "open the start menu's Setup page [--keys SPEC]", setupScreen,
+                              {std::string(kKeysOption.name)}, [](const std::vector<std::string>& args) {
+                                  return front::readKeyScriptWords(kSetupScreenName, args).refusal;
+                              });
 
 // The pointer is reset on every way out: the game or the desktop follows.
 struct PointerResetOnLeaving {

@@ -219,10 +219,7 @@ namespace {
 
 int controllerScreen(const std::vector<std::string>& args) {
     const ControllerScreenArgs a = controllerScreenArgs(args);
-    if (!a.error.empty()) {
-        logError("%s", a.error.c_str());
-        return 1;
-    }
+    if (!a.error.empty()) return refuseWords(a.error);
     if (!a.keys.empty()) front::setKeyScript(a.keys);
     launcherOpenPicture();
     ControllerPage page(engine::controller());
@@ -233,7 +230,9 @@ int controllerScreen(const std::vector<std::string>& args) {
 
 const DevCommand kControllerScreen("--controller-screen",
                                    "open the start menu's Controller page [PAGE 1..5] [--keys SPEC]", controllerScreen,
-                                   {std::string(kKeysOption.name)});
+                                   {std::string(kKeysOption.name)}, [](const std::vector<std::string>& args) {
+                                       return controllerScreenArgs(args).error;
+                                   });
 
 }  // namespace
 

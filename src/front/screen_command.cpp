@@ -35,10 +35,7 @@ constexpr const char* kHistoricScript = "h@4.5";
 // the difficulty itself when it starts: read here too, a file that cannot
 // be read would be told twice.
 int commonSetUp(const Options& o, bool readDifficulty) {
-    if (const std::string error = optionsError(o); !error.empty()) {
-        logError("%s", error.c_str());
-        return 1;
-    }
+    if (const std::string error = optionsError(o); !error.empty()) return refuseWords(error);
     if (!applySaveDir(o)) return 1;
     cfgLoadSCnf(slotConfig());
     if (readDifficulty) cfgLoadDifficulty();
@@ -132,8 +129,10 @@ const ScreenEntry* screenNamed(const std::string& name) {
 // What --screen and --main-loop would refuse in a hint's line, as they read it.
 constexpr ValueOption kScreenName{"--screen", "a screen's name", "NAME"};
 std::string screenWordsRefusal(const std::vector<std::string>& args) {
+    // Without a word the command lists the screens (and ends as refused).
+    if (args.empty()) return {};
     // An option where the name goes is a line whose name was left out, not a screen's name.
-    if (args.empty() || args[0].rfind("--", 0) == 0) return missingValue(kScreenName);
+    if (args[0].rfind("--", 0) == 0) return missingValue(kScreenName);
     if (!screenNamed(args[0])) return "unknown screen " + args[0];
     return optionsError(parseOptions(args, 1, "--screen"));
 }
@@ -147,15 +146,12 @@ int runScreen(const std::vector<std::string>& args) {
             "screens: difficulty recruit campaign intel briefing patrol marching bull insertion extraction debrief "
             "report historic speech\n");
         std::fflush(stdout);
-        return 1;
+        return kRefusedWordsExit;
     }
+    // Before anything is prepared: an unknown name changes nothing.
+    if (const std::string refused = screenWordsRefusal(args); !refused.empty()) return refuseWords(refused);
     const std::string& name = args[0];
     const ScreenEntry* entry = screenNamed(name);
-    if (!entry) {
-        // Before anything is prepared: an unknown name changes nothing.
-        logError("unknown screen %s", name.c_str());
-        return 1;
-    }
     const Options o = parseOptions(args, 1, "--screen");
     if (const int failed = commonSetUp(o, true)) return failed;
     g().titlePending = 0;

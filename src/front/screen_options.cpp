@@ -123,7 +123,8 @@ std::string strayHint(std::string_view command, const std::vector<std::string>& 
     const MissionWord m = readMissionWord(word);
     if (namesAMission(m)) return withLine("a mission number goes before the command", line);
     if (m.kind == MissionWord::Kind::Number) return "missions are 1..80";
-    if (m.kind == MissionWord::Kind::NotANumber) return "a mission number (1..80) goes before the command, as a number";
+    if (m.kind == MissionWord::Kind::NotANumber && m.numberFirst)
+        return "a mission number (1..80) goes before the command, as a number";
     if (isSwitchWord(word)) return withLine("the original game's switches go before the command", line);
     return {};
 }

@@ -89,8 +89,11 @@ void waitForAnyInput() {
     }
 }
 
+constexpr const char* kSelfTestName = "--selftest-gfx";
+constexpr const char* kShotTestName = "--test-f12";
+
 int selfTestGfx(const std::vector<std::string>& args) {
-    if (!setKeyScriptFromArgs("--selftest-gfx", args)) return 1;
+    if (!setKeyScriptFromArgs(kSelfTestName, args)) return kRefusedWordsExit;
     Palette palette{};
     Image pointer;
     Mask pointerMask;
@@ -123,10 +126,7 @@ int selfTestGfx(const std::vector<std::string>& args) {
 // F12's path: the displayed page into the program's folder. Nothing is drawn
 // yet, so the picture is the cleared start-up page.
 int shotHotkeyTest(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        logError("%s", strayWord("--test-f12", args[0]).c_str());
-        return 1;
-    }
+    if (!args.empty()) return refuseWords(noWords(kShotTestName, args));
     const std::string path = sys().baseFolder + "zuveride-shot-test.bmp";
     std::string why;
     if (sys().saveScreenshot(path, &why)) return 0;
@@ -134,9 +134,12 @@ int shotHotkeyTest(const std::vector<std::string>& args) {
     return 1;
 }
 
-const DevCommand kSelfTestGfx("--selftest-gfx", "draw fonts, primitives and sprites for inspection [--keys SPEC]",
-                              selfTestGfx, {std::string(kKeysOption.name)});
-const DevCommand kShotHotkeyTest("--test-f12", "exercise the F12 screenshot path", shotHotkeyTest);
+const DevCommand kSelfTestGfx(kSelfTestName, "draw fonts, primitives and sprites for inspection [--keys SPEC]",
+                              selfTestGfx, {std::string(kKeysOption.name)}, [](const std::vector<std::string>& args) {
+                                  return readKeyScriptWords(kSelfTestName, args).refusal;
+                              });
+const DevCommand kShotHotkeyTest(kShotTestName, "exercise the F12 screenshot path", shotHotkeyTest, {},
+                                 [](const std::vector<std::string>& args) { return noWords(kShotTestName, args); });
 
 }  // namespace
 }  // namespace mt::game::front

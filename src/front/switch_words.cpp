@@ -22,7 +22,10 @@ MissionWord readMissionWord(std::string_view word) {
     const std::string_view digits = word.substr(firstDigit);
     if (!letters.empty() && (letters[0] == '-' || letters[0] == '/')) letters.remove_prefix(1);
     if (letters.find_first_not_of(kSwitchLetters) != std::string_view::npos) return m;
-    if (digits.find_first_not_of(kDigits) != std::string_view::npos) return m;
+    if (digits.find_first_not_of(kDigits) != std::string_view::npos) {
+        m.numberFirst = true;
+        return m;
+    }
     m.kind = MissionWord::Kind::Number;
     for (const char c : digits) m.number = std::min(m.number * 10 + (c - '0'), kPastTheMissions);
     if (letters.find_first_of("dD") != std::string_view::npos) m.switches += 'd';

@@ -23,6 +23,10 @@ struct MissionWord {
     Kind kind = Kind::NoDigits;
     int number = 0;        // for a Number: its value (past kLastMission it stops at 1000)
     std::string switches;  // for a Number: "d", "t" or "dt" when its letters hold them
+    // For NotANumber: the digits stand where a number's do, after nothing
+    // but a - or / and switch letters, and more follows them ("12x", "t5a"):
+    // a number written wrong, not a word that holds a digit ("saves2").
+    bool numberFirst = false;
 };
 MissionWord readMissionWord(std::string_view word);
 

@@ -17,10 +17,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/settings.h"
 #include "render/camera.h"
 #include "render/world_types.h"
 
 namespace mt::render::viewer {
+
+// What the option words ask of the settings record, the video's output
+// size and the key script: read without touching them, set by applyOptions.
+struct ViewSettings {
+    Preset preset = Preset::Original;  // the commands ignore the preset of the settings file
+    std::optional<int32_t> renderScale, drawDistance;
+    std::optional<bool> wideView;
+    std::optional<std::array<int32_t, 2>> outputSize;  // 320x200 or more
+    std::optional<std::string> keys;
+};
 
 // The options of one viewer run, in the order the commands list them.
 struct ViewOpts {
@@ -36,6 +47,7 @@ struct ViewOpts {
     bool hud = true;  // the two status lines
     int32_t frames = 180;
     std::string missing{};  // an option word left without its value, or given no number: what to say of it
+    ViewSettings asked{};
 };
 
 // Every command starts from this view rectangle and zoom; "small" and
@@ -60,18 +72,25 @@ bool sizeWord(std::string_view word, int32_t& w, int32_t& h);
 constexpr int32_t kNoDistance = -1;
 std::optional<int32_t> distanceWord(std::string_view word);
 
-// Sets the settings' preset to original, then reads the option words from
-// args[first] on into `opts` and the settings record (preset, render scale,
-// draw distance, wide view), the video's output override and the key
-// script. False when a word is no option word of the command `command`, or
-// an option word was left without its value or given a word that is no
-// number ("frames x"): `missing` says which, and the command stops at it. A
-// number the option cannot use ("size 100x100") is ignored.
+// Reads the option words from args[first] on into `opts`, what they ask of
+// the settings record (preset, render scale, draw distance, wide view), the
+// video's output override and the key script into `opts.asked`, and sets
+// nothing: a hint's line is read so, as the command will read it. False
+// when a word is no option word of the command `command`, or an option word
+// was left without its value or given a word that is no number ("frames
+// x"): `missing` says which, and the command stops at it. A number the
+// option cannot use ("size 100x100") is ignored.
+bool readOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts);
+// Sets what `opts.asked` holds: the preset (original unless the words say
+// otherwise), and the others where the words named them.
+void applyOptions(const ViewOpts& opts);
+// readOptions, then applyOptions with what was read.
 bool parseOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts);
 // The option words among them that begin with "--", for the commands'
 // registrations.
 std::vector<std::string> dashOptionWords();
-// Writes `missing` to standard error and answers true when it is set.
+// Refuses the command's words with `missing` (an error line) and answers
+// true when it is set.
 bool reportMissing(const ViewOpts& opts);
 
 // What the viewers take from a mission's ".mci" file.
@@ -99,6 +118,10 @@ game::Camera worldCamera(const MciView& mci, const ViewOpts& opts, const std::op
 
 // The mission word of view-world and bench-view: a whole number 1..80.
 std::optional<int> missionWord(const std::vector<std::string>& args);
+// What view-world and bench-view (`command`) say of their words, read as
+// they read them and setting nothing: `usage` for a mission word that is
+// none, else what the options say; "" when they take them all.
+std::string worldWordsRefusal(std::string_view command, std::string_view usage, const std::vector<std::string>& args);
 
 // Loads the time-of-day palette of the hour into the palette fade at level 0.
 void setPalette(int hour, int minute);

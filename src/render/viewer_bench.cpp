@@ -67,17 +67,19 @@ void report(int mission, int world, int n, const Sum& render, const Sum& present
 constexpr const char* kBenchUsage =
     "usage: --bench-view <mission 1..80> [enhanced [native|N [dist%|max]]] [size WxH] [frames N]";
 
+constexpr const char* kBenchName = "--bench-view";
+
+std::string benchRefusal(const std::vector<std::string>& args) {
+    return viewer::worldWordsRefusal(kBenchName, kBenchUsage, args);
+}
+
 int benchView(const std::vector<std::string>& args) {
+    if (const std::string refused = benchRefusal(args); !refused.empty()) return game::refuseWords(refused);
     const std::optional<int> mission = viewer::missionWord(args);
-    if (!mission) {
-        std::fprintf(stderr, "%s\n", kBenchUsage);
-        std::fflush(stderr);
-        return 2;
-    }
     viewer::ViewOpts opts;
     game::Camera camera;
-    const int world = viewer::setupWorldView("--bench-view", args, *mission, opts, camera);
-    if (world == viewer::kWorldUsage) return 2;
+    const int world = viewer::setupWorldView(kBenchName, args, *mission, opts, camera);
+    if (world == viewer::kWorldUsage) return game::kRefusedWordsExit;
     if (world < 0) return 1;
 
     Gfx& g = gfx();
@@ -122,10 +124,8 @@ int benchView(const std::vector<std::string>& args) {
 }  // namespace
 
 const game::DevCommand kBenchView(
-    "--bench-view",
+    kBenchName,
     "frame times of a mission's world: <1..80> [enhanced [native|N [dist%|max]]] [fill|4:3] [size WxH] [frames N]",
-    benchView, viewer::dashOptionWords(),
-    // Reading the options sets the view up: a hint's line is read as far as the mission.
-    [](const std::vector<std::string>& args) { return viewer::missionWord(args) ? std::string() : kBenchUsage; });
+    benchView, viewer::dashOptionWords(), benchRefusal);
 
 }  // namespace mt::render

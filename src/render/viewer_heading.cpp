@@ -26,12 +26,10 @@ int angleError(int a, int b) {
     return e > 180 ? 360 - e : e;
 }
 
+constexpr const char* kTestHeadingName = "--test-heading";
+
 int testHeading(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "%s\n", game::strayWord("--test-heading", args[0]).c_str());
-        std::fflush(stderr);
-        return 2;
-    }
+    if (!args.empty()) return game::refuseWords(game::noWords(kTestHeadingName, args));
     if (!mathInit()) return 1;
     int checks = 0, worst = 0, over = 0;
     for (int a : kOffsets)
@@ -60,7 +58,9 @@ int testHeading(const std::vector<std::string>& args) {
 
 }  // namespace
 
-const game::DevCommand kTestHeading("--test-heading", "check math_heading against atan2 over a grid of offsets",
-                                    testHeading);
+const game::DevCommand kTestHeading(kTestHeadingName, "check math_heading against atan2 over a grid of offsets",
+                                    testHeading, {}, [](const std::vector<std::string>& args) {
+                                        return game::noWords(kTestHeadingName, args);
+                                    });
 
 }  // namespace mt::render

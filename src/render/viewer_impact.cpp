@@ -68,11 +68,20 @@ void drawLabels(const Font& font, int hour) {
     }
 }
 
-int impactTest(const std::vector<std::string>& args) {
+constexpr const char* kImpactTestName = "--impact-test";
+
+// The options, "hour" the one that matters, read from the first word.
+viewer::ViewOpts impactWords(const std::vector<std::string>& args) {
     viewer::ViewOpts opts;
     opts.hour = 12;
-    viewer::parseOptions("--impact-test", args, 0, opts);
-    if (viewer::reportMissing(opts)) return 2;
+    viewer::readOptions(kImpactTestName, args, 0, opts);
+    return opts;
+}
+
+int impactTest(const std::vector<std::string>& args) {
+    const viewer::ViewOpts opts = impactWords(args);
+    if (viewer::reportMissing(opts)) return game::kRefusedWordsExit;
+    viewer::applyOptions(opts);
     Settings& s = settings();
     s.preset = Preset::Enhanced;
     s.render_scale = kSheetScale;
@@ -107,7 +116,8 @@ int impactTest(const std::vector<std::string>& args) {
 
 }  // namespace
 
-const game::DevCommand kImpactTest("--impact-test", "the impact puff frames through every surface remap: [hour H]",
-                                   impactTest, viewer::dashOptionWords());
+const game::DevCommand kImpactTest(kImpactTestName, "the impact puff frames through every surface remap: [hour H]",
+                                   impactTest, viewer::dashOptionWords(),
+                                   [](const std::vector<std::string>& args) { return impactWords(args).missing; });
 
 }  // namespace mt::render

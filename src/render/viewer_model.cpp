@@ -112,35 +112,55 @@ std::optional<int> modelWord(const std::vector<std::string>& args) {
     return index;
 }
 
-int viewModel(const std::vector<std::string>& args) {
+constexpr const char* kViewModelName = "--view-model";
+
+// The model, its pose and the options; `refusal` what to say of the words,
+// "" when all are taken.
+struct ModelWords {
+    int index = 0;
+    std::string pose = "stand";
+    viewer::ViewOpts opts;
+    std::string refusal;
+};
+
+ModelWords readModelWords(const std::vector<std::string>& args) {
+    ModelWords m;
     const auto index = modelWord(args);
     if (!index) {
-        std::fprintf(stderr, "%s\n", kViewModelUsage);
-        std::fflush(stderr);
-        return 2;
+        m.refusal = kViewModelUsage;
+        return m;
     }
+    m.index = *index;
     // Only a pose's name is a pose: any other word is read as an option, and
     // refused when it is none ("frames" taken as a pose dropped its number).
-    std::string pose = "stand";
     size_t first = 1;
     if (args.size() > 1 && isPose(args[1])) {
-        pose = args[1];
+        m.pose = args[1];
         first = 2;
     }
-    viewer::ViewOpts opts;
-    opts.sky = false;
-    opts.hour = kViewHour;
-    viewer::parseOptions("--view-model", args, first, opts);
-    if (viewer::reportMissing(opts)) return 2;
+    m.opts.sky = false;
+    m.opts.hour = kViewHour;
+    viewer::readOptions(kViewModelName, args, first, m.opts);
+    m.refusal = m.opts.missing;
+    return m;
+}
+
+int viewModel(const std::vector<std::string>& args) {
+    const ModelWords words = readModelWords(args);
+    if (!words.refusal.empty()) return game::refuseWords(words.refusal);
+    const int index = words.index;
+    const std::string& pose = words.pose;
+    const viewer::ViewOpts& opts = words.opts;
+    viewer::applyOptions(opts);
     if (!modelsLoad() || !skyLoad()) return 1;
     spritesLoad();
     viewer::setPalette(kViewHour, 0);
     renderContext().hour = kViewHour;
 
-    const game::ModelDesc* model = modelByIndex(*index);
+    const game::ModelDesc* model = modelByIndex(index);
     const ModelInfo* info = modelInfo(model);
     if (!info || info->lodCount == 0) {
-        logError("view-model: table entry %d has %s", *index, info ? "a model without a LOD" : "no model");
+        logError("view-model: table entry %d has %s", index, info ? "a model without a LOD" : "no model");
         return 1;
     }
     worldBegin();
@@ -154,7 +174,7 @@ int viewModel(const std::vector<std::string>& args) {
     game::Camera camera = modelCamera(*obj, *info);
     renderContext().viewMode = 2;
     char title[96];
-    std::snprintf(title, sizeof title, "model %d %s", *index, modelName(model));
+    std::snprintf(title, sizeof title, "model %d %s", index, modelName(model));
     viewer::runView(camera, opts, title, obj);
     setUnitLookup(nullptr);
     worldFree();
@@ -164,11 +184,8 @@ int viewModel(const std::vector<std::string>& args) {
 
 }  // namespace
 
-const game::DevCommand kViewModel("--view-model", "render one model of the table: <0..96> [enhanced [native|N]]",
+const game::DevCommand kViewModel(kViewModelName, "render one model of the table: <0..96> [enhanced [native|N]]",
                                   viewModel, viewer::dashOptionWords(),
-                                  // Reading the options sets the view up: a hint's line is read as far as the model.
-                                  [](const std::vector<std::string>& args) {
-                                      return modelWord(args) ? std::string() : kViewModelUsage;
-                                  });
+                                  [](const std::vector<std::string>& args) { return readModelWords(args).refusal; });
 
 }  // namespace mt::render

@@ -130,10 +130,10 @@ std::vector<std::string> dashOptionWords() {
     return words;
 }
 
-bool parseOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
+bool readOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
     opts.missing.clear();
-    Settings& s = settings();
-    s.preset = Preset::Original;  // the commands ignore the preset of the settings file
+    ViewSettings& s = opts.asked;
+    s = ViewSettings{};
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& word = args[i];
         const bool hasNext = i + 1 < args.size();
@@ -142,9 +142,9 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
             s.preset = Preset::Enhanced;
             if (!hasNext) continue;
             if (next == "native") {
-                s.render_scale = 0;
+                s.renderScale = 0;
             } else if (auto n = wholeNumber(next)) {
-                s.render_scale = nearestRenderScale(*n);
+                s.renderScale = nearestRenderScale(*n);
             } else {
                 continue;
             }
@@ -154,15 +154,15 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
                 opts.missing = game::notAValue(kDistanceWord, args[i + 1]);
                 return false;
             } else if (d) {
-                s.draw_distance = *d;
+                s.drawDistance = *d;
                 ++i;
             }
         } else if (word == "original") {
             s.preset = Preset::Original;
         } else if (word == "fill") {
-            s.wide_view = true;
+            s.wideView = true;
         } else if (word == "4:3") {
-            s.wide_view = false;
+            s.wideView = false;
         } else if (word == "nohud") {
             opts.hud = false;
         } else if (word == "small") {
@@ -207,8 +207,7 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
             int32_t w = 0, h = 0;
             const auto n = wholeNumber(next);
             if (word == "size" && sizeWord(next, w, h) && w >= kMinWindowW && h >= kMinWindowH) {
-                sys().video.overrideW = w;
-                sys().video.overrideH = h;
+                s.outputSize = std::array<int32_t, 2>{w, h};
             } else if (word == "frames" && n) {
                 opts.frames = *n <= 0 ? 1 : *n;
             } else if (word == "detail" && n) {
@@ -216,7 +215,7 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
             } else if (word == "hour" && n) {
                 opts.hour = *n;
             } else if (word == "--keys") {
-                game::front::setKeyScript(next);
+                s.keys = next;
             }
         } else {
             // A word skipped in silence would view something else than what was asked.
@@ -229,10 +228,29 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
     return true;
 }
 
+void applyOptions(const ViewOpts& opts) {
+    const ViewSettings& asked = opts.asked;
+    Settings& s = settings();
+    s.preset = asked.preset;
+    if (asked.renderScale) s.render_scale = *asked.renderScale;
+    if (asked.drawDistance) s.draw_distance = *asked.drawDistance;
+    if (asked.wideView) s.wide_view = *asked.wideView;
+    if (asked.outputSize) {
+        sys().video.overrideW = (*asked.outputSize)[0];
+        sys().video.overrideH = (*asked.outputSize)[1];
+    }
+    if (asked.keys) game::front::setKeyScript(*asked.keys);
+}
+
+bool parseOptions(std::string_view command, const std::vector<std::string>& args, size_t first, ViewOpts& opts) {
+    const bool complete = readOptions(command, args, first, opts);
+    applyOptions(opts);
+    return complete;
+}
+
 bool reportMissing(const ViewOpts& opts) {
     if (opts.missing.empty()) return false;
-    std::fprintf(stderr, "%s\n", opts.missing.c_str());
-    std::fflush(stderr);
+    game::refuseWords(opts.missing);
     return true;
 }
 
@@ -241,6 +259,13 @@ std::optional<int> missionWord(const std::vector<std::string>& args) {
     const auto m = wholeNumber(args[0]);
     if (!m || *m < 1 || *m > kMaxMission) return std::nullopt;
     return *m;
+}
+
+std::string worldWordsRefusal(std::string_view command, std::string_view usage, const std::vector<std::string>& args) {
+    if (!missionWord(args)) return std::string(usage);
+    ViewOpts opts;
+    readOptions(command, args, cameraWords(args) ? 6 : 1, opts);
+    return opts.missing;
 }
 
 std::optional<CameraWords> cameraWords(const std::vector<std::string>& args) {

@@ -1,6 +1,4 @@
 // --view-world: fly through a mission's world.
-#include <cstdio>
-
 #include "platform/base/devtools.h"
 #include "render/viewer.h"
 #include "render/world.h"
@@ -13,17 +11,18 @@ namespace {
 constexpr const char* kViewWorldUsage =
     "usage: --view-world <mission 1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]]";
 
+constexpr const char* kViewWorldName = "--view-world";
+
+std::string viewWorldRefusal(const std::vector<std::string>& args) {
+    return viewer::worldWordsRefusal(kViewWorldName, kViewWorldUsage, args);
+}
+
 int viewWorld(const std::vector<std::string>& args) {
-    const std::optional<int> mission = viewer::missionWord(args);
-    if (!mission) {
-        std::fprintf(stderr, "%s\n", kViewWorldUsage);
-        std::fflush(stderr);
-        return 2;
-    }
+    if (const std::string refused = viewWorldRefusal(args); !refused.empty()) return game::refuseWords(refused);
     viewer::ViewOpts opts;
     game::Camera camera;
-    const int world = viewer::setupWorldView("--view-world", args, *mission, opts, camera);
-    if (world == viewer::kWorldUsage) return 2;
+    const int world = viewer::setupWorldView(kViewWorldName, args, *viewer::missionWord(args), opts, camera);
+    if (world == viewer::kWorldUsage) return game::kRefusedWordsExit;
     if (world < 0) return 1;
     viewer::runView(camera, opts, worldName(world), nullptr);
     wldFree();
@@ -35,11 +34,9 @@ int viewWorld(const std::vector<std::string>& args) {
 }  // namespace
 
 const game::DevCommand kViewWorld(
-    "--view-world",
+    kViewWorldName,
     "render a mission's world: <1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]] [fill|4:3] "
     "[size WxH] [detail D] [hour H]",
-    viewWorld, viewer::dashOptionWords(),
-    // Reading the options sets the view up: a hint's line is read as far as the mission.
-    [](const std::vector<std::string>& args) { return viewer::missionWord(args) ? std::string() : kViewWorldUsage; });
+    viewWorld, viewer::dashOptionWords(), viewWorldRefusal);
 
 }  // namespace mt::render

@@ -107,6 +107,43 @@ TEST(Program, StartUpFailuresNameWhatIsWrong) {
                          " its header gives. It is not the whole MORV Team V1.0 executable this port supports.\n");
 }
 
+// Every word is read before the Game folder is looked for: without one,
+// the help switch and a misspelt option were both told that the original
+// files could not be found.
+TEST(Program, WordsAreReadBeforeTheGameFolderIsLookedFor) {
+    fx::TempDir cwd;  // no Game folder anywhere
+    const struct {
+        std::vector<std::string> words;
+        int exitCode;
+        std::string out, err;
+    } cases[] = {
+        // The original's help is texts of mt.exe: without it, the program's usage.
+        {{"-h"}, 0, mt::kUsageText, ""},
+        {{"--scale", "2", "?"}, 0, mt::kUsageText, ""},
+        {{"--data", cwd.str(), "h"}, 0, mt::kUsageText, ""},
+        {{"--bogus"}, 2, "", "[error] --bogus is no option of the program or the game (README.md lists them)\n"},
+        {{"5x", "-h"},
+         2,
+         "",
+         "[error] \"5x\" is no mission number: a mission is written as its number, 1..80, alone or after the switch "
+         "letters (5, t5)\n"},
+        {{"--screen", "intel", "x"}, 2, "", "[error] --screen takes no word \"x\"\n"},
+        {{"--keys", "Esc", "--setup-screen", "extra"},
+         2,
+         "",
+         "[error] --keys before the command: a command's options go after it; --setup-screen takes no word "
+         "\"extra\"\n"},
+        {{"--data", cwd.str(), "--view-world", "1", "bogus"}, 2, "", "[error] --view-world takes no word \"bogus\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.front() + " " + c.words.back());
+        const auto r = run(c.words, cwd);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST(Program, GameFolderInTheWorkingDirectoryIsFound) {
     fx::TempDir cwd;
     fx::SyntheticGame().writeTo(cwd.path() / "Game");
@@ -305,7 +342,7 @@ TEST(Program, ScreenshotRunsThatCannotSucceedFail) {
     fx::SyntheticGame().writeTo(cwd.path() / "data");
     const std::string data = (cwd.path() / "data").string();
     auto r = run({"--data", data, "--shot"}, cwd);
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "--shot needs a file name: --shot FILE\n");
 
     // The reason is told: it read "Could not write the screenshot X." alone.
@@ -334,14 +371,14 @@ TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
         int exitCode;
         std::string out, err;  // the whole of each
     } cases[] = {
-        {{"--screen", "intel", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
-        {{"--main-loop", "--save-dir"}, 1, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
-        {{"--setup-screen", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
+        {{"--screen", "intel", "--keys"}, 2, "", "[error] --keys needs a key script: --keys SPEC\n"},
+        {{"--main-loop", "--save-dir"}, 2, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
+        {{"--setup-screen", "--keys"}, 2, "", "[error] --keys needs a key script: --keys SPEC\n"},
         {{"--play-mission", "1", "--keys", "Esc", "--save-dir"}, 2, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
         {{"--sim-mission", "1", "--log"}, 2, "", "[error] --log needs a file name: --log FILE\n"},
-        {{"--view-world", "1", "--keys"}, 2, "", "--keys needs a key script: --keys SPEC\n"},
-        {{"--view-model", "0", "stand", "hour"}, 2, "", "hour needs an hour: hour H\n"},
-        {{"--bench-view", "1", "frames"}, 2, "", "frames needs a number: frames N\n"},
+        {{"--view-world", "1", "--keys"}, 2, "", "[error] --keys needs a key script: --keys SPEC\n"},
+        {{"--view-model", "0", "stand", "hour"}, 2, "", "[error] hour needs an hour: hour H\n"},
+        {{"--bench-view", "1", "frames"}, 2, "", "[error] frames needs a number: frames N\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--data", data};

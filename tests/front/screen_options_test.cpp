@@ -10,6 +10,7 @@
 #include "campaign/campaign_rig.h"
 #include "campaign/roster.h"
 #include "campaign/save_dir.h"
+#include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
 #include "fixtures/temp_dir.h"
 #include "front/game.h"
@@ -78,6 +79,8 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
                  "--main-loop takes no word \"12x\": a mission number (1..80) goes before the command, as a "
                  "number";
          })},
+        // A word that holds a digit is no number written wrong.
+        {kLoop, {"saves2"}, with([](f::Options& o) { o.missing = "--main-loop takes no word \"saves2\""; })},
         {kLoop, {"-5"}, with([](f::Options& o) {
              o.missing =
                  "--main-loop takes no word \"-5\": a mission number goes before the command: zuveride 5 --main-loop";
@@ -196,71 +199,31 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
     }
 }
 
-// What --screen and --main-loop say of their own words, said from inside
-// a command run as the program runs one, so that the words before it are
-// known: stand-ins under names of their own.
-std::string g_commandSaid;
-const g::DevCommand kScreenWords("--zz-screen-words", "", [](const std::vector<std::string>& args) {
-    g_commandSaid = f::parseOptions(args, 1, "--screen").missing;
-    return 0;
-});
-const g::DevCommand kFlowWords("--zz-flow-words", "", [](const std::vector<std::string>& args) {
-    g_commandSaid = f::parseOptions(args, 0, f::kMainLoopName).missing;
-    return 0;
-});
-
-// What the program says of a command line, up to the command's own words:
-// the program entry, the game entry, then the command; "" when all is taken.
+// What the program says of a command line before it looks for the Game
+// folder, as it reads it: the program entry, the game entry, then the
+// command's own words; "" when all are taken.
 std::string firstRefusal(const std::vector<std::string>& words) {
     std::vector<const char*> argv{"zuveride"};
     for (const std::string& w : words) argv.push_back(w.c_str());
     const mt::EntryArgs e = mt::parseEntryArgs(int(argv.size()), argv.data(), mt::VideoConfig{});
     if (!e.error.empty()) return e.error;
     g::setProgramWords(e.programWords);
-    const size_t at = g::devCommandAt(e.gameArgs);
-    const g::GameArgs a = g::scanGameArgs(e.gameArgs, at);
-    if (!a.error.empty()) return a.error;
-    if (at == 0) return {};
-    std::vector<std::string> args = e.gameArgs;
-    if (args[at] == "--screen") args[at] = "--zz-screen-words";
-    else if (args[at] == f::kMainLoopName) args[at] = "--zz-flow-words";
-    else return {};
-    g_commandSaid.clear();
-    int code = 0;
-    g::runDevCommand(args, code);
-    return g_commandSaid;
+    return g::refusedWords(e.gameArgs);
 }
 
 // The words of the line a hint writes ("...: zuveride WORDS", or in
-// parentheses), read back as a POSIX shell reads them.
+// parentheses), as bash reads them back when the line is run.
 std::vector<std::string> hintedWords(std::string said) {
     const size_t at = said.rfind("zuveride ");
     if (at == std::string::npos) return {};
     said = said.substr(at + 9);
     if (!said.empty() && said.back() == ')') said.pop_back();
+    const fx::TempDir cwd;
+    const fx::ProgramRun r = fx::runProgram("/bin/bash", {"-c", "printf '%s\\0' " + said}, cwd.path());
+    EXPECT_EQ(r.exitCode, 0) << said << "\n" << r.err;
     std::vector<std::string> words;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (const char c : said) {
-        if (quoted) {
-            if (c == '\'')
-                quoted = false;
-            else
-                word += c;
-        } else if (c == '\'') {
-            quoted = inWord = true;
-        } else if (c == '\\') {
-            continue;  // only in '\'' between quotes
-        } else if (c == ' ') {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
+    for (size_t from = 0, end; (end = r.out.find('\0', from)) != std::string::npos; from = end + 1)
+        words.push_back(r.out.substr(from, end - from));
     return words;
 }
 
@@ -277,7 +240,7 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
     const struct {
         const char* what;
         std::vector<std::string> words;
-        std::string line;  // the hint's line, or after "; " why it gives none
+        std::string line;  // the hint's line; after "; " why it gives none; else the whole refusal, no hint
     } cases[] = {
         {"an option before the command", {"--data", "G", "--save-dir", "S", "--screen", "campaign"},
          "zuveride --data G --screen campaign --save-dir S"},
@@ -328,15 +291,50 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
          "; --cmp-roundtrip takes no word \"S\""},
         {"an empty save folder kept", {"5", "--screen", "intel", "--save-dir", ""},
          "; --save-dir takes a folder, not \"\": --save-dir DIR"},
+        // Every command reads all of its words again, each as it will read
+        // them, and sets nothing up meanwhile: the line of --keys X CMD junk
+        // was refused when run as printed. A command that takes no option
+        // is named in no line.
+        {"--setup-screen", {"--data", "G", "--keys", "AltX", "--setup-screen", "extra"},
+         "; --setup-screen takes no word \"extra\""},
+        {"--selftest-gfx", {"--keys", "X", "--selftest-gfx", "extra"}, "; --selftest-gfx takes no word \"extra\""},
+        {"--controller-screen", {"--keys", "X", "--controller-screen", "2", "junk"},
+         "; --controller-screen takes no word \"junk\""},
+        {"--impact-test", {"--keys", "X", "--impact-test", "foo"}, "; --impact-test takes no word \"foo\""},
+        {"--view-world", {"--keys", "X", "--view-world", "1", "bogus"}, "; --view-world takes no word \"bogus\""},
+        {"--view-model", {"--keys", "X", "--view-model", "0", "junk"}, "; --view-model takes no word \"junk\""},
+        {"--bench-view", {"--keys", "X", "--bench-view", "1", "junk"}, "; --bench-view takes no word \"junk\""},
+        {"--screen", {"--keys", "X", "--screen", "intel", "junk"}, "; --screen takes no word \"junk\""},
+        {"--main-loop", {"--keys", "X", "--main-loop", "junk"}, "; --main-loop takes no word \"junk\""},
+        {"--play-mission", {"--keys", "X", "--play-mission", "3", "junk"}, "; --play-mission takes no word \"junk\""},
+        {"--sim-mission", {"--ticks", "5", "--sim-mission", "3", "junk"}, "; --sim-mission takes no word \"junk\""},
+        {"--cmp-roundtrip", {"--save-dir", "S", "--cmp-roundtrip", "D", "junk"},
+         "; --cmp-roundtrip takes no word \"junk\""},
+        {"--test-pad", {"--keys", "X", "--test-pad", "junk"},
+         "--keys before the command: --test-pad takes no such option (README.md lists them)"},
+        {"--test-f12", {"--keys", "X", "--test-f12", "junk"},
+         "--keys before the command: --test-f12 takes no such option (README.md lists them)"},
+        {"--test-heading", {"--keys", "X", "--test-heading", "junk"},
+         "--keys before the command: --test-heading takes no such option (README.md lists them)"},
+        // The words each takes still give a line.
+        {"--controller-screen's page", {"--keys", "Esc", "--controller-screen", "2"},
+         "zuveride --controller-screen 2 --keys Esc"},
+        {"--view-world's options", {"--keys", "Esc", "--view-world", "1", "enhanced", "2", "80%", "hour", "9"},
+         "zuveride --view-world 1 enhanced 2 80% hour 9 --keys Esc"},
+        {"--view-model's pose", {"--keys", "Esc", "--view-model", "0", "crawl", "small"},
+         "zuveride --view-model 0 crawl small --keys Esc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string said = firstRefusal(c.words);
         ASSERT_NE(said, "") << "the line was taken as written";
-        if (c.line.rfind("; ", 0) == 0) {
+        if (c.line.rfind("zuveride ", 0) != 0) {
             EXPECT_EQ(said.find("zuveride"), std::string::npos) << said;
             const size_t why = said.rfind("; ");
-            EXPECT_EQ(why == std::string::npos ? said : said.substr(why), c.line) << said;
+            if (c.line.rfind("; ", 0) == 0)
+                EXPECT_EQ(why == std::string::npos ? said : said.substr(why), c.line) << said;
+            else
+                EXPECT_EQ(said, c.line);
             continue;
         }
         const std::vector<std::string> hinted = hintedWords(said);
@@ -345,6 +343,34 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
             << said;
         EXPECT_EQ(firstRefusal(hinted), "") << said;
     }
+    g::setProgramWords({});
+}
+
+// A word holding a byte the log writes as \xHH was printed in single
+// quotes, where the shell reads \x09 as four characters: run as printed,
+// the line named another folder. Run through bash, it gives back the words.
+TEST(HintLines, AWordWithAControlByteComesBackWhole) {
+    using Words = std::vector<std::string>;
+    const std::string tab = "tab\there";
+    const struct {
+        Words words, arrive;
+    } cases[] = {
+        {{"--data", tab, "--save-dir", "S", "--screen", "campaign"},
+         {"--data", tab, "--screen", "campaign", "--save-dir", "S"}},
+        {{"--save-dir", tab, "--screen", "campaign"}, {"--screen", "campaign", "--save-dir", tab}},
+        {{"--data", "nl\n", "--keys", "Esc", "--setup-screen"}, {"--data", "nl\n", "--setup-screen", "--keys", "Esc"}},
+        {{"--keys", "q\x1b[2J'\\x09", "--selftest-gfx"}, {"--selftest-gfx", "--keys", "q\x1b[2J'\\x09"}},
+        {{"--data", "caf\xc3\xa9 \xff", "--keys", "Esc", "--setup-screen"},
+         {"--data", "caf\xc3\xa9 \xff", "--setup-screen", "--keys", "Esc"}},
+    };
+    for (const auto& c : cases) {
+        const std::string said = firstRefusal(c.words);
+        SCOPED_TRACE(said);
+        EXPECT_EQ(hintedWords(said), c.arrive);
+    }
+    EXPECT_EQ(firstRefusal(cases[0].words),
+              "--save-dir before the command: a command's options go after it: zuveride --data $'tab\\x09here' "
+              "--screen campaign --save-dir S");
     g::setProgramWords({});
 }
 

@@ -53,13 +53,13 @@ TEST_F(ViewerProgram, WrongFirstWordsPrintTheUsage) {
         const char* usage;
     } cases[] = {
         {{"--view-world", "0"},
-         "usage: --view-world <mission 1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]]\n"},
+         "[error] usage: --view-world <mission 1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]]\n"},
         {{"--view-world", "81"},
-         "usage: --view-world <mission 1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]]\n"},
+         "[error] usage: --view-world <mission 1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]]\n"},
         {{"--bench-view"},
-         "usage: --bench-view <mission 1..80> [enhanced [native|N [dist%|max]]] [size WxH] [frames N]\n"},
-        {{"--view-model", "97"}, "usage: --view-model <0..96> [pose] [enhanced [scale]]\n"},
-        {{"--view-model", "-1"}, "usage: --view-model <0..96> [pose] [enhanced [scale]]\n"},
+         "[error] usage: --bench-view <mission 1..80> [enhanced [native|N [dist%|max]]] [size WxH] [frames N]\n"},
+        {{"--view-model", "97"}, "[error] usage: --view-model <0..96> [pose] [enhanced [scale]]\n"},
+        {{"--view-model", "-1"}, "[error] usage: --view-model <0..96> [pose] [enhanced [scale]]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);

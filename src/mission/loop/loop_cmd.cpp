@@ -185,10 +185,7 @@ std::string readPlayWords(const std::vector<std::string>& args, PlayOptions& o) 
 // A refusal is an error line on standard error, as every error of the log.
 int playMissionCommand(const std::vector<std::string>& args) {
     PlayOptions o;
-    if (const std::string refused = readPlayWords(args, o); !refused.empty()) {
-        logError("%s", refused.c_str());
-        return 2;
-    }
+    if (const std::string refused = readPlayWords(args, o); !refused.empty()) return refuseWords(refused);
     return playMission(o);
 }
 

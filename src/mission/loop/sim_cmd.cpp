@@ -441,10 +441,7 @@ RunOptions readWords(const std::vector<std::string>& args) {
 
 int simMissionCommand(const std::vector<std::string>& args) {
     const RunOptions o = readWords(args);
-    if (!o.missing.empty()) {
-        logError("%s", o.missing.c_str());
-        return 2;
-    }
+    if (!o.missing.empty()) return refuseWords(o.missing);
     return runMission(o);
 }
 

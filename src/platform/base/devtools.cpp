@@ -39,17 +39,45 @@ std::vector<std::string>& standAloneOptions() {
 bool isPreset(std::string_view word) { return word == "--original" || word == "--enhanced"; }
 
 // A word as a POSIX shell reads it back: bare when it holds nothing the
-// shell would act on, else in single quotes.
+// shell would act on, else in single quotes. A word with a byte the log
+// writes as \xHH (a tab in a folder's name) goes in $'...', where that
+// escape is the byte again: in single quotes the log's \x09 was read as
+// four characters, naming another folder.
 std::string shellWord(const std::string& word) {
     const auto plain = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                std::string_view("_./:=@%+,-").find(c) != std::string_view::npos;
     };
     if (!word.empty() && std::all_of(word.begin(), word.end(), plain)) return word;
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+    if (escapeForLog(word) == word) {
+        std::string quoted = "'";
+        for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+    // Inside $'...' the log's escapes read back as the bytes they stand
+    // for (printable characters stay, any other byte is \xHH); only the
+    // backslash and the quote are escaped here. Neither splits a UTF-8
+    // character: both are ASCII.
+    std::string quoted = "$'", run;
+    for (const char c : word) {
+        if (c != '\\' && c != '\'') {
+            run += c;
+            continue;
+        }
+        quoted.append(escapeForLog(run)).append(1, '\\').append(1, c);
+        run.clear();
+    }
+    return quoted.append(escapeForLog(run)).append("'");
 }
+
+// The words before the command hold while its check or the command itself
+// runs, whichever way it leaves.
+struct WordsBefore {
+    explicit WordsBefore(std::vector<std::string> words) { g_wordsBefore = std::move(words); }
+    ~WordsBefore() { g_wordsBefore.clear(); }
+    WordsBefore(const WordsBefore&) = delete;
+    WordsBefore& operator=(const WordsBefore&) = delete;
+};
 
 }  // namespace
 
@@ -71,15 +99,27 @@ bool runDevCommand(const std::vector<std::string>& args, int& exitCode) {
     size_t i = devCommandAt(args);
     if (i == 0) return false;
     std::vector<std::string> rest(args.begin() + long(i) + 1, args.end());
-    // The words before the command hold while it runs, whichever way it leaves.
-    struct WordsBefore {
-        explicit WordsBefore(std::vector<std::string> words) { g_wordsBefore = std::move(words); }
-        ~WordsBefore() { g_wordsBefore.clear(); }
-        WordsBefore(const WordsBefore&) = delete;
-        WordsBefore& operator=(const WordsBefore&) = delete;
-    } before({args.begin() + 1, args.begin() + long(i)});
+    const WordsBefore before({args.begin() + 1, args.begin() + long(i)});
     exitCode = registry().at(args[i]).handler(rest);
     return true;
+}
+
+std::string devCommandRefusal(const std::vector<std::string>& args) {
+    const size_t i = devCommandAt(args);
+    if (i == 0) return {};
+    const DevCheck& check = registry().at(args[i]).check;
+    if (!check) return {};
+    const WordsBefore before({args.begin() + 1, args.begin() + long(i)});
+    return check({args.begin() + long(i) + 1, args.end()});
+}
+
+int refuseWords(const std::string& why) {
+    logError("%s", why.c_str());
+    return kRefusedWordsExit;
+}
+
+std::string noWords(std::string_view command, const std::vector<std::string>& args) {
+    return args.empty() ? std::string() : strayWord(command, args[0]);
 }
 
 void printDevCommands() {

@@ -30,6 +30,17 @@ public:
                DevCheck check = {});
 };
 
+// The exit code of a command line refused for its words: a word that the
+// program, the game or a developer command does not take, or one left out
+// that it needs. Every other failure ends with 1 (fatal errors, files that
+// cannot be read or written, a check that fails).
+inline constexpr int kRefusedWordsExit = 2;
+// How a developer command refuses its words: `why` as an error line, and
+// kRefusedWordsExit for its exit code.
+int refuseWords(const std::string& why);
+// The check of a command that takes no word: the first one named.
+std::string noWords(std::string_view command, const std::vector<std::string>& args);
+
 // args[0] is the program's own name and is never taken as a command.
 bool hasDevCommand(const std::vector<std::string>& args);
 // The index in args of the first word after args[0] that names a command; 0
@@ -38,6 +49,12 @@ size_t devCommandAt(const std::vector<std::string>& args);
 // Runs the first command named after args[0] with the arguments that follow
 // it; false (exitCode untouched) when none is named.
 bool runDevCommand(const std::vector<std::string>& args, int& exitCode);
+// What the first command named after args[0] says of the words that follow
+// it, read by its check as it reads them, with the words before it known to
+// its hints as while it runs; "" when it takes them, has no check, or no
+// command is named. Nothing is set up: the program asks it before it looks
+// for the Game folder.
+std::string devCommandRefusal(const std::vector<std::string>& args);
 void printDevCommands();
 // Whether the registered command `command` takes the option word `word`.
 bool devCommandTakes(std::string_view command, std::string_view word);
@@ -83,7 +100,9 @@ std::string strayWord(std::string_view command, std::string_view word, std::stri
 // rest, and a hint that writes a command line repeats them.
 void setProgramWords(std::vector<std::string> words);
 // The command line "zuveride WORDS": the program's own options, then
-// `words`, each as a shell reads it back (quoted where it needs it).
+// `words`, each as a shell reads it back (quoted where it needs it; a word
+// holding a byte the log would escape as $'...', which bash, ksh and zsh
+// read back as the same bytes).
 std::string commandLine(const std::vector<std::string>& words);
 // The hint for a command that plays with the preset the game entry reads:
 // "--original" and "--enhanced" go before the command. `args` are the

@@ -237,11 +237,10 @@ void padDisabledCase() {
     report("A held with pad disabled", s, s.keys.empty() && s.noMotion(), "nothing");
 }
 
+constexpr const char* kTestPadName = "--test-pad";
+
 int testPad(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        logError("%s", game::strayWord("--test-pad", args[0]).c_str());
-        return 2;
-    }
+    if (!args.empty()) return game::refuseWords(game::noWords(kTestPadName, args));
     g_failures = 0;
     settings().pad_enabled = true;
     engine::controller().resetDefaults();
@@ -264,7 +263,8 @@ int testPad(const std::vector<std::string>& args) {
     return g_failures != 0 ? 1 : 0;
 }
 
-const game::DevCommand kTestPad("--test-pad", "check the controller mapping with synthetic gamepad events", testPad);
+const game::DevCommand kTestPad(kTestPadName, "check the controller mapping with synthetic gamepad events", testPad, {},
+                                [](const std::vector<std::string>& args) { return game::noWords(kTestPadName, args); });
 
 }  // namespace
 }  // namespace mt::padtest

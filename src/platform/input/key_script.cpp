@@ -174,20 +174,30 @@ int getKey() {
 
 const std::vector<KeyScriptEntry>& keyScript() { return g_script; }
 size_t keyScriptPos() { return g_scriptPos; }
-bool setKeyScriptFromArgs(std::string_view command, const std::vector<std::string>& args) {
-    std::optional<std::string> spec;
+KeyScriptWords readKeyScriptWords(std::string_view command, const std::vector<std::string>& args) {
+    KeyScriptWords words;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] != kKeysOption.name) {
-            logError("%s", strayWord(command, args[i]).c_str());
-            return false;
+            words.refusal = strayWord(command, args[i]);
+            break;
         }
-        spec = optionValue(args, i);
-        if (!spec) {
-            logError("%s", missingValue(kKeysOption).c_str());
-            return false;
+        words.spec = optionValue(args, i);
+        if (!words.spec) {
+            words.refusal = missingValue(kKeysOption);
+            break;
         }
     }
-    if (spec) setKeyScript(*spec);
+    if (!words.refusal.empty()) words.spec.reset();
+    return words;
+}
+
+bool setKeyScriptFromArgs(std::string_view command, const std::vector<std::string>& args) {
+    const KeyScriptWords words = readKeyScriptWords(command, args);
+    if (!words.refusal.empty()) {
+        refuseWords(words.refusal);
+        return false;
+    }
+    if (words.spec) setKeyScript(*words.spec);
     return true;
 }
 

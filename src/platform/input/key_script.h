@@ -5,6 +5,7 @@
 // after a named anchor. The game's key readers take a due scripted key before
 // anything the player typed.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +43,18 @@ struct KeyScriptEntry {
 // Replaces the script (and every anchor) by the parsed spec; unknown keys and
 // anchors are reported and skipped.
 void setKeyScript(const std::string& spec);
-// For a command (named `command` in the messages) whose only option is
-// `--keys SPEC`: sets the script it names. False, with the usage line logged
-// and no script set, when the option is the last word or another word is
-// given.
+// The words of a command (named `command` in the messages) whose only
+// option is `--keys SPEC`, read without setting anything: the script a
+// later `--keys` names over an earlier one, none without one, and what to
+// say of the first word the command cannot take (the option as the last
+// word, any other word), "" when it takes them all.
+struct KeyScriptWords {
+    std::optional<std::string> spec;
+    std::string refusal;
+};
+KeyScriptWords readKeyScriptWords(std::string_view command, const std::vector<std::string>& args);
+// Sets the script the words name. False, with the refusal logged and no
+// script set, when the command cannot take them.
 bool setKeyScriptFromArgs(std::string_view command, const std::vector<std::string>& args);
 // Sets the anchor `name` (one of kScriptAnchors) to now, creating or moving it.
 void rebaseKeyScript(const std::string& name);

@@ -341,6 +341,34 @@ TEST_F(ViewerOptions, EachWord) {
     }
 }
 
+// A hint's line is read again as the command reads it, before the command
+// runs: the reading sets nothing, and what it read is set only when the
+// command runs.
+TEST_F(ViewerOptions, ReadingTheWordsSetsNothing) {
+    const Words args = {"5", "enhanced", "2", "80%", "4:3", "size", "640x480", "--keys", "q,Esc", "x"};
+    v::ViewOpts opts;
+    EXPECT_FALSE(v::readOptions("--view-world", args, 1, opts));
+    EXPECT_EQ(opts.missing, "--view-world takes no word \"x\"");
+    const mt::Settings& s = mt::settings();
+    EXPECT_EQ(s.preset, mt::Preset::Enhanced);
+    EXPECT_EQ(s.render_scale, 4);
+    EXPECT_EQ(s.draw_distance, 400);
+    EXPECT_TRUE(s.wide_view);
+    EXPECT_EQ(mt::sys().video.overrideW, 0);
+    EXPECT_TRUE(mt::game::front::keyScript().empty());
+    EXPECT_EQ(v::worldWordsRefusal("--view-world", "usage", args), "--view-world takes no word \"x\"");
+    EXPECT_EQ(v::worldWordsRefusal("--view-world", "usage", {"0", "x"}), "usage");
+    EXPECT_EQ(s.preset, mt::Preset::Enhanced);
+
+    v::applyOptions(opts);
+    EXPECT_EQ(s.preset, mt::Preset::Enhanced);
+    EXPECT_EQ(s.render_scale, 2);
+    EXPECT_EQ(s.draw_distance, 80);
+    EXPECT_FALSE(s.wide_view);
+    EXPECT_EQ(mt::sys().video.overrideW, 640);
+    EXPECT_EQ(mt::game::front::keyScript().size(), 2u);
+}
+
 TEST(ViewerMission, WordsAndFile) {
     EXPECT_EQ(v::missionWord({"5"}), 5);
     EXPECT_EQ(v::missionWord({"80", "x"}), 80);
