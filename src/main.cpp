@@ -77,10 +77,9 @@ int main(int argc, char** argv) {
     mt::game::setProgramWords(args.programWords);
     // Every word is read before the Game folder is looked for: one that the
     // game or a developer command does not take is named wherever the files are.
-    if (const std::string refused = mt::game::refusedWords(args.gameArgs); !refused.empty()) {
-        mt::logError("%s", refused.c_str());
-        return mt::game::kRefusedWordsExit;
-    }
+    int refusedExit = mt::game::kRefusedWordsExit;
+    if (const std::string refused = mt::game::refusedWords(args.gameArgs, refusedExit); !refused.empty())
+        return mt::game::refuseWords(refused, refusedExit);
     g_interactive = args.shotFile.empty();
     mt::settings().screenshot_run = !args.shotFile.empty();
 

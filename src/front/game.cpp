@@ -315,9 +315,10 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
     return a;
 }
 
-std::string refusedWords(const std::vector<std::string>& args) {
+std::string refusedWords(const std::vector<std::string>& args, int& exitCode) {
+    exitCode = kRefusedWordsExit;
     if (std::string why = scanGameArgs(args, devCommandAt(args)).error; !why.empty()) return why;
-    return escapeForLog(devCommandRefusal(args));
+    return escapeForLog(devCommandRefusal(args, exitCode));
 }
 
 bool helpAsked(const std::vector<std::string>& args) { return scanGameArgs(args, devCommandAt(args)).help; }
@@ -335,10 +336,9 @@ int run(const std::vector<std::string>& argsIn) {
     // Before anything else, the help switch included: a word that would be
     // dropped runs something else than what was asked. (The program entry
     // has asked the same before it looked for the Game folder.)
-    if (const std::string refused = refusedWords(args); !refused.empty()) {
-        logError("%s", refused.c_str());
-        return kRefusedWordsExit;
-    }
+    int refusedExit = kRefusedWordsExit;
+    if (const std::string refused = refusedWords(args, refusedExit); !refused.empty())
+        return refuseWords(refused, refusedExit);
     const GameArgs a = scanGameArgs(args, commandAt);
     if (a.preset) settings().preset = *a.preset;
     for (const std::string& warning : a.warnings) logWarn("%s", warning.c_str());

@@ -44,8 +44,9 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt);
 // looks for the Game folder: the game entry's refusal of a word before the
 // command (scanGameArgs), else the named developer command's refusal of its
 // own words, read by its check as it will read them; "" when every word is
-// taken. A command line so refused ends with kRefusedWordsExit.
-std::string refusedWords(const std::vector<std::string>& args);
+// taken. A command line so refused ends with `exitCode`: the command's
+// own, else kRefusedWordsExit.
+std::string refusedWords(const std::vector<std::string>& args, int& exitCode);
 // Whether the original game's help switch ("?" or "h") is among the words.
 bool helpAsked(const std::vector<std::string>& args);
 

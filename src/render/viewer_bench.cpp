@@ -74,12 +74,12 @@ std::string benchRefusal(const std::vector<std::string>& args) {
 }
 
 int benchView(const std::vector<std::string>& args) {
-    if (const std::string refused = benchRefusal(args); !refused.empty()) return game::refuseWords(refused);
+    if (const std::string refused = benchRefusal(args); !refused.empty()) return game::refuseWords(refused, game::kUsageExit);
     const std::optional<int> mission = viewer::missionWord(args);
     viewer::ViewOpts opts;
     game::Camera camera;
     const int world = viewer::setupWorldView(kBenchName, args, *mission, opts, camera);
-    if (world == viewer::kWorldUsage) return game::kRefusedWordsExit;
+    if (world == viewer::kWorldUsage) return game::kUsageExit;
     if (world < 0) return 1;
 
     Gfx& g = gfx();
@@ -126,6 +126,6 @@ int benchView(const std::vector<std::string>& args) {
 const game::DevCommand kBenchView(
     kBenchName,
     "frame times of a mission's world: <1..80> [enhanced [native|N [dist%|max]]] [fill|4:3] [size WxH] [frames N]",
-    benchView, viewer::dashOptionWords(), benchRefusal);
+    benchView, viewer::dashOptionWords(), benchRefusal, game::kUsageExit);
 
 }  // namespace mt::render

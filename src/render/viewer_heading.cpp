@@ -29,7 +29,7 @@ int angleError(int a, int b) {
 constexpr const char* kTestHeadingName = "--test-heading";
 
 int testHeading(const std::vector<std::string>& args) {
-    if (!args.empty()) return game::refuseWords(game::noWords(kTestHeadingName, args));
+    if (!args.empty()) return game::refuseWords(game::noWords(kTestHeadingName, args), game::kUsageExit);
     if (!mathInit()) return 1;
     int checks = 0, worst = 0, over = 0;
     for (int a : kOffsets)
@@ -61,6 +61,7 @@ int testHeading(const std::vector<std::string>& args) {
 const game::DevCommand kTestHeading(kTestHeadingName, "check math_heading against atan2 over a grid of offsets",
                                     testHeading, {}, [](const std::vector<std::string>& args) {
                                         return game::noWords(kTestHeadingName, args);
-                                    });
+                                    },
+                                    game::kUsageExit);
 
 }  // namespace mt::render

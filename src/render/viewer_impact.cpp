@@ -80,7 +80,7 @@ viewer::ViewOpts impactWords(const std::vector<std::string>& args) {
 
 int impactTest(const std::vector<std::string>& args) {
     const viewer::ViewOpts opts = impactWords(args);
-    if (viewer::reportMissing(opts)) return game::kRefusedWordsExit;
+    if (viewer::reportMissing(opts)) return game::kUsageExit;
     viewer::applyOptions(opts);
     Settings& s = settings();
     s.preset = Preset::Enhanced;
@@ -118,6 +118,7 @@ int impactTest(const std::vector<std::string>& args) {
 
 const game::DevCommand kImpactTest(kImpactTestName, "the impact puff frames through every surface remap: [hour H]",
                                    impactTest, viewer::dashOptionWords(),
-                                   [](const std::vector<std::string>& args) { return impactWords(args).missing; });
+                                   [](const std::vector<std::string>& args) { return impactWords(args).missing; },
+                                   game::kUsageExit);
 
 }  // namespace mt::render

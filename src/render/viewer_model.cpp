@@ -147,7 +147,7 @@ ModelWords readModelWords(const std::vector<std::string>& args) {
 
 int viewModel(const std::vector<std::string>& args) {
     const ModelWords words = readModelWords(args);
-    if (!words.refusal.empty()) return game::refuseWords(words.refusal);
+    if (!words.refusal.empty()) return game::refuseWords(words.refusal, game::kUsageExit);
     const int index = words.index;
     const std::string& pose = words.pose;
     const viewer::ViewOpts& opts = words.opts;
@@ -186,6 +186,7 @@ int viewModel(const std::vector<std::string>& args) {
 
 const game::DevCommand kViewModel(kViewModelName, "render one model of the table: <0..96> [enhanced [native|N]]",
                                   viewModel, viewer::dashOptionWords(),
-                                  [](const std::vector<std::string>& args) { return readModelWords(args).refusal; });
+                                  [](const std::vector<std::string>& args) { return readModelWords(args).refusal; },
+                                  game::kUsageExit);
 
 }  // namespace mt::render

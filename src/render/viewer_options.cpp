@@ -250,7 +250,7 @@ bool parseOptions(std::string_view command, const std::vector<std::string>& args
 
 bool reportMissing(const ViewOpts& opts) {
     if (opts.missing.empty()) return false;
-    game::refuseWords(opts.missing);
+    game::refuseWords(opts.missing, game::kUsageExit);
     return true;
 }
 

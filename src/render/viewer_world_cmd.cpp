@@ -18,11 +18,11 @@ std::string viewWorldRefusal(const std::vector<std::string>& args) {
 }
 
 int viewWorld(const std::vector<std::string>& args) {
-    if (const std::string refused = viewWorldRefusal(args); !refused.empty()) return game::refuseWords(refused);
+    if (const std::string refused = viewWorldRefusal(args); !refused.empty()) return game::refuseWords(refused, game::kUsageExit);
     viewer::ViewOpts opts;
     game::Camera camera;
     const int world = viewer::setupWorldView(kViewWorldName, args, *viewer::missionWord(args), opts, camera);
-    if (world == viewer::kWorldUsage) return game::kRefusedWordsExit;
+    if (world == viewer::kWorldUsage) return game::kUsageExit;
     if (world < 0) return 1;
     viewer::runView(camera, opts, worldName(world), nullptr);
     wldFree();
@@ -37,6 +37,6 @@ const game::DevCommand kViewWorld(
     kViewWorldName,
     "render a mission's world: <1..80> [x y z heading pitch] [enhanced [native|N [dist%|max]]] [fill|4:3] "
     "[size WxH] [detail D] [hour H]",
-    viewWorld, viewer::dashOptionWords(), viewWorldRefusal);
+    viewWorld, viewer::dashOptionWords(), viewWorldRefusal, game::kUsageExit);
 
 }  // namespace mt::render

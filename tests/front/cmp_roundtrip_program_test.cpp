@@ -390,7 +390,7 @@ TEST(CmpRoundTripProgram, NothingToCheckFails) {
 
     const fs::path data = cwd.path() / "data";
     auto usage = fx::runProgram(ZV_BINARY, {"--data", data.string(), "--cmp-roundtrip"}, cwd.path());
-    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.exitCode, 1);
     EXPECT_EQ(usage.err, "[error] usage: --cmp-roundtrip DIR [--save-dir SAVES]\n");
 }
 

@@ -102,18 +102,18 @@ TEST_F(DevWordsProgram, AKeyScriptNamingNoAnchorIsToldAndTheKeySkipped) {
 
 TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
     runCases({
-        {{"--screen", "intel", "--slot", "x"}, 2, "", "[error] --slot takes a slot number, not \"x\": --slot N\n"},
+        {{"--screen", "intel", "--slot", "x"}, 1, "", "[error] --slot takes a slot number, not \"x\": --slot N\n"},
         {{"--screen", "briefing", "--mission", "4x"},
-         2,
+         1,
          "",
          "[error] --mission takes a mission number, not \"4x\": --mission N\n"},
-        {{"--screen", "speech", "--kind", ""}, 2, "", "[error] --kind takes a speech kind, not \"\": --kind N\n"},
+        {{"--screen", "speech", "--kind", ""}, 1, "", "[error] --kind takes a speech kind, not \"\": --kind N\n"},
         {{"--screen", "debrief", "--score", "12 ", "--won", "1"},
-         2,
+         1,
          "",
          "[error] --score takes a number, not \"12 \": --score N\n"},
         {{"--controller-screen", "two"},
-         2,
+         1,
          "",
          "[error] --controller-screen takes a page number, not \"two\": --controller-screen [PAGE 1..5]\n"},
         {{"--play-mission", "5x"}, 2, "", "[error] mission must be 1..80\n"},
@@ -147,7 +147,7 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
         {{"--impact-test", "detail", "-"}, 2, "", "[error] detail takes a detail level, not \"-\": detail D\n"},
         // The word is repeated as the log writes it.
         {{"--screen", "intel", "--slot", "\x1b[2J"},
-         2,
+         1,
          "",
          "[error] --slot takes a slot number, not \"\\x1b[2J\": --slot N\n"},
         {{"--sim-mission", "1", "--seed-skip", "\x07\xff"},
@@ -161,14 +161,14 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
 TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
     copy_.write("plain", "a file, not a folder");
     runCases({
-        {{"--screen", "no\x1b]0;title\x07such"}, 2, "", "[error] unknown screen no\\x1b]0;title\\x07such\n"},
+        {{"--screen", "no\x1b]0;title\x07such"}, 1, "", "[error] unknown screen no\\x1b]0;title\\x07such\n"},
         // A line feed ending the word printed an empty line after the message.
-        {{"--screen", "nl\n"}, 2, "", "[error] unknown screen nl\\x0a\n"},
+        {{"--screen", "nl\n"}, 1, "", "[error] unknown screen nl\\x0a\n"},
         {{"--sim-mission", "1", "--log", path("none/log\n")},
          1,
          "",
          "[error] cannot write " + path("none/log\\x0a") + ": No such file or directory\n"},
-        {{"--screen", "caf\xc3\xa9\xc3"}, 2, "", "[error] unknown screen caf\xc3\xa9\\xc3\n"},
+        {{"--screen", "caf\xc3\xa9\xc3"}, 1, "", "[error] unknown screen caf\xc3\xa9\\xc3\n"},
         {{"--cmp-roundtrip", path("plain/new\x01")},
          1,
          "",
@@ -186,43 +186,43 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
     const std::string folder = path("round");
     runCases({
         {{"--bench-view", "1", "frames", "2", "x"}, 2, "", "[error] --bench-view takes no word \"x\"\n"},
-        {{"--cmp-roundtrip", folder, "x"}, 2, "", "[error] --cmp-roundtrip takes no word \"x\"\n"},
-        {{"--controller-screen", "2", "3"}, 2, "", "[error] --controller-screen takes no word \"3\"\n"},
+        {{"--cmp-roundtrip", folder, "x"}, 1, "", "[error] --cmp-roundtrip takes no word \"x\"\n"},
+        {{"--controller-screen", "2", "3"}, 1, "", "[error] --controller-screen takes no word \"3\"\n"},
         {{"--impact-test", "hour", "9", "x"}, 2, "", "[error] --impact-test takes no word \"x\"\n"},
         // Each hint writes the whole line, which runs as written.
         {{"--main-loop", "--keys", "Esc", "5"},
-         2,
+         1,
          "",
          "[error] --main-loop takes no word \"5\": a mission number goes before the command: zuveride 5 "
          "--main-loop --keys Esc\n"},
         {{"--main-loop", "t"},
-         2,
+         1,
          "",
          "[error] --main-loop takes no word \"t\": the original game's switches go before the command: zuveride t "
          "--main-loop\n"},
         // The switches as DOS players wrote them got no hint.
         {{"--main-loop", "-t", "--keys", "Esc"},
-         2,
+         1,
          "",
          "[error] --main-loop takes no word \"-t\": the original game's switches go before the command: zuveride -t "
          "--main-loop --keys Esc\n"},
         // --screen's options: the flow showed the menu, not mission 4. The
         // hint's line is the user's with the mission in --mission's place.
         {{"t", "--main-loop", "--mission", "4", "--keys", "Esc"},
-         2,
+         1,
          "",
          "[error] --main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) plays "
          "alone with its number before the command: zuveride t 5 --main-loop --keys Esc\n"},
         {{"--main-loop", "--keys", "Esc", "--practice"},
-         2,
+         1,
          "",
          "[error] --main-loop takes no word \"--practice\": the flow starts at the title; a mission number (1..80) "
          "before the command plays that mission alone; without --practice: zuveride --main-loop --keys Esc\n"},
         {{"--play-mission", "1", "x"}, 2, "", "[error] --play-mission takes no word \"x\"\n"},
-        {{"--screen", "intel", "--mission", "3", "x"}, 2, "", "[error] --screen takes no word \"x\"\n"},
+        {{"--screen", "intel", "--mission", "3", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
         // A hint naming the command alone listed the screens, or was a usage error.
         {{"--screen", "intel", "--enhanced", "--keys", "Esc@intel+0.5"},
-         2,
+         1,
          "",
          "[error] --screen takes no word \"--enhanced\": --enhanced goes before the command: zuveride --enhanced "
          "--screen intel --keys Esc@intel+0.5\n"},
@@ -236,12 +236,12 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
          "",
          "[error] --sim-mission takes no word \"--enhanced\": --enhanced goes before the command: zuveride --scale 2 "
          "--enhanced --sim-mission 5 --ticks 10\n"},
-        {{"--selftest-gfx", "--keys", "Esc", "x"}, 2, "", "[error] --selftest-gfx takes no word \"x\"\n"},
-        {{"--setup-screen", "x", "--keys", "Esc"}, 2, "", "[error] --setup-screen takes no word \"x\"\n"},
+        {{"--selftest-gfx", "--keys", "Esc", "x"}, 1, "", "[error] --selftest-gfx takes no word \"x\"\n"},
+        {{"--setup-screen", "x", "--keys", "Esc"}, 1, "", "[error] --setup-screen takes no word \"x\"\n"},
         {{"--sim-mission", "1", "x"}, 2, "", "[error] --sim-mission takes no word \"x\"\n"},
-        {{"--test-f12", "x"}, 2, "", "[error] --test-f12 takes no word \"x\"\n"},
+        {{"--test-f12", "x"}, 1, "", "[error] --test-f12 takes no word \"x\"\n"},
         {{"--test-heading", "x"}, 2, "", "[error] --test-heading takes no word \"x\"\n"},
-        {{"--test-pad", "x"}, 2, "", "[error] --test-pad takes no word \"x\"\n"},
+        {{"--test-pad", "x"}, 1, "", "[error] --test-pad takes no word \"x\"\n"},
         // A pose is a pose's name: "frames" taken as one dropped its number.
         {{"--view-model", "0", "wlak"}, 2, "", "[error] --view-model takes no word \"wlak\"\n"},
         {{"--view-world", "1", "100", "0", "200"}, 2, "", "[error] --view-world takes no word \"100\"\n"},
@@ -258,71 +258,71 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
     const std::string saves = path("saves");
     runCases({
         {{"--save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
-         2,
+         1,
          "",
          "[error] --save-dir before the command: a command's options go after it: zuveride --screen campaign --keys "
          "Esc@campaign+0.5 --save-dir " +
              saves + "\n"},
         {{"--original", "--keys", "Esc", "--main-loop"},
-         2,
+         1,
          "",
          "[error] --keys before the command: a command's options go after it: zuveride --original --main-loop --keys "
          "Esc\n"},
         // A mission number before any command but --main-loop was read by
         // nobody; the line that plays it keeps the key script.
         {{"5", "--screen", "intel", "--keys", "Esc@intel+0.5"},
-         2,
+         1,
          "",
          "[error] \"5\" before --screen: a mission number before a command plays only with --main-loop (zuveride 5 "
          "--main-loop --keys Esc@intel+0.5)\n"},
         // The line the hint would write, read again, names no mission: no line.
         {{"--keys", "Esc", "--view-world"},
-         2,
+         1,
          "",
          "[error] --keys before the command: a command's options go after it; usage: --view-world <mission 1..80> "
          "[x y z heading pitch] [enhanced [native|N [dist%|max]]]\n"},
         {{"--keys", "Esc", "--bench-view"},
-         2,
+         1,
          "",
          "[error] --keys before the command: a command's options go after it; usage: --bench-view <mission 1..80> "
          "[enhanced [native|N [dist%|max]]] [size WxH] [frames N]\n"},
         {{"--keys", "Esc", "--view-model"},
-         2,
+         1,
          "",
          "[error] --keys before the command: a command's options go after it; usage: --view-model <0..96> [pose] "
          "[enhanced [scale]]\n"},
         // Without a command: the game's save folder is named by the environment.
         {{"--save-dir", saves, "--shot", "x.bmp"},
-         2,
+         1,
          "",
          "[error] --save-dir is an option of the developer commands: the game's save folder is named by "
          "ZUVERIDE_SAVE_DIR\n"},
         // --help prints the original's own text, which lists neither.
         {{"--orignal", "--shot", "x.bmp"},
-         2,
+         1,
          "",
          "[error] --orignal is no option of the program or the game (README.md lists them)\n"},
         // A word no command takes is no command's option to be moved after it.
         {{"--savedir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
-         2,
+         1,
          "",
          "[error] --savedir is no option of the program, the game or any developer command (README.md lists "
          "them)\n"},
         {{"--mission", "4", "--main-loop"},
-         2,
+         1,
          "",
          "[error] --mission before the command: --main-loop takes no such option: the flow starts at the title; "
          "mission 5 (--mission 4) plays alone with its number before the command: zuveride 5 --main-loop\n"},
         // A word of one dash was scanned for the original's switches and
         // dropped: the campaign screen then wrote the Game folder's c8.cmp.
         {{"-save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
-         2,
+         1,
          "",
          "[error] \"-save-dir\" is no switch of the game (its switches are d, t, h, ? and a mission number): "
          "--save-dir goes after the command: zuveride --screen campaign --keys Esc@campaign+0.5 --save-dir " +
              saves + "\n"},
         {{"-window", "800x600", "--shot", "x.bmp"},
-         2,
+         1,
          "",
          "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number): the "
          "option is --window\n"},
@@ -336,28 +336,28 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
         // The same behind a slash: scanned for switches and dropped, and the
         // campaign screen then wrote the Game folder's c8.cmp.
         {{"/save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
-         2,
+         1,
          "",
          "[error] \"/save-dir\" is no switch of the game (its switches are d, t, h, ? and a mission number): "
          "--save-dir goes after the command: zuveride --screen campaign --keys Esc@campaign+0.5 --save-dir " +
              saves + "\n"},
         // A number that names no mission, before a command that plays none.
         {{"0", "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
-         2,
+         1,
          "",
          "[error] \"0\" before --screen names no mission (missions are 1..80), and a mission number before a "
          "command plays only with --main-loop\n"},
         {{"81", "--main-loop", "--keys", "Esc@1"},
-         2,
+         1,
          "",
          "[error] \"81\" before --main-loop names no mission: missions are 1..80\n"},
         // Digits that are no number, and two numbers: each played a mission guessed from them.
         {{"5x", "--shot", "x.bmp"},
-         2,
+         1,
          "",
          "[error] \"5x\" is no mission number: a mission is written as its number, 1..80, alone or after the switch "
          "letters (5, t5)\n"},
-        {{"5", "12", "--shot", "x.bmp"}, 2, "", "[error] \"5\" and \"12\" are two mission numbers: write one, 1..80\n"},
+        {{"5", "12", "--shot", "x.bmp"}, 1, "", "[error] \"5\" and \"12\" are two mission numbers: write one, 1..80\n"},
         // The program's own options and the game's switches are taken there.
         {{"--scale", "2", "--original", "d", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
          0,
@@ -400,18 +400,18 @@ TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
     } cases[] = {
         {"a folder named after the command", with(campaign, {"--save-dir", saves}), "", 0, "", true},
         {"an unusable folder in the environment", with(campaign, {"--save-dir", saves}), unusable, 0, "", true},
-        {"an empty name", with(campaign, {"--save-dir", ""}), "", 2,
+        {"an empty name", with(campaign, {"--save-dir", ""}), "", 1,
          "[error] --save-dir takes a folder, not \"\": --save-dir DIR\n", false},
         {"an empty name for --main-loop",
          {"--main-loop", "--save-dir", ""},
          "",
-         2,
+         1,
          "[error] --save-dir takes a folder, not \"\": --save-dir DIR\n",
          false},
         {"an empty name for --cmp-roundtrip",
          {"--cmp-roundtrip", ""},
          "",
-         2,
+         1,
          "[error] usage: --cmp-roundtrip DIR [--save-dir SAVES]\n",
          false},
         {"the environment's folder unusable and none named", campaign, unusable, 1,
@@ -498,7 +498,7 @@ TEST_F(DevWordsProgram, EveryHintsCommandLinePlaysTheMissionItNames) {
         for (const auto& w : c.refused) trace += w + " ";
         SCOPED_TRACE(trace);
         const fx::ProgramRun refused = copy_.run(c.refused, 30);
-        EXPECT_EQ(refused.exitCode, 2) << refused.err;
+        EXPECT_EQ(refused.exitCode, 1) << refused.err;
         const size_t at = refused.err.find("zuveride ");
         ASSERT_NE(at, std::string::npos) << refused.err;
         const std::string line = refused.err.substr(at, refused.err.find_first_of(")\n", at) - at);
@@ -527,7 +527,7 @@ TEST_F(DevWordsProgram, AHintsLineWritesTheSaveFolderTheUserNamed) {
     const std::vector<uint8_t> bytes = fx::readAll(autosave);
     const std::string saves = path("saves");
     const fx::ProgramRun refused = copy_.run({"5", "--screen", "intel", "--save-dir", saves}, 30);
-    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
     const size_t at = refused.err.find("(zuveride ");
     ASSERT_NE(at, std::string::npos) << refused.err;
     const std::string line = refused.err.substr(at + 1, refused.err.find(')', at) - at - 1);

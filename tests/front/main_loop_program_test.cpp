@@ -649,11 +649,11 @@ TEST_F(MainLoopProgram, ScreenCommandUsage) {
         const char* out;  // in standard output
         const char* err;  // in standard error
     } cases[] = {
-        {{"--screen"}, 2, names.c_str(), ""},
-        {{"--screen", "nosuch"}, 2, "", "[error] unknown screen nosuch\n"},
-        {{"--screen", "intel", "--mission", "80"}, 2, "", "[error] --mission 80: missions are 0..79\n"},
-        {{"--screen", "speech", "--kind", "6"}, 2, "", "[error] --kind 6: speech kinds are 0..5\n"},
-        {{"--screen", "briefing", "--mission", "99999999999999"}, 2, "", "missions are 0..79\n"},
+        {{"--screen"}, 1, names.c_str(), ""},
+        {{"--screen", "nosuch"}, 1, "", "[error] unknown screen nosuch\n"},
+        {{"--screen", "intel", "--mission", "80"}, 1, "", "[error] --mission 80: missions are 0..79\n"},
+        {{"--screen", "speech", "--kind", "6"}, 1, "", "[error] --kind 6: speech kinds are 0..5\n"},
+        {{"--screen", "briefing", "--mission", "99999999999999"}, 1, "", "missions are 0..79\n"},
         {{"--screen", "intel", "--save-dir", notADir + "/saves"}, 1, "", "cannot create the save directory"},
         {{"--screen", "recruit", "--keys", "Esc@recruit+0.3"}, 0, "[info] screen recruit returned 1\n", ""},
         {{"--screen", "difficulty", "--keys", "q@difficulty+0.3"}, 0, "[info] screen difficulty returned 1\n", ""},

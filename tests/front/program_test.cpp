@@ -121,18 +121,19 @@ TEST(Program, WordsAreReadBeforeTheGameFolderIsLookedFor) {
         {{"-h"}, 0, mt::kUsageText, ""},
         {{"--scale", "2", "?"}, 0, mt::kUsageText, ""},
         {{"--data", cwd.str(), "h"}, 0, mt::kUsageText, ""},
-        {{"--bogus"}, 2, "", "[error] --bogus is no option of the program or the game (README.md lists them)\n"},
+        {{"--bogus"}, 1, "", "[error] --bogus is no option of the program or the game (README.md lists them)\n"},
         {{"5x", "-h"},
-         2,
+         1,
          "",
          "[error] \"5x\" is no mission number: a mission is written as its number, 1..80, alone or after the switch "
          "letters (5, t5)\n"},
-        {{"--screen", "intel", "x"}, 2, "", "[error] --screen takes no word \"x\"\n"},
+        {{"--screen", "intel", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
         {{"--keys", "Esc", "--setup-screen", "extra"},
-         2,
+         1,
          "",
          "[error] --keys before the command: a command's options go after it; --setup-screen takes no word "
          "\"extra\"\n"},
+        // The viewers answer their usage with 2, as in the original port.
         {{"--data", cwd.str(), "--view-world", "1", "bogus"}, 2, "", "[error] --view-world takes no word \"bogus\"\n"},
     };
     for (const auto& c : cases) {
@@ -342,7 +343,7 @@ TEST(Program, ScreenshotRunsThatCannotSucceedFail) {
     fx::SyntheticGame().writeTo(cwd.path() / "data");
     const std::string data = (cwd.path() / "data").string();
     auto r = run({"--data", data, "--shot"}, cwd);
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "--shot needs a file name: --shot FILE\n");
 
     // The reason is told: it read "Could not write the screenshot X." alone.
@@ -371,9 +372,9 @@ TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
         int exitCode;
         std::string out, err;  // the whole of each
     } cases[] = {
-        {{"--screen", "intel", "--keys"}, 2, "", "[error] --keys needs a key script: --keys SPEC\n"},
-        {{"--main-loop", "--save-dir"}, 2, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
-        {{"--setup-screen", "--keys"}, 2, "", "[error] --keys needs a key script: --keys SPEC\n"},
+        {{"--screen", "intel", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
+        {{"--main-loop", "--save-dir"}, 1, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
+        {{"--setup-screen", "--keys"}, 1, "", "[error] --keys needs a key script: --keys SPEC\n"},
         {{"--play-mission", "1", "--keys", "Esc", "--save-dir"}, 2, "", "[error] --save-dir needs a folder: --save-dir DIR\n"},
         {{"--sim-mission", "1", "--log"}, 2, "", "[error] --log needs a file name: --log FILE\n"},
         {{"--view-world", "1", "--keys"}, 2, "", "[error] --keys needs a key script: --keys SPEC\n"},

@@ -21,7 +21,7 @@ TEST(ScreenListProgram, EveryListedScreenOpensAndQuits) {
 
     // The names as the program lists them.
     const fx::ProgramRun list = fx::runProgram(program, {"--data", data, "--screen"}, cwd.path());
-    ASSERT_EQ(list.exitCode, 2) << list.err;
+    ASSERT_EQ(list.exitCode, 1) << list.err;
     const std::string prefix = "screens: ";
     const size_t at = list.out.find(prefix);
     ASSERT_NE(at, std::string::npos) << list.out;

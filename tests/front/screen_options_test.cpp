@@ -208,7 +208,8 @@ std::string firstRefusal(const std::vector<std::string>& words) {
     const mt::EntryArgs e = mt::parseEntryArgs(int(argv.size()), argv.data(), mt::VideoConfig{});
     if (!e.error.empty()) return e.error;
     g::setProgramWords(e.programWords);
-    return g::refusedWords(e.gameArgs);
+    int exitCode = 0;
+    return g::refusedWords(e.gameArgs, exitCode);
 }
 
 // The words of the line a hint writes ("...: zuveride WORDS", or in

@@ -185,7 +185,7 @@ std::string readPlayWords(const std::vector<std::string>& args, PlayOptions& o) 
 // A refusal is an error line on standard error, as every error of the log.
 int playMissionCommand(const std::vector<std::string>& args) {
     PlayOptions o;
-    if (const std::string refused = readPlayWords(args, o); !refused.empty()) return refuseWords(refused);
+    if (const std::string refused = readPlayWords(args, o); !refused.empty()) return refuseWords(refused, kUsageExit);
     return playMission(o);
 }
 
@@ -198,7 +198,8 @@ const DevCommand kPlayMission(kPlayCommand,
                               playMissionCommand, optionWords(kPlayOptions), [](const std::vector<std::string>& args) {
                                   PlayOptions o;
                                   return readPlayWords(args, o);
-                              });
+                              },
+                              kUsageExit);
 
 }  // namespace
 

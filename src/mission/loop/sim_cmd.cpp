@@ -441,7 +441,7 @@ RunOptions readWords(const std::vector<std::string>& args) {
 
 int simMissionCommand(const std::vector<std::string>& args) {
     const RunOptions o = readWords(args);
-    if (!o.missing.empty()) return refuseWords(o.missing);
+    if (!o.missing.empty()) return refuseWords(o.missing, kUsageExit);
     return runMission(o);
 }
 
@@ -452,7 +452,7 @@ const DevCommand kSimMissionCommand(
     "<1..80> [--ticks N] [--seed-skip K] [--dt D] [--script idle|walk|hold|attack|demo|demo-back] "
     "[--craft b|u|a|g|G] [--summary]: headless mission simulation log",
     simMissionCommand, optionWords(kSimValueOptions, {"--summary", "--quiet-snapshots"}),
-    [](const std::vector<std::string>& args) { return readWords(args).missing; });
+    [](const std::vector<std::string>& args) { return readWords(args).missing; }, kUsageExit);
 
 }  // namespace
 

@@ -14,6 +14,7 @@ struct Entry {
     DevHandler handler;
     std::vector<std::string> options;
     DevCheck check;
+    int refusedExit;
 };
 
 // Function-local so that registrations from static objects in any file land
@@ -89,8 +90,8 @@ size_t devCommandAt(const std::vector<std::string>& args) {
 }
 
 DevCommand::DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options,
-                       DevCheck check) {
-    registry()[name] = Entry{help, std::move(handler), std::move(options), std::move(check)};
+                       DevCheck check, int refusedExit) {
+    registry()[name] = Entry{help, std::move(handler), std::move(options), std::move(check), refusedExit};
 }
 
 bool hasDevCommand(const std::vector<std::string>& args) { return devCommandAt(args) != 0; }
@@ -104,18 +105,20 @@ bool runDevCommand(const std::vector<std::string>& args, int& exitCode) {
     return true;
 }
 
-std::string devCommandRefusal(const std::vector<std::string>& args) {
+std::string devCommandRefusal(const std::vector<std::string>& args, int& exitCode) {
     const size_t i = devCommandAt(args);
     if (i == 0) return {};
-    const DevCheck& check = registry().at(args[i]).check;
+    const Entry& entry = registry().at(args[i]);
+    exitCode = entry.refusedExit;
+    const DevCheck& check = entry.check;
     if (!check) return {};
     const WordsBefore before({args.begin() + 1, args.begin() + long(i)});
     return check({args.begin() + long(i) + 1, args.end()});
 }
 
-int refuseWords(const std::string& why) {
+int refuseWords(const std::string& why, int exitCode) {
     logError("%s", why.c_str());
-    return kRefusedWordsExit;
+    return exitCode;
 }
 
 std::string noWords(std::string_view command, const std::vector<std::string>& args) {

@@ -17,6 +17,15 @@ using DevHandler = std::function<int(const std::vector<std::string>&)>;
 // "" when it takes them.
 using DevCheck = std::function<std::string(const std::vector<std::string>&)>;
 
+// The exit code of a command line refused for its words (a word that the
+// program, the game or a developer command does not take, or one left out
+// that it needs): 1, as every other failure ends (fatal errors, files that
+// cannot be read or written, a check that fails), but for the commands that
+// answered their usage with 2 in the original port and still do: the
+// renderer's viewers and the mission commands (kUsageExit).
+inline constexpr int kRefusedWordsExit = 1;
+inline constexpr int kUsageExit = 2;
+
 class DevCommand {
 public:
     // `options` are the option words (those beginning with "--") the command
@@ -24,20 +33,16 @@ public:
     // game entry tells a command's option written before the command from a
     // word that is no option at all. `check` reads the command's words again
     // for a hint's line (checkedLine); a command without one has its lines
-    // written unread. A name registered before gets the new help, handler,
-    // options and check.
+    // written unread. `refusedExit` is the exit code of the command's
+    // refusal of its words. A name registered before gets the new help,
+    // handler, options, check and exit code.
     DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options = {},
-               DevCheck check = {});
+               DevCheck check = {}, int refusedExit = kRefusedWordsExit);
 };
 
-// The exit code of a command line refused for its words: a word that the
-// program, the game or a developer command does not take, or one left out
-// that it needs. Every other failure ends with 1 (fatal errors, files that
-// cannot be read or written, a check that fails).
-inline constexpr int kRefusedWordsExit = 2;
 // How a developer command refuses its words: `why` as an error line, and
-// kRefusedWordsExit for its exit code.
-int refuseWords(const std::string& why);
+// `exitCode` for its exit code.
+int refuseWords(const std::string& why, int exitCode = kRefusedWordsExit);
 // The check of a command that takes no word: the first one named.
 std::string noWords(std::string_view command, const std::vector<std::string>& args);
 
@@ -53,8 +58,8 @@ bool runDevCommand(const std::vector<std::string>& args, int& exitCode);
 // it, read by its check as it reads them, with the words before it known to
 // its hints as while it runs; "" when it takes them, has no check, or no
 // command is named. Nothing is set up: the program asks it before it looks
-// for the Game folder.
-std::string devCommandRefusal(const std::vector<std::string>& args);
+// for the Game folder. `exitCode` receives the command's exit code for it.
+std::string devCommandRefusal(const std::vector<std::string>& args, int& exitCode);
 void printDevCommands();
 // Whether the registered command `command` takes the option word `word`.
 bool devCommandTakes(std::string_view command, std::string_view word);
