@@ -104,25 +104,25 @@ struct Folders {
 // the check's line for a file that cannot be read, which names the file or
 // folder its reason speaks of, as the log does; with `loadTells` the log is
 // left to the load, which tells such a file in its own words.
-enum class Original { Read, Missing, Unreadable };
-Original readOriginal(const char* name, size_t largest, const Folders& where, std::vector<uint8_t>& original,
+enum class OriginalRead { Read, Missing, Unreadable };
+OriginalRead readOriginal(const char* name, size_t largest, const Folders& where, std::vector<uint8_t>& original,
                       Tally& t, std::string& line, bool loadTells = false) {
     setSaveDir(where.saves);
     SaveReadFault why;
     uint64_t size = 0;
     if (saveFileRead(name, largest, original, size, why)) {
         ++t.checked;
-        return Original::Read;
+        return OriginalRead::Read;
     }
     if (why.reason == kSaveFileMissing) {
         std::printf("%s: missing\n", name);
-        return Original::Missing;
+        return OriginalRead::Missing;
     }
     if (!loadTells) logError("could not read %s: %s", name, why.logged().c_str());
     line = escapeForLog(std::string(name) + ": " + why.logged());
     ++t.checked;
     ++t.failures;
-    return Original::Unreadable;
+    return OriginalRead::Unreadable;
 }
 
 void checkSlot(int slot, const Folders& where, Tally& t) {
@@ -130,9 +130,9 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
     std::snprintf(name, sizeof name, "c%d.cmp", slot);
     std::vector<uint8_t> original;
     std::string unread;
-    if (const Original got = readOriginal(name, kCampaignFileMaxSize, where, original, t, unread);
-        got != Original::Read) {
-        if (got == Original::Unreadable) std::printf("%s\n", unread.c_str());
+    if (const OriginalRead got = readOriginal(name, kCampaignFileMaxSize, where, original, t, unread);
+        got != OriginalRead::Read) {
+        if (got == OriginalRead::Unreadable) std::printf("%s\n", unread.c_str());
         return;
     }
     g().mode = GameMode::ContinueCampaign;
@@ -177,13 +177,13 @@ void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
     const char* name = f.name;
     std::vector<uint8_t> original;
     std::string unread;
-    const Original got = readOriginal(name, f.largest, where, original, t, unread, true);
-    if (got == Original::Missing) return;
+    const OriginalRead got = readOriginal(name, f.largest, where, original, t, unread, true);
+    if (got == OriginalRead::Missing) return;
     const bool loaded = f.load();
     setSaveDir(where.out);
     const std::string taken = f.taken();
     const std::string after = taken.empty() ? "" : "; " + taken;
-    if (got == Original::Unreadable) {
+    if (got == OriginalRead::Unreadable) {
         std::printf("%s%s\n", unread.c_str(), after.c_str());
         return;
     }
