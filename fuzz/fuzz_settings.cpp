@@ -1,13 +1,16 @@
 // Fuzz entry point for the settings file ("zuveride.cfg") read from text:
 // every field must come out inside its range, the text saving writes must
 // read back into the same record, and every "bind_" value goes through the
-// controller's binding parser, as the controller loads its bindings.
+// controller's binding parser, as the controller loads its bindings. The
+// lines told as not taken are the text's, and none of the saved text's.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/base/settings.h"
+#include "platform/base/settings_lines.h"
 #include "platform/input/controller.h"
 
 namespace {
@@ -51,6 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mt::Settings again;
     mt::parseSettings(mt::settingsText(s), again);
     check(sameRecord(s, again));
+
+    // The lines told as not taken are lines of the text, in order; the text
+    // saving writes is taken whole.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto faults = mt::settingsLineFaults(text);
+    const long lines = std::count(text.begin(), text.end(), '\n') + 1;
+    for (size_t i = 0; i < faults.size(); ++i)
+        check(faults[i].line >= 1 && faults[i].line <= lines && (i == 0 || faults[i - 1].line <= faults[i].line));
+    check(faults.empty() == mt::settingsLinesWarning("zuveride.cfg", faults).empty());
+    check(mt::settingsLineFaults(mt::settingsText(s)).empty());
 
     for (const auto& [name, text] : s.bindings) {
         e::Binding b;

@@ -60,6 +60,9 @@ struct SlotConfig {
     std::array<std::string, kSaveSlots> names{};
     ConfigFile raw;  // the file last read; writing starts from it
     SmallFileRead read;
+    // Slots the last read takes as used because their campaign file stands,
+    // where the list it read does not say so.
+    std::array<bool, kSaveSlots> fromFile{};
 };
 
 SlotConfig& slotConfig();

@@ -1,6 +1,7 @@
 #include "campaign/config_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -121,7 +122,7 @@ void takeSlotsWithFiles(SlotConfig& cfg, bool saveDirOnly = false) {
     for (int i = 0; i < kSaveSlots; ++i) {
         if (cfg.used[size_t(i)]) continue;
         const SaveFileSpot spot = saveFileSpot(campaign::slotFileName(i));
-        if (spot.stands && (spot.inSaveDir || !saveDirOnly)) cfg.used[size_t(i)] = 1;
+        if (spot.stands && (spot.inSaveDir || !saveDirOnly)) cfg.used[size_t(i)] = 1, cfg.fromFile[size_t(i)] = true;
     }
 }
 
@@ -141,6 +142,7 @@ bool cfgLoadSCnf(SlotConfig& cfg) {
     std::vector<uint8_t> bytes;
     SaveReadFault why;
     cfg.read = {};
+    cfg.fromFile = {};
     const SaveFileSpot spot = saveFileSpot(kConfigFileName);
     const std::string file = fileIn(kConfigFileName, spot.inSaveDir);
     const bool writtenThere = savesWriteThere(spot);
@@ -193,6 +195,24 @@ bool cfgSaveSCnf(const SlotConfig& cfg) {
     return saveFileWrite(kConfigFileName, bytes);
 }
 
+std::string slotsTakenFromFiles(const SlotConfig& cfg) {
+    std::vector<int> slots;
+    for (int i = 0; i < kSaveSlots; ++i)
+        if (cfg.fromFile[size_t(i)]) slots.push_back(i);
+    if (slots.empty()) return {};
+    return slotList(slots) + (slots.size() == 1 ? " counts as used: its campaign file stands"
+                                                : " count as used: their campaign files stand");
+}
+
+std::string slotList(const std::vector<int>& slots) {
+    std::string text = slots.size() == 1 ? "slot " : "slots ";
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (i > 0) text += i + 1 == slots.size() ? " and " : ", ";
+        text += std::to_string(slots[i]);
+    }
+    return text;
+}
+
 SaveFailure slotListSaveFailure() { return {slotListWritten(), lastSaveFailure().reason}; }
 
 bool parseDifficulty(const uint8_t* bytes, size_t size, DifficultyOptions& out) {
@@ -207,7 +227,45 @@ void serializeDifficulty(const DifficultyOptions& opts, std::vector<uint8_t>& ou
     for (size_t i = 0; i < opts.values.size(); ++i) storeLE16(&out[2 * i], uint16_t(opts.values[i]));
 }
 
+namespace {
+
+// Each option's choices on the difficulty screen, 0..last, and the choice a
+// mission plays any other value as: each option is read only by tests for
+// some of its choices (combat, noise, the team spawns, the mission loop).
+// Option 6 is read by nothing in the game.
+struct OptionReading {
+    int16_t last;
+    int16_t playedAs;  // kReadByNothing for option 6
+};
+constexpr int16_t kReadByNothing = -1;
+constexpr std::array<OptionReading, 8> kOptionReadings = {{
+    {1, 0},               // 0: magazines run out only at 1
+    {2, 2},               // 1: enemies' wounds: 0 and 1 are tested
+    {2, 2},               // 2: hearing: 0 and 1 have thresholds
+    {2, 2},               // 3: the point man's wounds: 0 and 1 are tested
+    {1, 0},               // 4: the reload takes the weapon's time only at 1
+    {2, 1},               // 5: teams lose a soldier only at 0 (1 and 2 play alike)
+    {1, kReadByNothing},  // 6
+    {1, 1},               // 7: the map stops the mission only at 0
+}};
+
+}  // namespace
+
+std::string difficultyOffChoices(const DifficultyOptions& opts) {
+    std::string told;
+    for (size_t i = 0; i < opts.values.size(); ++i) {
+        const int16_t v = opts.values[i];
+        const OptionReading& o = kOptionReadings[i];
+        if (v >= 0 && v <= o.last) continue;
+        if (!told.empty()) told += "; ";
+        told += "byte " + std::to_string(2 * i) + " holds " + std::to_string(v) + ", not 0.." + std::to_string(o.last) +
+                (o.playedAs == kReadByNothing ? ", read by nothing" : ", played as " + std::to_string(o.playedAs));
+    }
+    return told;
+}
+
 // As "s.cnf": a short or long file's whole values are kept, the others stay.
+// Values no choice has are told once, and kept.
 bool cfgLoadDifficulty() {
     SmallFileRead& read = difficultyRead();
     read = {};
@@ -230,6 +288,9 @@ bool cfgLoadDifficulty() {
     const size_t held = std::min(bytes.size(), kDifficultyFileSize) / 2;
     ByteReader r(bytes.data(), held * 2, kDifficultyFileName);
     for (size_t i = 0; i < held; ++i) difficulty().values[i] = r.i16();
+    if (const std::string off = difficultyOffChoices(difficulty()); !off.empty())
+        logWarn("%s holds difficulty values no choice has: %s; each stays so until the difficulty screen sets it",
+                file.c_str(), off.c_str());
     const std::string fault = sizeFault(size, kDifficultyFileSize);
     if (fault.empty()) return true;
     read = {fault, true, false, file};

@@ -4,6 +4,7 @@
 // back byte for byte (names up to 25 characters).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "campaign/config.h"
@@ -41,6 +42,13 @@ bool cfgLoadSCnf(SlotConfig& cfg);
 // Writes "s.cnf"; the write's result. Refused ("the file could not be read")
 // when the file stood unreadable where saves write it when `cfg` was read.
 bool cfgSaveSCnf(const SlotConfig& cfg);
+// The slots the last cfgLoadSCnf took as used because their campaign file
+// stands: "slot 0 counts as used: its campaign file stands", "slots 0 and
+// 2 count as used: their campaign files stand"; "" for none. (The autosave,
+// slot 8, is no slot of the list.)
+std::string slotsTakenFromFiles(const SlotConfig& cfg);
+// "slot 3", "slots 0 and 2", "slots 1, 4 and 6".
+std::string slotList(const std::vector<int>& slots);
 // The last failed write of "s.cnf" as the player is told of it: the file
 // named with the folder saves write it in.
 SaveFailure slotListSaveFailure();
@@ -55,6 +63,12 @@ void serializeDifficulty(const DifficultyOptions& opts, std::vector<uint8_t>& ou
 // whole. Each fault is logged once, naming the file and its folder, and
 // kept in difficultyRead().
 bool cfgLoadDifficulty();
+// The values of `opts` that no choice of their option on the difficulty
+// screen has (an edited "mt1.dfr"), each with what the game makes of it:
+// "byte 0 holds 99, not 0..1, played as 0; byte 12 holds 7, not 0..1, read
+// by nothing"; "" when every value is a choice. The values are kept as they
+// are: a mission reads them as before.
+std::string difficultyOffChoices(const DifficultyOptions& opts);
 // Writes difficulty() to "mt1.dfr"; the write's result, refused as
 // cfgSaveSCnf refuses.
 bool cfgSaveDifficulty();

@@ -111,17 +111,24 @@ std::string saveDirProblem(const std::string& dir, bool* refused) {
     return why;
 }
 
-std::string saveDirRefusal(const std::string& dir, const std::string& named) {
+namespace {
+
+// `where` says where the name came from, when not from the command line.
+std::string refusalNamed(const std::string& dir, const std::string& where) {
     bool refused = false;
     const std::string why = saveDirProblem(dir, &refused);
     if (why.empty()) return {};
-    return (refused ? "refusing " : "cannot create ") + named + ": " + why;
+    return (refused ? "refusing" : "cannot create") + std::string(" the save directory ") + dir + where + ": " + why;
 }
+
+}  // namespace
+
+std::string saveDirRefusal(const std::string& dir) { return refusalNamed(dir, ""); }
 
 std::string environmentSaveDirError() {
     const char* env = std::getenv(kSaveDirVariable);
     if (!env || !*env) return {};
-    return saveDirRefusal(env, std::string("the save directory ") + env + " (" + kSaveDirVariable + ")");
+    return refusalNamed(env, std::string(" (") + kSaveDirVariable + ")");
 }
 
 const SaveFailure& lastSaveFailure() { return failure(); }

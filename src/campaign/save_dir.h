@@ -35,11 +35,12 @@ void saveDirReset();
 // whether the rule refused it (the folder may well stand).
 std::string saveDirProblem(const std::string& dir, bool* refused = nullptr);
 
-// saveDirProblem's answer for `dir` as a line, `named` being how the line
-// names the folder ("the save directory DIR"): "cannot create NAMED: WHY",
-// or "refusing NAMED: WHY" where the rule of safe steps refuses it; "" when
+// saveDirProblem's answer for `dir` as a line, in the words every road to
+// a save folder uses (--save-dir, ZUVERIDE_SAVE_DIR, --cmp-roundtrip's
+// folder): "cannot create the save directory DIR: WHY", or "refusing the
+// save directory DIR: WHY" where the rule of safe steps refuses it; "" when
 // the folder can be used.
-std::string saveDirRefusal(const std::string& dir, const std::string& named);
+std::string saveDirRefusal(const std::string& dir);
 
 // What stops a run whose environment names a save folder
 // (ZUVERIDE_SAVE_DIR, made when missing) that cannot be one: "cannot create

@@ -26,6 +26,11 @@ SaveFailure& loadFailure() {
     static SaveFailure last;
     return last;
 }
+// The same reason as the log gives it.
+std::string& loadFailureLogged() {
+    static std::string last;
+    return last;
+}
 
 // Every failed load is logged, as every failed save is: the player is told
 // on screen, and the log keeps what a damaged file held. `detail` is for the
@@ -34,6 +39,7 @@ bool loadFailed(const std::string& file, const std::string& reason, const std::s
     const std::string why = detail.empty() ? reason : reason + " (" + detail + ")";
     logError("could not load %s: %s", file.c_str(), why.c_str());
     loadFailure() = {file, reason};
+    loadFailureLogged() = why;
     return false;
 }
 
@@ -137,6 +143,7 @@ bool save(int slot) {
 }
 
 const SaveFailure& lastLoadFailure() { return loadFailure(); }
+const std::string& lastLoadFailureLogged() { return loadFailureLogged(); }
 
 bool loadAutosave() {
     const uint8_t own = header().slot;

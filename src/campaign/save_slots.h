@@ -28,6 +28,9 @@ bool load(int slot);
 // Why the last failed load failed, as the player is told of it: the slot's
 // file name and the reason (missing, unreadable, empty, too short, damaged).
 const SaveFailure& lastLoadFailure();
+// Its reason as the log line gives it: with what the notice leaves out, in
+// brackets ("the file is damaged (mission 254 is not 0..19 or 255)").
+const std::string& lastLoadFailureLogged();
 // The campaign state into the slot's file; the write's result. Slots 0..7
 // are marked used once written ("s.cnf" is written by setLastSlot or
 // deleteSlot).

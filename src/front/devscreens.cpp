@@ -60,9 +60,15 @@ std::string whyDifferent(const std::string& name, const std::vector<uint8_t>& or
         return "the file names slot " + was + ", saved as slot " + now;
     // A list read from the Game folder while saves go to a save folder marks
     // the save folder's slots with a campaign file as used: the game's first
-    // list there must not offer them as free.
-    if (name == "s.cnf" && i >= kUsedAt && i < kNamesAt && original[i] == 0 && saved[i] != 0)
-        return "slot " + std::to_string(i - kUsedAt) + " is listed free, and its campaign file stands in the save folder";
+    // list there must not offer them as free. Each is named.
+    if (name == "s.cnf" && i >= kUsedAt && i < kNamesAt && original[i] == 0 && saved[i] != 0) {
+        std::vector<int> taken;
+        for (size_t k = i; k < kNamesAt && k < original.size() && k < saved.size(); ++k)
+            if (original[k] == 0 && saved[k] != 0) taken.push_back(int(k - kUsedAt));
+        return slotList(taken) + (taken.size() == 1 ? " is listed free, and its campaign file stands"
+                                                    : " are listed free, and their campaign files stand") +
+               " in the save folder";
+    }
     // KEPT: a name filling all 26 bytes comes back as 25 and a NUL.
     if (name == "s.cnf" && i >= kNamesAt && i < kNamesAt + kSaveSlots * ConfigFile::kNameField &&
         (i - kNamesAt) % ConfigFile::kNameField == ConfigFile::kNameField - 1)
@@ -94,34 +100,44 @@ struct Folders {
 // pipe, a file that cannot be opened, a save folder that cannot be
 // searched) is a save the check cannot take, and fails it. Leaves the save
 // folder set for the load. Read no further than a byte past `largest`, the
-// largest file of its format: the load tells a longer one.
-bool readOriginal(const char* name, size_t largest, const Folders& where, std::vector<uint8_t>& original, Tally& t) {
+// largest file of its format: the load tells a longer one. `line` gets
+// the check's line for a file that cannot be read, which names the file or
+// folder its reason speaks of, as the log does; with `loadTells` the log is
+// left to the load, which tells such a file in its own words.
+enum class OriginalRead { Read, Missing, Unreadable };
+OriginalRead readOriginal(const char* name, size_t largest, const Folders& where, std::vector<uint8_t>& original,
+                      Tally& t, std::string& line, bool loadTells = false) {
     setSaveDir(where.saves);
     SaveReadFault why;
     uint64_t size = 0;
     if (saveFileRead(name, largest, original, size, why)) {
         ++t.checked;
-        return true;
+        return OriginalRead::Read;
     }
     if (why.reason == kSaveFileMissing) {
         std::printf("%s: missing\n", name);
-        return false;
+        return OriginalRead::Missing;
     }
-    logError("could not read %s: %s", name, why.logged().c_str());
-    std::printf("%s: %s\n", name, why.reason.c_str());
+    if (!loadTells) logError("could not read %s: %s", name, why.logged().c_str());
+    line = escapeForLog(std::string(name) + ": " + why.logged());
     ++t.checked;
     ++t.failures;
-    return false;
+    return OriginalRead::Unreadable;
 }
 
 void checkSlot(int slot, const Folders& where, Tally& t) {
     char name[16];
     std::snprintf(name, sizeof name, "c%d.cmp", slot);
     std::vector<uint8_t> original;
-    if (!readOriginal(name, kCampaignFileMaxSize, where, original, t)) return;
+    std::string unread;
+    if (const OriginalRead got = readOriginal(name, kCampaignFileMaxSize, where, original, t, unread);
+        got != OriginalRead::Read) {
+        if (got == OriginalRead::Unreadable) std::printf("%s\n", unread.c_str());
+        return;
+    }
     g().mode = GameMode::ContinueCampaign;
     if (!campaign::load(slot)) {
-        std::printf("%s: load failed: %s\n", name, campaign::lastLoadFailure().reason.c_str());
+        std::printf("%s: load failed: %s\n", name, escapeForLog(campaign::lastLoadFailureLogged()).c_str());
         ++t.failures;
         return;
     }
@@ -142,25 +158,39 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
     campaign::rosterFree();
 }
 
-// s.cnf or mt1.dfr. Their loads log their own faults, and keep them for
-// the screens: the line says why, the log has it once.
+// s.cnf or mt1.dfr. Their loads log their own faults, one that cannot be
+// read too, and keep them for the screens: the line says why, the log has
+// it once. `taken` says what the game makes of what the load took that the
+// file does not say as such (slots taken as used from their campaign
+// files, values no choice has); "" for nothing.
 struct SmallFile {
     const char* name;
     size_t largest;
     bool (*load)();
     bool (*save)();
     const SmallFileRead& (*read)();
+    std::string (*taken)();
+    bool verdictNamesTaken;  // a file that comes back otherwise says it in the verdict
 };
 
 void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
     const char* name = f.name;
     std::vector<uint8_t> original;
-    if (!readOriginal(name, f.largest, where, original, t)) return;
+    std::string unread;
+    const OriginalRead got = readOriginal(name, f.largest, where, original, t, unread, true);
+    if (got == OriginalRead::Missing) return;
     const bool loaded = f.load();
     setSaveDir(where.out);
+    const std::string taken = f.taken();
+    const std::string after = taken.empty() ? "" : "; " + taken;
+    if (got == OriginalRead::Unreadable) {
+        std::printf("%s%s\n", unread.c_str(), after.c_str());
+        return;
+    }
     if (!loaded) {
         const std::string& why = f.read().fault;
-        std::printf("%s: load failed: %s\n", name, why.empty() ? "the file changed as it was read" : why.c_str());
+        std::printf("%s: load failed: %s%s\n", name, why.empty() ? "the file changed as it was read" : why.c_str(),
+                    after.c_str());
         ++t.failures;
         return;
     }
@@ -170,7 +200,10 @@ void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
         return;
     }
     const std::vector<uint8_t> saved = savedBytes(name, f.largest);
-    std::printf("%s: %zu bytes -> %s\n", name, original.size(), verdict(name, original, saved, f.read().fault).c_str());
+    const bool named = f.verdictNamesTaken && saved != original;
+    const std::string noted = taken.empty() || named ? "" : " (" + taken + ")";
+    std::printf("%s: %zu bytes -> %s%s\n", name, original.size(),
+                verdict(name, original, saved, f.read().fault).c_str(), noted.c_str());
     if (saved != original) ++t.failures;
 }
 
@@ -208,8 +241,7 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     // missing, refused when it cannot be a folder. The one named on the
     // command line wins over the environment's.
     if (saveDirOption) {
-        if (const std::string told = saveDirRefusal(*saveDirOption, "the save directory " + *saveDirOption);
-            !told.empty()) {
+        if (const std::string told = saveDirRefusal(*saveDirOption); !told.empty()) {
             logError("%s", told.c_str());
             return 1;
         }
@@ -223,8 +255,8 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     }
     // Made as the save folder is: never through another user's link, and
     // the player's when made in the player's folder.
-    if (const std::string told = saveDirRefusal(dir, dir); !told.empty()) {
-        logError("%s", escapeForLog(told).c_str());
+    if (const std::string told = saveDirRefusal(dir); !told.empty()) {
+        logError("%s", told.c_str());
         return 1;
     }
     if (const std::string refused = writesOverItsSaves(dir, where); !refused.empty()) {
@@ -235,13 +267,25 @@ int cmpRoundTrip(const std::vector<std::string>& args) {
     // do not use it, and a second read would tell its fault twice.
     Tally t;
     for (int slot = 0; slot <= kAutosaveSlot; ++slot) checkSlot(slot, where, t);
-    const SmallFile slotNames{"s.cnf", ConfigFile::kSize, [] { return cfgLoadSCnf(slotConfig()); },
+    const SmallFile slotNames{"s.cnf",
+                              ConfigFile::kSize,
+                              [] { return cfgLoadSCnf(slotConfig()); },
                               [] { return cfgSaveSCnf(slotConfig()); },
-                              []() -> const SmallFileRead& { return slotConfig().read; }};
+                              []() -> const SmallFileRead& { return slotConfig().read; },
+                              [] { return slotsTakenFromFiles(slotConfig()); },
+                              true};
     checkFile(slotNames, where, t);
-    checkFile({"mt1.dfr", kDifficultyFileSize, cfgLoadDifficulty, cfgSaveDifficulty,
-               []() -> const SmallFileRead& { return difficultyRead(); }},
-              where, t);
+    const SmallFile values{"mt1.dfr",
+                           kDifficultyFileSize,
+                           cfgLoadDifficulty,
+                           cfgSaveDifficulty,
+                           []() -> const SmallFileRead& { return difficultyRead(); },
+                           []() -> std::string {
+                               const std::string off = difficultyOffChoices(difficulty());
+                               return off.empty() ? off : "values no choice has: " + off;
+                           },
+                           false};
+    checkFile(values, where, t);
     if (t.checked == 0) {
         const std::string in = where.saves.empty() ? gameFS().root() : where.saves + " or " + gameFS().root();
         std::fputs((escapeForLog("no save file to check in " + in) + "\n").c_str(), stdout);

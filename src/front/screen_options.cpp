@@ -358,7 +358,7 @@ bool applySaveDir(const Options& o) {
         if (!error.empty()) logError("%s", error.c_str());
         return error.empty();
     }
-    if (const std::string told = saveDirRefusal(*o.saveDir, "the save directory " + *o.saveDir); !told.empty()) {
+    if (const std::string told = saveDirRefusal(*o.saveDir); !told.empty()) {
         logError("%s", told.c_str());
         return false;
     }

@@ -125,6 +125,15 @@ std::vector<WorldRecord> parseWorldRecords(std::span<const uint8_t> file, std::s
     return out;
 }
 
+std::string worldFileCut(size_t size) {
+    const size_t part = size % kWorldRecordSize;
+    if (part == 0) return {};
+    const size_t object = size / kWorldRecordSize, start = object * kWorldRecordSize;
+    return std::to_string(size) + " bytes, cut at byte " + std::to_string(size) + " inside object " +
+           std::to_string(object) + " (bytes " + std::to_string(start) + ".." +
+           std::to_string(start + kWorldRecordSize - 1) + ")";
+}
+
 int16_t worldHeading(uint8_t angle) {
     const int twice = 2 * angle;
     return int16_t((twice + (twice % 15 != 0 ? 1 : 0)) * 8);
@@ -187,6 +196,12 @@ bool wldLoad(int i) {
         logError("wld_load: %s", fault.c_str());
         return false;
     }
+    // The objects before the cut are loaded, as the original loaded the
+    // whole records; a mission refuses such a world before it gets here. A
+    // cut the archive's end made, the archive has told.
+    if (const std::string cut = worldFileCut(file.size()); !cut.empty() && !r.read.cut)
+        logWarn("wld_load: %s; the part of object %zu is left out", r.read.damaged(r.file, cut).c_str(),
+                file.size() / kWorldRecordSize);
     std::vector<uint8_t> companion;
     if (!resources().read(r.file + exe().dgString(kCompanionSuffix), companion, Lookup::Optional)) companion.clear();
     wldBuild(file, r.file, companion);

@@ -46,6 +46,11 @@ struct WorldRecord {
 // The whole records of a world file, at most kMaxWorldObjects; a trailing
 // part shorter than a record is ignored.
 std::vector<WorldRecord> parseWorldRecords(std::span<const uint8_t> file, std::string_view name);
+// What a cut inside a record left of a world file of `size` bytes: "27
+// bytes, cut at byte 27 inside object 1 (bytes 18..35)"; "" when it holds
+// whole records only. Objects are counted from 0, as a mission's target
+// structures count them.
+std::string worldFileCut(size_t size);
 // The body heading of a record's angle byte: (2a, plus 1 unless a multiple of 15) * 8.
 int16_t worldHeading(uint8_t angle);
 // The 64-byte description from a companion file's bytes (all zero for an empty file).

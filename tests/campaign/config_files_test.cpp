@@ -156,6 +156,12 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
         b.resize(b.size() + 8, 0xEE);
         fx::writeFile(p, b);
     };
+    // The values an edited file may hold: told, and kept as they are.
+    const auto offChoices = [](const fs::path& p) {
+        std::vector<uint8_t> b = fx::difficultyFile({99, -5, 32767, 7, 1000, -1, 50, 12345});
+        b.push_back(7);
+        fx::writeFile(p, b);
+    };
     const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
     const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
     const auto gone = [](const fs::path& p) { fs::create_symlink(p.parent_path() / "elsewhere" / "s.cnf", p); };
@@ -412,7 +418,7 @@ std::string difficultyRun() {
 // nor the Game folder's copy read when the save folder has none, which
 // refuses no save.
 TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplaced) {
-    const std::vector<uint8_t> original = fx::difficultyFile({3, 0, 4, 1, 5, 9, 2, 6});
+    const std::vector<uint8_t> original = fx::difficultyFile({0, 1, 0, 1, 0, 2, 0, 0});
     const auto cut = [&](size_t n) {
         return [&original, n](const fs::path& p) {
             fx::writeFile(p, std::vector<uint8_t>(original.begin(), original.begin() + ptrdiff_t(n)));
@@ -421,6 +427,12 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
     const auto tooLong = [&](const fs::path& p) {
         std::vector<uint8_t> b = original;
         b.insert(b.end(), {7, 7, 7});
+        fx::writeFile(p, b);
+    };
+    // The values an edited file may hold: told, and kept as they are.
+    const auto offChoices = [](const fs::path& p) {
+        std::vector<uint8_t> b = fx::difficultyFile({99, -5, 32767, 7, 1000, -1, 50, 12345});
+        b.push_back(7);
         fx::writeFile(p, b);
     };
     const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
@@ -449,13 +461,22 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
          "fault 'the file is too short (1 byte)' damaged\n" + builtIn, true},
         {"cut to 10 bytes", cut(10), false,
          "[error] " + inSaves + " is damaged: the file is too short (10 bytes)" + damaged,
-         "fault 'the file is too short (10 bytes)' damaged\nvalues 3 0 4 1 5 1 1 1", true},
+         "fault 'the file is too short (10 bytes)' damaged\nvalues 0 1 0 1 0 1 1 1", true},
         {"cut to 15 bytes", cut(15), false,
          "[error] " + inSaves + " is damaged: the file is too short (15 bytes)" + damaged,
-         "fault 'the file is too short (15 bytes)' damaged\nvalues 3 0 4 1 5 9 2 1", true},
+         "fault 'the file is too short (15 bytes)' damaged\nvalues 0 1 0 1 0 2 0 1", true},
         {"longer than its records", tooLong, false,
          "[error] " + inSaves + " is damaged: the file is longer than its records by 3 bytes" + damaged,
-         "fault 'the file is longer than its records by 3 bytes' damaged\nvalues 3 0 4 1 5 9 2 6", true},
+         "fault 'the file is longer than its records by 3 bytes' damaged\nvalues 0 1 0 1 0 2 0 0", true},
+        {"longer than its records, holding values no choice has", offChoices, false,
+         "[warn] " + inSaves +
+             " holds difficulty values no choice has: byte 0 holds 99, not 0..1, played as 0; byte 2 holds -5, not "
+             "0..2, played as 2; byte 4 holds 32767, not 0..2, played as 2; byte 6 holds 7, not 0..2, played as 2; "
+             "byte 8 holds 1000, not 0..1, played as 0; byte 10 holds -1, not 0..2, played as 1; byte 12 holds 50, "
+             "not 0..1, read by nothing; byte 14 holds 12345, not 0..1, played as 1; each stays so until the "
+             "difficulty screen sets it\n[error] " +
+             inSaves + " is damaged: the file is longer than its records by 1 byte" + damaged,
+         "fault 'the file is longer than its records by 1 byte' damaged\nvalues 99 -5 32767 7 1000 -1 50 12345", true},
         {"unreadable", cut(16), true,
          "[error] could not read " + inSaves + ": the file cannot be read (P: Permission denied)" + kept,
          "fault 'the file cannot be read' unreadable\n" + builtIn, false},
@@ -472,7 +493,7 @@ TEST_F(ConfigFiles, ADifficultyFileThatCannotBeReadOrIsShortIsToldAndNeverReplac
          false,
          "[error] mt1.dfr in the Game folder is damaged: the file is longer than its records by 3 bytes; the values "
          "it holds whole are kept, and the next save writes them to mt1.dfr in the save folder\n",
-         "fault 'the file is longer than its records by 3 bytes' damaged\nvalues 3 0 4 1 5 9 2 6", true},
+         "fault 'the file is longer than its records by 3 bytes' damaged\nvalues 0 1 0 1 0 2 0 0", true},
         {"the Game folder's empty", [this, cut](const fs::path&) { cut(0)(game() / "mt1.dfr"); }, false,
          "[error] mt1.dfr in the Game folder is damaged: the file is empty; it holds no value whole, the difficulty "
          "keeps its values, and the next save writes mt1.dfr in the save folder\n",

@@ -78,7 +78,11 @@ TEST(CmpRoundTripProgram, AFileThatLosesBytesIsReported) {
           "c4.cmp: load failed: the file is cut inside a soldier record (340 bytes)\n",
           "c5.cmp: load failed: the file is longer than its 40 soldier records by 24 bytes\n",
           "c6.cmp: load failed: the file is longer than its 40 soldier records by 10 bytes\n",
-          "s.cnf: load failed: the file is too short (231 bytes)\n", "5 failure(s)\n"})
+          // The list cut short still lists slot 0; each slot it does not list
+          // counts as used when its campaign file stands, and is named.
+          "s.cnf: load failed: the file is too short (231 bytes); slots 3, 4, 5 and 6 count as used: their "
+          "campaign files stand\n",
+          "5 failure(s)\n"})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
     EXPECT_EQ(fx::readAll(r.out / "c3.cmp").size(), 764u);
     for (const char* name : {"c4.cmp", "c5.cmp", "c6.cmp"}) EXPECT_FALSE(fs::exists(r.out / name)) << name;
@@ -119,18 +123,51 @@ TEST(CmpRoundTripProgram, AFileThatComesBackOtherwiseSaysWhy) {
     }
 
     // The Game folder's list, read while saves go to a save folder that has
-    // none, comes back with the save folder's slot that has a file as used.
-    fs::remove_all(cwd.path() / "data");
-    fs::remove_all(cwd.path() / "out");
-    fx::SyntheticGame plain;
-    const fs::path saves = cwd.path() / "saves";
-    fx::writeFile(saves / "c2.cmp", fx::campaignFile(fx::campaignFixture(2, 10, 24)));
-    r = roundTrip(plain, cwd, {"ZUVERIDE_SAVE_DIR=" + saves.string()});
-    EXPECT_EQ(r.result.exitCode, 1);
-    EXPECT_NE(r.result.out.find("s.cnf: 232 bytes -> DIFFERENT: slot 2 is listed free, and its campaign file "
-                                "stands in the save folder\n"),
+    // none, comes back with the save folder's slots that have a file as
+    // used: each is named (the second was not).
+    const struct {
+        std::vector<int> slots;  // with a campaign file in the save folder
+        const char* verdict;
+    } taken[] = {
+        {{2}, "slot 2 is listed free, and its campaign file stands in the save folder\n"},
+        {{2, 5}, "slots 2 and 5 are listed free, and their campaign files stand in the save folder\n"},
+    };
+    for (const auto& k : taken) {
+        SCOPED_TRACE(k.verdict);
+        fs::remove_all(cwd.path() / "data");
+        fs::remove_all(cwd.path() / "out");
+        fx::SyntheticGame plain;
+        const fs::path saves = cwd.path() / "saves";
+        fs::remove_all(saves);
+        for (int slot : k.slots)
+            fx::writeFile(saves / fx::slotFile(slot), fx::campaignFile(fx::campaignFixture(slot, 10, 24)));
+        r = roundTrip(plain, cwd, {"ZUVERIDE_SAVE_DIR=" + saves.string()});
+        EXPECT_EQ(r.result.exitCode, 1);
+        EXPECT_NE(r.result.out.find(std::string("s.cnf: 232 bytes -> DIFFERENT: ") + k.verdict), std::string::npos)
+            << r.result.out;
+    }
+}
+
+// Difficulty values no choice of the difficulty screen has (an edited
+// mt1.dfr) come back as they are, and are told, with what the game makes
+// of each: they passed as "identical" without a word.
+TEST(CmpRoundTripProgram, DifficultyValuesNoChoiceHasAreTold) {
+    fx::TempDir cwd;
+    fx::SyntheticGame game;
+    game.files()["mt1.dfr"] = fx::difficultyFile({99, -5, 32767, 7, 1000, -1, 50, 12345});
+    const RoundTrip r = roundTrip(game, cwd);
+    EXPECT_EQ(r.result.exitCode, 0) << r.result.out << r.result.err;
+    const std::string values =
+        "byte 0 holds 99, not 0..1, played as 0; byte 2 holds -5, not 0..2, played as 2; byte 4 holds 32767, not "
+        "0..2, played as 2; byte 6 holds 7, not 0..2, played as 2; byte 8 holds 1000, not 0..1, played as 0; byte 10 "
+        "holds -1, not 0..2, played as 1; byte 12 holds 50, not 0..1, read by nothing; byte 14 holds 12345, not 0..1, "
+        "played as 1";
+    EXPECT_NE(r.result.out.find("mt1.dfr: 16 bytes -> identical (values no choice has: " + values + ")\n"),
               std::string::npos)
         << r.result.out;
+    EXPECT_EQ(r.result.err, "[warn] mt1.dfr in the Game folder holds difficulty values no choice has: " + values +
+                                "; each stays so until the difficulty screen sets it\n");
+    EXPECT_EQ(fx::readAll(r.out / "mt1.dfr"), game.files()["mt1.dfr"]);
 }
 
 // s.cnf and mt1.dfr that cannot be loaded say why, in the line and the
@@ -143,9 +180,11 @@ TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
     game.files()["mt1.dfr"].resize(15);
     const RoundTrip r = roundTrip(game, cwd);
     EXPECT_EQ(r.result.exitCode, 1);
+    // The slots the game takes from their campaign files are named: c0.cmp's
+    // (c8.cmp is the autosave, no slot of the list).
     for (const char* line :
-         {"s.cnf: load failed: the file is empty\n", "mt1.dfr: load failed: the file is too short (15 bytes)\n",
-          "2 failure(s)\n"})
+         {"s.cnf: load failed: the file is empty; slot 0 counts as used: its campaign file stands\n",
+          "mt1.dfr: load failed: the file is too short (15 bytes)\n", "2 failure(s)\n"})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
     EXPECT_EQ(r.result.err,
               "[error] s.cnf in the Game folder is damaged: the file is empty; it lists no slot, each slot with a "
@@ -170,11 +209,18 @@ TEST(CmpRoundTripProgram, AFolderOrAPipeInPlaceOfASaveFails) {
     EXPECT_EQ(r.result.exitCode, 1) << r.result.out << r.result.err;
     EXPECT_EQ(r.result.out.find("c0.cmp: missing"), std::string::npos) << r.result.out;
     EXPECT_EQ(r.result.out.find("s.cnf: missing"), std::string::npos) << r.result.out;
-    for (const char* line : {"\nc0.cmp: ", "\ns.cnf: ", "c8.cmp: 908 bytes", "mt1.dfr: 16 bytes -> identical\n",
-                             "2 failure(s)\n"})
+    // Each line names the file it speaks of, as the log does; the slot list's
+    // names the slot the game takes from its campaign file (a folder there
+    // stands all the same).
+    for (const std::string& line :
+         {"\nc0.cmp: the file is a folder (" + (data / "c0.cmp").string() + ")\n",
+          "\ns.cnf: the file is not a regular file (" + (data / "s.cnf").string() +
+              "); slot 0 counts as used: its campaign file stands\n",
+          std::string("c8.cmp: 908 bytes"), std::string("mt1.dfr: 16 bytes -> identical\n"),
+          std::string("2 failure(s)\n")})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
     // Once each: s.cnf was read twice, and told twice.
-    for (const char* file : {"c0.cmp", "s.cnf"}) {
+    for (const char* file : {"c0.cmp", "s.cnf in the Game folder"}) {
         const std::string line = std::string("[error] could not read ") + file + ": ";
         const size_t at = r.result.err.find(line);
         EXPECT_NE(at, std::string::npos) << line << r.result.err;
@@ -242,7 +288,9 @@ TEST(CmpRoundTripProgram, TheSaveFoldersSavesAreChecked) {
                                  "c1.cmp: missing\n",
                                  "c2.cmp: 572 bytes, year 1 mission 7 pm 27 score 123456 roster 10 -> identical\n",
                                  "c8.cmp: 908 bytes, year 1 mission 7 pm 27 score 123456 roster 24 -> identical\n",
-                                 "s.cnf: load failed: the file is empty\n", "mt1.dfr: 16 bytes -> identical\n",
+                                 "s.cnf: load failed: the file is empty; slots 0 and 2 count as used: their "
+                                 "campaign files stand\n",
+                                 "mt1.dfr: 16 bytes -> identical\n",
                                  "2 failure(s)\n"})
             EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
         EXPECT_NE(r.err.find("[error] could not load c0.cmp: the file is cut inside a soldier record (340 bytes)\n"),
@@ -293,7 +341,8 @@ TEST(CmpRoundTripProgram, AFolderItReadsIsNoFolderToWriteIn) {
 
 // A slot that cannot be loaded counts as a failure, its line and the log's
 // saying why: empty, too short, or naming a campaign or mission the game
-// does not have (damaged). A slot without a file is only missing.
+// does not have (damaged, with the field, as the log gives it). A slot
+// without a file is only missing.
 TEST(CmpRoundTripProgram, ASlotThatCannotBeLoadedFailsWithWhy) {
     struct Case {
         int slot;
@@ -316,7 +365,9 @@ TEST(CmpRoundTripProgram, ASlotThatCannotBeLoadedFailsWithWhy) {
     EXPECT_NE(r.result.out.find(missingLines(1, 1) +
                                 "c2.cmp: load failed: the file is empty\n"
                                 "c3.cmp: load failed: the file is too short (100 bytes)\n" +
-                                missingLines(4, 4) + "c5.cmp: load failed: the file is damaged\n" + missingLines(6, 7)),
+                                missingLines(4, 4) +
+                                "c5.cmp: load failed: the file is damaged (mission 254 is not 0..19 or 255)\n" +
+                                missingLines(6, 7)),
               std::string::npos)
         << r.result.out;
     EXPECT_NE(r.result.out.find("3 failure(s)\n"), std::string::npos) << r.result.out;

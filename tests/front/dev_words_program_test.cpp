@@ -172,7 +172,7 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
         {{"--cmp-roundtrip", path("plain/new\x01")},
          1,
          "",
-         "[error] cannot create " + path("plain/new\\x01") + ": Not a directory\n"},
+         "[error] cannot create the save directory " + path("plain/new\\x01") + ": Not a directory\n"},
         {{"--sim-mission", "1", "--log", path("none/log\x1b[1m.txt")},
          1,
          "",

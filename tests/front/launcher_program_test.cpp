@@ -101,6 +101,27 @@ TEST_F(LauncherProgram, TheSetupPageWritesItsValues) {
     EXPECT_TRUE(cfgHas("skip_launcher = 1")) << cfg();
 }
 
+// A file the player edited: its lines not taken as written went without a
+// word, and leaving Setup dropped them and wrote opl9 as opl2. They are
+// told once at start, and the save leaves them out as told.
+TEST_F(LauncherProgram, LinesNotTakenAreToldAtStartBeforeSetupLeavesThemOut) {
+    copy_.write("zuveride.cfg",
+                "window_scale = 5\nfoo_key = 1\nmusic_device = opl9\nwindow_scale\n" + std::string("\x01\xff\x00\n", 4));
+    const auto r = run({"--setup-screen", "--keys", "Esc@setup+0.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string warning =
+        "zuveride.cfg: 4 lines are not taken as written: line 2 (foo_key = 1): unknown key; line 3 (music_device = "
+        "opl9): unknown value (opl2 or opl3), opl2 is used; line 4 (window_scale): no '='; line 5: not text. The "
+        "start menu's next save of the settings leaves them out, writing the value used\n";
+    const size_t at = r.err.find(warning);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.starts_with("[warn] /")) << r.err;
+    EXPECT_EQ(r.err.find(warning, at + 1), std::string::npos) << r.err;  // once
+    EXPECT_TRUE(cfgHas("window_scale = 5")) << cfg();
+    EXPECT_TRUE(cfgHas("music_device = opl2")) << cfg();
+    EXPECT_EQ(cfg().find("foo_key"), std::string::npos) << cfg();
+}
+
 TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
     const std::string status = "No controller connected (plug one in any time).";
     const int w = launcherTextWidth(2, status);

@@ -409,7 +409,7 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
          mtm,
          fx::mtmFile(farTeam),
          {"--sim-mission", mission},
-         "mission: " + mtm + " in " + lib + " is damaged: team 1's position (x " + std::to_string(kFar) + ", z " +
+         "mission: " + mtm + " in " + lib + " is damaged: team 0's position (x " + std::to_string(kFar) + ", z " +
              std::to_string(farTeam[0].pos.z) + ") lies on no map",
          false},
         // Bytes 118-119 of the .MCI: objective 1's kind.
@@ -424,15 +424,15 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
          mci,
          changed([](fx::MciFixture& m) { m.objectives[0].targetStructure = -2; }),
          {mission, "--main-loop", "--keys", "Enter@2"},
-         damagedMci + "objective 1's target structure -2 is none of the 3 objects of world " +
-             std::to_string(control.world),
+         damagedMci + "objective 1's target structure -2 is no object of world " + std::to_string(control.world) +
+             ", which has 3 objects, 0..2",
          true},
         {"--sim-mission, objective 3's structure 32767",
          mci,
          changed([](fx::MciFixture& m) { m.objectives[2].targetStructure = 32767; }),
          {"--sim-mission", mission},
-         damagedMci + "objective 3's target structure 32767 is none of the 3 objects of world " +
-             std::to_string(control.world),
+         damagedMci + "objective 3's target structure 32767 is no object of world " + std::to_string(control.world) +
+             ", which has 3 objects, 0..2",
          false},
     };
     runDamagedRoads(cases);

@@ -281,7 +281,7 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
          [&](const fs::path& p) {
              return std::vector<std::string>{"--data", game.string(), "--cmp-roundtrip", (p / "S").string()};
          },
-         false, 1, "[error] refusing P/S: the folder P/S is a link another user made\n", nothingMore},
+         false, 1, "[error] refusing the save directory P/S: the folder P/S is a link another user made\n", nothingMore},
         {"the log in a linked folder", linkToRoots("S"),
          [&](const fs::path& p) {
              return std::vector<std::string>{"--data",  game.string(), "--sim-mission", "1",
@@ -410,7 +410,7 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
          ""},
         {"the round trip's folder through the same link", climbingOut,
          {"--data", game.string(), "--cmp-roundtrip", "P/S"}, {}, 1,
-         "[error] refusing P/S: the folder P/S is a link another user made\n", ""},
+         "[error] refusing the save directory P/S: the folder P/S is a link another user made\n", ""},
         {"the log on a pipe through /dev/stdout", [](const fs::path&, const fs::path&, const fs::path&) {},
          fx::joinWords(sim, {"--log", "/dev/stdout"}), {}, 0, "", "[     0 09:00:00] "},
         {"the screenshot through the player's relative link in W to root's file beside it",

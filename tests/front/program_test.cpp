@@ -418,7 +418,7 @@ TEST(Program, ASaveFolderThatCannotBeOneStopsTheRunWhereverItIsNamed) {
         {"a file for --save-dir", with(difficulty, {"--save-dir", file}), "", 1,
          "[error] cannot create the save directory " + file + ": "},
         {"a file for --play-mission's --save-dir", {"--play-mission", "1", "--save-dir", file}, "", 1,
-         "[error] play-mission: cannot create the save folder " + file + ": "},
+         "[error] play-mission: cannot create the save directory " + file + ": "},
         {"a missing folder in the environment", difficulty, fresh, 0, ""},
     };
     for (const Case& c : cases) {

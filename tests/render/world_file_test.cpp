@@ -221,10 +221,15 @@ TEST_F(WorldFile, TheFileOrderListNeverPassesTheCap) {
     }
 }
 
+// ... and told, with the file's archive and where the cut is.
 TEST_F(WorldFile, ATrailingPartialRecordIsIgnored) {
     loadModels();
     const std::vector<uint8_t> tail(17, 0xAB);
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(load(fx::worldFile(fx::numberedWorldRecords(2), tail)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[warn] wld_load: JUNGLE.w in WORLD.LIB is damaged: 53 bytes, cut at byte 53 inside object 2 (bytes "
+              "36..53); the part of object 2 is left out\n");
     EXPECT_EQ(r::worldFileObjectCount(), 2);
     EXPECT_EQ(r::objCount(), 2 + 126);
 

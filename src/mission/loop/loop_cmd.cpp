@@ -82,7 +82,7 @@ bool useSaveFolder(const std::optional<std::string>& dir) {
         logError("play-mission: %s", error.c_str());
         return false;
     }
-    if (const std::string told = saveDirRefusal(*dir, "the save folder " + *dir); !told.empty()) {
+    if (const std::string told = saveDirRefusal(*dir); !told.empty()) {
         logError("play-mission: %s", told.c_str());
         return false;
     }

@@ -47,6 +47,21 @@ bool namesTeam(int16_t kind) { return kind == 2 || kind == 5 || kind == 6; }
 
 std::string objectiveName(size_t i) { return "objective " + std::to_string(i + 1); }
 
+// Objects and teams are named by their place in their file counted from 0,
+// as the ".mci" file's target fields name them: "object 2" is the one an
+// objective's target structure 2 means. (Objectives are named 1..3, as the
+// briefing counts them.)
+std::string objectName(size_t i) { return "object " + std::to_string(i); }
+std::string teamName(size_t i) { return "team " + std::to_string(i); }
+
+// How many there are, with their numbers, in words that read right for
+// none and for one: "no team", "one team, team 0", "3 teams, 0..2".
+std::string countedFromZero(size_t n, const std::string& one, const std::string& many) {
+    if (n == 0) return "no " + one;
+    if (n == 1) return "one " + one + ", " + one + " 0";
+    return std::to_string(n) + " " + many + ", 0.." + std::to_string(n - 1);
+}
+
 // The objectives' team: -1, or one of the `spawned` teams of the ".mtm"
 // file. A team beyond them is a craft's, the hidden grenadier's or none at
 // all: the objective could never be met, and the mission would be scored lost.
@@ -55,8 +70,8 @@ std::string targetTeamFault(const MciFile& mci, size_t spawned) {
         const MciObjective& o = mci.objectives[i];
         if (!namesTeam(o.kind) || o.targetTeam == kNone) continue;
         if (o.targetTeam >= 0 && size_t(o.targetTeam) < spawned) continue;
-        return objectiveName(i) + "'s target team " + std::to_string(o.targetTeam) + " is none of the " +
-               std::to_string(spawned) + " teams the mission spawns";
+        return objectiveName(i) + "'s target team " + std::to_string(o.targetTeam) +
+               " is no team the mission spawns: it spawns " + countedFromZero(spawned, "team", "teams");
     }
     return {};
 }
@@ -67,8 +82,8 @@ std::string targetStructureFault(const MciFile& mci, size_t objects) {
         const MciObjective& o = mci.objectives[i];
         if (!namesStructure(o.kind) || o.targetStructure == kNone) continue;
         if (o.targetStructure >= 0 && size_t(o.targetStructure) < objects) continue;
-        return objectiveName(i) + "'s target structure " + std::to_string(o.targetStructure) + " is none of the " +
-               std::to_string(objects) + " objects of world " + std::to_string(mci.world);
+        return objectiveName(i) + "'s target structure " + std::to_string(o.targetStructure) + " is no object of world " +
+               std::to_string(mci.world) + ", which has " + countedFromZero(objects, "object", "objects");
     }
     return {};
 }
@@ -81,7 +96,7 @@ std::string worldRecordFault(std::span<const render::WorldRecord> records) {
     const size_t models = render::modelTableLength();
     for (size_t i = 0; i < records.size(); ++i) {
         const render::WorldRecord& r = records[i];
-        const std::string object = "object " + std::to_string(i + 1);
+        const std::string object = objectName(i);
         if (r.model >= models)
             return object + "'s model " + std::to_string(r.model) + " is past the model table's " +
                    std::to_string(models);
@@ -126,7 +141,7 @@ std::string mtmFieldFault(std::span<const MtmTeam> teams, int teamCount) {
     const size_t spawned = teamCount > 0 ? std::min(teams.size(), size_t(teamCount)) : 0;
     for (size_t i = 0; i < spawned; ++i) {
         const MtmTeam& t = teams[i];
-        const std::string team = "team " + std::to_string(i + 1);
+        const std::string team = teamName(i);
         if (std::string f = pointFault(team + "'s position", t.pos); !f.empty()) return f;
         if ((t.order & 0xFF) != kPatrolOrder) continue;
         for (size_t k = 0; k < t.waypoints.size(); ++k) {
@@ -163,6 +178,10 @@ std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_
     const std::string worldBrief = world.file + " is damaged";
     if (!world.read.found()) return MissionFault{account + world.file + " is missing", world.file + " is missing"};
     if (!whole) return MissionFault{account + world.read.damaged(world.file), worldBrief};
+
+    // The objects a cut left out may be the ones an objective names.
+    if (const std::string cut = render::worldFileCut(bytes.size()); !cut.empty())
+        return MissionFault{account + world.read.damaged(world.file, cut), worldBrief};
 
     const std::vector<render::WorldRecord> records = render::parseWorldRecords(bytes, world.file);
     if (const std::string what = worldRecordFault(records); !what.empty())

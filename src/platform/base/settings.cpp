@@ -14,6 +14,7 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/log.h"
+#include "platform/base/settings_lines.h"
 #include "platform/base/write_target.h"
 
 namespace mt {
@@ -218,6 +219,8 @@ bool loadSettings() {
         case ReadResult::Read: break;
     }
     parseSettings(text, settings());
+    if (const std::string told = settingsLinesWarning(path, settingsLineFaults(text)); !told.empty())
+        logWarn("%s", told.c_str());
     return true;
 }
 

@@ -166,13 +166,13 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
          },
          ""},
         {"a team far out", [=](auto& m, auto& t) { m.teamCount = 2, t[1].pos.x = kFar; },
-         mtm + "team 2's position (x 2147483392, z 0) lies on no map\n"},
+         mtm + "team 1's position (x 2147483392, z 0) lies on no map\n"},
         {"a team far out that is not spawned", [=](auto& m, auto& t) { m.teamCount = 1, t[1].pos.x = kFar; }, ""},
         {"a patrol's waypoint far out",
          [=](auto& m, auto& t) {
              m.teamCount = 1, t[0].order = 0x2001, t[0].waypoints[3] = {5, 0, kFar};
          },
-         mtm + "team 1's waypoint 4 (x 5, z 2147483392) lies on no map\n"},
+         mtm + "team 0's waypoint 4 (x 5, z 2147483392) lies on no map\n"},
         {"a waiting team's waypoint far out",
          [=](auto& m, auto& t) {
              m.teamCount = 1, t[0].order = 3, t[0].waypoints[3] = {5, 0, kFar};
@@ -185,25 +185,31 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
         {"objective 2 of kind 7 naming no structure",
          [](auto& m, auto&) { m.objectives[1].kind = 7, m.objectives[1].targetStructure = -1; }, ""},
         {"a structure to demolish, the last object", demolish(11), ""},
+        {"a structure to demolish in a world of one object", demolish(1),
+         mci + "objective 1's target structure 1 is no object of world 1, which has one object, object 0\n",
+         [](auto& r) { r.resize(1); }},
+        {"a structure to demolish in a world of no object", demolish(0),
+         mci + "objective 1's target structure 0 is no object of world 1, which has no object\n",
+         [](auto& r) { r.clear(); }},
         {"a structure to demolish past the objects", demolish(12),
-         mci + "objective 1's target structure 12 is none of the 12 objects of world 1\n"},
+         mci + "objective 1's target structure 12 is no object of world 1, which has 12 objects, 0..11\n"},
         {"a structure to demolish, 32767", demolish(32767),
-         mci + "objective 1's target structure 32767 is none of the 12 objects of world 1\n"},
+         mci + "objective 1's target structure 32767 is no object of world 1, which has 12 objects, 0..11\n"},
         {"a structure to demolish, -2", demolish(-2),
-         mci + "objective 1's target structure -2 is none of the 12 objects of world 1\n"},
+         mci + "objective 1's target structure -2 is no object of world 1, which has 12 objects, 0..11\n"},
         {"a structure to reach, -32768",
          [](auto& m, auto&) { m.objectives[2].kind = 1, m.objectives[2].targetStructure = -32768; },
-         mci + "objective 3's target structure -32768 is none of the 12 objects of world 1\n"},
+         mci + "objective 3's target structure -32768 is no object of world 1, which has 12 objects, 0..11\n"},
         {"a capture's structure is not read",
          [](auto& m, auto&) { m.objectives[0].kind = 2, m.objectives[0].targetStructure = 300; }, ""},
         {"a team to capture, the last spawned", capture(1, 2), ""},
         {"a team to capture past those spawned", capture(2, 2),
-         mci + "objective 2's target team 2 is none of the 2 teams the mission spawns\n"},
+         mci + "objective 2's target team 2 is no team the mission spawns: it spawns 2 teams, 0..1\n"},
         {"a team to capture that is not spawned", capture(1, 1),
-         mci + "objective 2's target team 1 is none of the 1 teams the mission spawns\n"},
+         mci + "objective 2's target team 1 is no team the mission spawns: it spawns one team, team 0\n"},
         {"a team to snatch, -3",
          [](auto& m, auto&) { m.objectives[0].kind = 6, m.objectives[0].targetTeam = -3; },
-         mci + "objective 1's target team -3 is none of the 0 teams the mission spawns\n"},
+         mci + "objective 1's target team -3 is no team the mission spawns: it spawns no team\n"},
         {"a demolition's team is not read",
          [](auto& m, auto&) { m.objectives[0].kind = 3, m.objectives[0].targetTeam = 9; }, ""},
         {"team count -1", [](auto& m, auto&) { m.teamCount = -1; }, mci + "team count -1 is no number of teams\n"},
@@ -222,12 +228,12 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
         {"an object of the last model, at the map's far edges", [](auto&, auto&) {}, "",
          [=](auto& r) { r[4].model = uint8_t(models - 1), r[4].x = kEdgeDu, r[4].z = -kEdgeDu; }},
         {"an object of a model past the table", [](auto&, auto&) {},
-         world + "object 5's model " + std::to_string(models) + " is past the model table's " +
+         world + "object 4's model " + std::to_string(models) + " is past the model table's " +
              std::to_string(models) + "\n",
          [=](auto& r) { r[4].model = uint8_t(models); }},
         {"an object a map's span from the origin", [](auto&, auto&) {},
-         world + "object 12 (x 65536, z 1000) lies on no map\n", [](auto& r) { r[11].x = 1 << 16; }},
-        {"an object far out", [](auto&, auto&) {}, world + "object 1 (x 1000, z -8388608) lies on no map\n",
+         world + "object 11 (x 65536, z 1000) lies on no map\n", [](auto& r) { r[11].x = 1 << 16; }},
+        {"an object far out", [](auto&, auto&) {}, world + "object 0 (x 1000, z -8388608) lies on no map\n",
          [](auto& r) { r[0].z = -(1 << 23); }},
     };
     for (const auto& c : cases) {
@@ -253,11 +259,14 @@ TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
     ASSERT_TRUE(w->install());
     const std::string world = fx::worldFileName(fx::kMissionWorldNames[1]);
     const std::string account = "[error] mission: c3m06.MCI in MISSION.LIB names world 1, whose file HILL.w ";
-    const auto archive = [&](std::optional<uint8_t> worldMethod) {
+    // The world of four objects (72 bytes), or its first `worldBytes`.
+    const auto archive = [&](std::optional<uint8_t> worldMethod, size_t worldBytes = 72) {
         fx::KrlibWriter lib;
         lib.add(fx::missionStem(kMission) + ".MCI", fx::mciFile(mission()));
         lib.add(fx::missionStem(kMission) + ".MTM", fx::mtmFile({}));
-        if (worldMethod) lib.addStored(world, *worldMethod, fx::worldFile(fx::numberedWorldRecords(4)));
+        std::vector<uint8_t> file = fx::worldFile(fx::numberedWorldRecords(4));
+        file.resize(worldBytes);
+        if (worldMethod) lib.addStored(world, *worldMethod, file);
         return lib.bytes();
     };
     const struct {
@@ -269,6 +278,12 @@ TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
         {"there", archive(0), false, ""},
         {"missing", archive(std::nullopt), false, account + "is missing\n"},
         {"unknown method", archive(9), true, account + "in MISSION.LIB is damaged\n"},
+        // Whole in its archive, cut inside a record: the objects it lost
+        // were taken for objects the objectives do not name.
+        {"cut inside a record", archive(0, 63), false,
+         account + "in MISSION.LIB is damaged: 63 bytes, cut at byte 63 inside object 3 (bytes 54..71)\n"},
+        {"cut inside its first record", archive(0, 5), false,
+         account + "in MISSION.LIB is damaged: 5 bytes, cut at byte 5 inside object 0 (bytes 0..17)\n"},
         // The world stands last: the archive's end cuts it short.
         {"cut by the archive's end",
          [&] {

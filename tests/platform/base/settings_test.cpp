@@ -1,4 +1,5 @@
 #include "platform/base/settings.h"
+#include "platform/base/settings_lines.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -109,6 +110,93 @@ TEST_F(SettingsTest, ReaderRules) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.field(load(c.text)), c.expected);
     }
+}
+
+// A line not taken as written was lost at the next save without a word:
+// each is told, with why and, for a value, the one used instead.
+TEST(SettingsLines, EachLineNotTakenAsWrittenIsNamedWithWhy) {
+    const struct {
+        std::string text;
+        std::string told;  // "line N (TEXT): WHY", one a line; "" when every line is taken
+    } cases[] = {
+        {"foo_key = 1\n", "line 1 (foo_key = 1): unknown key"},
+        {"Window_Scale = 6\n", "line 1 (Window_Scale = 6): unknown key"},
+        {"  # window_scale = 5\n", "line 1 (  # window_scale = 5): unknown key"},
+        {"caf\xc3\xa9 = 1\n", "line 1 (caf\xc3\xa9 = 1): unknown key"},
+        {"music_device = opl9\n", "line 1 (music_device = opl9): unknown value (opl2 or opl3), opl2 is used"},
+        {"window_scale = 12\n", "line 1 (window_scale = 12): unknown value (1..8), 8 is used"},
+        {"window_scale = 5x\n", "line 1 (window_scale = 5x): unknown value (1..8), 5 is used"},
+        {"render_scale = 5\n", "line 1 (render_scale = 5): unknown value (native, 1, 2, 3, 4 or 6), 4 is used"},
+        {"draw_distance = MAX\n",
+         "line 1 (draw_distance = MAX): unknown value (max, 100, 150, 200, 300, 400, 800 or 1600), 100 is used"},
+        {"fullscreen = TRUE\n", "line 1 (fullscreen = TRUE): unknown value (1 or 0), 0 is used"},
+        {"preset = Enhanced\n", "line 1 (preset = Enhanced): unknown value (original or enhanced), original is used"},
+        {"music_volume = +-5\n", "line 1 (music_volume = +-5): unknown value (0..100), 0 is used"},
+        {"window_scale\n", "line 1 (window_scale): no '='"},
+        {std::string("\x01\x02=\xff\x00\n", 6), "line 1: not text"},
+        {"window_scale = 3\x1b[2J\n", "line 1: not text; window_scale takes 1..8, 3 is used"},
+        {"window_scale = \xc3\n", "line 1: not text; window_scale takes 1..8, 1 is used"},
+        {"bind_fire = l\x01t\n", ""},  // kept byte for byte by the save
+        {"window_scale = 2\r\nwindow_scale = 6\r\n", "line 1 (window_scale = 2): window_scale is set again on line 2"},
+        {"bind_fire = A\nbind_fire = B\n", "line 1 (bind_fire = A): bind_fire is set again on line 2"},
+        {"window_scale = 12\nwindow_scale = 6\n",
+         "line 1 (window_scale = 12): window_scale is set again on line 2"},  // only the later reason counts
+        {"an unknown key that runs on and on = and on\n",
+         "line 1 (an unknown key that runs on and on = and...): unknown key"},
+        // Taken as written: the words each key knows, comments, blank lines.
+        {"fullscreen = yes\nwide_view = on\nwide_view = 4:3\nmusic_volume = +40\n# any = thing\n \t\r\n\n"
+         "bind_x = a=b\nrender_scale = native\ndraw_distance = max\npad_sensitivity = 25\n",
+         "line 2 (wide_view = on): wide_view is set again on line 3"},
+        {"\t window_scale \t=\t 4 \r\nbind_fire = \xc3\xa9\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string told;
+        for (const mt::SettingsLineFault& f : mt::settingsLineFaults(c.text))
+            told += (told.empty() ? "" : "\n") + ("line " + std::to_string(f.line)) +
+                    (f.text.empty() ? "" : " (" + f.text + ")") + ": " + f.why;
+        EXPECT_EQ(told, c.told);
+    }
+    // Every key the program writes is one it takes back.
+    EXPECT_TRUE(mt::settingsLineFaults(mt::settingsText(mt::Settings{})).empty());
+    mt::Settings other;
+    other.preset = mt::Preset::Enhanced, other.render_scale = 6, other.wide_view = false, other.draw_distance = 0;
+    other.music_device = mt::MusicChip::Opl3, other.bindings["fire"] = "RT";
+    EXPECT_TRUE(mt::settingsLineFaults(mt::settingsText(other)).empty());
+}
+
+// The file of a player who edited it: told once at start, in one warning
+// that names the file and each line not taken, and says what the next save
+// does with them; what the load took is as ever.
+TEST_F(SettingsTest, ADamagedFileIsToldOnceAtStart) {
+    const std::string text = "window_scale = 5\nfoo_key = 1\nmusic_device = opl9\nwindow_scale\n" +
+                             std::string("\x01\x7f\xfe=\x00\n", 6);
+    dir.write("zuveride.cfg", text);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(mt::loadSettings());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[warn] " + (dir.path() / "zuveride.cfg").string() +
+                  ": 4 lines are not taken as written: line 2 (foo_key = 1): unknown key; line 3 (music_device = "
+                  "opl9): unknown value (opl2 or opl3), opl2 is used; line 4 (window_scale): no '='; line 5: not "
+                  "text. The start menu's next save of the settings leaves them out, writing the value used\n");
+    EXPECT_EQ(mt::settings().window_scale, 5);
+    EXPECT_EQ(mt::settings().music_device, mt::MusicChip::Opl2);
+
+    // Ten are named, the rest counted; one alone reads as one.
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "key" + std::to_string(i) + " = 1\n";
+    testing::internal::CaptureStderr();
+    load(many);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(": 12 lines are not taken as written: line 1 (key0 = 1): unknown key;"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("line 10 (key9 = 1): unknown key; and 2 more. The start menu's"), std::string::npos) << told;
+    testing::internal::CaptureStderr();
+    load("key = 1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[warn] " + (dir.path() / "zuveride.cfg").string() +
+                  ": 1 line is not taken as written: line 1 (key = 1): unknown key. The start menu's next save of the "
+                  "settings leaves it out\n");
 }
 
 TEST_F(SettingsTest, BindingsKeepTheirTextAndOrder) {
