@@ -197,8 +197,9 @@ bool wldLoad(int i) {
         return false;
     }
     // The objects before the cut are loaded, as the original loaded the
-    // whole records; a mission refuses such a world before it gets here. A
-    // cut the archive's end made, the archive has told.
+    // whole records; a mission whose objective names an object the cut left
+    // out is refused before it gets here. A cut the archive's end made, the
+    // archive has told.
     if (const std::string cut = worldFileCut(file.size()); !cut.empty() && !r.read.cut)
         logWarn("wld_load: %s; the part of object %zu is left out", r.read.damaged(r.file, cut).c_str(),
                 file.size() / kWorldRecordSize);

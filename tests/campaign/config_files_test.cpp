@@ -156,12 +156,6 @@ TEST_F(ConfigFiles, ASlotListThatCannotBeReadOrIsDamagedIsToldAndLosesNoSlot) {
         b.resize(b.size() + 8, 0xEE);
         fx::writeFile(p, b);
     };
-    // The values an edited file may hold: told, and kept as they are.
-    const auto offChoices = [](const fs::path& p) {
-        std::vector<uint8_t> b = fx::difficultyFile({99, -5, 32767, 7, 1000, -1, 50, 12345});
-        b.push_back(7);
-        fx::writeFile(p, b);
-    };
     const auto folder = [](const fs::path& p) { fs::create_directories(p / "keep"); };
     const auto pipe = [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
     const auto gone = [](const fs::path& p) { fs::create_symlink(p.parent_path() / "elsewhere" / "s.cnf", p); };

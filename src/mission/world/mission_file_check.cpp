@@ -179,15 +179,18 @@ std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_
     if (!world.read.found()) return MissionFault{account + world.file + " is missing", world.file + " is missing"};
     if (!whole) return MissionFault{account + world.read.damaged(world.file), worldBrief};
 
-    // The objects a cut left out may be the ones an objective names.
-    if (const std::string cut = render::worldFileCut(bytes.size()); !cut.empty())
-        return MissionFault{account + world.read.damaged(world.file, cut), worldBrief};
-
     const std::vector<render::WorldRecord> records = render::parseWorldRecords(bytes, world.file);
     if (const std::string what = worldRecordFault(records); !what.empty())
         return MissionFault{account + world.read.damaged(world.file, what), worldBrief};
-    if (const std::string what = targetStructureFault(mci, records.size()); !what.empty())
+    if (const std::string what = targetStructureFault(mci, records.size()); !what.empty()) {
+        // KEPT: a world file cut inside a record plays with the whole records
+        // before the cut, as the original's did (the world's load tells the
+        // cut); an objective naming an object the cut left out is the cut's
+        // fault, not the control file's.
+        if (const std::string cut = render::worldFileCut(bytes.size()); !cut.empty())
+            return MissionFault{account + world.read.damaged(world.file, cut), worldBrief};
         return MissionFault{mciRead.damaged(mciName, what), mciBrief};
+    }
     return std::nullopt;
 }
 

@@ -254,15 +254,21 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
     }
 }
 
-// The world the control file names must be there to read, whole.
+// The world the control file names must be there to read, whole. One cut
+// inside a record plays with the records before the cut, as the original's
+// did; the mission was refused naming the control file when an objective
+// named an object the cut left out.
 TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
     ASSERT_TRUE(w->install());
     const std::string world = fx::worldFileName(fx::kMissionWorldNames[1]);
     const std::string account = "[error] mission: c3m06.MCI in MISSION.LIB names world 1, whose file HILL.w ";
-    // The world of four objects (72 bytes), or its first `worldBytes`.
-    const auto archive = [&](std::optional<uint8_t> worldMethod, size_t worldBytes = 72) {
+    // The world of four objects (72 bytes), or its first `worldBytes`;
+    // objective 1 destroys the object `target`.
+    const auto archive = [&](std::optional<uint8_t> worldMethod, size_t worldBytes = 72, int16_t target = -1) {
         fx::KrlibWriter lib;
-        lib.add(fx::missionStem(kMission) + ".MCI", fx::mciFile(mission()));
+        fx::MciFixture control = mission();
+        if (target >= 0) control.objectives[0] = {.kind = 3, .pos = control.objectives[0].pos, .targetStructure = target};
+        lib.add(fx::missionStem(kMission) + ".MCI", fx::mciFile(control));
         lib.add(fx::missionStem(kMission) + ".MTM", fx::mtmFile({}));
         std::vector<uint8_t> file = fx::worldFile(fx::numberedWorldRecords(4));
         file.resize(worldBytes);
@@ -280,10 +286,11 @@ TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
         {"unknown method", archive(9), true, account + "in MISSION.LIB is damaged\n"},
         // Whole in its archive, cut inside a record: the objects it lost
         // were taken for objects the objectives do not name.
-        {"cut inside a record", archive(0, 63), false,
+        {"cut inside a record an objective names", archive(0, 63, 3), false,
          account + "in MISSION.LIB is damaged: 63 bytes, cut at byte 63 inside object 3 (bytes 54..71)\n"},
-        {"cut inside its first record", archive(0, 5), false,
+        {"cut inside its first record, named", archive(0, 5, 0), false,
          account + "in MISSION.LIB is damaged: 5 bytes, cut at byte 5 inside object 0 (bytes 0..17)\n"},
+        {"cut inside a record no objective names", archive(0, 63, 2), false, ""},
         // The world stands last: the archive's end cuts it short.
         {"cut by the archive's end",
          [&] {
