@@ -84,7 +84,7 @@ TEST_F(TestPad, AWordAfterTheCommandIsRefused) {
     ASSERT_TRUE(mt::game::runDevCommand({"mt", "--test-pad", "x"}, code));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] --test-pad takes no word \"x\"\n");
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(code, 1);
     EXPECT_FALSE(mt::sys().pad.synthetic);
 }
 
