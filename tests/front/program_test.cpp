@@ -77,12 +77,13 @@ TEST(Program, StartUpFailuresNameWhatIsWrong) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Could not find mt.exe in the directory given with --data.\n");
 
+    // One line with the path, not a bare error line and a pathless one.
     fx::TempDir notMz;
     notMz.write("MT.EXE", "this is no executable at all");
     r = run({"--data", notMz.str()}, cwd);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("[error] mt.exe: not an MZ executable\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Could not read mt.exe from the Game folder.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Could not read mt.exe from the Game folder: not an MZ executable (" +
+                         (notMz.path() / "MT.EXE").string() + ")\n");
 
     fx::TempDir wrongVersion;
     fx::SyntheticGame game;
