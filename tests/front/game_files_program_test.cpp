@@ -99,6 +99,14 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
          shot, 1,
          "[error] prop.fnt: there is not enough memory to read the file (PATH)\n[error] Couldn't load prop.fnt\n", "",
          true},
+        // Its size fields gave 4 GiB of bit rows to read before its magic was looked at.
+        {"a file that is no font", "prop.fnt",
+         [](fx::SyntheticGame& g) {
+             std::vector<uint8_t>& font = g.files().at("prop.fnt");
+             std::copy_n("NotAFontFile", 12, font.begin());
+             mt::storeLE32(&font[34], 0xFFFFFFFF);
+         },
+         shot, 1, "[error] prop.fnt: not a VantelFont v2 file\n[error] Couldn't load prop.fnt\n", ""},
     };
     ASSERT_EQ(fx::SyntheticGame().libraryName(fx::SyntheticGame::kScreenArchive), "LIB02.LIB");
     std::vector<std::unique_ptr<fx::ProgramCopy>> copies;

@@ -116,6 +116,8 @@ TEST(Program, GameFolderInTheWorkingDirectoryIsFound) {
     EXPECT_NE(r.out.find("[info] Game data: "), std::string::npos) << r.out;
 }
 
+// Told with the reason and the folder it was looked for in, as a damaged
+// one is ("Couldn't open LIB07.LIB" named neither).
 TEST(Program, MissingArchiveStopsTheGame) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
@@ -123,7 +125,8 @@ TEST(Program, MissingArchiveStopsTheGame) {
     std::filesystem::remove(cwd.path() / game.libraryName(7));
     auto r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("[error] Couldn't open " + game.libraryName(7) + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "[error] Couldn't open " + game.libraryName(7) + ": the file is missing from the Game folder (" +
+                         cwd.str() + ")\n");
 }
 
 // A damaged archive ends the game in one line that names the archive and

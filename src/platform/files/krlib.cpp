@@ -68,7 +68,10 @@ uint64_t KRLib::archiveReach(std::span<const uint8_t> head) {
         const uint64_t offset = r.u32At(kHeaderSize + i * kRecordSize + kNameWidth + 1);
         const uint64_t next = r.u32At(kHeaderSize + (i + 1) * kRecordSize + kNameWidth + 1);
         if (next == 0) return kLargestArchive;
-        if (next > offset) reach = std::max(reach, next);
+        // An empty entry (a next offset not above its own) reads as nothing
+        // and fails only when its offset lies past the file's end: the file
+        // is read up to that offset, however far past the entries' ends.
+        reach = std::max({reach, offset, next > offset ? next : 0});
     }
     return reach;
 }
