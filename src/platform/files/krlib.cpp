@@ -204,10 +204,14 @@ bool KRLib::read(int index, std::vector<uint8_t>& out, std::string& why) const {
 
 bool KRLib::read(std::string_view name, std::vector<uint8_t>& out) const { return read(find(name), out); }
 
-std::string EntryRead::damaged(std::string_view name, std::string_view what) const {
+std::string EntryRead::located(std::string_view name) const {
     std::string text(name);
     if (lib) text += " in " + lib->name();
-    text += " is damaged";
+    return text;
+}
+
+std::string EntryRead::damaged(std::string_view name, std::string_view what) const {
+    std::string text = located(name) + " is damaged";
     if (!what.empty()) text += ": " + std::string(what);
     return text;
 }

@@ -77,6 +77,8 @@ struct EntryRead {
     bool cut = false;            // what was read is what a cut left of it, which the archive has told
     std::string why;             // what the archive's line said is wrong with an entry it could not read
     bool found() const { return lib != nullptr; }
+    // "NAME in ARCHIVE", or NAME alone when no archive holds it.
+    std::string located(std::string_view name) const;
     // "NAME in ARCHIVE is damaged", and ": WHAT" when given.
     std::string damaged(std::string_view name, std::string_view what = {}) const;
 };
