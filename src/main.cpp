@@ -97,20 +97,22 @@ int main(int argc, char** argv) {
             "Copy all files from your MORV Team installation (mt.exe, *.lib, *.fnt, ...) into a folder named "
             "\"Game\" next to zuveride.exe.");
     }
-    // What stands in the executable's place, or why it cannot be read, in
-    // the words and with the path an archive's failure gives.
-    if (std::string why; !mt::exe().load("mt.exe", &why))
-        return startFailure(why.empty() ? "Could not read mt.exe from the Game folder."
-                                        : "Could not read mt.exe from the Game folder: " + why);
+    // What stands in the executable's place, why it cannot be read or what
+    // is wrong with it, in one line with the path, as an archive's failure.
+    std::string why;
+    const bool loaded = mt::exe().load("mt.exe", &why);
     // Named by the folder actually used (--data's, or the one the search
-    // found), and a copy that stopped short as such: its tables would be
-    // missing one by one later.
+    // found), and a copy that stopped short as such, even one cut inside its
+    // header: its tables would be missing one by one later.
     const mt::ExeImage& exe = mt::exe();
     const std::string exeName = mt::escapeForLog(mt::gameFS().resolve("mt.exe"));
     if (exe.fileSize() < exe.statedSize())
         return startFailure(exeName + " is too short: " + std::to_string(exe.fileSize()) + " bytes of the " +
                             std::to_string(exe.statedSize()) +
                             " its header gives. It is not the whole MORV Team V1.0 executable this port supports.");
+    if (!loaded)
+        return startFailure(why.empty() ? "Could not read mt.exe from the Game folder."
+                                        : "Could not read mt.exe from the Game folder: " + mt::escapeForLog(why));
     if (!exe.looksLikeZuveRide())
         return startFailure(exeName + " is not the MORV Team V1.0 executable this port supports.");
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "audio/mixer.h"
 #include "audio/pcm_sound.h"
@@ -35,7 +36,8 @@ void shutdown();
 
 void setMusicDevice(MusicDevice device);
 MusicDevice musicDevice();
-bool loadTimbreBank(std::span<const uint8_t> bytes);
+// `name` labels the log lines of a damaged library ("SAMPLE.AD in LIB00.LIB").
+bool loadTimbreBank(std::span<const uint8_t> bytes, std::string_view name = "timbre library");
 void preloadTimbres(const std::shared_ptr<const XmiFile>& file, int count);
 
 bool playMusic(std::shared_ptr<const XmiFile> file, int index, bool loop);

@@ -38,9 +38,9 @@ MusicDevice musicDevice() {
     return withMixer(MusicDevice::None, [](Mixer& m) { return m.musicDevice(); });
 }
 
-bool loadTimbreBank(std::span<const uint8_t> bytes) {
-    return withMixer(false,
-                     [&](Mixer& m) { return m.loadTimbreBank(std::vector<uint8_t>(bytes.begin(), bytes.end())); });
+bool loadTimbreBank(std::span<const uint8_t> bytes, std::string_view name) {
+    return withMixer(
+        false, [&](Mixer& m) { return m.loadTimbreBank(std::vector<uint8_t>(bytes.begin(), bytes.end()), name); });
 }
 
 void preloadTimbres(const std::shared_ptr<const XmiFile>& file, int count) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "audio/ail_opl_synth.h"
@@ -57,7 +58,7 @@ class Mixer {
     // Music.
     void setMusicDevice(MusicDevice device);
     MusicDevice musicDevice() const { return device_; }
-    bool loadTimbreBank(std::vector<uint8_t> bytes);
+    bool loadTimbreBank(std::vector<uint8_t> bytes, std::string_view name = "timbre library");
     void preloadTimbres(const XmiFile& file, int count);
     void installTimbres(const XmiFile::Sequence& sequence);
     bool playMusic(std::shared_ptr<const XmiFile> file, int index, bool loop);

@@ -24,7 +24,9 @@ int Mixer::slotOf(int handle) const {
     return slots_[size_t(slot)].handle == handle ? slot : -1;
 }
 
-bool Mixer::loadTimbreBank(std::vector<uint8_t> bytes) { return timbres_.parse(std::move(bytes)); }
+bool Mixer::loadTimbreBank(std::vector<uint8_t> bytes, std::string_view name) {
+    return timbres_.parse(std::move(bytes), name);
+}
 
 void Mixer::installTimbres(const XmiFile::Sequence& sequence) {
     if (!synth_) return;

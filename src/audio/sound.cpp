@@ -46,9 +46,16 @@ void Sound::init() {
 
     const char* bankName = opl3 ? "SAMPLE.OPL" : "SAMPLE.AD";
     std::vector<uint8_t> bank;
-    musicAvailable = resources().read(bankName, bank) && audio::loadTimbreBank(bank);
+    const EntryRead r = resources().fetch(bankName, bank);
+    musicAvailable = r.read && audio::loadTimbreBank(bank, r.located(bankName));
     if (!musicAvailable) {
-        logWarn("audio: %s timbre bank not available, music disabled", bankName);
+        // A library that is there but damaged is told as such, with its
+        // archive (whose own line has said what is wrong with an entry it
+        // could not read), once: no timbre is looked for in it later.
+        if (!r.found())
+            logWarn("audio: %s timbre bank not available, music disabled", bankName);
+        else
+            logWarn("audio: %s; music disabled", r.damaged(bankName, r.read ? "it holds no timbre" : "").c_str());
         musicEnabled = false;
     }
     audio::setMusicVolume(musicVolume());
@@ -84,7 +91,9 @@ bool Sound::loadMusic(int a, int b) {
     }
     state_->music = audio::loadXmi(bytes, name, r);
     if (!state_->music) return false;
-    audio::preloadTimbres(state_->music, b != 0 ? 11 : 16);
+    // Without a timbre library no music plays, and every timbre would be
+    // told missing anew at each screen's music.
+    if (musicAvailable) audio::preloadTimbres(state_->music, b != 0 ? 11 : 16);
     musicFileNumber = number;
     startedOnce = false;
     musicRequested = false;

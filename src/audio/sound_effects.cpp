@@ -50,7 +50,9 @@ void Sound::loadSfxBank() {
             char name[32];
             std::snprintf(name, sizeof name, "sfx%02d.voc", id);
             std::vector<uint8_t> bytes;
-            if (resources().read(name, bytes, Lookup::Optional)) e.sound = audio::loadVoc(bytes, name);
+            // A damaged file's lines name its archive.
+            if (const EntryRead r = resources().fetch(name, bytes, Lookup::Optional); r.read)
+                e.sound = audio::loadVoc(bytes, r.located(name));
         }
         if (e.fm && effectMusic) e.sequenceAvailable = true;
     }

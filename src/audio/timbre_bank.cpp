@@ -26,12 +26,12 @@ bool TimbreBank::parse(std::vector<uint8_t> bytes, std::string_view name) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (!in.has(e.offset, 2)) {
-            logWarn("audio: %s: timbre bank %d patch %d (entry %zu) at offset %u is truncated (file has %s)",
+            logWarn("audio: %s is damaged: timbre bank %d patch %d (entry %zu) at offset %u is truncated (file has %s)",
                     in.name().c_str(), e.bank, e.patch, i, e.offset, byteCount(in.size()).c_str());
         } else if (uint64_t size = timbreSize(in.u16At(e.offset)); !in.has(e.offset, size)) {
             logWarn(
-                "audio: %s: timbre bank %d patch %d (entry %zu) of %s at offset %u runs past the end "
-                "of the file (%s)",
+                "audio: %s is damaged: timbre bank %d patch %d (entry %zu) of %s at offset %u runs past the "
+                "end of the file (%s)",
                 in.name().c_str(), e.bank, e.patch, i, byteCount(size).c_str(), e.offset, byteCount(in.size()).c_str());
         }
     }

@@ -20,6 +20,7 @@
 #include "platform/base/devtools.h"
 #include "platform/base/error.h"
 #include "platform/files/exeimage.h"
+#include "platform/files/gamefs.h"
 #include "platform/gfx/gfx.h"
 #include "platform/input/input_layer.h"
 #include "platform/files/krlib.h"
@@ -61,9 +62,13 @@ void openLibraries() {
         while (len < kLibraryNameMax && record[len] != 0) ++len;
         const std::string name(reinterpret_cast<const char*>(record.data()), len);
         // One line: the archive and what is wrong with it ("Couldn't open
-        // LIB02.LIB: its directory is damaged: ..."); a missing one is named alone.
+        // LIB02.LIB: its directory is damaged: ..."), a missing one with the
+        // folder it was looked for in.
         std::string why;
-        if (!resources().openLib(name, &why)) fatal("Couldn't open %s", (why.empty() ? name : why).c_str());
+        if (!resources().openLib(name, &why)) {
+            if (why.empty()) why = name + ": the file is missing from the Game folder (" + gameFS().root() + ")";
+            fatal("Couldn't open %s", why.c_str());
+        }
     }
 }
 

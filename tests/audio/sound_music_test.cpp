@@ -3,10 +3,13 @@
 // done.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fixtures/krlib_writer.h"
+#include "fixtures/timbre_writer.h"
 #include "fixtures/xmi_writer.h"
+#include "platform/files/byte_reader.h"
 #include "sound_rig.h"
 
 namespace audio = mt::audio;
@@ -104,6 +107,55 @@ TEST(SoundMusic, ADamagedMusicFileIsNamedWithItsArchive) {
         EXPECT_FALSE(snd().loadMusic(c.number - 1, 0));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_EQ(snd().musicFileNumber, 1);
+    }
+}
+
+// A timbre library or an effect's sound that is there but damaged was
+// logged without its archive, and a library that gave no music was still
+// searched for the timbres of every music file loaded after it ("timbre
+// bank 0 patch 0 not in the timbre library" at each screen). It is told
+// once, with its archive; the first archive opened answers, as in the game.
+TEST(SoundMusic, ADamagedTimbreLibraryOrEffectIsToldOnceWithItsArchive) {
+    std::vector<uint8_t> cutTimbre = fx::soundTimbreLibrary();
+    mt::storeLE32(&cutTimbre[6 + 2], 0xFFFFFFF0u);  // entry 1, the percussion timbre the effects play
+    const struct {
+        const char* what;
+        fx::KrlibWriter lib;
+        std::string log;  // after the lines of the missing output device
+    } cases[] = {
+        {"a library of a method no archive knows",
+         fx::KrlibWriter().addStored("SAMPLE.AD", 9, fx::soundTimbreLibrary()),
+         "[error] LIB00.LIB/SAMPLE.AD: unknown method 9\n[warn] audio: SAMPLE.AD in LIB00.LIB is damaged; music "
+         "disabled\n"},
+        {"a library without a timbre", fx::KrlibWriter().add("SAMPLE.AD", fx::timbreLibrary({})),
+         "[warn] audio: SAMPLE.AD in LIB00.LIB is damaged: it holds no timbre; music disabled\n"},
+        {"a library with a timbre cut off", fx::KrlibWriter().add("SAMPLE.AD", cutTimbre),
+         "[warn] audio: SAMPLE.AD in LIB00.LIB is damaged: timbre bank 127 patch 36 (entry 1) at offset 4294967280 "
+         "is truncated (file has " +
+             std::to_string(cutTimbre.size()) + " bytes)\n"},
+        {"an effect's sound that is no voice file",
+         fx::KrlibWriter().add("sfx01.voc", "no Creative Voice File, but long enough for its header"),
+         "[warn] VOC: sfx01.voc in LIB00.LIB: not a Creative Voice File\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundRig rig;
+        mt::KRLib first;
+        ASSERT_TRUE(first.parse("LIB00.LIB", c.lib.bytes()));
+        std::vector<mt::KRLib> after = mt::resources().libs();
+        mt::resources().clear();
+        mt::resources().add(std::move(first));
+        for (mt::KRLib& lib : after) mt::resources().add(std::move(lib));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        snd().init();
+        snd().loadSfxBank();
+        for (int screen = 0; screen < 3; ++screen) snd().loadMusic(1, 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        const std::string device = "[warn] audio: no output device, continuing silently\n";
+        ASSERT_NE(log.find(device), std::string::npos) << log;
+        EXPECT_EQ(log.substr(log.find(device) + device.size()), c.log);
     }
 }
 

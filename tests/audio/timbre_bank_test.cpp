@@ -77,7 +77,7 @@ TEST(TimbreBank, RefusesTruncatedAndOversizedTimbresWithALogLine) {
         testing::internal::CaptureStderr();
         EXPECT_TRUE(bank.parse(lib, "SAMPLE.OPL")) << c.what;
         std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("audio: SAMPLE.OPL: timbre bank 2 patch 3"), std::string::npos) << c.what << ": " << log;
+        EXPECT_NE(log.find("audio: SAMPLE.OPL is damaged: timbre bank 2 patch 3"), std::string::npos) << c.what << ": " << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
         uint64_t size = 0;
         EXPECT_EQ(bank.find(2, 3, size), nullptr) << c.what;

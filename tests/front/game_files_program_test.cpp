@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -98,6 +99,14 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
          shot, 1,
          "[error] prop.fnt: there is not enough memory to read the file (PATH)\n[error] Couldn't load prop.fnt\n", "",
          true},
+        // Its size fields gave 4 GiB of bit rows to read before its magic was looked at.
+        {"a file that is no font", "prop.fnt",
+         [](fx::SyntheticGame& g) {
+             std::vector<uint8_t>& font = g.files().at("prop.fnt");
+             std::copy_n("NotAFontFile", 12, font.begin());
+             mt::storeLE32(&font[34], 0xFFFFFFFF);
+         },
+         shot, 1, "[error] prop.fnt: not a VantelFont v2 file\n[error] Couldn't load prop.fnt\n", ""},
     };
     ASSERT_EQ(fx::SyntheticGame().libraryName(fx::SyntheticGame::kScreenArchive), "LIB02.LIB");
     std::vector<std::unique_ptr<fx::ProgramCopy>> copies;
@@ -142,25 +151,52 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
 
 // mt.exe that could not be read was told in one bare line, "Could not read
 // mt.exe from the Game folder.", whatever stood in its place: it names the
-// reason and the path as an archive's failure does.
+// reason and the path as an archive's failure does. One that is no
+// executable, or a copy cut inside its header, was told in an error line
+// without its path and that bare line; a cut copy is told as one, however
+// early the cut.
 TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
     struct Case {
         const char* what;
         std::function<void(const fs::path& exe)> put;
-        std::string why;
+        std::string err;  // PATH: the executable's path
     };
+    const std::vector<uint8_t> whole = fx::SyntheticGame().exe().bytes();
+    const auto cutAt = [&whole](size_t size) {
+        return [&whole, size](const fs::path& exe) {
+            fx::writeFile(exe, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size)));
+        };
+    };
+    const auto tooShort = [&whole](size_t size) {
+        return "PATH is too short: " + std::to_string(size) + " bytes of the " + std::to_string(whole.size()) +
+               " its header gives. It is not the whole MORV Team V1.0 executable this port supports.\n";
+    };
+    const std::string cannot = "Could not read mt.exe from the Game folder: ";
     const Case cases[] = {
-        {"a folder", [](const fs::path& exe) { fs::create_directory(exe); }, "the file is a folder"},
+        {"a folder", [](const fs::path& exe) { fs::create_directory(exe); }, cannot + "the file is a folder (PATH)\n"},
         {"a pipe", [](const fs::path& exe) { ASSERT_EQ(::mkfifo(exe.c_str(), 0644), 0); },
-         "the file is not a regular file"},
+         cannot + "the file is not a regular file (PATH)\n"},
         {"a link whose target is gone", [](const fs::path& exe) { fs::create_symlink("gone.exe", exe); },
-         "the file is a link whose target is gone"},
+         cannot + "the file is a link whose target is gone (PATH)\n"},
         {"a file the player may not read",
-         [](const fs::path& exe) {
-             fx::writeFile(exe, fx::SyntheticGame().exe().bytes());
+         [&whole](const fs::path& exe) {
+             fx::writeFile(exe, whole);
              fx::makeUnreadable(exe);
          },
-         "the file cannot be read: Permission denied"},
+         cannot + "the file cannot be read: Permission denied (PATH)\n"},
+        {"an empty file", cutAt(0), cannot + "the file is empty, not an MZ executable (PATH)\n"},
+        {"seven bytes that begin with MZ",
+         [](const fs::path& exe) { fx::writeFile(exe, std::vector<uint8_t>{'M', 'Z', 0, 0, 0, 0, 0}); },
+         cannot + "the file is too short: 7 bytes, fewer than an MZ header's 28 (PATH)\n"},
+        {"a zeroed header",
+         [&whole](const fs::path& exe) {
+             std::vector<uint8_t> zeroed = whole;
+             std::fill_n(zeroed.begin(), 28, 0);
+             fx::writeFile(exe, zeroed);
+         },
+         cannot + "not an MZ executable (PATH)\n"},
+        {"a copy cut at 7 bytes", cutAt(7), tooShort(7)},
+        {"a copy cut inside its header's paragraphs", cutAt(30), tooShort(30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,8 +208,9 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
         c.put(game / "mt.exe");
         const fx::ProgramRun r = copy.runAsPlayer({"--data", game.string(), "--shot", "x.bmp"});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err,
-                  "Could not read mt.exe from the Game folder: " + c.why + " (" + (game / "mt.exe").string() + ")\n");
+        std::string err = c.err;
+        err.replace(err.find("PATH"), 4, (game / "mt.exe").string());
+        EXPECT_EQ(r.err, err);
     }
 }
 

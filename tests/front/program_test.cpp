@@ -77,12 +77,13 @@ TEST(Program, StartUpFailuresNameWhatIsWrong) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Could not find mt.exe in the directory given with --data.\n");
 
+    // One line with the path, not a bare error line and a pathless one.
     fx::TempDir notMz;
     notMz.write("MT.EXE", "this is no executable at all");
     r = run({"--data", notMz.str()}, cwd);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("[error] mt.exe: not an MZ executable\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Could not read mt.exe from the Game folder.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Could not read mt.exe from the Game folder: not an MZ executable (" +
+                         (notMz.path() / "MT.EXE").string() + ")\n");
 
     fx::TempDir wrongVersion;
     fx::SyntheticGame game;
@@ -153,6 +154,8 @@ TEST(Program, GameFolderInTheWorkingDirectoryIsFound) {
     EXPECT_NE(r.out.find("[info] Game data: "), std::string::npos) << r.out;
 }
 
+// Told with the reason and the folder it was looked for in, as a damaged
+// one is ("Couldn't open LIB07.LIB" named neither).
 TEST(Program, MissingArchiveStopsTheGame) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
@@ -160,7 +163,8 @@ TEST(Program, MissingArchiveStopsTheGame) {
     std::filesystem::remove(cwd.path() / game.libraryName(7));
     auto r = run({"--data", cwd.str(), "--shot", "x.bmp"}, cwd);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("[error] Couldn't open " + game.libraryName(7) + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "[error] Couldn't open " + game.libraryName(7) + ": the file is missing from the Game folder (" +
+                         cwd.str() + ")\n");
 }
 
 // A damaged archive ends the game in one line that names the archive and

@@ -25,8 +25,9 @@ bool allowed() { return g().digitalSound != 0; }
 
 std::shared_ptr<const audio::PcmSound> loadPart(const std::string& name) {
     std::vector<uint8_t> bytes;
-    if (!resources().read(name, bytes, Lookup::Optional)) return {};
-    return audio::loadVoc(bytes, name);
+    const EntryRead r = resources().fetch(name, bytes, Lookup::Optional);
+    if (!r.read) return {};
+    return audio::loadVoc(bytes, r.located(name));  // a damaged clip's lines name its archive
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "mission/world/build.h"
 #include "mission/world/entity.h"
 #include "mission/world/exedata.h"
+#include "mission/world/se_record.h"
 #include "platform/base/devtools.h"
 #include "platform/base/leading_number.h"
 #include "platform/base/log.h"
@@ -285,8 +286,13 @@ void buildTestSquad(MissionSetup& setup) {
         std::snprintf(name, sizeof name, "morv%02d.se", kSe[size_t(i)] + 1);
         SeRecord& r = roster.records[size_t(i)];
         r = SeRecord{};
-        if (!loadSeFile(name, r)) {
-            logWarn("sim: %s missing", name);
+        // Missing only when no archive holds it; one that is there but
+        // damaged is told with its archive and what is wrong.
+        if (SeFault fault; !readSeFile(name, r, fault)) {
+            if (fault.text.empty())
+                logWarn("sim: %s missing", name);
+            else
+                logWarn("sim: %s", fault.account().c_str());
             r = SeRecord{};
         }
         RosterEntry& e = roster.entries[size_t(i)];

@@ -35,13 +35,18 @@ ExeImage& exe() {
 }
 
 bool ExeImage::load(const std::string& name, std::string* why) {
+    fileSize_ = statedSize_ = 0;
     std::vector<uint8_t> file;
     std::string cannot;
     if (!gameFS().readFile(name, file, cannot, moduleReach)) {
         if (why) *why = cannot;
         return false;
     }
-    return parse(name, file);
+    if (!parse(name, file, why)) {
+        if (why) *why += " (" + gameFS().resolve(name) + ")";
+        return false;
+    }
+    return true;
 }
 
 uint64_t ExeImage::moduleReach(std::span<const uint8_t> head) {
@@ -56,10 +61,30 @@ uint64_t ExeImage::moduleReach(std::span<const uint8_t> head) {
     return uint64_t(pages) * 512 + (lastPage == 0 ? 0 : uint64_t(lastPage) - 512);
 }
 
-bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
+bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file, std::string* why) {
+    fileSize_ = statedSize_ = 0;
+    const ByteReader r(file, name);
+    const bool mz = r.size() >= 2 && r.u8At(0) == 'M' && r.u8At(1) == 'Z';
     try {
-        const ByteReader r(file, name);
-        if (r.size() < kMzHeaderSize || r.u8At(0) != 'M' || r.u8At(1) != 'Z') r.error("not an MZ executable");
+        if (r.size() == 0) r.error("the file is empty, not an MZ executable");
+        if (!mz) r.error("not an MZ executable");
+        // The size the header gives, without the wrap below: what a whole
+        // copy holds. Its two fields come first, so that a copy cut even
+        // inside its header is known as one.
+        if (r.size() >= 6) {
+            const uint16_t lastPage = r.u16At(2), pages = r.u16At(4);
+            fileSize_ = r.size();
+            statedSize_ = pages == 0 ? 0
+                                     : uint64_t(pages) * 512 -
+                                           (lastPage == 0 ? 0 : 512 - std::min<uint16_t>(lastPage, 512));
+        }
+        if (r.size() < kMzHeaderSize) {
+            if (statedSize_ > r.size())
+                r.error("the file is too short: %zu bytes of the %llu its header gives", r.size(),
+                        static_cast<unsigned long long>(statedSize_));
+            r.error("the file is too short: %zu bytes, fewer than an MZ header's %llu", r.size(),
+                    static_cast<unsigned long long>(kMzHeaderSize));
+        }
         const uint16_t lastPage = r.u16At(2);
         const uint16_t pages = r.u16At(4);
         const uint16_t headerParagraphs = r.u16At(8);
@@ -69,9 +94,6 @@ bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
         uint32_t end = uint32_t(pages) * 512;
         if (lastPage != 0) end = end + lastPage - 512;
         end = uint32_t(std::min<uint64_t>(end, r.size()));
-        // The size the header gives, without the wrap: what a whole copy holds.
-        const uint64_t stated =
-            pages == 0 ? 0 : uint64_t(pages) * 512 - (lastPage == 0 ? 0 : 512 - std::min<uint16_t>(lastPage, 512));
         const uint32_t start = uint32_t(headerParagraphs) * 16;
         if (start >= end) r.error("the load module would start at offset %u, at or after its end at offset %u", start, end);
 
@@ -79,14 +101,19 @@ bool ExeImage::parse(const std::string& name, std::span<const uint8_t> file) {
         std::vector<uint8_t> image(module.begin(), module.end());
         if (image.size() < kMinSize) image.resize(kMinSize, 0);
         image_ = std::move(image);
-        fileSize_ = r.size();
-        statedSize_ = stated;
         return true;
     } catch (const ReadError& e) {
-        logError("%s", e.what());
+        if (why)
+            *why = e.whatOf(name);
+        else
+            logError("%s", e.what());
         return false;
     } catch (const std::bad_alloc&) {
-        logError("%s: there is not enough memory for its load module", name.c_str());
+        const std::string memory = "there is not enough memory for its load module";
+        if (why)
+            *why = memory;
+        else
+            logError("%s: %s", name.c_str(), memory.c_str());
         return false;
     }
 }

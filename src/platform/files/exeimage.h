@@ -16,13 +16,15 @@ class ExeImage {
     static constexpr uint32_t kMinSize = 0x56BF0;    // the whole 64 KiB data segment
 
     // Reads the file no further than the load module its MZ header gives
-    // (moduleReach). False quietly for a missing file, and with `why`, when
-    // given, saying what stands in its place or why it cannot be read
-    // ("the file is a folder (PATH)"); a file that is no executable is
-    // logged by parse.
+    // (moduleReach). False quietly for a missing file. Without `why` a file
+    // that is no executable is logged by parse; with it nothing is logged,
+    // and `why` says what stands in the file's place, why it cannot be read
+    // or what is wrong with it, with its path ("the file is a folder
+    // (PATH)", "not an MZ executable (PATH)").
     bool load(const std::string& name, std::string* why = nullptr);
-    // The same on a file already in memory; `name` only labels the messages.
-    bool parse(const std::string& name, std::span<const uint8_t> file);
+    // The same on a file already in memory; `name` only labels the messages,
+    // and `why`, when given, takes what is wrong in place of the error line.
+    bool parse(const std::string& name, std::span<const uint8_t> file, std::string* why = nullptr);
     // How far the file is read, by what of it is read so far: the 28-byte
     // header, then the end of the load module that header gives. A header
     // whose end wraps below zero (no pages, a partial last one) gives no
@@ -47,9 +49,11 @@ class ExeImage {
     std::string dgString(uint16_t offset) const;
 
     bool looksLikeZuveRide() const;
-    // The file's size (so far as it was read: no further than the header's
-    // end), and the size its MZ header gives it: a copy that stopped short is
-    // smaller than its header says (0 and 0 before a load).
+    // The last file's size (so far as it was read: no further than the
+    // header's end), and the size its MZ header gives it: a copy that
+    // stopped short is smaller than its header says, even one cut inside
+    // its header, which fails to load (0 and 0 before a load, and for a
+    // file whose header does not give its size).
     uint64_t fileSize() const { return fileSize_; }
     uint64_t statedSize() const { return statedSize_; }
 

@@ -68,7 +68,10 @@ uint64_t KRLib::archiveReach(std::span<const uint8_t> head) {
         const uint64_t offset = r.u32At(kHeaderSize + i * kRecordSize + kNameWidth + 1);
         const uint64_t next = r.u32At(kHeaderSize + (i + 1) * kRecordSize + kNameWidth + 1);
         if (next == 0) return kLargestArchive;
-        if (next > offset) reach = std::max(reach, next);
+        // An empty entry (a next offset not above its own) reads as nothing
+        // and fails only when its offset lies past the file's end: the file
+        // is read up to that offset, however far past the entries' ends.
+        reach = std::max({reach, offset, next > offset ? next : 0});
     }
     return reach;
 }
@@ -201,10 +204,14 @@ bool KRLib::read(int index, std::vector<uint8_t>& out, std::string& why) const {
 
 bool KRLib::read(std::string_view name, std::vector<uint8_t>& out) const { return read(find(name), out); }
 
-std::string EntryRead::damaged(std::string_view name, std::string_view what) const {
+std::string EntryRead::located(std::string_view name) const {
     std::string text(name);
     if (lib) text += " in " + lib->name();
-    text += " is damaged";
+    return text;
+}
+
+std::string EntryRead::damaged(std::string_view name, std::string_view what) const {
+    std::string text = located(name) + " is damaged";
     if (!what.empty()) text += ": " + std::string(what);
     return text;
 }

@@ -32,9 +32,10 @@ class KRLib {
     // Parses an archive already in memory (open reads the file, then this).
     bool parse(const std::string& name, std::vector<uint8_t> bytes, std::string* why = nullptr);
     // How far an archive is read, by what of it is read so far: its header,
-    // then its directory, then the furthest end a record gives an entry.
-    // Bytes after the last entry are never read. An entry that runs to the
-    // file's end (a next offset of 0) takes the file up to kLargestArchive.
+    // then its directory, then the furthest end a record gives an entry, or
+    // the offset of an empty one. Bytes after them are never read. An entry
+    // that runs to the file's end (a next offset of 0) takes the file up to
+    // kLargestArchive.
     static uint64_t archiveReach(std::span<const uint8_t> head);
     // Offsets and lengths are 32-bit: no entry reaches further.
     static constexpr uint64_t kLargestArchive = 0xFFFFFFFF;
@@ -76,6 +77,8 @@ struct EntryRead {
     bool cut = false;            // what was read is what a cut left of it, which the archive has told
     std::string why;             // what the archive's line said is wrong with an entry it could not read
     bool found() const { return lib != nullptr; }
+    // "NAME in ARCHIVE", or NAME alone when no archive holds it.
+    std::string located(std::string_view name) const;
     // "NAME in ARCHIVE is damaged", and ": WHAT" when given.
     std::string damaged(std::string_view name, std::string_view what = {}) const;
 };

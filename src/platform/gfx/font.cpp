@@ -10,6 +10,15 @@
 
 namespace mt {
 
+namespace {
+
+bool isVantelFontV2(std::span<const uint8_t> header) {
+    return header.size() >= Font::kHeaderSize && std::memcmp(header.data(), "[VantelFont]", 12) == 0 &&
+           header[13] == 2;
+}
+
+}  // namespace
+
 bool Font::load(const std::string& fileName) {
     std::vector<uint8_t> file;
     std::string why;
@@ -22,7 +31,8 @@ bool Font::load(const std::string& fileName) {
 }
 
 uint64_t Font::fontReach(std::span<const uint8_t> head) {
-    if (head.size() < kHeaderSize) return kHeaderSize;
+    // A header that is no font's gives no bit rows to read: parse tells it.
+    if (!isVantelFontV2(head)) return kHeaderSize;
     const ByteReader r(head);
     return kHeaderSize + uint64_t(r.u16At(34)) * r.u16At(36);
 }
@@ -31,8 +41,7 @@ bool Font::parse(std::span<const uint8_t> file, const std::string& name) {
     const ByteReader r(file, name);
     bool headerTaken = false;
     try {
-        if (file.size() < kHeaderSize || std::memcmp(file.data(), "[VantelFont]", 12) != 0 || r.u8At(13) != 2)
-            r.error("not a VantelFont v2 file");
+        if (!isVantelFontV2(file)) r.error("not a VantelFont v2 file");
         headerA = r.u16At(32);
         bytesPerRow = r.u16At(34);
         height = r.u16At(36);

@@ -30,7 +30,8 @@ class Font {
     // (a folder, a pipe) or it cannot be read.
     bool load(const std::string& fileName);
     // How far a font file is read, by what of it is read so far: its
-    // header, then the end of the bit rows the header gives.
+    // header, then, when that is a version-2 VantelFont's, the end of the
+    // bit rows it gives.
     static uint64_t fontReach(std::span<const uint8_t> head);
     // `name` labels the log lines. Refuses (with an error line) a file that is
     // not a version-2 VantelFont, whose bit rows are cut short, or whose glyph

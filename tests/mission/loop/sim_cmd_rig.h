@@ -11,6 +11,7 @@
 //   log()                                        // every line
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,10 +83,11 @@ class SimCommandTest : public testing::Test {
         return {patrol, nva};
     }
 
-    // Installs the fixture with the mission's files; the squad's soldier files but `missingSquad`.
+    // Installs the fixture with the mission's files; the squad's soldier
+    // files but `missingSquad`, those of `damagedSquad` damaged.
     void files(const fx::MciFixture& mci, const std::vector<fx::MtmTeamFixture>& teams,
-               const std::set<int>& missingSquad = {}) {
-        ASSERT_TRUE(fx::installSimMission(w, kMission, mci, teams, missingSquad));
+               const std::set<int>& missingSquad = {}, const std::map<int, fx::StoredFile>& damagedSquad = {}) {
+        ASSERT_TRUE(fx::installSimMission(w, kMission, mci, teams, missingSquad, {}, damagedSquad));
     }
 
     // Mission 2 ("c1m02"), crowded, on the bench world instead.

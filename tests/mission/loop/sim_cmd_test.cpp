@@ -260,11 +260,31 @@ TEST_F(SimCommandTest, WalkingThePointManRunsTowardTheFirstObjective) {
     EXPECT_GT(z.back(), kStartZ + 100);
 }
 
-TEST_F(SimCommandTest, AMissingSquadFileWarnsAndTheRunGoesOn) {
-    files(simMission(), simTeams(), {9});
-    ASSERT_EQ(run({"--ticks", "100"}), 0);
-    EXPECT_NE(errors.find("[warn] sim: morv10.se missing"), std::string::npos) << errors;
-    EXPECT_NE(first("mission 46 "), "");
+// Only a file no archive holds is missing: one that is there but damaged
+// was logged as missing too. Either way the run goes on.
+TEST_F(SimCommandTest, AMissingOrDamagedSquadFileWarnsAndTheRunGoesOn) {
+    struct Case {
+        const char* what;
+        std::set<int> missing;
+        std::map<int, fx::StoredFile> damaged;
+        std::string warned;
+    };
+    const Case cases[] = {
+        {"missing", {9}, {}, "[warn] sim: morv10.se missing\n"},
+        {"of a method no archive knows",
+         {},
+         {{9, {9, fx::seFile(fx::seRecord(9))}}},
+         "[error] SIM.LIB/MORV10.SE: unknown method 9\n[warn] sim: morv10.se in SIM.LIB is damaged: unknown method 9\n"},
+        {"too short", {}, {{9, {0, std::vector<uint8_t>(100, 1)}}},
+         "[warn] sim: morv10.se in SIM.LIB is damaged: 100 bytes, not 144\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files(simMission(), simTeams(), c.missing, c.damaged);
+        ASSERT_EQ(run({"--ticks", "100"}), 0);
+        EXPECT_NE(errors.find(c.warned), std::string::npos) << errors;
+        EXPECT_NE(first("mission 46 "), "");
+    }
 }
 
 TEST_F(SimCommandTest, TwoRunsLogAlike) {

@@ -75,22 +75,32 @@ TEST(ExeImageLoad, LoadModuleArithmetic) {
     }
 }
 
+// A copy cut inside its header is told as one, by the size the header's
+// first fields give (it was "not an MZ executable"), and sized as one.
 TEST(ExeImageLoad, RejectsWhatIsNotAnMzFile) {
-    const std::vector<uint8_t> files[] = {
-        mzWith(27, 0, 1, 2),  // one byte short of the header
-        [] {
-            auto f = mzWith(1000, 0, 2, 2);
-            f[1] = 'X';
-            return f;
-        }(),
-        {},
+    const struct {
+        std::vector<uint8_t> file;
+        const char* log;
+        uint64_t fileSize, statedSize;
+    } cases[] = {
+        {mzWith(27, 0, 1, 2), "[error] MT.EXE: the file is too short: 27 bytes of the 512 its header gives\n", 27, 512},
+        {[] {
+             auto f = mzWith(1000, 0, 2, 2);
+             f[1] = 'X';
+             return f;
+         }(),
+         "[error] MT.EXE: not an MZ executable\n", 0, 0},
+        {{}, "[error] MT.EXE: the file is empty, not an MZ executable\n", 0, 0},
     };
-    for (const auto& file : files) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
         mt::ExeImage exe;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(exe.parse("MT.EXE", file));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] MT.EXE: not an MZ executable\n");
+        EXPECT_FALSE(exe.parse("MT.EXE", c.file));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_TRUE(exe.empty());
+        EXPECT_EQ(exe.fileSize(), c.fileSize);
+        EXPECT_EQ(exe.statedSize(), c.statedSize);
     }
 }
 

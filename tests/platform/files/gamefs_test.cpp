@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "fixtures/krlib_writer.h"
 #include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
+#include "platform/files/byte_reader.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/krlib.h"
 #include "platform/gfx/font.h"
@@ -269,14 +271,20 @@ TEST_F(GameFSFiles, AFileIsReadNoFurtherThanItsFormatReaches) {
     Bytes wraps = grown(Bytes{'M', 'Z', 5, 0, 0, 0, 0, 0, 2, 0}, 32 + 0xFFFF0 + 700);
     fx::KrlibWriter lib;
     lib.add("A.PIC", "aaaa").add("B.PAL", "bbbbbb");
-    fx::KrlibWriter toFileEnd = lib, pastFileEnd = lib;
+    fx::KrlibWriter toFileEnd = lib, pastFileEnd = lib, emptyPastEntries = lib;
     toFileEnd.setEndOffset(0);
     pastFileEnd.setEndOffset(uint32_t(lib.bytes().size() + 500));
+    // B.PAL reads A.PIC's bytes; A.PIC, empty, lies past them, inside the file.
+    const uint32_t firstData = lib.dataOffset(0);
+    emptyPastEntries.setOffset(0, firstData + 7).setOffset(1, firstData).setEndOffset(firstData + 4);
     fx::FontSpec spec;
     spec.bytesPerRow = 2;
     spec.height = 3;
     spec.bits = {1, 2, 3, 4, 5, 6};
     const Bytes font = fx::vantelFont(spec);
+    Bytes noFont = font;
+    std::copy_n("NotAFontFile", 12, noFont.begin());
+    mt::storeLE32(&noFont[34], 0xFFFFFFFF);  // 4 GiB of bit rows, were it a font
     struct Case {
         const char* what;
         Bytes file;
@@ -294,8 +302,11 @@ TEST_F(GameFSFiles, AFileIsReadNoFurtherThanItsFormatReaches) {
          toFileEnd.bytes().size() + 3000},
         {"an archive whose last entry ends past the file's end", pastFileEnd.bytes(), mt::KRLib::archiveReach,
          pastFileEnd.bytes().size()},
+        {"an archive with an empty entry past its entries' ends", grown(emptyPastEntries.bytes(), 3000),
+         mt::KRLib::archiveReach, firstData + 7},
         {"something else than an archive", grown(fx::bytesOf("KRLIX"), 3000), mt::KRLib::archiveReach, 7},
         {"a font and bytes after its bit rows", grown(font, 3000), mt::Font::fontReach, font.size()},
+        {"something else than a font", grown(noFont, 3000), mt::Font::fontReach, mt::Font::kHeaderSize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -159,6 +159,10 @@ TEST(KRLib, NamesTheGameCannotAskForOpenAsTheFormatAllows) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] ONE.LIB: its directory is damaged: its one entry has no name\n");
 }
 
+// Each the same whether the archive is parsed from memory or opened from
+// the Game folder, read only as far as its entries reach: an empty entry
+// past the others' ends, inside the file, failed as lying beyond the
+// archive's end, which was only where the read stopped.
 TEST(KRLib, EntryLengthRules) {
     // Two entries of 10 stored bytes each; the overrides bend the offsets.
     struct Case {
@@ -179,24 +183,36 @@ TEST(KRLib, EntryLengthRules) {
         {"next offset smaller", [base](auto& w) { w.setOffset(1, base - 1); }, 0, 10 + 1 + 10, true, true},
         {"entry beyond the file", [](auto& w) { w.setOffset(1, 1000).setEndOffset(1010); }, 20, 0, true, false},
         {"entry runs past the file", [base](auto& w) { w.setOffset(1, base + 15).setEndOffset(0); }, 15, 5, true, true},
+        {"an empty entry past the other's end, inside the file",
+         [base](auto& w) { w.setOffset(0, base + 15).setOffset(1, base).setEndOffset(base + 10); }, 0, 10, true, true},
     };
+    fx::GameFolder game;
+    auto mounted = game.mount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fx::KrlibWriter w;
         w.add("ONE", sample(10, 1)).add("TWO", sample(10, 2));
         c.bend(w);
-        const mt::KRLib lib = parsed(w);
-        ASSERT_EQ(lib.entries().size(), 2u);
-        EXPECT_EQ(lib.entries()[0].length, c.length0);
-        EXPECT_EQ(lib.entries()[1].length, c.length1);
-        Bytes out;
-        EXPECT_EQ(lib.read(0, out), c.read0);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(lib.read(1, out), c.read1);
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(log.find("bytes lie beyond the archive's end") != std::string::npos, c.cut1) << log;
-        if (c.read1) {
-            EXPECT_EQ(out.size(), c.length1);
+        game.put("TEST.LIB", w.bytes());
+        mt::KRLib opened;
+        ASSERT_TRUE(opened.open("TEST.LIB"));
+        const mt::KRLib fromMemory = parsed(w);
+        const mt::KRLib* const both[] = {&fromMemory, &opened};
+        for (const mt::KRLib* each : both) {
+            SCOPED_TRACE(each == &opened ? "opened" : "parsed");
+            const mt::KRLib& lib = *each;
+            ASSERT_EQ(lib.entries().size(), 2u);
+            EXPECT_EQ(lib.entries()[0].length, c.length0);
+            EXPECT_EQ(lib.entries()[1].length, c.length1);
+            Bytes out;
+            EXPECT_EQ(lib.read(0, out), c.read0);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(lib.read(1, out), c.read1);
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(log.find("bytes lie beyond the archive's end") != std::string::npos, c.cut1) << log;
+            if (c.read1) {
+                EXPECT_EQ(out.size(), c.length1);
+            }
         }
     }
 }
