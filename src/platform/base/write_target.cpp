@@ -295,17 +295,20 @@ bool move(Walk& w, WriteTarget& t, Way way, int fd, const struct stat& st, const
     return named || failWalk(w, t, ENAMETOOLONG);
 }
 
-// The move onto the root folder.
-bool moveToRoot(Walk& w, WriteTarget& t) {
-    const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+// The move `way` onto the folder the system opens as `name` from the
+// folder reached: the root folder, or `..`.
+bool moveOpened(Walk& w, WriteTarget& t, Way way, const char* name) {
+    const int fd = ::openat(w.cur, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
         return failWalk(w, t, err);
     }
-    return move(w, t, Way::Root, fd, st);
+    return move(w, t, way, fd, st);
 }
+
+bool moveToRoot(Walk& w, WriteTarget& t) { return moveOpened(w, t, Way::Root, "/"); }
 
 // The file `st` at the walk's end, in the folder reached: a file that is
 // not the walk owner's is neither read nor written in place (a rename may
@@ -434,18 +437,6 @@ bool makeFolder(Walk& w, WriteTarget& t, const char* name, size_t n, bool& there
     return move(w, t, Way::Made, fd, st, name, n);
 }
 
-// Enters the folder of the system's `..`.
-bool moveUp(Walk& w, WriteTarget& t) {
-    const int fd = ::openat(w.cur, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        return failWalk(w, t, err);
-    }
-    return move(w, t, Way::Up, fd, st);
-}
-
 enum class End { File, Folder };
 
 // Walks the names of `w.todo` from the folder reached. End::File: the walk
@@ -472,7 +463,7 @@ bool walkNames(Walk& w, WriteTarget& t, End end, bool make) {
         w.pos = after;
         if (std::strcmp(name, ".") == 0) continue;
         if (std::strcmp(name, "..") == 0) {
-            if (!moveUp(w, t)) return false;
+            if (!moveOpened(w, t, Way::Up, "..")) return false;
             continue;
         }
         const bool fileName = end == End::File && isLast && !slashAfter;

@@ -339,10 +339,10 @@ Contents contentsOf(const fs::path& folder) {
     return c;
 }
 
-// The answer of a read of the whole file, as a save's is read.
-std::string readWhole(const std::string& path) {
+// The answer of a read of the whole file under `rule`.
+std::string readWith(const std::string& path, mt::WalkRule rule) {
     mt::WriteTarget t;
-    const int fd = mt::openReadTarget(path.c_str(), 0, t);
+    const int fd = mt::openReadTarget(path.c_str(), 0, t, rule);
     const std::string refused = refusalOf(t);
     mt::closeWriteTarget(t);
     if (fd < 0) return refused;
@@ -351,6 +351,9 @@ std::string readWhole(const std::string& path) {
     close(fd);
     return readErr == 0 ? "read " + std::string(bytes.begin(), bytes.end()) : "unread";
 }
+
+// As a save is read.
+std::string readWhole(const std::string& path) { return readWith(path, mt::WalkRule::SafeSteps); }
 
 // The folders of a case, side by side in one folder of root's (0755): P
 // the player's, R root's only (0700, its 0600 file secret.bin and the
@@ -571,18 +574,8 @@ TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
     }
 }
 
-// The answer of a read of one of the original game's files.
-std::string readGameFile(const std::string& path) {
-    mt::WriteTarget t;
-    const int fd = mt::openReadTarget(path.c_str(), 0, t, mt::WalkRule::OwnerCouldRead);
-    const std::string refused = refusalOf(t);
-    mt::closeWriteTarget(t);
-    if (fd < 0) return refused;
-    std::vector<uint8_t> bytes;
-    const int readErr = mt::readToEnd(fd, bytes);
-    close(fd);
-    return readErr == 0 ? "read " + std::string(bytes.begin(), bytes.end()) : "unread";
-}
+// As one of the original game's files is read.
+std::string readGameFile(const std::string& path) { return readWith(path, mt::WalkRule::OwnerCouldRead); }
 
 // Run as root on a Game folder of the player's whose files are the
 // player's links to root's: the font only root may read was opened and
