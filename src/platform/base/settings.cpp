@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/log.h"
+#include "platform/base/setting_keys.h"
 #include "platform/base/settings_lines.h"
 #include "platform/base/write_target.h"
 
@@ -36,53 +36,11 @@ constexpr const char* kDeadLink = "the file is a link whose target is gone";
 constexpr size_t kLargestSettings = 1024 * 1024;
 constexpr const char* kTooLong = "the file is longer than 1 MiB";
 
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool boolWord(std::string_view v) { return v == "1" || v == "on" || v == "yes" || v == "true"; }
-
-// The allowed value nearest to v; a tie goes to the smaller one.
-int nearest(int v, std::initializer_list<int> allowed) {
-    int best = *allowed.begin();
-    long bestDistance = -1;
-    for (int a : allowed) {
-        long d = std::labs(long(v) - long(a));
-        if (bestDistance < 0 || d < bestDistance) {
-            best = a;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
 void applyLine(Settings& s, std::string_view key, std::string_view value) {
-    const std::string text(value);
-    const int n = std::atoi(text.c_str());
-    if (key == "preset") s.preset = presetFromWord(value);
-    else if (key == "window_scale") s.window_scale = std::clamp(n, 1, 8);
-    else if (key == "fullscreen") s.fullscreen = boolWord(value);
-    else if (key == "aspect_correct") s.aspect_correct = boolWord(value);
-    else if (key == "smooth_scaling") s.smooth_scaling = boolWord(value);
-    else if (key == "render_scale") s.render_scale = value == "native" ? 0 : nearestRenderScale(n);
-    else if (key == "wide_view") s.wide_view = boolWord(value) || value == "fill";
-    else if (key == "full_screen_3d") s.full_screen_3d = boolWord(value);
-    else if (key == "draw_distance")
-        s.draw_distance = value == "max" ? 0 : nearest(std::max(100, n), {100, 150, 200, 300, 400, 800, 1600});
-    else if (key == "impact_fx") s.impact_fx = boolWord(value);
-    else if (key == "modern_gameplay") s.modern_gameplay = boolWord(value);
-    else if (key == "music_device") s.music_device = musicChipFromWord(value);
-    else if (key == "digital_sfx") s.digital_sfx = boolWord(value);
-    else if (key == "music_volume") s.music_volume = std::clamp(n, 0, 100);
-    else if (key == "sfx_volume") s.sfx_volume = std::clamp(n, 0, 100);
-    else if (key == "skip_launcher") s.skip_launcher = boolWord(value);
-    else if (key == "pad_enabled") s.pad_enabled = boolWord(value);
-    else if (key == "pad_dead_zone") s.pad_dead_zone = std::clamp(n, 0, 60);
-    else if (key == "pad_sensitivity") s.pad_sensitivity = std::clamp(n, 25, 200);
-    else if (key.starts_with("bind_")) s.bindings[std::string(key.substr(5))] = text;
+    if (const SettingKey* k = settingKey(key))
+        k->apply(s, value);
+    else if (key.starts_with(kBindingPrefix))
+        s.bindings[std::string(key.substr(kBindingPrefix.size()))] = std::string(value);
 }
 
 std::string formatText(const Settings& s) {
@@ -114,7 +72,7 @@ std::string formatText(const Settings& s) {
     line("pad_enabled", flag(s.pad_enabled));
     line("pad_dead_zone", num(s.pad_dead_zone));
     line("pad_sensitivity", num(s.pad_sensitivity));
-    for (const auto& [name, binding] : s.bindings) line("bind_" + name, binding);
+    for (const auto& [name, binding] : s.bindings) line(std::string(kBindingPrefix) + name, binding);
     return out;
 }
 
@@ -232,7 +190,7 @@ void parseSettings(std::string_view text, Settings& into) {
         if (line.empty() || line[0] == '#') continue;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        applyLine(into, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+        applyLine(into, trimSettingWord(line.substr(0, eq)), trimSettingWord(line.substr(eq + 1)));
     }
 }
 
@@ -282,7 +240,6 @@ bool saveSettings(std::string* why) {
     return writeFileAtomic(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, why);
 }
 
-int nearestRenderScale(int n) { return nearest(std::max(1, n), {1, 2, 3, 4, 6}); }
 
 const char* renderScaleName(int value) {
     switch (value) {
