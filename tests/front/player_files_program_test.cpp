@@ -530,4 +530,52 @@ TEST_F(PlayerFilesProgram, RootReadsThePlayersGameFilesOnlyWhereThePlayerCould) 
     }
 }
 
+// A third user's Game folder (0775, as a group's copy) whose files have a
+// second name, as a copy made with hard links has: the player's run ended
+// with "Could not read mt.exe from the Game folder: the file has another
+// name, ...", though the player reads through the second name nothing the
+// first would not give them. The player's run starts; a run as root, which
+// would read for anyone who made such a name, still refuses it.
+TEST_F(PlayerFilesProgram, AGameFolderOfHardLinkedFilesStartsForThePlayer) {
+    constexpr uid_t kThirdUser = 4321;
+    const fs::path game = cwd.path() / "group" / "Game", copy = cwd.path() / "group" / "copy";
+    fs::create_directories(game);
+    fs::create_directories(copy);
+    for (const auto& e : fs::directory_iterator(cwd.path() / "Game")) {
+        if (!fs::is_regular_file(e.path())) continue;
+        fs::copy_file(e.path(), game / e.path().filename());
+        ASSERT_EQ(link((game / e.path().filename()).c_str(), (copy / e.path().filename()).c_str()), 0);
+    }
+    for (const auto& e : fs::recursive_directory_iterator(cwd.path() / "group"))
+        ASSERT_EQ(lchown(e.path().c_str(), kThirdUser, kThirdUser), 0);
+    ASSERT_EQ(chown((cwd.path() / "group").c_str(), kThirdUser, kThirdUser), 0);
+    ASSERT_EQ(chmod(game.c_str(), 0775), 0);
+    struct Case {
+        const char* what;
+        bool asPlayer;
+        int exitCode;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"run by the player", true, 0, ""},
+        {"run as root", false, 1,
+         "Could not read mt.exe from the Game folder: the file has another name, which another user may have made (" +
+             (game / "mt.exe").string() + ")"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<std::string> args = {"--data", game.string(), "--shot", "x.bmp", "--shot-after", "1", "--screen", "campaign"};
+        const fx::ProgramRun r =
+            k.asPlayer ? fx::runProgramAsPlayer(program, args, cwd.path(), {}, 180) : fx::runProgram(program, args, cwd.path(), 180);
+        EXPECT_EQ(r.exitCode, k.exitCode) << r.err;
+        if (k.told.empty()) {
+            EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+            EXPECT_TRUE(fs::is_regular_file(cwd.path() / "x.bmp"));
+        } else {
+            EXPECT_NE(r.err.find(k.told), std::string::npos) << r.err;
+        }
+        fs::remove(cwd.path() / "x.bmp");
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/log.h"
 #include "platform/base/write_target.h"
 
@@ -150,13 +151,14 @@ void writeWhole(const HeldFolder& folder, const std::string& name, const std::st
     // O_EXCL with O_NOFOLLOW: whatever stands under the part's name, a link
     // above all, was put there by someone else since the folder was looked
     // at, and is never opened.
-    const int fd = ::openat(folder.fd(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Its writer's alone until it is written whole, as the program's own
+    // temporary files are: then the mode of what it replaces, or of a new file.
+    const int fd = ::openat(folder.fd(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const std::string why =
             errno == EEXIST ? "something the tool did not make stands under its name" : std::strerror(errno);
         throw std::runtime_error("cannot write " + shown(shownIn, part) + ": " + why);
     }
-    giveToOwnerOf(folder.fd(), fd);
     int err = 0;
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -166,6 +168,13 @@ void writeWhole(const HeldFolder& folder, const std::string& name, const std::st
             break;
         }
         done += size_t(n);
+    }
+    if (err == 0) {
+        giveToOwnerOf(folder.fd(), fd);
+        struct stat replaced {};
+        const bool stands = ::fstatat(folder.fd(), name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISREG(replaced.st_mode);
+        if (::fchmod(fd, stands ? replaced.st_mode & 0777 : mt::newFileMode()) != 0) err = errno;
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) throw std::runtime_error("cannot write " + shown(shownIn, part) + ": " + std::strerror(err));

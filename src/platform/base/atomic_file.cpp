@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -116,14 +117,40 @@ void removeLeftovers(const WriteTarget& target) {
     ::closedir(dir);
 }
 
-// A new file under a name no one else uses. O_EXCL with O_NOFOLLOW: a file,
-// link or folder found under the name is never opened, whoever put it there.
-int createTemporary(const WriteTarget& target, std::string& temp) {
+}  // namespace
+
+// The mask a new file's mode is made under is read from the system's status
+// of the process: setting the mask and setting it back would give a file
+// another thread makes meanwhile the wrong mode.
+mode_t newFileMode() {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[2048];
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        text[n > 0 ? n : 0] = '\0';
+        if (const char* line = std::strstr(text, "\nUmask:")) {
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(line + 7, &end, 8);
+            if (end != line + 7 && mask <= 0777) return 0644 & ~mode_t(mask);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
+
+namespace {
+
+// A new file under a name no one else uses, made with `mode`. O_EXCL with
+// O_NOFOLLOW: a file, link or folder found under the name is never opened,
+// whoever put it there.
+int createTemporary(const WriteTarget& target, std::string& temp, mode_t mode) {
     static std::atomic<uint64_t> count{0};
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         temp = temporaryName(target.name, count++);
         const int fd =
-            ::openat(target.folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            ::openat(target.folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;  // errno EEXIST
@@ -204,8 +231,13 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
                                  ? std::string("/") + target.name
                                  : std::string(target.folderPath) + "/" + target.name;
     removeLeftovers(target);
+    // The temporary file is its writer's alone until it is written whole:
+    // another user who opened it meanwhile would keep reading it, whatever
+    // mode it is given later. Only then does it take the mode, and the
+    // owner, that the file it becomes has.
+    const mode_t finalMode = target.exists ? target.file.st_mode & 0777 : newFileMode();
     std::string temp;
-    int fd = createTemporary(target, temp);
+    int fd = createTemporary(target, temp, finalMode & 0700);
     if (fd < 0) return folderRefused(target, errno, why);
     bool ok = true;
     int err = 0;  // the first failing step's errno, for the caller's message
@@ -227,13 +259,15 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
         // Neither is worth failing the write for.
         if (target.file.st_uid != ::geteuid() || target.file.st_gid != ::getegid())
             (void)!::fchown(fd, target.file.st_uid, target.file.st_gid);
-        (void)!::fchmod(fd, target.file.st_mode & 0777);
     } else if (ok && target.folderStatus.st_uid != ::geteuid()) {
         // A new file in another user's folder is theirs, as the folder is: a
         // run with sudo in the player's folder would leave a file that the
         // player's next save may not replace.
         (void)!::fchown(fd, target.folderStatus.st_uid, target.folderStatus.st_gid);
     }
+    // Opened to its final mode last, once whole and given its owner; made
+    // under the process's mask, it may also lack bits of the owner's.
+    if (ok) (void)!::fchmod(fd, finalMode);
     auto step = [&](bool failed) {
         if (ok && failed) {
             ok = false;

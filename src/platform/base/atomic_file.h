@@ -9,6 +9,8 @@
 // writers of one file (two copies of the game, or a tool beside it) never
 // rename or remove each other's bytes: the file holds one writer's whole
 // bytes, the last one to rename.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -46,9 +48,15 @@ namespace mt {
 // folder that cannot be written: FOLDER"). A file that is replaced keeps its
 // permissions, and its owner where the system lets the writer give it; a
 // new file in a folder that belongs to another user is given that folder's
-// owner and group. `why`, when given, receives the reason in words fit for
+// owner and group, and the mode newFileMode() says. The temporary file is
+// its writer's alone (no bit for group or others) until it is written
+// whole, and only then given the final file's owner and mode: no one who
+// may not read the final file can read it on the way. `why`, when given, receives the reason in words fit for
 // the player: those above, else the system's text for errno.
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* why = nullptr);
+
+// The mode a file the program makes gets: 0644 under the process's mask.
+mode_t newFileMode();
 
 // For tests: called with the target's path once the temporary file is
 // written and synced, just before the rename; an answer other than 0 fails

@@ -25,6 +25,7 @@ constexpr int kMaxGroups = 64;
 constexpr const char* kOwnerMayNotRead = "";
 
 void (*g_folderMadeHook)(int, const char*) = nullptr;
+void (*g_workingFolderHook)(const char*) = nullptr;
 
 // A link whose text is being walked.
 struct LinkInText {
@@ -529,6 +530,7 @@ bool start(Walk& w, WriteTarget& t, bool absolute) {
     if (absolute) return true;
     if (!::getcwd(w.todo, sizeof w.todo)) return fail(t, errno);
     if (w.todo[0] != '/') return fail(t, ENOENT);  // outside the root folder: "(unreachable)"
+    if (g_workingFolderHook) g_workingFolderHook(w.todo);
     w.len = std::strlen(w.todo);
     w.pos = 0;
     if (!walkNames(w, t, End::Folder, false)) return false;
@@ -580,14 +582,14 @@ enum class Use { Read, WriteInPlace };
 // Why the file found may be neither read nor written in place: what the
 // walk said of it, else a second name in a folder that someone other than
 // the program user and the file's owner may write, who may have given it.
-// The program user's own file is read whatever its other names, by a run
-// that is not root's: it reads nothing it could not anyway. Null when it
-// may.
+// A run that is not root's reads a file whatever its other names: what it
+// may read is the file's to say, not the name's, so no second name lets it
+// read what the first would not. Null when it may.
 const char* fileRefusal(const WriteTarget& t, Use use) {
     if (t.bySystem) return nullptr;  // the program's own descriptor
     if (t.fileWords) return t.fileWords;
     const uid_t self = ::geteuid();
-    if (use == Use::Read && self != 0 && t.file.st_uid == self) return nullptr;
+    if (use == Use::Read && self != 0) return nullptr;
     const struct stat& folder = t.folderStatus;
     const bool othersWrite =
         (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != t.file.st_uid && folder.st_uid != self);
@@ -624,6 +626,7 @@ bool findFolder(const char* path, bool make, WriteTarget& out, WalkRule rule) {
 }
 
 void setFolderMadeHookForTests(void (*hook)(int folder, const char* name)) { g_folderMadeHook = hook; }
+void setWorkingFolderHookForTests(void (*hook)(const char* path)) { g_workingFolderHook = hook; }
 
 void closeWriteTarget(WriteTarget& target) {
     if (target.folder >= 0) ::close(target.folder);
@@ -659,13 +662,51 @@ const char* writeRefusal(const WriteTarget& t, bool inPlace, int& err) {
     return "the file is read-only";
 }
 
+namespace {
+
+// The descriptor of this process that the system's link `t` names
+// (/proc/self/fd/N, /dev/stdout's end), still what the walk looked at; -1
+// for a link of another process's, or of something else of the system's.
+int ownDescriptor(const WriteTarget& t) {
+    struct stat folder {}, fds {};
+    if (::fstat(t.folder, &folder) != 0) return -1;
+    bool ours = false;
+    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"})
+        ours = ours || (::stat(own, &fds) == 0 && fds.st_dev == folder.st_dev && fds.st_ino == folder.st_ino);
+    if (!ours) return -1;
+    int n = 0;
+    for (const char* c = t.name; *c; ++c) {
+        if (*c < '0' || *c > '9' || n > (INT_MAX - 9) / 10) return -1;
+        n = n * 10 + (*c - '0');
+    }
+    struct stat st {};
+    if (::fstat(n, &st) != 0 || st.st_dev != t.file.st_dev || st.st_ino != t.file.st_ino) return -1;
+    return n;
+}
+
+}  // namespace
+
 int openWriteTarget(const char* path, int flags, WriteTarget& out) {
     if (!findWriteTarget(path, out)) return -1;
     const char* words = nullptr;
     int err = 0;
+    if (const int own = out.bySystem ? ownDescriptor(out) : -1; own >= 0) {
+        // One of the program's own descriptors, as the shell gave it: a new
+        // open of its file would start at its beginning, without appending,
+        // and emptying it would lose what stands there (`>> f`) and what the
+        // program already wrote to it. A copy keeps its offset and its
+        // appending; `flags` are left off, as they would change the shell's
+        // open file too.
+        if (S_ISDIR(out.file.st_mode)) return failOpen(out, EISDIR, "the file is a folder");
+        const int access = ::fcntl(own, F_GETFL);
+        if (access < 0) return failOpen(out, errno);
+        if ((access & O_ACCMODE) == O_RDONLY) return failOpen(out, EBADF, "the descriptor it names is not open for writing");
+        const int fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+        return fd >= 0 ? fd : failOpen(out, errno);
+    }
     if (out.bySystem) {
-        // What a descriptor of the program's is: the caller's to choose,
-        // opened and emptied as any file the program names.
+        // What a descriptor of another process is: opened and emptied as
+        // any file the program names.
         const int fd = ::openat(out.folder, out.name, O_WRONLY | O_CLOEXEC | flags);
         if (fd < 0) return failOpen(out, errno);
         if ((err = sameAsLooked(fd, out, Use::WriteInPlace, words)) == 0 && S_ISREG(out.file.st_mode) && ::ftruncate(fd, 0) != 0)

@@ -145,9 +145,12 @@ void closeWriteTarget(WriteTarget& target);
 // at, and emptied when it is a regular file. A file the walk refuses to
 // read or write in place (`fileWords`, or one with another name in a folder
 // others may write) is refused, as is a regular file writeRefusal refuses
-// (EACCES and its words). One of the program's own descriptors is opened as
-// the system opens it. `flags` are added to the open (O_NONBLOCK,
-// O_NOCTTY). -1 with `err` and where it helps `words` when the file may not
+// (EACCES and its words). One of the program's own descriptors
+// (/dev/stdout, /proc/self/fd/N) is written through as it stands: a copy of
+// it is answered, its offset and appending kept and nothing emptied
+// (EBADF, "the descriptor it names is not open for writing", for one open
+// only for reading); another process's is opened as the system opens it.
+// `flags` are added to the open (O_NONBLOCK, O_NOCTTY), not to a copy. -1 with `err` and where it helps `words` when the file may not
 // or cannot be opened. Close the folder with closeWriteTarget.
 int openWriteTarget(const char* path, int flags, WriteTarget& out);
 
@@ -158,8 +161,9 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out);
 // is no regular file is not opened ("the file is a folder", "the file is not
 // a regular file", `exists` set). `flags` are added to O_RDONLY. -1 with
 // `err` (ENOENT when nothing stands there; a link whose target is gone is
-// told so) and where it helps `words`. The program user's own file, for a
-// run that is not root's, is read whatever other names it has.
+// told so) and where it helps `words`. A run that is not root's reads a
+// file whatever other names it has: it reads nothing through a second name
+// that it could not read through the first.
 int openReadTarget(const char* path, int flags, WriteTarget& out, WalkRule rule = WalkRule::SafeSteps);
 
 // The rest of the file open as `fd`, appended to `out`, read with plain
@@ -186,6 +190,9 @@ bool findFolder(const char* path, bool make, WriteTarget& out, WalkRule rule = W
 // For tests: called between the making of a folder and its opening, with
 // the folder it is made in and its name; null for none.
 void setFolderMadeHookForTests(void (*hook)(int folder, const char* name));
+// For tests: called with the working folder's path, as a relative path's
+// walk has just read it and before it walks it; null for none.
+void setWorkingFolderHookForTests(void (*hook)(const char* path));
 
 // Why a regular file found by the walk may not be written by this process,
 // in the player's words; null when it may. `inPlace`: the file is written

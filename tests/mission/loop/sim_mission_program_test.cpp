@@ -173,4 +173,38 @@ TEST(SimMissionProgram, MagazineCountsAreTheCountsTheGameKeeps) {
     EXPECT_EQ(text.find("+-122)"), std::string::npos) << text.substr(0, 2000);
 }
 
+// The log on the program's own output, which the shell sends to a file: it
+// was opened anew from the file's start and emptied, so `>> f` lost what f
+// held and `> f 2>&1` the lines the program had written before the log
+// opened. It is written through the descriptor as the shell gave it.
+TEST(SimMissionProgram, TheLogOnTheProgramsOwnOutputKeepsWhatStandsInItsFile) {
+    fx::TempDir cwd;
+    const fs::path data = cwd.path() / "data";
+    fx::SyntheticGame().writeTo(data);
+    struct Case {
+        const char* log;
+        const char* redirection;  // of the program's output, to f
+        std::string kept;         // what f starts with afterwards
+    };
+    const Case cases[] = {
+        {"/dev/stdout", ">> f", "earlier\n"},
+        {"/dev/stderr", "2>> f", "earlier\n"},
+        {"/proc/self/fd/1", ">> f", "earlier\n"},
+        {"/dev/fd/1", "> f 2>&1", "[info] Game data: "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.log) + " " + k.redirection);
+        const fs::path f = cwd.write("f", "earlier\n");
+        const fx::ProgramRun r = fx::runProgram(
+            "/bin/sh",
+            {"-c", std::string("exec \"$0\" \"$@\" ") + k.redirection, ZV_BINARY, "--data", data.string(),
+             "--sim-mission", "1", "--ticks", "64", "--log", k.log},
+            cwd.path(), 300);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        const std::string text = fx::readText(f);
+        EXPECT_EQ(text.substr(0, k.kept.size()), k.kept) << text.substr(0, 400);
+        EXPECT_NE(text.find("] mission 1 (c1m01) world "), std::string::npos) << text.substr(0, 400);
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -77,6 +79,40 @@ extern "C" int fsync(int fd) {
         }
     }
     return int(syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// The modes each temporary file had the moment it was made, while on.
+struct MadeWatch {
+    bool on = false;
+    std::vector<mode_t> modes;
+};
+
+MadeWatch& madeWatch() {
+    static MadeWatch watch;
+    return watch;
+}
+
+}  // namespace
+
+// This test program's own openat, as its fsync above: it records the mode
+// of every temporary file made, through the descriptor just opened, before
+// the writer can do anything more with it.
+extern "C" int openat(int dirfd, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = mode_t(va_arg(args, unsigned));
+        va_end(args);
+    }
+    const int fd = int(syscall(SYS_openat, dirfd, path, flags, mode));
+    MadeWatch& w = madeWatch();
+    struct stat st {};
+    if (w.on && fd >= 0 && (flags & O_CREAT) != 0 && std::string_view(path).ends_with(".tmp") && fstat(fd, &st) == 0)
+        w.modes.push_back(st.st_mode & 07777);
+    return fd;
 }
 
 namespace {
@@ -749,6 +785,54 @@ TEST(AtomicFile, ALinkIsFollowedOnlyWhereItsMakerCouldWrite) {
             if (!fs::is_symlink(e.path())) fx::giveToPlayer(e.path());
         EXPECT_EQ(writeAnswer(players.path() / "f.bin", kBytes), k.answer);
         k.after(players.path(), roots.path());
+    }
+}
+
+// A file replaced whole is never more open than the file it replaces, nor
+// a new one than a new file is: the temporary file was made 0644 and given
+// the private file's 0600 only once its bytes were written, so another user
+// who opened it meanwhile read the whole new file. It is its writer's alone
+// from the moment it is made; whoever may read it as it is renamed may read
+// the file it becomes.
+TEST(AtomicFile, TheTemporaryFileIsNoMoreOpenThanTheFileItBecomes) {
+    struct Case {
+        const char* what;
+        int oldMode;  // the file replaced, -1 none
+        mode_t mask;  // the process's
+        mode_t made, renamed;
+    };
+    const Case cases[] = {
+        {"a private file", 0600, 022, 0600, 0600},
+        {"a file its group may read", 0640, 022, 0600, 0640},
+        {"a file anyone may read, under a mask that would close it", 0604, 077, 0600, 0604},
+        {"a new file", -1, 022, 0600, 0644},
+        {"a new file under a private mask", -1, 077, 0600, 0600},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        const fs::path target = dir.path() / "c0.cmp";
+        if (k.oldMode >= 0) {
+            fx::writeFile(target, fx::bytesOf("old"));
+            ASSERT_EQ(chmod(target.c_str(), mode_t(k.oldMode)), 0);
+        }
+        const mode_t mask = umask(k.mask);
+        mode_t renamed = 0;
+        mt::setAtomicWriteHookForTests([&](const std::string&) {
+            for (const std::string& name : fx::namesIn(dir.path()))
+                if (isTemporaryOf(name, "c0.cmp")) renamed = modeOf(dir.path() / name);
+            return 0;
+        });
+        madeWatch() = {true, {}};
+        const bool written = mt::writeFileAtomic(target.string(), kBytes);
+        const std::vector<mode_t> made = madeWatch().modes;
+        madeWatch() = {};
+        mt::setAtomicWriteHookForTests({});
+        umask(mask);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(made, std::vector<mode_t>{k.made});
+        EXPECT_EQ(renamed, k.renamed);
+        EXPECT_EQ(modeOf(target), k.renamed);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -541,6 +543,15 @@ TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
          readWhole, "P/c0.cmp", true, "read new", "P/c0.cmp"},
         {"the same read by root", ownTwiceNamed, readWhole, "P/c0.cmp", false, refusedWith(EACCES, mt::kOtherName),
          ""},
+        {"a third user's save with a second name in their 0775 folder, read by the player",
+         [](const Places& at) {
+             fx::writeFile(at.t / "saves" / "c0.cmp", fx::bytesOf("new"));
+             hardLinkOf(at.t / "saves" / "c0.cmp", at.t / "c0.bak");
+             for (const fs::path& p : {at.t / "saves", at.t / "saves" / "c0.cmp"})
+                 EXPECT_EQ(chown(p.c_str(), kThirdUser, kThirdUser), 0);
+             chmod((at.t / "saves").c_str(), 0775);
+         },
+         readWhole, "T/saves/c0.cmp", true, "read new", "T/saves/c0.cmp"},
         {"the player's folder in a third user's folder, written by the player", nothing, wholeWrite, "T/mine/f.bin",
          true, refusedWith(EACCES, "the folder T/mine stands in a folder another user may change"), ""},
         {"a folder made by the player in a third user's folder", nothing, makeFolder, "T/new", true,
@@ -586,9 +597,10 @@ TEST(WriteTarget, TheGamesFilesAreReadThroughAnotherUsersThingsOnlyWhereTheyCoul
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
     struct Case {
         const char* what;
-        std::function<void(const Places&)> make;  // f.bin in P
+        std::function<void(const Places&)> make;  // f.bin in P, or `path`
         bool asPlayer;
         std::string answer;
+        std::string path = "P/f.bin";
     };
     // Root's file in D (0755) with `mode` and `group`, the player's link to it.
     const auto linkToDs = [](mode_t mode, gid_t group) {
@@ -598,6 +610,16 @@ TEST(WriteTarget, TheGamesFilesAreReadThroughAnotherUsersThingsOnlyWhereTheyCoul
             chmod((at.d / "f.bin").c_str(), mode);
             playersLink(at.d / "f.bin", at.p / "f.bin");
         };
+    };
+    // A third user's 0775 folder T/game with their file f.bin, which has a
+    // second name in T.
+    const auto thirdUsersTwiceNamed = [](const Places& at) {
+        fx::writeFile(at.t / "game" / "f.bin", fx::bytesOf("third's"));
+        hardLinkOf(at.t / "game" / "f.bin", at.t / "f.copy");
+        for (const fs::path& p : {at.t / "game", at.t / "game" / "f.bin"})
+            EXPECT_EQ(chown(p.c_str(), kThirdUser, kThirdUser), 0);
+        chmod((at.t / "game").c_str(), 0775);
+        chmod((at.t / "game" / "f.bin").c_str(), 0644);
     };
     const std::string denied = refusedWith(EACCES, std::strerror(EACCES));
     const Case cases[] = {
@@ -624,12 +646,25 @@ TEST(WriteTarget, TheGamesFilesAreReadThroughAnotherUsersThingsOnlyWhereTheyCoul
         {"the player's link into root's private folder, read by the player",
          [](const Places& at) { playersLink(at.r / "secret.bin", at.p / "f.bin"); }, true, denied},
         {"root's file anyone may read, read by the player", linkToDs(0644, 0), true, "read D's"},
+        // Only the folder tells: the file is one anyone may read.
+        {"the player's link to root's file anyone may read in root's private folder",
+         [](const Places& at) {
+             fx::writeFile(at.r / "open.bin", fx::bytesOf("R's"));
+             chmod((at.r / "open.bin").c_str(), 0644);
+             playersLink(at.r / "open.bin", at.p / "f.bin");
+         },
+         false, denied},
+        // A copy of the game made with hard links: the player reads
+        // through the second name only what the first would give them.
+        {"a third user's file with a second name in their 0775 folder, read by the player", thirdUsersTwiceNamed, true,
+         "read third's", "T/game/f.bin"},
+        {"the same read by root", thirdUsersTwiceNamed, false, refusedWith(EACCES, mt::kOtherName), "T/game/f.bin"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const Places at;
         k.make(at);
-        const std::string path = (at.p / "f.bin").string();
+        const std::string path = at.expand(k.path);
         EXPECT_EQ(k.asPlayer ? fx::asPlayer([&] { return readGameFile(path); }) : readGameFile(path), k.answer);
     }
 }
@@ -654,23 +689,30 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
     struct Case {
         const char* what;
         void (*hook)(int, const char*);
+        const char* source;  // what is put in place, in the player's folder P ("" root's file in R)
         std::string answer;
+        uid_t owner;  // of what stands under the name afterwards
     };
     const Case cases[] = {
-        {"root's file hard-linked under the name", putRootsFileInPlace, refusedWith(ENOTDIR, std::strerror(ENOTDIR))},
-        {"root's folder with a file renamed over the name", putRootsFolderInPlace,
-         refusedWith(EEXIST, mt::kNotTheFolderMade)},
+        {"root's file hard-linked under the name", putRootsFileInPlace, "", refusedWith(ENOTDIR, std::strerror(ENOTDIR)),
+         0},
+        {"root's folder with a file renamed over the name", putRootsFolderInPlace, "rootsown",
+         refusedWith(EEXIST, mt::kNotTheFolderMade), 0},
+        // Empty, and the owner's of the folder it stands in: only its owner
+        // tells it from the one made.
+        {"the player's empty folder renamed over the name", putRootsFolderInPlace, "playersown",
+         refusedWith(EEXIST, mt::kNotTheFolderMade), 65534},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const Places at;
-        // Root's 0700 folder with its 0600 file, in the player's folder,
-        // for the player to rename.
-        const fs::path rootsInP = at.p / "rootsown";
-        fx::writeFile(rootsInP / "secret.bin", fx::bytesOf("root's"));
-        chmod(rootsInP.c_str(), 0700);
-        const std::string source =
-            k.hook == putRootsFileInPlace ? (at.r / "secret.bin").string() : rootsInP.string();
+        // Root's 0700 folder with its 0600 file, and the player's empty
+        // folder, in the player's folder, for the player to rename.
+        fx::writeFile(at.p / "rootsown" / "secret.bin", fx::bytesOf("root's"));
+        chmod((at.p / "rootsown").c_str(), 0700);
+        fs::create_directories(at.p / "playersown");
+        fx::giveToPlayer(at.p / "playersown");
+        const std::string source = *k.source ? (at.p / k.source).string() : (at.r / "secret.bin").string();
         g_putInPlace = source.c_str();
         mt::setFolderMadeHookForTests(k.hook);
         const std::string answer = makeFolder((at.p / "new").string());
@@ -679,8 +721,12 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
         const fs::path put = at.p / "new";
         struct stat st {};
         ASSERT_EQ(lstat(put.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, 0u);
-        EXPECT_EQ(st.st_gid, 0u);
+        EXPECT_EQ(st.st_uid, k.owner);
+        EXPECT_EQ(st.st_gid, k.owner);
+        if (k.owner == 65534) {
+            EXPECT_TRUE(fx::namesIn(put).empty());
+            continue;
+        }
         EXPECT_EQ(fx::readText(S_ISDIR(st.st_mode) ? put / "secret.bin" : put), "root's");
         if (S_ISDIR(st.st_mode)) {
             ASSERT_EQ(stat((put / "secret.bin").c_str(), &st), 0);
@@ -691,7 +737,10 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
 
 // The log written to /dev/stdout, /dev/fd/N or /proc/self/fd/N reaches what
 // the descriptor is: the walk read the link's text, "pipe:[N]", as a path
-// and refused a pipe on standard output as missing.
+// and refused a pipe on standard output as missing. A file on one of the
+// program's own descriptors is written through that descriptor as the shell
+// gave it: opened anew from its start, without appending, and emptied, it
+// lost what `>> f` kept in it and what the program had written there.
 TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
@@ -706,14 +755,93 @@ TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
     }
     close(ends[0]);
     close(ends[1]);
-    // A file on the descriptor is written from its start, as a fresh log.
+    struct Case {
+        const char* what;
+        int flags;      // the descriptor's open
+        off_t skip;     // bytes it has passed already
+        const char* path;  // "FD" its number
+        std::string answer, after;
+    };
+    const Case cases[] = {
+        {"a file opened to append", O_WRONLY | O_APPEND, 0, "/dev/fd/FD", "written", "an older lognew"},
+        {"a file the program has written to", O_WRONLY, 8, "/proc/self/fd/FD", "written", "an oldernewg"},
+        {"a file opened for reading and writing", O_RDWR, 3, "/proc/thread-self/fd/FD", "written", "an newer log"},
+        {"a file opened only for reading", O_RDONLY, 0, "/dev/fd/FD",
+         refusedWith(EBADF, "the descriptor it names is not open for writing"), "an older log"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        const fs::path log = dir.write("log.txt", "an older log");
+        const int fd = open(log.c_str(), k.flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(lseek(fd, k.skip, SEEK_SET), k.skip);
+        std::string path = k.path;
+        path.replace(path.find("FD"), 2, std::to_string(fd));
+        EXPECT_EQ(inPlaceWrite(path), k.answer);
+        EXPECT_EQ(fcntl(fd, F_GETFL) & (O_APPEND | O_NONBLOCK), k.flags & O_APPEND) << "the descriptor as it was";
+        close(fd);
+        EXPECT_EQ(fx::readText(log), k.after);
+    }
+}
+
+// The system's links in /proc are opened by the system only where they are
+// root's or the program user's: a process of the player's holding root's
+// file open for reading has its descriptor's link in a folder of the
+// player's, which the player's link is, and leads onto root's file.
+TEST(WriteTarget, AnotherUsersDescriptorIsFollowedAsTheirLink) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to run a process as the player";
     fx::TempDir dir;
-    const fs::path log = dir.write("log.txt", "an older log");
-    const int fd = open(log.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(inPlaceWrite("/dev/fd/" + std::to_string(fd)), "written");
-    close(fd);
-    EXPECT_EQ(fx::readText(log), "new");
+    chmod(dir.str().c_str(), 0755);
+    const fs::path rootsFile = dir.write("root.log", "root's own");
+    chmod(rootsFile.c_str(), 0644);
+    // The child holds it as descriptor 50 in a program of the player's: a
+    // process's folder in /proc is its user's once it runs a program.
+    constexpr int kHeld = 50;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(rootsFile.c_str(), O_RDONLY);
+        if (fd < 0 || dup2(fd, kHeld) != kHeld || !fx::becomePlayer()) _exit(1);
+        execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+        _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    const std::string path = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(kHeld);
+    struct stat st {};
+    for (int i = 0; i < 1000 && !(lstat(path.c_str(), &st) == 0 && st.st_uid != 0); ++i) usleep(10000);
+    const std::string answer = inPlaceWrite(path);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_NE(st.st_uid, 0u) << "the child's descriptor";
+    EXPECT_EQ(answer, refusedWith(EACCES, mt::kOtherUsersLink));
+    EXPECT_EQ(fx::readText(rootsFile), "root's own");
+}
+
+// A relative path starts at the working folder as reached from the root
+// folder by its path: when that path leads elsewhere by the time it is
+// walked (the folder renamed away and another put in its place), the walk
+// does not go on in the folder put there.
+const char* g_putAway = nullptr;
+void swapTheWorkingFolder(const char* path) {
+    ASSERT_EQ(rename(path, g_putAway), 0) << strerror(errno);
+    ASSERT_EQ(mkdir(path, 0755), 0) << strerror(errno);
+}
+
+TEST(WriteTarget, AWorkingFolderSwappedBeforeItIsWalkedIsNotWrittenIn) {
+    fx::TempDir dir;
+    const fs::path work = dir.path() / "work", away = dir.path() / "away";
+    fs::create_directories(work);
+    const std::string awayName = away.string();
+    g_putAway = awayName.c_str();
+    const fs::path start = fs::current_path();
+    fs::current_path(work);
+    mt::setWorkingFolderHookForTests(swapTheWorkingFolder);
+    const std::string answer = wholeWrite("f.bin");
+    mt::setWorkingFolderHookForTests(nullptr);
+    fs::current_path(start);
+    EXPECT_EQ(answer, refusedWith(ENOENT, std::strerror(ENOENT)));
+    EXPECT_TRUE(fx::namesIn(work).empty());
+    EXPECT_TRUE(fx::namesIn(away).empty());
 }
 
 }  // namespace
