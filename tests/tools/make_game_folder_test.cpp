@@ -260,6 +260,9 @@ TEST(MakeGameFolderProgram, ItsWriteOpensNothingPutUnderAPartsName) {
             EXPECT_EQ(error, "");
             EXPECT_EQ(fx::readAll(game / "mt.exe"), bytes);
             EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+            struct stat st {};
+            ASSERT_EQ(stat((game / "mt.exe").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mt::newFileMode());
             continue;
         }
         EXPECT_EQ(error, "cannot write " + part.string() + ": something the tool did not make stands under its name");
@@ -267,6 +270,17 @@ TEST(MakeGameFolderProgram, ItsWriteOpensNothingPutUnderAPartsName) {
         EXPECT_EQ(fx::readAll(secret), bytesOf("root's own"));
         EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
     }
+    // A file it replaces is never made more open than it was: a private
+    // one stays private.
+    fs::remove_all(game);
+    fx::writeFile(game / "mt.exe", bytesOf("private"));
+    ASSERT_EQ(chmod((game / "mt.exe").c_str(), 0600), 0);
+    const zvtool::FolderLook look = zvtool::findFolder(game.string(), false);
+    zvtool::writeWhole(look.folder, "mt.exe", "mt.exe.zv-part", bytes, game);
+    struct stat st {};
+    ASSERT_EQ(stat((game / "mt.exe").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(fx::readAll(game / "mt.exe"), bytes);
 }
 
 // Run as root (with sudo) in the player's folder, the tool follows no link
