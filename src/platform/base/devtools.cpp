@@ -138,6 +138,14 @@ bool devCommandTakes(std::string_view command, std::string_view word) {
     return std::find(options.begin(), options.end(), word) != options.end();
 }
 
+bool devCommandTakesWords(std::string_view command, const std::vector<std::string>& words) {
+    const auto& commands = registry();
+    const auto it = commands.find(std::string(command));
+    if (it == commands.end() || !it->second.check) return false;
+    const HintLineCheck reading;
+    return it->second.check(words).empty();
+}
+
 bool anyDevCommandTakes(std::string_view word) {
     for (const auto& [name, entry] : registry())
         if (std::find(entry.options.begin(), entry.options.end(), word) != entry.options.end()) return true;
