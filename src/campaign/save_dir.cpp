@@ -47,12 +47,15 @@ std::string utf8(const fs::path& p) {
 // write_target.h): a run with sudo reads no save through another user's
 // link from a file they may not read, which the next save would copy where
 // they can. False with `why` saying why. No more than `limit` bytes are
-// read; `size` gets the file's own size.
-bool readWhole(const std::string& p, std::vector<uint8_t>& out, std::string& why, size_t limit, uint64_t& size) {
+// read; `size` gets the file's own size. `refused`, when given, says
+// whether the read was refused rather than failed.
+bool readWhole(const std::string& p, std::vector<uint8_t>& out, std::string& why, size_t limit, uint64_t& size,
+               bool* refused = nullptr) {
     WriteTarget target;
     const int fd = openReadTarget(p.c_str(), O_NONBLOCK, target);
     if (fd < 0) {
         why = target.words ? target.words : std::strerror(target.err);
+        if (refused) *refused = target.linkRefused || target.err == EACCES;
         closeWriteTarget(target);
         return false;
     }
@@ -160,6 +163,7 @@ struct SaveLookup {
     std::string reason;  // as the player is told: "" when there is a file or nothing at all
     std::string where;   // for the log: the entry or the folder the reason speaks of
     bool entryThere = false;  // the reason speaks of an entry under the name, not of the folder
+    bool refused = false;     // the reason is a refusal of the rule of safe steps
 };
 
 // Names are kept lower-cased: the folder's names match ignoring case.
@@ -224,7 +228,7 @@ SaveLookup lookUpSave(const std::string& name) {
     // made (put there at any time of the run) it is not searched at all.
     std::string refused;
     if (const std::string why = saveFolderFault(dir, &refused); !why.empty()) return folderFault(why);
-    if (!refused.empty()) return {{}, true, refused, dir, false};
+    if (!refused.empty()) return {{}, true, refused, dir, false, true};
     int listErr = 0;
     if (SaveLookup found = lookUpInFolder(dir, name, true, listErr); !found.path.empty() || !found.reason.empty())
         return found;
@@ -271,11 +275,27 @@ bool saveFileRead(const std::string& name, size_t largest, std::vector<uint8_t>&
     return true;
 }
 
-bool saveDirFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out) {
-    const std::string path = saveDirFile(name);
-    std::string why;
+bool saveDirFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out, SaveDirReadFault& fault) {
+    fault = {};
+    if (saveDir().empty()) {
+        fault.why = "no save folder";
+        return false;
+    }
+    if (!isBareName(name)) {
+        fault.why = "not a plain file name";
+        return false;
+    }
+    const SaveLookup found = lookUpSave(name);
+    if (!found.reason.empty()) {
+        fault = {found.reason, found.refused};
+        return false;
+    }
+    if (!found.inSaveDir || found.path.empty()) {
+        fault.why = "the file is missing from the save folder";
+        return false;
+    }
     uint64_t size = 0;
-    return !path.empty() && readWhole(path, out, why, largest + 1, size);
+    return readWhole(found.path, out, fault.why, largest + 1, size, &fault.refused);
 }
 
 std::string SaveReadFault::logged() const { return detail.empty() ? reason : reason + " (" + detail + ")"; }

@@ -55,10 +55,19 @@ std::string environmentSaveDirError();
 // ignoring case), or "" when there is none, no save directory, or one that
 // cannot be searched.
 std::string saveDirFile(const std::string& name);
+// Why saveDirFileRead read nothing.
+struct SaveDirReadFault {
+    // In the player's words, naming the folder where they speak of one.
+    std::string why;
+    // The read was refused (by the rule of safe steps, or the file's
+    // permissions), as against nothing there to read or a read that failed:
+    // the file may well stand.
+    bool refused = false;
+};
 // That file's bytes, read under the rule of safe steps and no further than a
-// byte past `largest`, as saveFileRead; false when there is none or it
-// cannot be read. Never the Game folder's copy.
-bool saveDirFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out);
+// byte past `largest`, as saveFileRead; false, with `fault` saying why, when
+// there is none or it cannot be read. Never the Game folder's copy.
+bool saveDirFileRead(const std::string& name, size_t largest, std::vector<uint8_t>& out, SaveDirReadFault& fault);
 
 // Why a save could not be read.
 struct SaveReadFault {

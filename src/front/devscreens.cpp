@@ -26,15 +26,20 @@ namespace fs = std::filesystem;
 
 fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
+struct ReadBack {
+    bool read = false;
+    std::vector<uint8_t> bytes;
+    SaveDirReadFault fault;  // when not read
+};
 // What the save wrote into the save directory, found the way the writer
 // found its target (a name there in another case is the one rewritten) and
 // read as the game reads a save: a link another user put in its place since
 // is not read through. Never the Game folder's file: that would compare the
 // original with itself.
-std::vector<uint8_t> savedBytes(const std::string& name, size_t largest) {
-    std::vector<uint8_t> bytes;
-    saveDirFileRead(name, largest, bytes);  // nothing, when nothing can be read back
-    return bytes;
+ReadBack savedBytes(const std::string& name, size_t largest) {
+    ReadBack back;
+    back.read = saveDirFileRead(name, largest, back.bytes, back.fault);
+    return back;
 }
 
 // Where the used flags of "s.cnf" start, a byte a slot, and where the slot
@@ -49,7 +54,6 @@ constexpr size_t kNamesAt = kUsedAt + kSaveSlots;
 std::string whyDifferent(const std::string& name, const std::vector<uint8_t>& original,
                          const std::vector<uint8_t>& saved, const std::string& fault) {
     if (!fault.empty()) return fault;
-    if (saved.empty()) return "nothing was written back";
     size_t i = 0;
     while (i < original.size() && i < saved.size() && original[i] == saved[i]) ++i;
     if (i == original.size() || i == saved.size()) return "written back as " + std::to_string(saved.size()) + " bytes";
@@ -77,10 +81,22 @@ std::string whyDifferent(const std::string& name, const std::vector<uint8_t>& or
     return "byte " + std::to_string(i) + " was " + was + ", saved as " + now;
 }
 
-std::string verdict(const std::string& name, const std::vector<uint8_t>& original, const std::vector<uint8_t>& saved,
+bool identical(const std::vector<uint8_t>& original, const ReadBack& back) {
+    return back.read && back.bytes == original;
+}
+
+// The save returned true: the file was written, and a read-back that
+// finds nothing to read says so, not that nothing was written. `fault` is
+// the loader's.
+std::string verdict(const std::string& name, const std::vector<uint8_t>& original, const ReadBack& back,
                     const std::string& fault = {}) {
-    if (saved == original) return "identical";
-    return "DIFFERENT: " + whyDifferent(name, original, saved, fault);
+    if (identical(original, back)) return "identical";
+    if (!back.read)
+        return escapeForLog("DIFFERENT: written, but " +
+                            std::string(back.fault.refused ? "reading it back was refused: "
+                                                           : "it could not be read back: ") +
+                            back.fault.why);
+    return "DIFFERENT: " + whyDifferent(name, original, back.bytes, fault);
 }
 
 struct Tally {
@@ -150,11 +166,11 @@ void checkSlot(int slot, const Folders& where, Tally& t) {
         return;
     }
     const CampaignHeader& h = campaign::header();
-    const std::vector<uint8_t> saved = savedBytes(name, kCampaignFileMaxSize);
+    const ReadBack saved = savedBytes(name, kCampaignFileMaxSize);
     std::printf("%s: %zu bytes, year %d mission %d pm %d score %d roster %zu -> %s\n", name, original.size(),
                 h.campaign, h.mission, h.leaderId, h.score, campaign::roster().size(),
                 verdict(name, original, saved).c_str());
-    if (saved != original) ++t.failures;
+    if (!identical(original, saved)) ++t.failures;
     campaign::rosterFree();
 }
 
@@ -199,12 +215,12 @@ void checkFile(const SmallFile& f, const Folders& where, Tally& t) {
         ++t.failures;
         return;
     }
-    const std::vector<uint8_t> saved = savedBytes(name, f.largest);
-    const bool named = f.verdictNamesTaken && saved != original;
+    const ReadBack saved = savedBytes(name, f.largest);
+    const bool named = f.verdictNamesTaken && saved.read && saved.bytes != original;
     const std::string noted = taken.empty() || named ? "" : " (" + taken + ")";
     std::printf("%s: %zu bytes -> %s%s\n", name, original.size(),
                 verdict(name, original, saved, f.read().fault).c_str(), noted.c_str());
-    if (saved != original) ++t.failures;
+    if (!identical(original, saved)) ++t.failures;
 }
 
 // DIR is written over: never a folder the check reads its saves from.

@@ -271,6 +271,14 @@ GameArgs scanGameArgs(const std::vector<std::string>& args, size_t commandAt) {
             refuse(stray);
             continue;
         }
+        // The command's own words (a viewer's "detail 2") are its, not the
+        // game's: scanned for switch letters, "hour" would ask for the help
+        // and the number after "detail" would name a mission.
+        if (const size_t taken = a.devMode ? front::commandWordsAt(before, i - 1, command, after) : 0; taken > 0) {
+            refuse(withLine(arg + " before the command: a command's own words go after it", line));
+            i += taken - 1;
+            continue;
+        }
         positional.push_back(arg);
         // A number guessed from a word that is none, or one of two, plays a
         // mission the user did not name.

@@ -158,6 +158,23 @@ std::string mainLoopOptionHint(std::string_view word, std::string_view value, co
                     line);
 }
 
+size_t commandWordsAt(const std::vector<std::string>& before, size_t i, std::string_view command,
+                      const std::vector<std::string>& args) {
+    const std::string& head = before[i];
+    if (head.empty() || head[0] == '-' || head[0] == '/') return 0;
+    if (head.find_first_not_of("dDtThH?") == std::string::npos) return 0;
+    if (readMissionWord(head).kind == MissionWord::Kind::Number) return 0;
+    size_t end = i + 1;
+    while (end < before.size() && before[end].rfind("--", 0) != 0) ++end;
+    // The most the reader takes: a value is read with the word it belongs to.
+    for (; end > i; --end) {
+        std::vector<std::string> words = args;
+        words.insert(words.end(), before.begin() + long(i), before.begin() + long(end));
+        if (devCommandTakesWords(command, words)) return end - i;
+    }
+    return 0;
+}
+
 namespace {
 
 // A hint's words before they are placed: the game's, the command's (its
@@ -175,6 +192,11 @@ LineWords sortWords(const std::vector<std::string>& before, std::string_view com
     LineWords l;
     l.command = args;
     for (size_t i = 0; i < before.size(); ++i) {
+        if (const size_t taken = commandWordsAt(before, i, command, args); taken > 0) {
+            l.command.insert(l.command.end(), before.begin() + long(i), before.begin() + long(i + taken));
+            i += taken - 1;
+            continue;
+        }
         std::string w = before[i];
         // -save-dir, /save-dir: the option meant, when the command takes it.
         if (w.size() > 1 && (w[0] == '-' || w[0] == '/') && w.rfind("--", 0) != 0 &&

@@ -55,6 +55,15 @@ std::string mainLoopOptionHint(std::string_view word, std::string_view value, co
 // program's own options first, it runs as written.
 HintedLine hintLine(const std::vector<std::string>& before, std::string_view command,
                     const std::vector<std::string>& args);
+// How many of the words before the command, from before[i] on, are the
+// command's own written in the wrong place (a viewer's "detail 2" before
+// --view-world 1): the most that the command's own reader takes after its
+// words (`args`), up to the next option word; 0 for none. The game's own
+// words never start one: an option word, a word behind a - or a /, its
+// switch letters and a mission number. The game entry refuses such words
+// and the hint's line moves them after the command's.
+size_t commandWordsAt(const std::vector<std::string>& before, size_t i, std::string_view command,
+                      const std::vector<std::string>& args);
 // The line that plays, with --main-loop, the mission numbered before a
 // command that does not play it: the words before the command (`before`),
 // and of the command's own (`args`) those --main-loop takes (the presets,

@@ -25,7 +25,8 @@ using CmpRoundTrip = CampaignScreensTest;
 // link to root's folder R, given a second name in W, after the write, and
 // root's own campaign was read and told byte by byte. The read-back is a
 // save's read, in safe steps: the player's link leads to nothing of root's,
-// and nothing is read back.
+// nothing is read back, and the line says the file was written and the
+// read refused, naming the link.
 TEST_F(CmpRoundTrip, TheReadBackFollowsNoLinkSwappedInAfterTheWrite) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
     fx::TempDir shared, roots;
@@ -60,7 +61,9 @@ TEST_F(CmpRoundTrip, TheReadBackFollowsNoLinkSwappedInAfterTheWrite) {
     const size_t line = said.find("c0.cmp: ");
     ASSERT_NE(line, std::string::npos) << said;
     const std::string told = said.substr(line, said.find('\n', line) - line);
-    EXPECT_TRUE(told.ends_with(" -> DIFFERENT: nothing was written back")) << told;
+    EXPECT_TRUE(told.ends_with(" -> DIFFERENT: written, but reading it back was refused: the folder " + out.string() +
+                               " is a link another user made"))
+        << told;
     EXPECT_EQ(fx::readAll(shared.path() / "out.old" / "c0.cmp"), fx::readAll(saves() / "c0.cmp"));
     EXPECT_EQ(fx::readAll(roots.path() / "c0.cmp"), rootsCampaign);
     EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"c0.cmp"});

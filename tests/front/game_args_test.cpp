@@ -135,6 +135,18 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
          3,
          "--slot before the command: --main-loop takes no such option: the flow starts at the title; a mission "
          "number (1..80) before the command plays that mission alone; without --slot 2: zuveride --main-loop"},
+        // A command's own words that are no option words, as its reader
+        // takes them: they were scanned for switch letters ("enhanced"
+        // asked for the help) and the number after them taken for a mission.
+        {{"mt", "enhanced", "2", "80%", "--view-world", "1"},
+         4,
+         "enhanced before the command: a command's own words go after it: zuveride --view-world 1 enhanced 2 80%"},
+        {{"mt", "crawl", "--view-model", "0"},
+         2,
+         "crawl before the command: a command's own words go after it: zuveride --view-model 0 crawl"},
+        {{"mt", "intel", "--screen"},
+         2,
+         "intel before the command: a command's own words go after it: zuveride --screen intel"},
         // A word of one dash that is more than the original's switches: its
         // letters were taken as switches (-window: d) and the word dropped.
         {{"mt", "-save-dir", "S", "--screen", "campaign"},

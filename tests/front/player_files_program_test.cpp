@@ -358,7 +358,10 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
 // root's file beside it in W, and a relative path run in P started there
 // unjudged: the log went through root's link in P into R, and a save of
 // root's left in P was read and copied out. Each is refused and told, and R
-// and root's file in W are left as they were. A pipe on standard output
+// and root's file in W are left as they were. Root's save left in P,
+// written over by the round trip into P and refused on the way back, was
+// told "nothing was written back": it is told as written, with the
+// refusal's words. A pipe on standard output
 // takes the log again through /dev/stdout, which the walk had read as a
 // path.
 TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) {
@@ -429,6 +432,15 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
          "the file stands in another user's folder, and is not theirs", "", true,
          [](const fs::path& p, const fs::path& r) {
              ASSERT_EQ(linkat(AT_FDCWD, (r / "c0.cmp").c_str(), AT_FDCWD, (p / "c0.cmp").c_str(), 0), 0);
+         }},
+        {"root's save left in P, written by the round trip into P and refused on the way back", nothingOfThePlayers,
+         {"--data", game.string(), "--cmp-roundtrip", "P/"}, {}, 1, "",
+         " -> DIFFERENT: written, but reading it back was refused: the file stands in another user's folder, and is "
+         "not theirs\n",
+         false,
+         [](const fs::path& p, const fs::path&) {
+             fx::writeFile(p / "c0.cmp", fx::bytesOf("root's own\n"));
+             ASSERT_EQ(chmod((p / "c0.cmp").c_str(), 0600), 0);
          }},
     };
     for (const Case& k : cases) {

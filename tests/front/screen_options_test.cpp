@@ -324,6 +324,15 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
          "zuveride --view-world 1 enhanced 2 80% hour 9 --keys Esc"},
         {"--view-model's pose", {"--keys", "Esc", "--view-model", "0", "crawl", "small"},
          "zuveride --view-model 0 crawl small --keys Esc"},
+        // A viewer's own words before its command are its words, read by
+        // its own reader: they were read as the game's, "2" as a mission
+        // for --main-loop and "hour" as the help switch.
+        {"--view-world's detail before it", {"--data", "G", "detail", "2", "--view-world", "1"},
+         "zuveride --data G --view-world 1 detail 2"},
+        {"--bench-view's frames before it", {"frames", "2", "--bench-view", "1"}, "zuveride --bench-view 1 frames 2"},
+        {"--view-world's size before it", {"size", "64x40", "--view-world", "1", "hour", "9"},
+         "zuveride --view-world 1 hour 9 size 64x40"},
+        {"--impact-test's hour before it", {"hour", "12", "--impact-test"}, "zuveride --impact-test hour 12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

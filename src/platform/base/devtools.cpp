@@ -42,8 +42,8 @@ bool isPreset(std::string_view word) { return word == "--original" || word == "-
 // A word as a POSIX shell reads it back: bare when it holds nothing the
 // shell would act on, else in single quotes. A word with a byte the log
 // writes as \xHH (a tab in a folder's name) goes in $'...', where that
-// escape is the byte again: in single quotes the log's \x09 was read as
-// four characters, naming another folder.
+// escape is the byte again: single quotes keep \x09 as four characters,
+// and the line run as printed would name another folder.
 std::string shellWord(const std::string& word) {
     const auto plain = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -136,6 +136,14 @@ bool devCommandTakes(std::string_view command, std::string_view word) {
     if (it == commands.end()) return false;
     const std::vector<std::string>& options = it->second.options;
     return std::find(options.begin(), options.end(), word) != options.end();
+}
+
+bool devCommandTakesWords(std::string_view command, const std::vector<std::string>& words) {
+    const auto& commands = registry();
+    const auto it = commands.find(std::string(command));
+    if (it == commands.end() || !it->second.check) return false;
+    const HintLineCheck reading;
+    return it->second.check(words).empty();
 }
 
 bool anyDevCommandTakes(std::string_view word) {

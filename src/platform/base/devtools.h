@@ -32,8 +32,9 @@ public:
     // takes after its name, built from the tables it reads them with: the
     // game entry tells a command's option written before the command from a
     // word that is no option at all. `check` reads the command's words again
-    // for a hint's line (checkedLine); a command without one has its lines
-    // written unread. `refusedExit` is the exit code of the command's
+    // for a hint's line (checkedLine), and tells the command's own words
+    // written before it from the game's (devCommandTakesWords); a command
+    // without one has its lines written unread. `refusedExit` is the exit code of the command's
     // refusal of its words. A name registered before gets the new help,
     // handler, options, check and exit code.
     DevCommand(const char* name, const char* help, DevHandler handler, std::vector<std::string> options = {},
@@ -63,6 +64,10 @@ std::string devCommandRefusal(const std::vector<std::string>& args, int& exitCod
 void printDevCommands();
 // Whether the registered command `command` takes the option word `word`.
 bool devCommandTakes(std::string_view command, std::string_view word);
+// Whether the command's own check takes `words`, all of them, as the words
+// after its name: read as it reads them, setting nothing, and writing no
+// hint's line. False for a command without a check.
+bool devCommandTakesWords(std::string_view command, const std::vector<std::string>& words);
 // Whether any registered command takes the option word `word`.
 bool anyDevCommandTakes(std::string_view word);
 

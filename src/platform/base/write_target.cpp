@@ -522,9 +522,11 @@ bool walkNames(Walk& w, WriteTarget& t, End end, bool make) {
 
 // The walk starts: at the root folder for an absolute path; for a relative
 // one, at the working folder as reached from the root folder by its own
-// path, every move of it judged, so that a path gets the same answer
-// however it is written. Messages then name the rest from the working
-// folder, as the path does.
+// path, every move of it judged, so that a relative path gets the answer of
+// the working folder's path followed by it, however it is written (a `..`
+// out of another user's working folder is refused as that path's would
+// be). Messages then name the rest from the working folder, as the path
+// does.
 bool start(Walk& w, WriteTarget& t, bool absolute) {
     if (!moveToRoot(w, t)) return false;
     if (absolute) return true;

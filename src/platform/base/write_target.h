@@ -8,10 +8,13 @@
 // The path is walked one name at a time, from the root folder, each folder
 // held open as it is reached: the system follows no link behind the
 // program's back. A relative path starts at the working folder as reached
-// from the root folder by its own path, so a path gets the same answer
-// however it is written (absolutely, relatively, with `./`, through
-// /proc/self/cwd). `..` after a link is taken as the system takes it: from
-// where the link led.
+// from the root folder by its own path, so it gets the same answer as the
+// working folder's path followed by it, however it is written (relatively,
+// with `./`, through /proc/self/cwd). The working folder is a step of the
+// walk: in another user's folder the walk is theirs from there, and a `..`
+// out of it is refused, though the same file named by a path that does not
+// pass through their folder may be written. `..` after a link is taken as
+// the system takes it: from where the link led.
 //
 // The rule is one of safe steps, as the most careful path resolvers keep it
 // (systemd's in its safe mode): the walk remembers whose it is. It starts

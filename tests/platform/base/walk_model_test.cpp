@@ -5,9 +5,10 @@
 // names and a trailing `/`) are answered by the walk and by the reference
 // below, which resolves the path one name at a time with lstat and readlink
 // by path (nothing changes the tree while it is judged), tracks whose walk
-// it is and decides at the end. Review found the walk skipping a move at a
-// time (a relative link text's first step, the working folder); a move
-// missed anywhere gives another answer here for some tree.
+// it is and decides at the end. The moves easiest to leave unjudged are
+// the ones no name in the path writes (a relative link text's first step,
+// the working folder a relative path starts from); a move missed anywhere
+// gives another answer here for some tree.
 //
 // ZV_WALK_SEED sets the first tree's seed (tree i takes seed + i), and
 // ZV_WALK_TREES how many trees each run builds, to try many more by hand:
