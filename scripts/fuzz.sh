@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds one fuzz entry point (fuzz/fuzz_NAME.cpp) with clang, libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer in build/fuzz, and runs it
+# AddressSanitizer and UndefinedBehaviorSanitizer in build/fuzz
+# (scripts/fuzz_build.sh), and runs it
 # for SECONDS on a copy of its seed corpus (the committed seeds stay as they
 # are; new inputs collect in build/fuzz/corpus/NAME, crashes in
 # build/fuzz/artifacts/NAME). Further arguments go to libFuzzer: libFuzzer
@@ -23,26 +24,8 @@ shift 2
 top=$(cd "$(dirname "$0")/.." && pwd)
 [[ -f "$top/fuzz/fuzz_$name.cpp" ]] || { echo "no fuzz/fuzz_$name.cpp" >&2; exit 2; }
 "$top/scripts/setup.sh"
-if ! command -v clang++ >/dev/null; then
-  sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang
-fi
-
 build="$top/build/fuzz"
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZUVERIDE_SANITIZE=OFF -DZUVERIDE_BENCH=OFF -DZUVERIDE_TESTS=ON \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-# The replay build of the entry point compiles it and every library it needs.
-cmake --build "$build" --target "fuzz_$name" --parallel "${ZV_JOBS:-4}"
-
-# Link the same objects again with libFuzzer's driver in place of the replay driver.
-link=$(cd "$build" && ninja -t commands "fuzz/fuzz_$name" | tail -n 1)
-link=${link//fuzz\/CMakeFiles\/zv_fuzz_replay.dir\/replay_main.cpp.o/}
-link=${link/ -o fuzz\/fuzz_$name / -fsanitize=fuzzer -o fuzz\/fuzz_$name-libfuzzer }
-(cd "$build" && eval "$link")
+"$top/scripts/fuzz_build.sh" -j "${ZV_JOBS:-4}" "$build" "$name"
 
 corpus="$build/corpus/$name"
 artifacts="$build/artifacts/$name"

@@ -3,8 +3,10 @@
 # optimised build (build/test-opt), whose ordinary allocator hands freed
 # memory straight back and so shows what the sanitizers' quarantine hides,
 # and under AddressSanitizer and UndefinedBehaviorSanitizer (build/test).
+# Beside them it builds one fuzz entry point with clang, as scripts/fuzz.sh
+# does (build/test-fuzz), so the tests fail on what either compiler refuses.
 #   scripts/test.sh [-j N] [ctest options...]
-# -j N: jobs of each build (the two run side by side) and half the entries a
+# -j N: jobs of each build (the three run side by side) and half the entries a
 # test run runs at once (default: the cores); the other options go to ctest
 # (for example -R audio).
 set -euo pipefail
@@ -49,13 +51,27 @@ cmake -S "$top" -B "$opt" -G Ninja -DZUVERIDE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWi
 mkdir -p "$san"
 setsid nice -n 10 cmake --build "$san" -j "$jobs" >"$san/build.log" 2>&1 &
 san_build=$!
-trap 'kill -- -"$san_build" 2>/dev/null || true' EXIT
-san_built() {
-  if ! wait "$san_build"; then
-    cat "$san/build.log"
-    echo "build failed: $san (log: $san/build.log)"
+# Beside it, as cheaply, one fuzz entry point is built as scripts/fuzz.sh
+# builds it, with clang: a line that only one of the two compilers refuses
+# fails here, not in the next fuzz run. Any entry point compiles every library
+# of src/; the palette's own file is the quickest to compile, and the real
+# program's main.cpp, which no entry point compiles, is compiled with it.
+fuzz="$top/build/test-fuzz"
+mkdir -p "$fuzz"
+setsid nice -n 10 "$top/scripts/fuzz_build.sh" -j "$jobs" "$fuzz" palette zuveride >"$fuzz/build.log" 2>&1 &
+fuzz_build=$!
+trap 'kill -- -"$san_build" -"$fuzz_build" 2>/dev/null || true' EXIT
+built() {  # PID BUILD-DIR
+  if ! wait "$1"; then
+    cat "$2/build.log"
+    echo "build failed: $2 (log: $2/build.log)"
     return 1
   fi
+  # Its output is not shown: what would be, a warning, is shown now.
+  if grep 'warning:' "$2/build.log"; then
+    echo "warnings: $2 (log: $2/build.log)"
+  fi
+  return 0
 }
 
 # Most entries spend their time waiting on the real program's wall-clock
@@ -65,6 +81,9 @@ tests() {  # BUILD-DIR
 }
 stage "build (optimised):" cmake --build "$opt" -j "$jobs"
 stage "tests (optimised):" tests "$opt"
-stage "build (sanitizers, what was left):" san_built
+stage "build (sanitizers, what was left):" built "$san_build" "$san"
+stage "build (clang, fuzz entry point, what was left):" built "$fuzz_build" "$fuzz"
 stage "tests (sanitizers):" tests "$san"
+# The clang build's own time, from its start beside the others.
+times+=("build (clang, fuzz entry point, in all): $(tail -n 1 "$fuzz/build.log")")
 printf '%s\n' "${times[@]}"

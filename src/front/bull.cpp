@@ -73,7 +73,7 @@ std::string bullSpeaker(int newStep) {
 
 std::string bullLineOf(int step) {
     const BullState& s = g_bull;
-    auto textLine = [&s](int i) { return size_t(i) < s.text.size() ? s.text[size_t(i)] : std::string(); };
+    auto textLine = [&](int i) { return size_t(i) < s.text.size() ? s.text[size_t(i)] : std::string(); };
     if (step <= kBullLastTextStep) return textLine(step + kBullFirstTextLine);
     if (step == kBullVoiceStep) return tableString(kBullVoiceLines, 0);
     // A chatter file without one complete line counts as no chatter (the

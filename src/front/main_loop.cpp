@@ -64,7 +64,7 @@ FlowTable realFlowTable() {
     t.squadFileDamage = [] {
         std::vector<std::string> damaged;
         for (const LoadoutEntry& m : campaign::loadout().members)
-            if (m.soldierId != campaign::kEmptySlot)
+            if (uint8_t(m.soldierId) != campaign::kEmptySlot)
                 if (std::string d = campaign::soldierFileDamage(m.soldierId); !d.empty())
                     damaged.push_back(std::move(d));
         return damaged;

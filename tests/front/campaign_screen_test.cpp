@@ -213,7 +213,6 @@ TEST_F(CampaignScreenRig, SavingAsksNamesAndMarksTheLastSlotOnlyOnceWritten) {
         EXPECT_EQ(c::header().slot, k.headerSlot);
         const int slot = int(k.button) - 1;
         EXPECT_EQ(c::slotName(slot), k.slotName);
-        g::CampaignHeader h;
         if (k.writtenSlot < 0) {
             EXPECT_FALSE(fs::exists(saves() / fx::slotFile(slot)));
             EXPECT_FALSE(fs::exists(saves() / "s.cnf"));

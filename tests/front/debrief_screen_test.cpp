@@ -170,7 +170,7 @@ TEST_F(DebriefScreen, HistoricPageOnlyForMissionsThatHaveOne) {
         restartRecording();
         bool sawHistoric = false, sawClipping = false, cut = true, typedH = false, firstLine = false;
         int typedAt = 0, historicFrames = 0;
-        auto inkIn = [this](int x0, int y0, int x1, int y1, uint8_t ink) {
+        auto inkIn = [](int x0, int y0, int x1, int y1, uint8_t ink) {
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
                     if (shown(x, y) == ink) return true;

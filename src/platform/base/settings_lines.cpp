@@ -87,10 +87,12 @@ std::vector<SettingsLineFault> settingsLineFaults(std::string_view text) {
         // A key set again: the earlier line is read, then replaced.
         const auto [it, first] = setOn.try_emplace(std::string(key), lineNumber);
         if (!first) {
+            // A name of its own: clang 14 refuses a lambda that captures a structured binding.
+            const int earlier = it->second;
             // What else was wrong with it matters no more.
-            std::erase_if(faults, [&](const SettingsLineFault& f) { return f.line == it->second; });
-            faults.push_back({it->second, lineText[it->second], std::string(key) + " is set again on line " +
-                                                                   std::to_string(lineNumber)});
+            std::erase_if(faults, [&](const SettingsLineFault& f) { return f.line == earlier; });
+            faults.push_back({earlier, lineText[earlier], std::string(key) + " is set again on line " +
+                                                             std::to_string(lineNumber)});
             it->second = lineNumber;
         }
         lineText[lineNumber] = shown;

@@ -90,7 +90,7 @@ TEST_F(KeysTest, TogglesShowTheirTextsAndWrapTheDetailLevel) {
         {"a stored detail above 5 wraps", kKtAltD, [this] { s().detail = 9; }, "",
          [this] { EXPECT_EQ(s().detail, 4); }},
         {"a negative stored detail wraps", kKtAltD, [this] { s().detail = -1; }, "",
-         [this] { EXPECT_EQ(mt::game::g().detail, 0); }},
+         [] { EXPECT_EQ(mt::game::g().detail, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
