@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/config.h"
 #include "campaign/game_state.h"
 #include "campaign/mission_data.h"
 #include "campaign/text_files.h"
@@ -285,8 +286,11 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         std::string brief;
         std::function<void(fx::MciFixture&)> change{};
         std::function<void(std::vector<fx::WorldRec>&)> worldChange{};  // of world 5's objects
+        int16_t fullTeams = 1;  // the campaign's difficulty option 5: the second soldier of each team spared
     };
     const std::string world5Damaged = world5 + " in SOLDIERS.LIB is damaged: ";
+    const std::string block = " objects, more than the game's object block holds beside the mission's 294 others: ";
+    const auto outByBoat = [](fx::MciFixture& m) { m.extractionMethod = 4; };
     const Case cases[] = {
         {"as given", 5, 5, 0, 0, "", ""},
         {"world 257", 257, 5, 0, 0, mciDamaged + ": world 257 names no world", mciName + " is damaged"},
@@ -313,6 +317,18 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
          [](std::vector<fx::WorldRec>& r) { r[2].model = 1; }},
         {"an object far out", 5, 5, 0, 0, world5Damaged + "object 19 (x 1000, z 16777216) lies on no map",
          "W05.w is damaged", {}, [](std::vector<fx::WorldRec>& r) { r[19].x = 1000, r[19].z = 1 << 24; }},
+        // Out by boat: the emergency helicopters too. With the spares and
+        // the effect pools the mission adds 294 objects; the game reads
+        // 524 of the world's, and the block holds 816.
+        {"a world of 600 objects", 5, 5, 0, 0,
+         world5 + " in SOLDIERS.LIB holds 600" + block + "19632 bytes of its 19597", "W05.w is too large", outByBoat,
+         [](std::vector<fx::WorldRec>& r) { r.resize(600, r[0]); }},
+        {"one object more than the block holds beside them", 5, 5, 0, 0,
+         world5 + " in SOLDIERS.LIB holds 523" + block + "19608 bytes of its 19597", "W05.w is too large", outByBoat,
+         [](std::vector<fx::WorldRec>& r) { r.resize(523, r[0]); }},
+        // The campaign's difficulty thins the second team by one more.
+        {"room for as many at the difficulty that thins the teams", 5, 5, 0, 0, "", "", outByBoat,
+         [](std::vector<fx::WorldRec>& r) { r.resize(523, r[0]); }, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -324,6 +340,7 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         if (k.teamX) teams[0].pos.x = k.teamX;
         std::vector<fx::WorldRec> objects = worldRecords();
         if (k.worldChange) k.worldChange(objects);
+        mt::game::difficulty().values[5] = k.fullTeams;
         fx::KrlibWriter lib;
         addWorldFiles(lib, 5);
         if (k.worldMethod) lib.addStored("W05.w", *k.worldMethod, worldFileBytes(objects));

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "mission/world/build.h"
 #include "render/model.h"
+#include "render/world.h"
 #include "render/world_file.h"
 
 namespace mt::game {
@@ -106,6 +108,14 @@ std::string worldRecordFault(std::span<const render::WorldRecord> records) {
     return {};
 }
 
+// "600 objects, more than ...": a world file of `held` records, of which
+// the game reads `read`, and all the mission's objects, `use`.
+std::string blockFault(size_t held, size_t read, const render::BlockUse& use) {
+    return std::to_string(held) + " objects, more than the game's object block holds beside the mission's " +
+           std::to_string(size_t(use.nodes) - read) + " others: " + std::to_string(use.bytes) + " bytes of its " +
+           std::to_string(render::kBlockBytes);
+}
+
 }  // namespace
 
 std::string mciFieldFault(const MciFile& mci) {
@@ -155,7 +165,7 @@ std::string mtmFieldFault(std::span<const MtmTeam> teams, int teamCount) {
 
 std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_view mciName, const EntryRead& mciRead,
                                                 std::span<const MtmTeam> mtm, std::string_view mtmName,
-                                                const EntryRead& mtmRead) {
+                                                const EntryRead& mtmRead, const std::array<int16_t, 8>& difficulty) {
     const std::string mciBrief = std::string(mciName) + " is damaged";
     if (const std::string what = mciFieldFault(mci); !what.empty())
         return MissionFault{mciRead.damaged(mciName, what), mciBrief};
@@ -182,6 +192,14 @@ std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_
     const std::vector<render::WorldRecord> records = render::parseWorldRecords(bytes, world.file);
     if (const std::string what = worldRecordFault(records); !what.empty())
         return MissionFault{account + world.read.damaged(world.file, what), worldBrief};
+    // The original stopped with "Not enough memory." while it built such a
+    // world, whichever road led there.
+    render::BlockUse use = render::worldBlockUse(records);
+    use += mission::msnObjectUse(mci, mtm, difficulty);
+    if (!render::blockHolds(use))
+        return MissionFault{account + world.read.located(world.file) + " holds " +
+                                blockFault(bytes.size() / render::kWorldRecordSize, records.size(), use),
+                            world.file + " is too large"};
     if (const std::string what = targetStructureFault(mci, records.size()); !what.empty()) {
         // KEPT: a world file cut inside a record plays with the whole records
         // before the cut, as the original's did (the world's load tells the
