@@ -302,9 +302,10 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
          mtmName + " is damaged"},
         {"objective 1 of kind 8", 5, 5, 0, 0, mciDamaged + ": objective 1's kind 8 is no kind of objective",
          mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[0].kind = 8; }},
+        // The world file may have lost it, cut on a record's end.
         {"a structure to demolish past world 5's objects", 5, 5, 0, 0,
-         mciDamaged + ": objective 1's target structure 20 is no object of world 5, which has 20 objects, 0..19",
-         mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[0].targetStructure = 20; }},
+         world5Damaged + "360 bytes hold 20 objects, 0..19; objective 1's target structure is object 20",
+         "W05.w is damaged", [](fx::MciFixture& m) { m.objectives[0].targetStructure = 20; }},
         {"a team to snatch past those spawned", 5, 5, 0, 0,
          mciDamaged + ": objective 2's target team 2 is no team the mission spawns: it spawns 2 teams, 0..1",
          mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[1].targetTeam = 2; }},

@@ -365,6 +365,9 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
     const std::string tooLarge = worldFile +
                                  " holds 600 objects, more than the game's object block holds beside the mission's "
                                  "293 others: 19608 bytes of its 19597";
+    // Cut on a record's end: the hut, objective 3's, is gone.
+    std::vector<fx::WorldRec> cut = fx::SyntheticGame::missionWorld();
+    cut.resize(fx::SyntheticGame::kHutObject);
     const std::string where = " (x " + std::to_string(kFar) + ", z " + std::to_string(control.insertionPoint.z) + ")";
     // Should the mission start after all, it ends at once.
     const std::string quitAtOnce = "AltX@mission+0.5,y@mission+1";
@@ -464,6 +467,19 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
          crowdedWorld,
          {mission, "--main-loop", "--keys", "Enter@2"},
          tooLarge,
+         true},
+        // The .MCI is whole: the world file lost the objects it names.
+        {"--sim-mission, the world's file emptied",
+         "W01.w",
+         std::vector<uint8_t>{},
+         {"--sim-mission", mission},
+         worldFile + " is damaged: 0 bytes hold no object; objective 1's target structure is object 0",
+         false},
+        {"a mission number, the world's file cut on a record's end",
+         "W01.w",
+         fx::worldFile(cut),
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         worldFile + " is damaged: 36 bytes hold 2 objects, 0..1; objective 3's target structure is object 2",
          true},
     };
     runDamagedRoads(cases);
