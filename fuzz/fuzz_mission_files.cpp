@@ -8,12 +8,12 @@
 // landed, the objectives are checked and the mission is tallied.
 //
 // Input (fx::missionFilesFuzzInput): the ".mci" length (16 bits), the file,
-// the ".mtm" length, the file, the ".se" file. A mission that runs out of
-// the original's memory ends with "Not enough memory.", which is accepted.
+// the ".mtm" length, the file, the ".se" file. No fatal error is accepted:
+// a mission the original's memory could not hold ("Not enough memory.") is
+// refused by its load.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -32,7 +32,6 @@
 #include "mission/world/msg.h"
 #include "mission/world/state.h"
 #include "mission/world/world.h"
-#include "platform/base/error.h"
 #include "platform/rng.h"
 
 namespace m = mt::game::mission;
@@ -177,11 +176,7 @@ void run(std::span<const uint8_t> mci, std::span<const uint8_t> mtm, std::span<c
         s.loadout[size_t(k)].magazines = {3, 0, 1, 0};
         s.loadout[size_t(k)].items = {1, -1};
     }
-    try {
-        if (m::msnLoad(kFuzzMission)) play();
-    } catch (const mt::FatalError& e) {
-        check(std::strcmp(e.what(), "Not enough memory.") == 0);
-    }
+    if (m::msnLoad(kFuzzMission)) play();
     m::resetMission();
     m::setRosterLookup({});
     m::setSimHooks({});

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/config.h"
 #include "campaign/game_state.h"
 #include "mission/world/mission_file_decode.h"
 #include "platform/base/byte_count.h"
@@ -87,7 +88,10 @@ std::optional<MissionFault> readMission() {
     std::vector<MtmTeam> teams = decodeMtmFile(mtmBytes, mtmName);
     // A field the game does not have, or a world it cannot load: the
     // mission world would not start, and no screen may show it as playable.
-    if (auto fault = missionContentFault(control, mciName, mciRead, teams, mtmName, mtmRead)) return fault;
+    // The mission starts at the campaign's difficulty, which decides the
+    // soldiers it spawns.
+    if (auto fault = missionContentFault(control, mciName, mciRead, teams, mtmName, mtmRead, difficulty().values))
+        return fault;
 
     mci() = infoOf(control);
     mtm() = std::move(teams);

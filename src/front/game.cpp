@@ -54,6 +54,37 @@ void printHelp() {
     std::fflush(stdout);
 }
 
+// Bytes DOS keeps out of every file name: the control bytes and its path,
+// drive, wildcard and separator marks. No file of the game had one.
+bool noDosName(unsigned char c) {
+    return c < 0x20 || std::string_view(R"("*+,/:;<=>?[\]|)").find(char(c)) != std::string_view::npos;
+}
+// DEL and the bytes past ASCII, which a DOS name held as code-page letters:
+// a copy of such a file here is named in UTF-8 or UTF-16, never with that
+// lone byte.
+bool noCopiedName(unsigned char c) { return c >= 0x7F; }
+
+// "byte 7 is 0xBD" for the first byte of the name that `no` refuses; "" when none.
+std::string refusedByte(const std::string& name, bool (*no)(unsigned char)) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!no(c)) continue;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", unsigned(c));
+        return "byte " + std::to_string(i) + " is " + hex;
+    }
+    return {};
+}
+
+// A name no copy of the game's files has is mt.exe's damage, not a file
+// the folder misses.
+[[noreturn]] void damagedLibraryName(int k, const std::string& name, const std::string& why) {
+    const std::string named =
+        name.empty() ? "no archive" : name + ", a name no file copied from the game has: its " + why;
+    fatal("mt.exe is damaged: its library table's record %d (at %04X:%04X) names %s (%s)", k, unsigned(kLibraryTable),
+          unsigned(k * kLibraryRecord), named.c_str(), gameFS().resolve("mt.exe").c_str());
+}
+
 void openLibraries() {
     for (int k = 0; k < kLibraryCount; ++k) {
         auto record = exe().table(kLibraryTable, uint16_t(k * kLibraryRecord), kLibraryRecord);
@@ -61,12 +92,21 @@ void openLibraries() {
         size_t len = 0;
         while (len < kLibraryNameMax && record[len] != 0) ++len;
         const std::string name(reinterpret_cast<const char*>(record.data()), len);
+        // Looked for nowhere: no file can be so named.
+        if (const std::string why = refusedByte(name, noDosName); name.empty() || !why.empty())
+            damagedLibraryName(k, name, why);
         // One line: the archive and what is wrong with it ("Couldn't open
         // LIB02.LIB: its directory is damaged: ..."), a missing one with the
         // folder it was looked for in.
         std::string why;
         if (!resources().openLib(name, &why)) {
-            if (why.empty()) why = name + ": the file is missing from the Game folder (" + gameFS().root() + ")";
+            if (why.empty()) {
+                // Told only once it is missing: a file put here by hand under
+                // such a name opens.
+                if (const std::string copied = refusedByte(name, noCopiedName); !copied.empty())
+                    damagedLibraryName(k, name, copied);
+                why = name + ": the file is missing from the Game folder (" + gameFS().root() + ")";
+            }
             fatal("Couldn't open %s", why.c_str());
         }
     }

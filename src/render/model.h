@@ -87,6 +87,10 @@ bool modelsLoadFrom(std::span<const uint8_t> dataSegment, std::span<const uint8_
 // loading the models (a mission's world is checked before any is drawn).
 size_t modelTableLength(std::span<const uint8_t> table);
 size_t modelTableLength();
+// The object flags of entry i of mt.exe's model table, as modelTable(i)
+// gives them once loaded (0 past the table), read without loading the
+// models: they decide the bytes of the object block a world's object takes.
+uint16_t modelTableFlags(int i);
 
 // The DS image (65536 bytes), null before the first load.
 uint8_t* dsImage();

@@ -200,6 +200,12 @@ size_t modelTableLength(std::span<const uint8_t> table) {
 
 size_t modelTableLength() { return modelTableLength(exe().table(kModelTableSeg, 0, 6 * kMaxModels)); }
 
+uint16_t modelTableFlags(int i) {
+    const auto table = exe().table(kModelTableSeg, 0, 6 * kMaxModels);
+    if (i < 0 || size_t(i) >= modelTableLength(table)) return 0;
+    return loadLE16(&table[6 * size_t(i) + 4]);
+}
+
 bool modelsLoad(DataFileFault* fault) {
     if (modelStore().loaded) return true;
     if (!mathInit()) {

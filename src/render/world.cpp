@@ -59,7 +59,12 @@ game::Obj3D* worldAddObject(const game::ModelDesc* model, int x, int z, uint16_t
     // node would be spliced into that list behind the renderer's back.
     if ((flags & game::kObjGrid) && w.built) fatal("world_add_object: grid object added after world_end");
     WorldArena& a = worldArena();
-    const int cost = (flags & game::kObjNoOrient) ? kNodeCostNoOrient : kNodeCost;
+    const int cost = nodeCost(flags);
+    // KEPT: the original's words where its block was full. A mission's
+    // files are checked against the block before it is built (the mission
+    // check counts every node its build adds), and nothing else a file
+    // holds fills it: a viewer's or a camp scene's world with its pools and
+    // craft takes at most 813 nodes.
     if (a.nextOffset + cost > kArenaLastByte || a.count >= kArenaNodes) fatal("Not enough memory.");
 
     game::Obj3D& n = a.nodes[size_t(a.count)];

@@ -23,6 +23,29 @@ constexpr int kArenaLastByte = 19599;  // a node's end offset may not pass this
 constexpr int kNodeCost = 24;
 constexpr int kNodeCostNoOrient = 18;
 constexpr int kCellShift = 24;  // a cell covers 2^24 world units a side
+// The bytes the block holds for nodes: from the first offset up to the last byte.
+constexpr int kBlockBytes = kArenaLastByte - kArenaFirstOffset;
+
+// The bytes of the block a node with these flags takes.
+constexpr int nodeCost(uint16_t flags) { return (flags & game::kObjNoOrient) ? kNodeCostNoOrient : kNodeCost; }
+
+// Nodes of the block and the bytes they take, counted before they are
+// added: a world whose files would fill the block is refused, not ended.
+struct BlockUse {
+    int nodes = 0;
+    int bytes = 0;
+    void add(uint16_t flags, int count = 1) {
+        nodes += count;
+        bytes += count * nodeCost(flags);
+    }
+    BlockUse& operator+=(const BlockUse& other) {
+        nodes += other.nodes;
+        bytes += other.bytes;
+        return *this;
+    }
+};
+// Whether an empty world takes that many nodes without "Not enough memory.".
+constexpr bool blockHolds(const BlockUse& use) { return use.nodes <= kArenaNodes && use.bytes <= kBlockBytes; }
 
 struct GridCell {
     game::Obj3D* head = nullptr;

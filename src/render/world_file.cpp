@@ -60,12 +60,15 @@ void applyOverrides(game::WorldObject& o, int modelIndex) {
     if (modelIndex == 32) o.cover = 100;
 }
 
+// The spares wait hidden until the vegetation scatter places them.
+uint16_t spareFlags(uint16_t entryFlags) { return uint16_t(entryFlags & ~game::kObjShown); }
+
 void createSpares() {
     WorldFileState& st = worldFileState();
     const game::ModelTableEntry& entry = modelTable(kSpareModelIndex);
     for (int k = 0; k < kSpareCount; ++k) {
         game::WorldObject* o = newObject(entry.model);
-        o->body = worldAddObject(entry.model, 0, 0, uint16_t(entry.flags & ~game::kObjShown));
+        o->body = worldAddObject(entry.model, 0, 0, spareFlags(entry.flags));
         o->type = entry.type;
         o->flags = 0;
         switch (entry.type) {
@@ -132,6 +135,13 @@ std::string worldFileCut(size_t size) {
     return std::to_string(size) + " bytes, cut at byte " + std::to_string(size) + " inside object " +
            std::to_string(object) + " (bytes " + std::to_string(start) + ".." +
            std::to_string(start + kWorldRecordSize - 1) + ")";
+}
+
+BlockUse worldBlockUse(std::span<const WorldRecord> records) {
+    BlockUse use;
+    for (const WorldRecord& r : records) use.add(modelTableFlags(r.model));
+    use.add(spareFlags(modelTableFlags(kSpareModelIndex)), kSpareCount);
+    return use;
 }
 
 int16_t worldHeading(uint8_t angle) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files/krlib.h"
+#include "render/world.h"
 #include "render/world_types.h"
 
 namespace mt::render {
@@ -51,6 +52,9 @@ std::vector<WorldRecord> parseWorldRecords(std::span<const uint8_t> file, std::s
 // whole records only. Objects are counted from 0, as a mission's target
 // structures count them.
 std::string worldFileCut(size_t size);
+// The nodes of the object block wldBuild adds for these records: their
+// objects and the spares, as mt.exe's model table flags them.
+BlockUse worldBlockUse(std::span<const WorldRecord> records);
 // The body heading of a record's angle byte: (2a, plus 1 unless a multiple of 15) * 8.
 int16_t worldHeading(uint8_t angle);
 // The 64-byte description from a companion file's bytes (all zero for an empty file).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/config.h"
 #include "campaign/game_state.h"
 #include "campaign/mission_data.h"
 #include "campaign/text_files.h"
@@ -285,8 +286,11 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         std::string brief;
         std::function<void(fx::MciFixture&)> change{};
         std::function<void(std::vector<fx::WorldRec>&)> worldChange{};  // of world 5's objects
+        int16_t fullTeams = 1;  // the campaign's difficulty option 5: the second soldier of each team spared
     };
     const std::string world5Damaged = world5 + " in SOLDIERS.LIB is damaged: ";
+    const std::string block = " objects, more than the game's object block holds beside the mission's 294 others: ";
+    const auto outByBoat = [](fx::MciFixture& m) { m.extractionMethod = 4; };
     const Case cases[] = {
         {"as given", 5, 5, 0, 0, "", ""},
         {"world 257", 257, 5, 0, 0, mciDamaged + ": world 257 names no world", mciName + " is damaged"},
@@ -298,9 +302,10 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
          mtmName + " is damaged"},
         {"objective 1 of kind 8", 5, 5, 0, 0, mciDamaged + ": objective 1's kind 8 is no kind of objective",
          mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[0].kind = 8; }},
+        // The world file may have lost it, cut on a record's end.
         {"a structure to demolish past world 5's objects", 5, 5, 0, 0,
-         mciDamaged + ": objective 1's target structure 20 is no object of world 5, which has 20 objects, 0..19",
-         mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[0].targetStructure = 20; }},
+         world5Damaged + "360 bytes hold 20 objects, 0..19; objective 1's target structure is object 20",
+         "W05.w is damaged", [](fx::MciFixture& m) { m.objectives[0].targetStructure = 20; }},
         {"a team to snatch past those spawned", 5, 5, 0, 0,
          mciDamaged + ": objective 2's target team 2 is no team the mission spawns: it spawns 2 teams, 0..1",
          mciName + " is damaged", [](fx::MciFixture& m) { m.objectives[1].targetTeam = 2; }},
@@ -313,6 +318,18 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
          [](std::vector<fx::WorldRec>& r) { r[2].model = 1; }},
         {"an object far out", 5, 5, 0, 0, world5Damaged + "object 19 (x 1000, z 16777216) lies on no map",
          "W05.w is damaged", {}, [](std::vector<fx::WorldRec>& r) { r[19].x = 1000, r[19].z = 1 << 24; }},
+        // Out by boat: the emergency helicopters too. With the spares and
+        // the effect pools the mission adds 294 objects; the game reads
+        // 524 of the world's, and the block holds 816.
+        {"a world of 600 objects", 5, 5, 0, 0,
+         world5 + " in SOLDIERS.LIB holds 600" + block + "19632 bytes of its 19597", "W05.w is too large", outByBoat,
+         [](std::vector<fx::WorldRec>& r) { r.resize(600, r[0]); }},
+        {"one object more than the block holds beside them", 5, 5, 0, 0,
+         world5 + " in SOLDIERS.LIB holds 523" + block + "19608 bytes of its 19597", "W05.w is too large", outByBoat,
+         [](std::vector<fx::WorldRec>& r) { r.resize(523, r[0]); }},
+        // The campaign's difficulty thins the second team by one more.
+        {"room for as many at the difficulty that thins the teams", 5, 5, 0, 0, "", "", outByBoat,
+         [](std::vector<fx::WorldRec>& r) { r.resize(523, r[0]); }, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -324,6 +341,7 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         if (k.teamX) teams[0].pos.x = k.teamX;
         std::vector<fx::WorldRec> objects = worldRecords();
         if (k.worldChange) k.worldChange(objects);
+        mt::game::difficulty().values[5] = k.fullTeams;
         fx::KrlibWriter lib;
         addWorldFiles(lib, 5);
         if (k.worldMethod) lib.addStored("W05.w", *k.worldMethod, worldFileBytes(objects));

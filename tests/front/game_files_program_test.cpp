@@ -154,7 +154,10 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
 // reason and the path as an archive's failure does. One that is no
 // executable, or a copy cut inside its header, was told in an error line
 // without its path and that bare line; a cut copy is told as one, however
-// early the cut.
+// early the cut. A byte of its library table that gives a name no file
+// copied from the game has was told as an archive missing from the folder
+// ("Couldn't open LIB03.L\xbdB: the file is missing from the Game folder");
+// such a name that a file of the folder has all the same still opens.
 TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
     struct Case {
         const char* what;
@@ -172,6 +175,24 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
                " its header gives. It is not the whole MORV Team V1.0 executable this port supports.\n";
     };
     const std::string cannot = "Could not read mt.exe from the Game folder: ";
+    // Byte `at` of the library table's record `k` set to `byte`; the archive
+    // of that record renamed to the name it then gives, when `renamed`.
+    const auto libraryName = [&whole](int k, size_t at, uint8_t byte, bool renamed = false) {
+        return [&whole, k, at, byte, renamed](const fs::path& exe) {
+            std::vector<uint8_t> bytes = whole;
+            const size_t record = fx::ExeBuilder::kHeaderParagraphs * 16u +
+                                  fx::ExeBuilder::index(fx::SyntheticGame::kLibrarySegment,
+                                                        uint16_t(k * fx::SyntheticGame::kLibraryRecord));
+            bytes[record + at] = byte;
+            fx::writeFile(exe, bytes);
+            if (!renamed) return;
+            const std::string name = fx::SyntheticGame().libraryName(k);
+            std::string given = name;
+            given[at] = char(byte);
+            fs::rename(exe.parent_path() / name, exe.parent_path() / given);
+        };
+    };
+    const std::string table = "[error] mt.exe is damaged: its library table's record ";
     const Case cases[] = {
         {"a folder", [](const fs::path& exe) { fs::create_directory(exe); }, cannot + "the file is a folder (PATH)\n"},
         {"a pipe", [](const fs::path& exe) { ASSERT_EQ(::mkfifo(exe.c_str(), 0644), 0); },
@@ -197,6 +218,18 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
          cannot + "not an MZ executable (PATH)\n"},
         {"a copy cut at 7 bytes", cutAt(7), tooShort(7)},
         {"a copy cut inside its header's paragraphs", cutAt(30), tooShort(30)},
+        {"a library table's name of a byte past ASCII", libraryName(3, 7, 0xBD),
+         table + "3 (at 5124:002A) names LIB03.L\\xbdB, a name no file copied from the game has: its byte 7 is 0xBD "
+                 "(PATH)\n"},
+        {"a library table's name with a mark DOS keeps out of names", libraryName(9, 3, '*'),
+         table + "9 (at 5124:007E) names LIB*9.LIB, a name no file copied from the game has: its byte 3 is 0x2A "
+                 "(PATH)\n"},
+        {"a library table's name of a control byte", libraryName(40, 0, 0x01),
+         table + "40 (at 5124:0230) names \\x01IB40.LIB, a name no file copied from the game has: its byte 0 is "
+                 "0x01 (PATH)\n"},
+        {"a library table's empty name", libraryName(0, 0, 0), table + "0 (at 5124:0000) names no archive (PATH)\n"},
+        // A file of the folder has the name: it opens, and the game goes on.
+        {"a name past ASCII a file has all the same", libraryName(5, 7, 0xBD, true), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,9 +240,9 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
         fx::giveToPlayer(game);
         c.put(game / "mt.exe");
         const fx::ProgramRun r = copy.runAsPlayer({"--data", game.string(), "--shot", "x.bmp"});
-        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.exitCode, c.err.empty() ? 0 : 1);
         std::string err = c.err;
-        err.replace(err.find("PATH"), 4, (game / "mt.exe").string());
+        if (const size_t at = err.find("PATH"); at != std::string::npos) err.replace(at, 4, (game / "mt.exe").string());
         EXPECT_EQ(r.err, err);
     }
 }

@@ -355,6 +355,19 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
     std::vector<fx::MtmTeamFixture> farTeam = fx::SyntheticGame::missionTeams();
     farTeam[0].pos.x = kFar;
     const std::string damagedMci = "mission: " + mci + " in " + lib + " is damaged: ";
+    // W01.w of 600 objects, its first repeated: the game reads 524, which
+    // with the 293 the mission adds (spares, effect pools, the squad, its
+    // craft and teams) take 817 nodes of 24 bytes; the block holds 816.
+    std::vector<fx::WorldRec> crowded = fx::SyntheticGame::missionWorld();
+    crowded.resize(600, crowded[0]);
+    const std::vector<uint8_t> crowdedWorld = fx::worldFile(crowded);
+    const std::string worldFile = "mission: " + mci + " in " + lib + " names world 1, whose file W01.w in " + lib;
+    const std::string tooLarge = worldFile +
+                                 " holds 600 objects, more than the game's object block holds beside the mission's "
+                                 "293 others: 19608 bytes of its 19597";
+    // Cut on a record's end: the hut, objective 3's, is gone.
+    std::vector<fx::WorldRec> cut = fx::SyntheticGame::missionWorld();
+    cut.resize(fx::SyntheticGame::kHutObject);
     const std::string where = " (x " + std::to_string(kFar) + ", z " + std::to_string(control.insertionPoint.z) + ")";
     // Should the mission start after all, it ends at once.
     const std::string quitAtOnce = "AltX@mission+0.5,y@mission+1";
@@ -434,6 +447,40 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
          damagedMci + "objective 3's target structure 32767 is no object of world " + std::to_string(control.world) +
              ", which has 3 objects, 0..2",
          false},
+        // A world the game's object block cannot hold ended the program
+        // with "Not enough memory." on every road.
+        {"--play-mission, a world of 600 objects",
+         "W01.w",
+         crowdedWorld,
+         {"--play-mission", mission, "--keys", quitAtOnce},
+         tooLarge,
+         false},
+        {"--sim-mission, a world of 600 objects", "W01.w", crowdedWorld, {"--sim-mission", mission}, tooLarge, false},
+        {"the briefing screen command, a world of 600 objects",
+         "W01.w",
+         crowdedWorld,
+         {"--screen", "briefing", "--mission", missionIndex},
+         tooLarge,
+         false},
+        {"a mission number, a world of 600 objects",
+         "W01.w",
+         crowdedWorld,
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         tooLarge,
+         true},
+        // The .MCI is whole: the world file lost the objects it names.
+        {"--sim-mission, the world's file emptied",
+         "W01.w",
+         std::vector<uint8_t>{},
+         {"--sim-mission", mission},
+         worldFile + " is damaged: 0 bytes hold no object; objective 1's target structure is object 0",
+         false},
+        {"a mission number, the world's file cut on a record's end",
+         "W01.w",
+         fx::worldFile(cut),
+         {mission, "--main-loop", "--keys", "Enter@2"},
+         worldFile + " is damaged: 36 bytes hold 2 objects, 0..1; objective 3's target structure is object 2",
+         true},
     };
     runDamagedRoads(cases);
 }
@@ -524,13 +571,16 @@ TEST_F(MainLoopProgram, DamagedRendererDataStopsTheMissionOnEveryRoad) {
     runDamagedRoads(cases);
 }
 
-// A campaign going on to a mission the renderer's data cannot draw is told
-// on leaving the intelligence screen, naming the file, its archive and what
+// A campaign going on to a mission the renderer's data cannot draw, or
+// whose world the renderer's object block cannot hold, is told on leaving
+// the intelligence screen, naming the file, its archive and what
 // is wrong, and goes back as from there (a continued one to the campaign
 // screen, a new one to recruiting): nothing is played, nothing of the
 // mission recorded, and the game does not end.
 TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRecordsNothing) {
     const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
+    std::vector<fx::WorldRec> crowded = fx::SyntheticGame::missionWorld();
+    crowded.resize(600, crowded[0]);
     const std::string recruit =
         "Enter@title+0.2,s@menu+0.5,n@recruit+0.5,s@recruit+1.0,N@recruit+1.6,a@recruit+2.0,m@recruit+2.4,"
         "e@recruit+2.8,Enter@recruit+3.2,";
@@ -549,6 +599,13 @@ TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRec
         {"a new campaign, a model's file cut", "PLANT82.pnt", std::vector<uint8_t>(20, 0),
          recruit + "n@intel+1,Enter@intel+3,AltX@recruit+1.5", 2, 0,
          "PLANT82.pnt in " + lib + " is damaged: 28 bytes at offset 0 lie beyond its end (20 bytes)"},
+        // One the game's object block cannot hold ended the program with
+        // "Not enough memory." at the briefing.
+        {"continued, a world of 600 objects", "W01.w", fx::worldFile(crowded),
+         "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@intel+3,AltX@campaign+1.5", 1, 1,
+         fx::missionStem(fx::SyntheticGame::kMission) + ".MCI in " + lib + " names world 1, whose file W01.w in " +
+             lib + " holds 600 objects, more than the game's object block holds beside the mission's 293 others: "
+                   "19608 bytes of its 19597"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // flight is created, orders are answered and the queries are kept; the run
 // itself is flown in modern_phantom_run.cpp.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -29,6 +30,8 @@ const std::string kMsgNegative = "Danger close, negative strike.";
 
 constexpr int kStrikes = 3;
 constexpr int kWingmanOffset = 600;  // distance units east of the leader at creation
+// The two Phantoms, each with a bomb of its own in the air strike's record.
+constexpr int kFlightSize = int(std::tuple_size_v<decltype(AirStrike::bombWeapons)>);
 constexpr int kPushBack = 9000;      // distance units away from objective 1
 constexpr int kSelectedAnswer = 25;  // the map's air-strike button
 constexpr int kSfxRefused = 44;
@@ -104,6 +107,8 @@ void modern::phantomReport(const std::string& line) {
 
 void setPhantomObserver(std::function<void(const std::string&)> observer) { g_phantomObserver = std::move(observer); }
 
+int modernPhantomFlightUnits() { return modernGameplayOn() ? kFlightSize : 0; }
+
 void modernSpawnPhantomFlight(int x, int z) {
     if (!modernGameplayOn()) return;
     MissionState& s = *ms();
@@ -118,7 +123,7 @@ void modernSpawnPhantomFlight(int x, int z) {
     Team* team = entGroupCreate(TeamType::Aircraft, kFlightFormation, kFlightModeWord, kFlightStateWord, 0);
     a.team = s.teamCount - 1;
     const ModelDesc* aircraft = render::modelByDs(phantom::kAircraftModel);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kFlightSize; ++i) {
         Unit* u = entGroupAddUnit(team, kStatusAndMover, UnitClass::Aircraft, -1, x + i * kWingmanOffset, z);
         if (!u) continue;
         if (aircraft) {

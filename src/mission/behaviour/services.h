@@ -51,6 +51,7 @@ void fxMarkersHide(bool hide);
 void modernDetourUpdate(Unit* unit);
 void modernNoteBounce(Unit* unit, const WorldObject* object);
 void modernSpawnPhantomFlight(int x, int z);
+int modernPhantomFlightUnits();  // the units it spawns: none unless the enhanced rules are on
 bool modernIsPhantomGroup(int team);
 int modernPhantomStrikeOrder();  // 25 ordered, -1 refused or off
 

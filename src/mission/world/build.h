@@ -16,9 +16,13 @@
 // leader; at its end msnTallyCasualties merges the split squad back and
 // counts the dead, the wounded and the minutes. Positions are world units,
 // spawn points distance units (256 world units).
+#include <array>
 #include <cstdint>
+#include <span>
 
+#include "mission/world/mission_file_decode.h"
 #include "mission/world/records.h"
+#include "render/world.h"
 
 namespace mt::game::mission {
 
@@ -39,6 +43,13 @@ bool msnLoad(int mission);
 // Populates the loaded world; returns the extraction kind (the pick-up
 // craft's TeamType, kNoPickupCraft without one).
 int msnBuildWorld();
+// The nodes of the render world's object block that fxCreatePools and
+// msnBuildWorld add for a mission's files at a difficulty: the effect pools
+// and every unit's body. Counted from the files before anything is built,
+// so that a mission the block cannot hold is refused rather than ended
+// with "Not enough memory.".
+render::BlockUse msnObjectUse(const MciFile& mci, std::span<const MtmTeam> teams,
+                              const std::array<int16_t, 8>& difficulty);
 // The nine map points from the mission file.
 void mapInitMarkers();
 

@@ -78,6 +78,23 @@ void build::pushAwayFromObjective(Unit& u, int worldUnits) {
     if (u.mover) u.mover->dest = at;
 }
 
+build::CraftUnits build::insertionCraftUnits(int type) {
+    if (type == kBoatType || type == kBoatTypeB || type == kBoatTypeC) return {1, false};
+    if (type == kHelicopterType) return {1, true};
+    return {};
+}
+
+build::CraftUnits build::supportCraftUnits(int type) {
+    switch (type) {
+        case kAircraftType: return {2, false};
+        case kHelicopterType: return {2, true};
+        case 0:
+        case kBoatTypeB:
+        case kBoatTypeC: return {2, false};
+        default: return {};
+    }
+}
+
 Team* entSpawnInsertionCraft(int type, int x, int z) {
     MissionState* s = ms();
     const int e = build::eraWord(kCraftMagazineWords);

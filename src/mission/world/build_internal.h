@@ -1,5 +1,8 @@
 #pragma once
 // What the mission building, objective and group files share (internal to them).
+#include <array>
+#include <cstdint>
+
 #include "mission/behaviour/records.h"
 #include "mission/world/geo.h"
 #include "mission/world/records.h"
@@ -53,6 +56,18 @@ inline bool squadNotAllAboard() {
 }
 
 inline const Vec3& objectiveOne() { return ms()->objectives[0].pos; }
+
+// What a craft spawner adds for a craft type of the ".mci" file: its
+// units, and whether its team becomes the emergency team (a helicopter's).
+struct CraftUnits {
+    int units = 0;
+    bool emergency = false;
+};
+CraftUnits insertionCraftUnits(int type);  // entSpawnInsertionCraft's
+CraftUnits supportCraftUnits(int type);    // entSpawnSupportCraft's
+
+// A ".mtm" team's stored member count as the mission spawns it.
+int playedMembers(int stored, const std::array<int16_t, 8>& difficulty);
 
 // Moves the unit's body straight away from objective 1 by `worldUnits` and
 // makes the new position its mover's destination. Needs a body.

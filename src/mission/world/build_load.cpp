@@ -83,7 +83,7 @@ bool msnLoad(int mission) {
     // What the game does not have (a time outside the day, a position on
     // no map, a world it cannot load) is refused before anything is built,
     // in the words the front end tells the player.
-    if (const auto fault = missionContentFault(control, mciName, mciRead, teams, mtmName, mtmRead)) {
+    if (const auto fault = missionContentFault(control, mciName, mciRead, teams, mtmName, mtmRead, s->difficulty)) {
         logError("mission: %s", fault->account.c_str());
         return false;
     }

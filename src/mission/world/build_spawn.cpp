@@ -63,20 +63,20 @@ void armFromRecord(Unit& u, const SeRecord& rec, int magazines) {
         entUnitAddItem(&u, rec.items[k], 1);
 }
 
-// The stored member count as the mission plays it: one soldier fewer, and
-// one more fewer unless the difficulty keeps full teams.
-int playedMembers(int stored) {
-    int c = stored;
-    if (ms()->difficulty[kFullTeamOption] == 0) c = std::max(1, c - 1);
-    return std::max(1, c - 1);
-}
-
 void settle(Unit& u, int posture) {
     evtSetPosture(&u, posture);
     sprSetAnim(&u, posture);
 }
 
 }  // namespace
+
+// One soldier fewer than stored, and one more fewer unless the difficulty
+// keeps full teams.
+int build::playedMembers(int stored, const std::array<int16_t, 8>& difficulty) {
+    int c = stored;
+    if (difficulty[kFullTeamOption] == 0) c = std::max(1, c - 1);
+    return std::max(1, c - 1);
+}
 
 Team* entSpawnZuveRide() {
     MissionState* s = ms();
@@ -99,7 +99,7 @@ Team* entSpawnZuveRide() {
 Team* entSpawnMtmTeam(MtmTeam& record) {
     const SideKind sk = sideKind(record.side);
     Team* team = entGroupCreate(sk.kind, record.formation, kSquadFire, 0, kWithMind);
-    const int c = playedMembers(record.memberCount);
+    const int c = build::playedMembers(record.memberCount, ms()->difficulty);
     record.memberCount = int16_t(c);
     const int magazines = build::eraWord(kSoldierMagazineWords);
     const int x = record.pos.x >> 8, z = record.pos.z >> 8;

@@ -1,10 +1,14 @@
 // Populating a loaded world: the squad, its craft in, out and in support,
 // the emergency helicopters, the teams of the mission file and the hidden
 // grenadier, in the order that fixes every team's slot.
+#include <algorithm>
+#include <tuple>
+
 #include "mission/behaviour/services.h"
 #include "mission/world/build.h"
 #include "mission/world/build_internal.h"
 #include "mission/world/entity.h"
+#include "mission/world/world.h"
 
 namespace mt::game::mission {
 
@@ -82,6 +86,39 @@ int msnBuildWorld() {
     s->extractionKind = pickup ? int(pickup->kind) : kNoPickupCraft;
     s->search.team = nullptr;
     return s->extractionKind;
+}
+
+render::BlockUse msnObjectUse(const MciFile& mci, std::span<const MtmTeam> teams,
+                              const std::array<int16_t, 8>& difficulty) {
+    // Step by step as msnBuildWorld: one craft both ways takes support
+    // craft 1 early, and the emergency pair comes when no helicopter does.
+    int units = int(std::tuple_size_v<SquadLoadout>);
+    bool emergency = false;
+    const auto add = [&](build::CraftUnits craft) {
+        units += craft.units;
+        emergency = emergency || craft.emergency;
+    };
+    add(build::insertionCraftUnits(mci.insertionMethod));
+    int support1 = mci.supportCraft1;
+    if (mci.extractionMethod == mci.insertionMethod) {
+        if (support1 != 0) add(build::supportCraftUnits(support1));
+        support1 = 0;
+    } else {
+        add(build::insertionCraftUnits(mci.extractionMethod));
+    }
+    if (support1 != 0)
+        add(build::supportCraftUnits(support1));
+    else if (mci.supportCraft2 != 0)
+        add(build::supportCraftUnits(mci.supportCraft2));
+    if (!emergency) add(build::supportCraftUnits(kEmergencyCraftType));
+    units += modernPhantomFlightUnits();
+    for (int i = 0; i < mci.teamCount && size_t(i) < teams.size(); ++i)
+        units += std::min(build::playedMembers(teams[size_t(i)].memberCount, difficulty), kTeamMembers);
+    units += 1;  // the hidden grenadier
+
+    render::BlockUse use = fxPoolBlockUse();
+    use.add(kUnitBodyFlags, units);
+    return use;
 }
 
 }  // namespace mt::game::mission

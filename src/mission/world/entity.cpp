@@ -22,7 +22,6 @@ constexpr int32_t kSquadCameraHeight = 256000;
 constexpr int32_t kCameraHeight = 512000;
 constexpr int16_t kCameraDistance = 96;
 constexpr int16_t kCameraHeadingUnset = -1;
-constexpr uint16_t kBodyFlags = kObjShown | kObjProbe;
 
 // What units without a soldier of their own know and can do.
 constexpr std::array<uint8_t, 8> kFixedSkills = {15, 10, 5, 10, 15, 10, 20, 30};
@@ -148,7 +147,7 @@ Unit* entGroupAddUnit(Team* team, uint32_t flags, UnitClass unitClass, int index
         variant = index & 0xFF;
         index = -1;
     }
-    unit->body = worldAddObject(unitSetClassWord(unit, unitClass, variant), x, z, kBodyFlags);
+    unit->body = worldAddObject(unitSetClassWord(unit, unitClass, variant), x, z, kUnitBodyFlags);
     registerUnitBody(unit);
 
     if (flags & kWithMover) evtInitMover(unit, unitClass);

@@ -33,6 +33,9 @@ constexpr uint32_t kWithMover = 2;
 constexpr uint32_t kWithAnim = 4;
 constexpr uint32_t kWithMind = 8;  // ent2Alloc and entGroupCreate: the team gets a TeamAi
 
+// Every unit's body: shown, and found by the world's probes.
+constexpr uint16_t kUnitBodyFlags = kObjShown | kObjProbe;
+
 // Body models by unit class, named by their data-segment offsets.
 constexpr uint16_t kSoldierModel = 0x862A;
 constexpr uint16_t kBoatModel = 0x897E;

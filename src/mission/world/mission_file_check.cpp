@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "mission/world/build.h"
+#include "platform/base/byte_count.h"
 #include "render/model.h"
+#include "render/world.h"
 #include "render/world_file.h"
 
 namespace mt::game {
@@ -76,16 +79,31 @@ std::string targetTeamFault(const MciFile& mci, size_t spawned) {
     return {};
 }
 
-// The same for the objectives' world object, -1 or one of the world file's.
-std::string targetStructureFault(const MciFile& mci, size_t objects) {
+// The first objective whose world object is neither -1 nor one of the
+// world file's `objects`.
+std::optional<size_t> strayStructure(const MciFile& mci, size_t objects) {
     for (size_t i = 0; i < mci.objectives.size(); ++i) {
         const MciObjective& o = mci.objectives[i];
         if (!namesStructure(o.kind) || o.targetStructure == kNone) continue;
         if (o.targetStructure >= 0 && size_t(o.targetStructure) < objects) continue;
-        return objectiveName(i) + "'s target structure " + std::to_string(o.targetStructure) + " is no object of world " +
-               std::to_string(mci.world) + ", which has " + countedFromZero(objects, "object", "objects");
+        return i;
     }
-    return {};
+    return std::nullopt;
+}
+
+// Objective i's stray world object, told of the control file: "objective 1's
+// target structure -2 is no object of world 1, which has 3 objects, 0..2".
+std::string strayStructureFault(const MciFile& mci, size_t i, size_t objects) {
+    return objectiveName(i) + "'s target structure " + std::to_string(mci.objectives[i].targetStructure) +
+           " is no object of world " + std::to_string(mci.world) + ", which has " +
+           countedFromZero(objects, "object", "objects");
+}
+
+// The same told of a world file of `size` bytes that lost it: "54 bytes
+// hold 3 objects, 0..2; objective 1's target structure is object 3".
+std::string lostStructureFault(const MciFile& mci, size_t i, size_t size, size_t objects) {
+    return byteCount(size) + " hold " + countedFromZero(objects, "object", "objects") + "; " + objectiveName(i) +
+           "'s target structure is " + objectName(size_t(mci.objectives[i].targetStructure));
 }
 
 // What a world file's objects hold that the game does not have: a model
@@ -104,6 +122,14 @@ std::string worldRecordFault(std::span<const render::WorldRecord> records) {
             return object + " (x " + std::to_string(r.x) + ", z " + std::to_string(r.z) + ") lies on no map";
     }
     return {};
+}
+
+// "600 objects, more than ...": a world file of `held` records, of which
+// the game reads `read`, and all the mission's objects, `use`.
+std::string blockFault(size_t held, size_t read, const render::BlockUse& use) {
+    return std::to_string(held) + " objects, more than the game's object block holds beside the mission's " +
+           std::to_string(size_t(use.nodes) - read) + " others: " + std::to_string(use.bytes) + " bytes of its " +
+           std::to_string(render::kBlockBytes);
 }
 
 }  // namespace
@@ -155,7 +181,7 @@ std::string mtmFieldFault(std::span<const MtmTeam> teams, int teamCount) {
 
 std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_view mciName, const EntryRead& mciRead,
                                                 std::span<const MtmTeam> mtm, std::string_view mtmName,
-                                                const EntryRead& mtmRead) {
+                                                const EntryRead& mtmRead, const std::array<int16_t, 8>& difficulty) {
     const std::string mciBrief = std::string(mciName) + " is damaged";
     if (const std::string what = mciFieldFault(mci); !what.empty())
         return MissionFault{mciRead.damaged(mciName, what), mciBrief};
@@ -182,14 +208,31 @@ std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_
     const std::vector<render::WorldRecord> records = render::parseWorldRecords(bytes, world.file);
     if (const std::string what = worldRecordFault(records); !what.empty())
         return MissionFault{account + world.read.damaged(world.file, what), worldBrief};
-    if (const std::string what = targetStructureFault(mci, records.size()); !what.empty()) {
+    // The original stopped with "Not enough memory." while it built such a
+    // world, whichever road led there.
+    render::BlockUse use = render::worldBlockUse(records);
+    use += mission::msnObjectUse(mci, mtm, difficulty);
+    if (!render::blockHolds(use))
+        return MissionFault{account + world.read.located(world.file) + " holds " +
+                                blockFault(bytes.size() / render::kWorldRecordSize, records.size(), use),
+                            world.file + " is too large"};
+    if (const auto i = strayStructure(mci, records.size())) {
         // KEPT: a world file cut inside a record plays with the whole records
         // before the cut, as the original's did (the world's load tells the
         // cut); an objective naming an object the cut left out is the cut's
         // fault, not the control file's.
         if (const std::string cut = render::worldFileCut(bytes.size()); !cut.empty())
             return MissionFault{account + world.read.damaged(world.file, cut), worldBrief};
-        return MissionFault{mciRead.damaged(mciName, what), mciBrief};
+        // One cut on a record's end reads as a whole world of fewer objects:
+        // an object some world file gives the game is told as this one's
+        // loss, with its size; one none gives (below -1, or past the 524
+        // the game reads) can only be the control file's damage.
+        const int16_t target = mci.objectives[*i].targetStructure;
+        if (target >= 0 && target < render::kMaxWorldObjects)
+            return MissionFault{
+                account + world.read.damaged(world.file, lostStructureFault(mci, *i, bytes.size(), records.size())),
+                worldBrief};
+        return MissionFault{mciRead.damaged(mciName, strayStructureFault(mci, *i, records.size())), mciBrief};
     }
     return std::nullopt;
 }

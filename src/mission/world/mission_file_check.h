@@ -3,6 +3,7 @@
 // the world they name can be read. The mission world and the front end's
 // copy of the files refuse a mission alike, so neither plays or scores what
 // the other would not start.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,11 +45,12 @@ std::string mtmFieldFault(std::span<const MtmTeam> teams, int teamCount);
 // and the teams the mission spawns; what is wrong with the world the ".mci"
 // names (a number that names no world, a file missing, or one its archive
 // could not read whole, an object of a model past the executable's model
-// table or on no map); an objective's target structure (kinds 1, 3, 4, 7)
-// other than -1 and the world's objects. nullopt when the mission can be
-// played.
+// table or on no map, more objects than the game's object block holds
+// beside what the mission adds at this difficulty); an objective's target
+// structure (kinds 1, 3, 4, 7) other than -1 and the world's objects.
+// nullopt when the mission can be played.
 std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_view mciName, const EntryRead& mciRead,
                                                 std::span<const MtmTeam> mtm, std::string_view mtmName,
-                                                const EntryRead& mtmRead);
+                                                const EntryRead& mtmRead, const std::array<int16_t, 8>& difficulty);
 
 }  // namespace mt::game

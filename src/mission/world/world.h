@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mission/world/records.h"
+#include "render/world.h"
 
 namespace mt::game::mission {
 
@@ -48,14 +49,21 @@ struct Heightmap {
 // The effect objects the simulation moves about; all parked when created.
 // A pool object is free while its shown bit (kObjShown) is clear.
 struct FxPools {
+    static constexpr int kMuzzleFlashes = 8;
+    static constexpr int kGroundEffects = 16;
+    static constexpr int kTeamMarkers = 4;
+    static constexpr int kUnitMarkers = 4;
+    static constexpr int kVegetation = 80;
+    static constexpr int kFlyers = 8;
+
     Obj3D* aimMarker = nullptr;
-    std::vector<Obj3D*> muzzleFlashes;  // 8
-    std::vector<Obj3D*> groundEffects;  // 16
-    std::vector<Obj3D*> teamMarkers;    // 4
-    Obj3D* probe = nullptr;             // moved about by the world queries' point probes
-    std::vector<Obj3D*> unitMarkers;    // 4
-    std::vector<Obj3D*> vegetation;     // 80, handed to the vegetation scatter
-    std::vector<Obj3D*> flyers;         // 8
+    std::vector<Obj3D*> muzzleFlashes;
+    std::vector<Obj3D*> groundEffects;
+    std::vector<Obj3D*> teamMarkers;
+    Obj3D* probe = nullptr;  // moved about by the world queries' point probes
+    std::vector<Obj3D*> unitMarkers;
+    std::vector<Obj3D*> vegetation;  // handed to the vegetation scatter
+    std::vector<Obj3D*> flyers;
 };
 
 // Model accessors. All but modelOffset and modelName load the model table
@@ -74,6 +82,9 @@ void worldBegin();
 // False when the world file cannot be read (only the loaded world number changed).
 bool wldLoad(int world);
 void fxCreatePools();
+// The nodes of the object block fxCreatePools adds, counted before a
+// mission is built; read from mt.exe's model table without loading it.
+render::BlockUse fxPoolBlockUse();
 // x and z in distance units.
 Obj3D* worldAddObject(const ModelDesc* desc, int x, int z, uint16_t flags);
 void worldEnd();

@@ -4,10 +4,15 @@
 #include "mission/world/state.h"
 #include "mission/world/world.h"
 #include "mission/world/world_layer.h"
+#include "render/model.h"
 
 namespace mt::game::mission {
 
 namespace {
+
+constexpr uint16_t kAimMarkerFlags = kObjShown;
+constexpr uint16_t kProbeFlags = kObjProbe | kObjBlocksSight;
+constexpr uint16_t kUnitMarkerFlags = kObjShown;
 
 Obj3D* parked(const ModelDesc* desc, uint16_t flags) {
     return worldAddObject(desc, kParkDistance, kParkDistance, flags);
@@ -34,16 +39,27 @@ void fxCreatePools() {
     }
 
     FxPools& fx = wl().pools;
-    fx.aimMarker = parked(model(kAimMarkerModel), kObjShown);
-    fill(fx.muzzleFlashes, 8, model(kMuzzleFlashModel), 0);
-    fill(fx.groundEffects, 16, model(kGroundFxModel), 0);
-    fill(fx.teamMarkers, 4, modelEntry(kTeamMarkerEntry).model, 0);
-    fx.probe = parked(modelEntry(kProbeEntry).model, kObjProbe | kObjBlocksSight);
-    fill(fx.unitMarkers, 4, model(kUnitMarkerModel), kObjShown);
+    fx.aimMarker = parked(model(kAimMarkerModel), kAimMarkerFlags);
+    fill(fx.muzzleFlashes, FxPools::kMuzzleFlashes, model(kMuzzleFlashModel), 0);
+    fill(fx.groundEffects, FxPools::kGroundEffects, model(kGroundFxModel), 0);
+    fill(fx.teamMarkers, FxPools::kTeamMarkers, modelEntry(kTeamMarkerEntry).model, 0);
+    fx.probe = parked(modelEntry(kProbeEntry).model, kProbeFlags);
+    fill(fx.unitMarkers, FxPools::kUnitMarkers, model(kUnitMarkerModel), kUnitMarkerFlags);
     fxMarkersHide(true);
-    fill(fx.vegetation, 80, modelEntry(kVegetationEntry).model, 0);
-    fill(fx.flyers, 8, modelEntry(kFlyerEntry).model, 0);
+    fill(fx.vegetation, FxPools::kVegetation, modelEntry(kVegetationEntry).model, 0);
+    fill(fx.flyers, FxPools::kFlyers, modelEntry(kFlyerEntry).model, 0);
     s->hud.countdownEnd = 0;
+}
+
+render::BlockUse fxPoolBlockUse() {
+    render::BlockUse use;
+    use.add(render::modelTableFlags(kProjectileEntry), kProjectiles);
+    use.add(kAimMarkerFlags);
+    use.add(0, FxPools::kMuzzleFlashes + FxPools::kGroundEffects + FxPools::kTeamMarkers);
+    use.add(kProbeFlags);
+    use.add(kUnitMarkerFlags, FxPools::kUnitMarkers);
+    use.add(0, FxPools::kVegetation + FxPools::kFlyers);
+    return use;
 }
 
 }  // namespace mt::game::mission

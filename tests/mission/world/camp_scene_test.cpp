@@ -7,6 +7,7 @@
 
 #include "mission/world/camp.h"
 #include "mission/world/campaign_link.h"
+#include "render/world.h"
 #include "scene_rig.h"
 
 namespace m = mt::game::mission;
@@ -165,6 +166,23 @@ TEST_F(CampScene, PlacementsWithoutCraftOrSquadDoNothing) {
     st().insertionTeam = 1;
     m::campPlaceAtInsertion();
     EXPECT_EQ(team(1)->order, 4);
+}
+
+// Whatever a camp world's file holds, its scene fits the game's object
+// block (which ends the game with "Not enough memory." when full): 524 of
+// its objects, the spares, the effect pools, the squad and the most craft a
+// mission names take 813 of the 816 nodes of 24 bytes it holds.
+TEST_F(CampScene, TheFullestCampFitsTheObjectBlock) {
+    mci.insertionMethod = 1;
+    mci.extractionMethod = 4;
+    mci.support1 = 1;
+    std::vector<fx::WorldRec> crowded = camp;
+    crowded.resize(600, camp[0]);
+    setCampWorld(1);
+    SceneTest::installFiles({{0, camp}, {1, crowded}});
+    EXPECT_EQ(test::fatalOf([&] { EXPECT_TRUE(m::campLoadScene(setup(), kCampScene)); }), "");
+    EXPECT_EQ(st().loadedWorld, 1);
+    EXPECT_EQ(mt::render::objCount(), 813);
 }
 
 TEST_F(CampScene, MissingFilesFailTheScene) {

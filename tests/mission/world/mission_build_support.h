@@ -52,6 +52,12 @@ class MissionBuildTest : public UnitWorldTest {
         return m;
     }
 
+    // The world the next loadWorld loads in place of the obstacle world.
+    void useWorld(const std::vector<fx::WorldRec>& records) {
+        w->setWorld(0, records);
+        worldSet_ = true;
+    }
+
     // The obstacle world loaded and the mission's files with the
     // characters' in the archives; the squad's loadout of four soldiers.
     // Again after a resetMission: the world is loaded anew from the same file.

@@ -185,14 +185,19 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
         {"objective 2 of kind 7 naming no structure",
          [](auto& m, auto&) { m.objectives[1].kind = 7, m.objectives[1].targetStructure = -1; }, ""},
         {"a structure to demolish, the last object", demolish(11), ""},
+        // The world file may have lost them, cut on a record's end.
         {"a structure to demolish in a world of one object", demolish(1),
-         mci + "objective 1's target structure 1 is no object of world 1, which has one object, object 0\n",
+         world + "18 bytes hold one object, object 0; objective 1's target structure is object 1\n",
          [](auto& r) { r.resize(1); }},
         {"a structure to demolish in a world of no object", demolish(0),
-         mci + "objective 1's target structure 0 is no object of world 1, which has no object\n",
-         [](auto& r) { r.clear(); }},
+         world + "0 bytes hold no object; objective 1's target structure is object 0\n", [](auto& r) { r.clear(); }},
         {"a structure to demolish past the objects", demolish(12),
-         mci + "objective 1's target structure 12 is no object of world 1, which has 12 objects, 0..11\n"},
+         world + "216 bytes hold 12 objects, 0..11; objective 1's target structure is object 12\n"},
+        {"a structure to demolish, the last a world file can give", demolish(523),
+         world + "216 bytes hold 12 objects, 0..11; objective 1's target structure is object 523\n"},
+        // No world file gives the game so many.
+        {"a structure to demolish, the first no world file can give", demolish(524),
+         mci + "objective 1's target structure 524 is no object of world 1, which has 12 objects, 0..11\n"},
         {"a structure to demolish, 32767", demolish(32767),
          mci + "objective 1's target structure 32767 is no object of world 1, which has 12 objects, 0..11\n"},
         {"a structure to demolish, -2", demolish(-2),
@@ -254,27 +259,37 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
     }
 }
 
-// The world the control file names must be there to read, whole. One cut
-// inside a record plays with the records before the cut, as the original's
-// did; the mission was refused naming the control file when an objective
-// named an object the cut left out.
+// The world the control file names must be there to read, whole, and fit
+// the game's object block. One cut inside a record plays with the records
+// before the cut, as the original's did; the mission was refused naming the
+// control file when an objective named an object the cut left out, or one
+// a cut on a record's end left out. A world the block cannot hold beside
+// the mission's objects ended the program with "Not enough memory.".
 TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
     ASSERT_TRUE(w->install());
     const std::string world = fx::worldFileName(fx::kMissionWorldNames[1]);
     const std::string account = "[error] mission: c3m06.MCI in MISSION.LIB names world 1, whose file HILL.w ";
-    // The world of four objects (72 bytes), or its first `worldBytes`;
-    // objective 1 destroys the object `target`.
-    const auto archive = [&](std::optional<uint8_t> worldMethod, size_t worldBytes = 72, int16_t target = -1) {
+    // The world of `records` objects (4: 72 bytes), or its first
+    // `worldBytes`; objective 1 destroys the object `target`; two teams of
+    // seven stored, six played, beside the squad, its helicopter and the
+    // hidden grenadier: with the spares and the effect pools, 298 objects.
+    const auto archive = [&](std::optional<uint8_t> worldMethod, size_t worldBytes = 72, int16_t target = -1,
+                             int records = 4) {
         fx::KrlibWriter lib;
         fx::MciFixture control = mission();
-        if (target >= 0) control.objectives[0] = {.kind = 3, .pos = control.objectives[0].pos, .targetStructure = target};
+        if (target >= 0)
+            control.objectives[0] = {.kind = 3, .pos = control.objectives[0].pos, .targetStructure = target};
+        control.teamCount = 2;
         lib.add(fx::missionStem(kMission) + ".MCI", fx::mciFile(control));
-        lib.add(fx::missionStem(kMission) + ".MTM", fx::mtmFile({}));
-        std::vector<uint8_t> file = fx::worldFile(fx::numberedWorldRecords(4));
+        lib.add(fx::missionStem(kMission) + ".MTM",
+                fx::mtmFile(std::vector<fx::MtmTeamFixture>(2, fx::MtmTeamFixture{.side = 2, .memberCount = 7})));
+        std::vector<uint8_t> file = fx::worldFile(fx::numberedWorldRecords(records));
         file.resize(worldBytes);
         if (worldMethod) lib.addStored(world, *worldMethod, file);
         return lib.bytes();
     };
+    const auto crowded = [&](int records) { return archive(0, size_t(records) * 18, -1, records); };
+    const std::string block = " objects, more than the game's object block holds beside the mission's 298 others: ";
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -291,6 +306,20 @@ TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
         {"cut inside its first record, named", archive(0, 5, 0), false,
          account + "in MISSION.LIB is damaged: 5 bytes, cut at byte 5 inside object 0 (bytes 0..17)\n"},
         {"cut inside a record no objective names", archive(0, 63, 2), false, ""},
+        // Whole records all: what the cut lost cannot be told from a whole
+        // world's end, and the control file is whole.
+        {"emptied, an objective naming its first object", archive(0, 0, 0), false,
+         account + "in MISSION.LIB is damaged: 0 bytes hold no object; objective 1's target structure is object 0\n"},
+        {"cut on a record's end, an objective naming an object it lost", archive(0, 54, 3), false,
+         account + "in MISSION.LIB is damaged: 54 bytes hold 3 objects, 0..2; objective 1's target structure is "
+                   "object 3\n"},
+        // 816 objects of 24 bytes end at 19586; the 817th would pass 19599.
+        {"as many objects as the block holds beside the mission's", crowded(518), false, ""},
+        {"one object more than the block holds", crowded(519), false,
+         account + "in MISSION.LIB holds 519" + block + "19608 bytes of its 19597\n"},
+        // The game reads 524 of them.
+        {"600 objects", crowded(600), false,
+         account + "in MISSION.LIB holds 600" + block + "19728 bytes of its 19597\n"},
         // The world stands last: the archive's end cuts it short.
         {"cut by the archive's end",
          [&] {

@@ -13,6 +13,9 @@
 #include "mission/world/world.h"
 #include "mission/world/wquery.h"
 #include "mission_build_support.h"
+#include "platform/base/settings.h"
+#include "render/world.h"
+#include "render/world_file.h"
 
 namespace m = mt::game::mission;
 using mt::game::Team;
@@ -221,6 +224,71 @@ TEST_F(Population, CraftOfEachInsertionAndExtraction) {
         EXPECT_EQ(s().firstMtmTeam, int(c.kinds.size()) - 1);
         EXPECT_EQ(s().calledCraftTeam, 255);
     }
+}
+
+// A mission is refused when its world and what its build adds would not
+// fit the game's object block (the original stopped with "Not enough
+// memory." while building it): the count from the files is the build's,
+// node for node and byte for byte, whatever craft and teams the files
+// name, the difficulty's thinning of the teams and the enhanced rules'
+// Phantoms; objects of 18 bytes counted as such.
+TEST_F(Population, TheObjectBlockItTakesIsCountedFromItsFiles) {
+    using Team = fx::MtmTeamFixture;
+    const int small = w->boxEntry("SMALL", 1, mt::game::kObjGrid | mt::game::kObjNoOrient | mt::game::kObjShown);
+    const std::vector<fx::WorldRec> obstacles = fx::obstacleRecords(*w, kRow, kRow);
+    const struct {
+        const char* name;
+        int in, out, support1, support2;
+        std::vector<Team> teams;
+        int16_t teamCount;
+        int16_t fullTeams;  // difficulty option 5
+        bool phantoms;
+        bool smallObjects;  // a world of 18-byte objects
+    } cases[] = {
+        {"helicopter both ways", 8, 8, 0, 0, {}, 0, 1, false, false},
+        {"boat both ways: the emergency pair", 1, 1, 0, 0, {}, 0, 1, false, false},
+        {"in by air, out by boat, second support", 8, 1, 0, 2, {}, 0, 1, false, false},
+        {"in by boat, out by another, aircraft", 1, 4, 1, 8, {}, 0, 1, false, false},
+        {"one boat, helicopters in support", 2, 2, 8, 1, {}, 0, 1, false, false},
+        {"teams at the difficulty that keeps them full", 8, 8, 0, 0,
+         {{.side = 1, .memberCount = 11}, {.side = 2, .memberCount = 3}, {.side = 0, .memberCount = 1}}, 3, 1,
+         false, false},
+        {"the same teams thinned", 8, 8, 0, 0,
+         {{.side = 1, .memberCount = 11}, {.side = 2, .memberCount = 3}, {.side = 0, .memberCount = 1}}, 3, 0,
+         false, false},
+        {"teams the control file does not name", 8, 8, 0, 0,
+         {{.side = 1, .memberCount = 5}, {.side = 2, .memberCount = 9}}, 1, 1, false, false},
+        {"the Phantom flight", 1, 8, 1, 0, {{.side = 3, .memberCount = 4}}, 1, 1, true, false},
+        {"a world of small objects", 8, 8, 0, 0, {}, 0, 1, false, true},
+    };
+    const mt::Preset preset = mt::settings().preset;
+    const bool modern = mt::settings().modern_gameplay;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m::resetMission();
+        s().difficulty[5] = c.fullTeams;
+        mt::settings().preset = c.phantoms ? mt::Preset::Enhanced : mt::Preset::Original;
+        mt::settings().modern_gameplay = c.phantoms;
+        std::vector<fx::WorldRec> world = obstacles;
+        if (c.smallObjects)
+            for (fx::WorldRec& r : world) r.model = uint8_t(small);
+        useWorld(world);
+        fx::MciFixture mci = mission();
+        mci.insertionMethod = int16_t(c.in);
+        mci.extractionMethod = int16_t(c.out);
+        mci.support1 = int16_t(c.support1);
+        mci.support2 = int16_t(c.support2);
+        mci.teamCount = c.teamCount;
+        populate(mci, c.teams);
+
+        mt::render::BlockUse counted = mt::render::worldBlockUse(mt::render::parseWorldRecords(w->worldBytes(0), "W"));
+        counted += m::msnObjectUse(mt::game::decodeMciFile(fx::mciFile(mci)),
+                                   mt::game::decodeMtmFile(fx::mtmFile(c.teams)), s().difficulty);
+        EXPECT_EQ(counted.nodes, mt::render::objCount());
+        EXPECT_EQ(mt::render::kArenaFirstOffset + counted.bytes, mt::render::arenaNextOffset());
+    }
+    mt::settings().preset = preset;
+    mt::settings().modern_gameplay = modern;
 }
 
 TEST_F(Population, ABoatBothWaysWaitsAtTheExtractionPoint) {
