@@ -87,7 +87,7 @@ TEST_F(DevWordsProgram, EveryCommandThatShowsAScreenTakesAKeyScript) {
 TEST_F(DevWordsProgram, AKeyScriptNamingNoAnchorIsToldAndTheKeySkipped) {
     const std::string anchors =
         " (the anchors are setup, title, menu, difficulty, recruit, campaign, intel, briefing, bull, insertion, "
-        "mission, extraction, debrief, speech)\n";
+        "mission, extraction, debrief, speech, prompt)\n";
     runCases({
         {{"--screen", "difficulty", "--keys", "n@Difficulty+0.3,q@difficulty+0.3"},
          0,
