@@ -75,8 +75,8 @@ class CampaignScreensProgram : public testing::Test {
 TEST_F(CampaignScreensProgram, RecruitStoresTheNamedCampaignInTheAutosave) {
     const int leader = fx::candidateSoldier(5);  // 1967's second candidate
     const fx::ProgramRun r = run({"--screen", "recruit", "--keys",
-                                  "1@recruit+0.4,n@recruit+0.8,w@recruit+1.2,s@recruit+1.6,N@recruit+2.0,"
-                                  "a@recruit+2.2,m@recruit+2.4,e@recruit+2.6,Enter@recruit+2.8"});
+                                  "1@recruit+0.4,n@recruit+0.8,w@recruit+1.2,s@recruit+1.6,N@prompt+0,"
+                                  "a@prompt+0,m@prompt+0,e@prompt+0,Enter@prompt+0"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("[info] screen recruit returned 2\n"), std::string::npos) << r.out;
     g::CampaignHeader h;
@@ -117,11 +117,11 @@ TEST_F(CampaignScreensProgram, SavingIntoAFreeSlotShowsItAndNamesItLast) {
     none.used = {};
     none.lastSlot = g::kNoSlot;
     game.files()["s.cnf"] = fx::slotConfigFile(none);
-    // Keys in the prompt a frame or more apart: an Enter read in the pass
+    // Keys in the prompt each once it takes them: an Enter read in the pass
     // that redraws a typed character is taken as text.
     const std::string keys =
         std::string(kToSlot2Save) +
-        ",Enter@campaign+0.8,N@campaign+1.4,e@campaign+1.8,w@campaign+2.2,Enter@campaign+2.6,Move100_100@campaign+3.0";
+        ",Enter@campaign+0.8,N@prompt+0,e@prompt+0,w@prompt+0,Enter@prompt+0,Move100_100@campaign+3.0";
     // The shot counts from the program's start, the keys from the screen's:
     // room for a slow start on a busy machine.
     auto shot = shotAt(9.0, {"--screen", "campaign", "--slot", "0", "--keys", keys});
@@ -151,7 +151,7 @@ TEST_F(CampaignScreensProgram, LoadingAConfirmedSlotGoesOnWithIt) {
     // Slot 2 used and named in "s.cnf", with its file.
     game.files()["s.cnf"] = fx::slotConfigFile(fx::slotConfigFixture());
     game.files()["c2.cmp"] = fx::campaignFile(fx::campaignFixture(2, 10, 24));
-    const std::string keys = std::string(kToSlot2Load) + ",Enter@campaign+0.8,y@campaign+1.4,n@campaign+2.0";
+    const std::string keys = std::string(kToSlot2Load) + ",Enter@campaign+0.8,y@prompt+0,n@campaign+2.0";
     const fx::ProgramRun r = run({"--screen", "campaign", "--slot", "0", "--keys", keys});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
@@ -176,7 +176,7 @@ TEST_F(CampaignScreensProgram, TheReadmesPointerRecipeReachesTheSaveAndLoadButto
     // The README's line: slot 7 saved as Y.
     fx::ProgramRun r = run({"--screen", "campaign", "--keys",
                             corner + ",Move35_0,Move35_0,Move35_0,Move35_0,Move35_0,Move35_0,Move35_0,Enter," +
-                                "Y@campaign+6,Enter@campaign+7,n@campaign+9"});
+                                "Y@prompt+0,Enter@prompt+0,n@campaign+9"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     g::ConfigFile cnf;
     const auto cnfBytes = fx::readAll(saves() / "s.cnf");
@@ -188,7 +188,7 @@ TEST_F(CampaignScreensProgram, TheReadmesPointerRecipeReachesTheSaveAndLoadButto
     // Slot 2's load button: asked, yes; leaving stores slot 2's campaign in the autosave.
     fs::remove_all(saves());
     r = run({"--screen", "campaign", "--slot", "0", "--keys",
-             corner + ",Move35_0,Move35_0,Move0_18,Enter,y@campaign+4,n@campaign+6"});
+             corner + ",Move35_0,Move35_0,Move0_18,Enter,y@prompt+0,n@campaign+6"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     g::CampaignHeader h;
     std::vector<g::RosterEntry> entries;
@@ -226,8 +226,8 @@ TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
     const std::vector<uint8_t> list = game.files().at("s.cnf");
     // The notice closed; slot 1's save button pressed, "New" typed, Enter.
     const std::string save =
-        "Enter@campaign+0.3,Move-100_-100@campaign+0.6,Move-78_-55@campaign+0.7,Enter@campaign+1.0,"
-        "N@campaign+1.6,e@campaign+2.0,w@campaign+2.4,Enter@campaign+2.8,";
+        "Enter@prompt+0,Move-100_-100@campaign+0.6,Move-78_-55@campaign+0.7,Enter@campaign+1.0,"
+        "N@prompt+0,e@prompt+0,w@prompt+0,Enter@prompt+0,";
     enum class Spoilt { Cut, Locked, GameFolderLocked };
     struct Case {
         const char* name;
@@ -248,7 +248,7 @@ TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
          slot0.c_str()},
         {"locked",
          Spoilt::Locked,
-         save + "Enter@campaign+3.6,n@campaign+4.4",
+         save + "Enter@prompt+0,n@campaign+4.4",
          {"[error] could not read s.cnf in the save folder: the file cannot be read (S/s.cnf: Permission denied); "
           "the slots it lists are not known this run, each slot with a campaign file counts as used, and no save "
           "writes over it\n",
@@ -321,10 +321,12 @@ TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
     const std::vector<uint8_t> c2 = fx::campaignFile(fx::campaignFixture(2, 10, 24));
     // Slot 2's save button pressed: asked, no; "e", "w" nothing; Enter
     // presses it again: asked, no; then slot 2's load button: asked, yes;
-    // n leaves. (Without a question: "new" typed, Enter saves, n leaves.)
+    // n leaves. (Without a question: "new" typed, Enter saves.) An answer
+    // waits for its question: due while the pressed button counts down, the
+    // screen would take it.
     const std::string keys =
-        "Move-100_-100@campaign+0.6,Move-43_-55@campaign+0.7,Enter@campaign+1.0,n@campaign+1.6,e@campaign+2.0,"
-        "w@campaign+2.4,Enter@campaign+2.8,n@campaign+3.4,Move0_21@campaign+3.8,Enter@campaign+4.2,y@campaign+4.8,"
+        "Move-100_-100@campaign+0.6,Move-43_-55@campaign+0.7,Enter@campaign+1.0,n@prompt+0,e@campaign+2.0,"
+        "w@campaign+2.4,Enter@campaign+2.8,n@prompt+0,Move0_21@campaign+3.8,Enter@campaign+4.2,y@prompt+0,"
         "n@campaign+5.4,Enter@campaign+6.0,n@campaign+6.6";
     const auto cut = [&](size_t n) {
         return [&list, n](const fs::path& p) {
@@ -365,7 +367,7 @@ TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
         const fx::ProgramRun r =
             fx::runProgramAsPlayer(program,
                                    {"--data", data.string(), "--screen", "campaign", "--slot", "0", "--save-dir",
-                                    saves().string(), "--keys", (k.told ? "Enter@campaign+0.3," : "") + keys},
+                                    saves().string(), "--keys", (k.told ? "Enter@prompt+0," : "") + keys},
                                    cwd.path(), {}, 180);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("[info] screen campaign returned 2\n"), std::string::npos) << r.out;
@@ -392,7 +394,7 @@ TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
     // of root's folder in the player's.
     ASSERT_EQ(chown(cwd.str().c_str(), 0, 0), 0);
     auto shot =
-        shotAt(8.0, {"--screen", "campaign", "--slot", "0", "--keys", "Enter@campaign+0.3,Move100_100@campaign+0.6"});
+        shotAt(8.0, {"--screen", "campaign", "--slot", "0", "--keys", "Enter@prompt+0,Move100_100@campaign+0.6"});
     ASSERT_TRUE(shot);
     for (int slot : {0, 1, 2}) {
         const int x = 25 + 35 * slot;
@@ -416,13 +418,12 @@ TEST_F(CampaignScreensProgram, TheGameFoldersSlotListLeavesTheSaveFoldersSlotsTa
     const std::vector<uint8_t> c5 = fx::campaignFile(fx::campaignFixture(5, 3, 22));
     // Slot 2's save button pressed and asked twice, no each time ("e" and
     // "w" do nothing); n leaves. (Without a question: "new" typed, Enter
-    // saves, n leaves.)
+    // saves.)
     const std::string toSlot2 = "Move-100_-100@campaign+0.6,Move-43_-55@campaign+0.7,Enter@campaign+1.0,";
     const std::string no =
-        toSlot2 + "n@campaign+1.6,e@campaign+2.0,w@campaign+2.4,Enter@campaign+2.8,n@campaign+3.4,n@campaign+4.0";
+        toSlot2 + "n@prompt+0,e@campaign+2.0,w@campaign+2.4,Enter@campaign+2.8,n@prompt+0,n@campaign+4.0";
     // Asked, yes; "new" typed, Enter saves; n leaves.
-    const std::string yes =
-        toSlot2 + "y@campaign+1.6,n@campaign+2.0,e@campaign+2.4,w@campaign+2.8,Enter@campaign+3.2,n@campaign+3.8";
+    const std::string yes = toSlot2 + "y@prompt+0,n@prompt+0,e@prompt+0,w@prompt+0,Enter@prompt+0,n@campaign+3.8";
     struct Case {
         const char* name;
         bool byOption;  // else by the environment

@@ -121,10 +121,10 @@ TEST_F(ContinueProgram, AContinueThatCannotLoadPlaysNothingAndWritesNothing) {
         fx::writeFile(saves(k) / "c8.cmp", game.files().at("c8.cmp"));
         c.spoil(saves(k));
         before.push_back(filesIn(saves(k)));
-        // The keys up to "n" on the campaign screen; then the
-        // refusal closed and Alt-X.
+        // The keys up to "n" on the campaign screen, each Enter once
+        // the notice it closes takes it; then the refusal closed and Alt-X.
         commands.push_back({"--main-loop", "--keys",
-                            "Enter@title+0.3,c@menu+0.5,Enter@campaign+1,n@campaign+2,Enter@campaign+3,"
+                            "Enter@title+0.3,c@menu+0.5,Enter@prompt+0,n@campaign+2,Enter@prompt+0,"
                             "AltX@campaign+4"});
     }
     const std::vector<fx::ProgramRun> runs = runAll(commands);
@@ -160,7 +160,7 @@ TEST_F(ContinueProgram, AScreenCommandOnASlotItCannotLoadWritesNothing) {
     const Case cases[] = {
         {"campaign",
          {"--screen", "campaign", "--slot", "3", "--keys",
-          "Enter@campaign+1,n@campaign+2,Enter@campaign+3,Esc@campaign+4"},
+          "Enter@prompt+0,n@campaign+2,Enter@prompt+0,Esc@campaign+4"},
          0,
          "[info] screen campaign returned 1\n"},
         {"debrief", {"--screen", "debrief", "--slot", "3", "--sample", "--keys", "n@debrief+1"}, 1, ""},

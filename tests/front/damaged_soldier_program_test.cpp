@@ -68,7 +68,7 @@ TEST_F(DamagedSoldierProgram, ANewCampaignWithADamagedSoldierIsNeverWritten) {
     } cases[] = {
         // The name's letter goes to the notice, which ignores it; Enter closes it.
         {"named, then back to the menu",
-         "Enter@title+0.3,s@menu+1,s@recruit+1,N@recruit+1.6,Enter@recruit+2.2,Esc@recruit+3,AltX@menu+1", true},
+         "Enter@title+0.3,s@menu+1,s@recruit+1,N@prompt+0,Enter@prompt+0,Esc@recruit+3,AltX@menu+1", true},
         {"quit on the recruit screen", "Enter@title+0.3,s@menu+1,AltX@recruit+1", false},
     };
     for (const auto& k : cases) {
@@ -94,10 +94,9 @@ TEST_F(DamagedSoldierProgram, ANewCampaignWithADamagedSoldierIsNeverWritten) {
 }
 
 // The slot 0 campaign at the synthetic mission, its leader's file (soldier
-// 3) damaged: Continue, the notice before the mission (closed with Esc; the
-// fly-in ends by itself, so a program that tells nothing takes that Esc as
-// the fly-in's and plays the same road), and the mission won off the mine
-// (the pick-up called at once, time compressed until it comes). The leader plays from his roster
+// 3) damaged: Continue, the notice before the mission (closed with Esc once
+// it takes it), and the mission won off the mine (the pick-up called at
+// once, time compressed until it comes). The leader plays from his roster
 // entry: his promotion, his medal and his win are recorded as any leader's.
 // (The original left him unlinked from his entry: neither promoted nor
 // decorated.) His death is recorded too: FolderRoad's mine.
@@ -115,7 +114,7 @@ TEST_F(DamagedSoldierProgram, ALeaderWhoseFileIsDamagedIsPromotedAndDecoratedFor
     const fx::ProgramRun r =
         run({"--main-loop", "--keys",
              "Enter@title+0.3,c@menu+0.5,n@campaign+1,n@intel+1,n@briefing+1,n@bull+1,Esc@insertion+1,"
-             "Esc@insertion+1.5,m@mission+14,y@mission+15,m@mission+16,AltT@mission+17,"
+             "Esc@prompt+0,m@mission+14,y@mission+15,m@mission+16,AltT@mission+17,"
              "Esc@extraction+1,n@debrief+1,AltX@campaign+1.5"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("mission loop: start"), std::string::npos) << r.out;

@@ -87,7 +87,7 @@ TEST_F(DevWordsProgram, EveryCommandThatShowsAScreenTakesAKeyScript) {
 TEST_F(DevWordsProgram, AKeyScriptNamingNoAnchorIsToldAndTheKeySkipped) {
     const std::string anchors =
         " (the anchors are setup, title, menu, difficulty, recruit, campaign, intel, briefing, bull, insertion, "
-        "mission, extraction, debrief, speech)\n";
+        "mission, extraction, debrief, speech, prompt)\n";
     runCases({
         {{"--screen", "difficulty", "--keys", "n@Difficulty+0.3,q@difficulty+0.3"},
          0,
@@ -449,7 +449,7 @@ TEST_F(DevWordsProgram, AMissionNumberPlaysTheMissionItsWordWrites) {
         for (const auto& w : c.words) trace += w + " ";
         SCOPED_TRACE(trace);
         // Through --main-loop, with a key for the notice that the mission did not start.
-        fx::ProgramRun r = copy_.run(fx::joinWords(c.words, {"--main-loop", "--keys", "Enter@2"}), 30);
+        fx::ProgramRun r = copy_.run(fx::joinWords(c.words, {"--main-loop", "--keys", "Enter@prompt+0"}), 30);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
         EXPECT_EQ(missionStarted(r), missionNamed(c.mission)) << r.err;
     }
@@ -507,7 +507,7 @@ TEST_F(DevWordsProgram, EveryHintsCommandLinePlaysTheMissionItNames) {
         std::istringstream in(line);
         for (std::string w; in >> w;) words.push_back(w);
         words.erase(words.begin());  // the program's name
-        const fx::ProgramRun r = copy_.run(fx::joinWords(words, {"--keys", "Enter@2"}), 30);
+        const fx::ProgramRun r = copy_.run(fx::joinWords(words, {"--keys", "Enter@prompt+0"}), 30);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
         EXPECT_EQ(missionStarted(r), missionNamed(c.mission)) << r.err;
     }

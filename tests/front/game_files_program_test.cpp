@@ -73,7 +73,7 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
         {"a campaign file",
          "c0.cmp",
          none,
-         {"--screen", "campaign", "--slot", "0", "--keys", "Enter@campaign+1,Esc@campaign+2"},
+         {"--screen", "campaign", "--slot", "0", "--keys", "Enter@prompt+0,Esc@campaign+2"},
          0,
          "[error] could not load c0.cmp: the file is longer than its 40 soldier records by N bytes\n",
          "[info] screen campaign returned 1\n"},

@@ -222,7 +222,7 @@ TEST_F(LauncherProgram, LeavingSetupNeverReplacesThePlayersFile) {
         struct stat before {};
         ASSERT_EQ(lstat(cfg.c_str(), &before), 0);
         // Enter closes the notice of a failed save.
-        const auto r = copy_.runAsPlayer({"--setup-screen", "--keys", "Esc@setup+0.5,Enter"});
+        const auto r = copy_.runAsPlayer({"--setup-screen", "--keys", "Esc@setup+0.5,Enter@prompt+0"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         if (k.warning.empty()) {
             EXPECT_EQ(r.err.find("[warn] could not read"), std::string::npos) << r.err;

@@ -147,7 +147,7 @@ TEST_F(MainLoopProgram, TitleMenuDifficultyAndQuit) {
 TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
     const std::string keys =
         "s@menu+0.5,"
-        "n@recruit+0.5,s@recruit+1.0,N@recruit+1.6,a@recruit+2.0,m@recruit+2.4,e@recruit+2.8,Enter@recruit+3.2,"
+        "n@recruit+0.5,s@recruit+1.0,N@prompt+0,a@prompt+0,m@prompt+0,e@prompt+0,Enter@prompt+0,"
         "n@intel+1,n@briefing+1,n@bull+1,Esc@insertion+1,"
         "Esc@mission+2,Esc@mission+4,y@mission+5,"  // the insertion view left, the mission ended
         "Esc@extraction+1,n@debrief+1,"
@@ -197,7 +197,7 @@ TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndPlaysNothing) {
     fx::writeFile(cwd.path() / "Game" / "c0.cmp", fx::campaignFile(damaged));
     const std::vector<uint8_t> autosave = fx::readAll(cwd.path() / "Game" / "c8.cmp");
     const fx::ProgramRun r = run({"--main-loop", "--keys",
-                                  "Enter@title+0.2,c@menu+0.5,Enter@campaign+1,n@campaign+2,Enter@campaign+3,"
+                                  "Enter@title+0.2,c@menu+0.5,Enter@prompt+0,n@campaign+2,Enter@prompt+0,"
                                   "Esc@campaign+4,AltX@menu+1"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("[error] could not load c0.cmp: the file is damaged (campaign 255 is not 0..3)\n"),
@@ -266,7 +266,7 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
         {"a mission number, an .MCI 100 bytes too long",
          mci,
          grown(474),
-         {mission, "--main-loop", "--keys", "Enter@2"},
+         {mission, "--main-loop", "--keys", "Enter@prompt+0"},
          "mission: " + mci + " in " + lib + " is damaged: 474 bytes, not 374",
          true},
         {"the briefing screen command",
@@ -296,7 +296,7 @@ TEST_F(MainLoopProgram, DamagedMissionFilesAreNamedOnEveryRoad) {
         {"a mission number, an .MTM cut to 50 bytes",
          mtm,
          cut(50),
-         {mission, "--main-loop", "--keys", "Enter@2"},
+         {mission, "--main-loop", "--keys", "Enter@prompt+0"},
          "mission: " + mtm + " in " + lib + " is damaged: 50 bytes hold 0 teams, " + mci + " names 3",
          true},
         {"the briefing screen command, an .MTM cut inside its third team",
@@ -394,7 +394,7 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
         {"a mission number, start hour 300",
          mci,
          changed([](fx::MciFixture& m) { m.startHour = 300; }),
-         {mission, "--main-loop", "--keys", "Enter@2"},
+         {mission, "--main-loop", "--keys", "Enter@prompt+0"},
          damagedMci + "start hour 300 is no hour of the day",
          true},
         {"the briefing screen command, hour -1 and minute 200",
@@ -436,7 +436,7 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
         {"a mission number, objective 1's structure -2",
          mci,
          changed([](fx::MciFixture& m) { m.objectives[0].targetStructure = -2; }),
-         {mission, "--main-loop", "--keys", "Enter@2"},
+         {mission, "--main-loop", "--keys", "Enter@prompt+0"},
          damagedMci + "objective 1's target structure -2 is no object of world " + std::to_string(control.world) +
              ", which has 3 objects, 0..2",
          true},
@@ -508,8 +508,9 @@ TEST_F(MainLoopProgram, ContinuingToAMissionTheGameCannotPlayTellsItAndRecordsNo
     };
     const auto before = saves();
 
-    const fx::ProgramRun r = run(
-        {"--main-loop", "--keys", "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@intel+3,AltX@campaign+1.5"});
+    const fx::ProgramRun r =
+        run({"--main-loop", "--keys",
+             "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@prompt+0,AltX@campaign+1.5"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("[error] mission: " + mci + " in " + damaged.libraryName(fx::SyntheticGame::kRenderArchive) +
                          " is damaged: world 257 names no world\n"),
@@ -564,7 +565,7 @@ TEST_F(MainLoopProgram, DamagedRendererDataStopsTheMissionOnEveryRoad) {
         {"a mission number, a sky table missing",
          "gradsky1.bin",
          std::nullopt,
-         {mission, "--main-loop", "--keys", "Enter@2"},
+         {mission, "--main-loop", "--keys", "Enter@prompt+0"},
          "mission: gradsky1.bin is missing",
          true},
     };
@@ -582,8 +583,8 @@ TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRec
     std::vector<fx::WorldRec> crowded = fx::SyntheticGame::missionWorld();
     crowded.resize(600, crowded[0]);
     const std::string recruit =
-        "Enter@title+0.2,s@menu+0.5,n@recruit+0.5,s@recruit+1.0,N@recruit+1.6,a@recruit+2.0,m@recruit+2.4,"
-        "e@recruit+2.8,Enter@recruit+3.2,";
+        "Enter@title+0.2,s@menu+0.5,n@recruit+0.5,s@recruit+1.0,N@prompt+0,a@prompt+0,m@prompt+0,e@prompt+0,"
+        "Enter@prompt+0,";
     const struct {
         const char* what;
         std::string file;
@@ -594,10 +595,10 @@ TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRec
         std::string line;  // the log's account
     } cases[] = {
         {"continued, remap4.bin emptied", "remap4.bin", {},
-         "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@intel+3,AltX@campaign+1.5", 1, 1,
+         "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@prompt+0,AltX@campaign+1.5", 1, 1,
          "remap4.bin in " + lib + " is damaged: 0 bytes, fewer than 256"},
         {"a new campaign, a model's file cut", "PLANT82.pnt", std::vector<uint8_t>(20, 0),
-         recruit + "n@intel+1,Enter@intel+3,AltX@recruit+1.5", 2, 0,
+         recruit + "n@intel+1,Enter@prompt+0,AltX@recruit+1.5", 2, 0,
          "PLANT82.pnt in " + lib + " is damaged: 28 bytes at offset 0 lie beyond its end (20 bytes)"},
         // One the game's object block cannot hold ended the program with
         // "Not enough memory." at the briefing.
@@ -757,8 +758,8 @@ TEST_F(MainLoopProgram, SlotListAndDifficultyThatCannotBeReadAreToldOnceAndKept)
     // Enter closes each notice: the menu's, the difficulty screen's, and
     // the refusal of its save.
     const fx::ProgramRun r = run({"--main-loop", "--keys",
-                                  "Enter@title+0.5,Enter@menu+0.5,F10@menu+1.0,Enter@difficulty+0.3,"
-                                  "s@difficulty+0.6,Enter@difficulty+1.0,AltX@menu+0.5"});
+                                  "Enter@title+0.5,Enter@prompt+0,F10@menu+1.0,Enter@prompt+0,"
+                                  "s@difficulty+0.6,Enter@prompt+0,AltX@menu+0.5"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string at = (data / "mt1.dfr").string();
     EXPECT_EQ(r.err,

@@ -24,11 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The difficulty screen's first value changed and saved; Enter closes the
-// notice of a refused save.
-const char* const kDifficultySave = "a@difficulty+0.2,r@difficulty+0.4,s@difficulty+0.6,Enter@difficulty+1.0";
+// notice of a refused save, once the notice takes it: on a busy machine an
+// Enter due at a moment of the screen's may come due while the notice is
+// first drawn, a pass that drops it, and the notice waited for ever.
+const char* const kDifficultySave = "a@difficulty+0.2,r@difficulty+0.4,s@difficulty+0.6,Enter@prompt+0";
 // The same after Enter closed the notice of a file that could not be read.
 const char* const kDifficultySaveAfterNotice =
-    "Enter@difficulty+0.2,a@difficulty+0.4,r@difficulty+0.6,s@difficulty+0.8,Enter@difficulty+1.2";
+    "Enter@prompt+0,a@difficulty+0.4,r@difficulty+0.6,s@difficulty+0.8,Enter@prompt+0";
 
 class PlayerFilesProgram : public testing::Test {
    protected:
@@ -156,7 +158,7 @@ TEST_F(PlayerFilesProgram, WhatRootMakesInThePlayersFoldersStaysThePlayers) {
     const fx::ProgramCopy copy(ZV_BINARY);
     fx::SyntheticGame().writeTo(copy.folder() / "Game");
     fx::giveToPlayer(copy.folder(), false);
-    const std::vector<std::string> setup = {"--setup-screen", "--keys", "Esc@setup+0.5,Enter"};
+    const std::vector<std::string> setup = {"--setup-screen", "--keys", "Esc@setup+0.5,Enter@prompt+0"};
     r = copy.run(setup);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(stat((copy.folder() / "zuveride.cfg").c_str(), &st), 0);
@@ -193,7 +195,7 @@ TEST_F(PlayerFilesProgram, ASettingsLinkWhoseTargetIsGoneIsToldAndFollowedOnlyWh
         fx::giveToPlayer(copy.folder() / "mine");
         fx::giveToPlayer(cfg, false);
         fx::giveToPlayer(copy.folder(), false);
-        const std::vector<std::string> setup = {"--setup-screen", "--keys", "Esc@setup+0.5,Enter"};
+        const std::vector<std::string> setup = {"--setup-screen", "--keys", "Esc@setup+0.5,Enter@prompt+0"};
         const fx::ProgramRun r = k.asPlayer ? copy.runAsPlayer(setup) : copy.run(setup);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         // Into root's folder the link is refused, not told as leading
@@ -296,7 +298,7 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
          [&](const fs::path& p) {
              return std::vector<std::string>{"--data",     game.string(),      "--screen", "campaign", "--slot", "0",
                                              "--save-dir", (p / "S").string(), "--keys",
-                                             "Enter@campaign+1,n@campaign+2,Enter@campaign+3,Esc@campaign+4"};
+                                             "Enter@prompt+0,n@campaign+2,Enter@prompt+0,Esc@campaign+4"};
          },
          false, 0, "P/S/c0.cmp: the file is a link another user made)\n",
          [&](const fs::path& p) {

@@ -73,8 +73,8 @@ TEST_F(RoadBackProgram, AFailedReadKeepsTheCampaignAsThePlayerLeftIt) {
         // screen once the slot is spoiled; the notice closed, on again (the
         // failed autosave's notice closed), and Alt-X on the intelligence
         // screen.
-        std::string keys = "c@menu+0.5,n@campaign+1,Esc@intel+3,Enter@campaign+1,n@campaign+2,";
-        if (k.spoil == Spoil::FolderRemoved) keys += "Enter@campaign+3,";
+        std::string keys = "c@menu+0.5,n@campaign+1,Esc@intel+3,Enter@prompt+0,n@campaign+2,";
+        if (k.spoil == Spoil::FolderRemoved) keys += "Enter@prompt+0,";
         keys += "AltX@intel+1";
         const std::vector<std::string> args = {"--data", (cwd.path() / "Game").string(), "t", "--main-loop",
                                                "--save-dir", saves.string(), "--keys", keys};

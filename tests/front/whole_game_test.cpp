@@ -52,11 +52,11 @@ namespace f = mt::game::front;
 // onto the leader's first weapon (95, 43), where the first Enter selects the
 // field and the second steps the weapon on. On the campaign screen it goes
 // from the "n" button onto slot 2's save button. Keys typed into a prompt
-// stand apart by more than a frame of a busy machine: an Enter read in the
-// pass that redraws a typed character is taken as text.
+// each wait until it takes them: an Enter read in the pass that redraws a
+// typed character is taken as text.
 constexpr const char* kWgNewCampaign =
     "Enter@title+1,s@menu+1,"
-    "n@recruit+1,s@recruit+1.5,N@recruit+2.2,a@recruit+2.6,m@recruit+3,e@recruit+3.4,Enter@recruit+3.8,"
+    "n@recruit+1,s@recruit+1.5,N@prompt+0,a@prompt+0,m@prompt+0,e@prompt+0,Enter@prompt+0,"
     "n@intel+1.5,"
     "m@briefing+1.5,Move-100_-52@briefing+2,Move-100_-51@briefing+2.2,Enter@briefing+2.6,Enter@briefing+3.4,"
     "e@briefing+4.2,n@briefing+5,"
@@ -65,7 +65,7 @@ constexpr const char* kWgNewCampaign =
     "y@mission+9.5,"
     "Esc@extraction+1.5,n@debrief+1.5,"
     "Move-100_-100@campaign+1.5,Move-43_-55@campaign+1.7,Enter@campaign+2.1,"
-    "N@campaign+2.8,e@campaign+3.2,w@campaign+3.6,Enter@campaign+4,AltX@campaign+5";
+    "N@prompt+0,e@prompt+0,w@prompt+0,Enter@prompt+0,AltX@campaign+5";
 constexpr int kWgLeader = 2;  // fx::candidateSoldier(1)
 constexpr const char* kWgCampaignName = "Name";
 constexpr const char* kWgSlotName = "New";

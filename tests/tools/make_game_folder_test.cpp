@@ -399,10 +399,10 @@ TEST(MakeGameFolderProgram, ContinueOrANewCampaignInAFreshFolderWarnsOfNothing) 
     };
     const Case cases[] = {
         {"Continue", "Enter@title+0.2,c@menu+0.5,n@campaign+1,AltX@intel+1", 1, -1},
-        {"a new campaign in 1966", "Enter@title+0.2,s@menu+0.5,s@recruit+1,Enter@recruit+1.5,AltX@intel+1", 2,
+        {"a new campaign in 1966", "Enter@title+0.2,s@menu+0.5,s@recruit+1,Enter@prompt+0,AltX@intel+1", 2,
          fx::candidateSoldier(0)},
         {"a new campaign in 1967",
-         "Enter@title+0.2,s@menu+0.5,1@recruit+0.5,s@recruit+1,Enter@recruit+1.5,AltX@intel+1", 2,
+         "Enter@title+0.2,s@menu+0.5,1@recruit+0.5,s@recruit+1,Enter@prompt+0,AltX@intel+1", 2,
          fx::candidateSoldier(4)},
     };
     for (const Case& k : cases) {

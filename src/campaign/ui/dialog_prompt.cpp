@@ -11,6 +11,7 @@
 #include "platform/gfx/font.h"
 #include "platform/gfx/gfx.h"
 #include "platform/input/controller.h"
+#include "platform/input/key_script.h"
 #include "platform/ticker.h"
 
 namespace mt::game {
@@ -41,6 +42,36 @@ bool isFieldCharacter(int k) {
     return k == ' ' || k == '\'' || k == '-' || k == '.';
 }
 
+// The key script's "prompt" anchor stands from the end of the prompt's last
+// pass that redrew to the next key that makes it redraw, and is gone while
+// no prompt is open. A scripted Enter due at a wall-clock moment comes due
+// in a pass that redraws whenever the drawing, or the screen before the
+// prompt, ran late (a busy machine), and is dropped there, leaving the
+// prompt waiting for ever; one anchored here waits for the pass that takes
+// it. Gone between prompts, so a key meant for the next one waits for it.
+class PromptAnchor {
+   public:
+    PromptAnchor() { front::clearKeyScriptAnchor(kName); }
+    ~PromptAnchor() { front::clearKeyScriptAnchor(kName); }
+    PromptAnchor(const PromptAnchor&) = delete;
+    PromptAnchor& operator=(const PromptAnchor&) = delete;
+
+    // After a pass: whether the next one takes Enter and Esc. Set on the
+    // change only: a moving anchor would put its keys off for ever.
+    void takesEnter(bool on) {
+        if (on == set_) return;
+        set_ = on;
+        if (on)
+            front::rebaseKeyScript(kName);
+        else
+            front::clearKeyScriptAnchor(kName);
+    }
+
+   private:
+    static constexpr const char* kName = "prompt";
+    bool set_ = false;
+};
+
 class Prompt {
    public:
     Prompt(const std::string& text, std::string& answer, int x, int y, int maxLen, Form form)
@@ -63,6 +94,7 @@ class Prompt {
         }
         Gfx& g = gfx();
         g.copyPage(g.displayPage, g.drawPage);
+        PromptAnchor anchor;
         bool first = true;
         for (;;) {
             const bool redrew = redraws > 0;
@@ -115,6 +147,7 @@ class Prompt {
                     }
                     break;
             }
+            anchor.takesEnter(redraws == 0);
             if (key == 0) overlayIdle();
         }
     }

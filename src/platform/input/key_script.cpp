@@ -158,6 +158,7 @@ void setKeyScript(const std::string& spec) {
 }
 
 void rebaseKeyScript(const std::string& name) { g_anchors[name] = now(); }
+void clearKeyScriptAnchor(const std::string& name) { g_anchors.erase(name); }
 
 int scriptedBiosKey() { return dueKey(); }
 

@@ -26,12 +26,14 @@ constexpr int kScriptPadControls = 24;
 
 // The anchors a key script can name: each is set when its screen opens (the
 // Setup page, the title, the main menu, the campaign screens, the insertion
-// and extraction scenes) or a mission starts. A script naming anything else
+// and extraction scenes) or a mission starts; "prompt" stands only while a
+// prompt (a notice, a name to type, a question) is open and would take an
+// Enter, which a pass that redraws it drops. A script naming anything else
 // would wait for it for ever, so the parser refuses it. The start menu sets
 // none: no developer command shows it.
 inline constexpr std::string_view kScriptAnchors[] = {
-    "setup",    "title", "menu",      "difficulty", "recruit",    "campaign", "intel",
-    "briefing", "bull",  "insertion", "mission",    "extraction", "debrief",  "speech",
+    "setup", "title",     "menu",    "difficulty", "recruit", "campaign", "intel",  "briefing",
+    "bull",  "insertion", "mission", "extraction", "debrief", "speech",   "prompt",
 };
 
 struct KeyScriptEntry {
@@ -58,6 +60,8 @@ KeyScriptWords readKeyScriptWords(std::string_view command, const std::vector<st
 bool setKeyScriptFromArgs(std::string_view command, const std::vector<std::string>& args);
 // Sets the anchor `name` (one of kScriptAnchors) to now, creating or moving it.
 void rebaseKeyScript(const std::string& name);
+// Removes the anchor `name`: a key anchored on it waits until it is set again.
+void clearKeyScriptAnchor(const std::string& name);
 // The raw reader: the next due entry's key code unchanged, 0 when none.
 int scriptedBiosKey();
 // The front end's key read: a due scripted key first (letters lower-cased, a

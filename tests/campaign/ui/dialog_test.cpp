@@ -1,6 +1,8 @@
 // Prompts and confirmations driven by key scripts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@ class Prompt : public FrontTest {
         FrontTest::SetUp();
         savedHook_ = mt::videoMemory().presentHook;
         // Every redraw presents: the controller's mapping is the prompt's then.
-        mt::videoMemory().presentHook = [this](bool) { dialogs_.push_back(mt::engine::controller().dialog); };
+        mt::videoMemory().presentHook = [this](bool) {
+            dialogs_.push_back(mt::engine::controller().dialog);
+            StepClock::now += stall_;
+        };
     }
     void TearDown() override {
         mt::videoMemory().presentHook = savedHook_;
@@ -27,6 +32,8 @@ class Prompt : public FrontTest {
     }
 
     std::vector<int> dialogs_;
+    // How long each present takes: a machine too busy to draw on time.
+    std::chrono::steady_clock::duration stall_{};
 
    private:
     std::function<void(bool)> savedHook_;
@@ -138,6 +145,62 @@ TEST_F(Prompt, TheFieldDrawsBesideTheQuestion) {
     EXPECT_EQ(screentest::pixelAt(kX + p + b + 7, kY + 1, shown), 0x16);
     EXPECT_EQ(screentest::pixelAt(kX + p + 10, kY + 3, shown), 0x16);
     EXPECT_EQ(runAt(kX + p + 8, kY + f, 0x12, shown), b);
+}
+
+// On a machine too busy to draw on time (each present here takes a second)
+// a key due at a wall-clock moment is read in a pass that redraws, which
+// drops Enter and Esc, and the prompt waits for ever. A key on the "prompt"
+// anchor waits for the pass that takes it, after each letter typed too;
+// the anchor is gone while no prompt is open, so a key meant for the next
+// prompt waits for that one rather than falling into its first pass.
+TEST_F(Prompt, KeysOnThePromptAnchorWaitForThePassThatTakesThem) {
+    stall_ = std::chrono::seconds(1);
+    struct Case {
+        const char* name;
+        int maxLen;
+        bool yesNo, requireText;
+        std::string script;
+        std::string answer;
+    } cases[] = {
+        {"notice Enter", 0, false, false, "Enter@prompt+0", ""},
+        {"notice Esc", 0, false, false, "Esc@prompt+0", "n"},
+        {"field", 25, false, true, "N@prompt+0,e@prompt+0,w@prompt+0,Enter@prompt+0", "New"},
+        {"Esc in a field", 25, false, false, "x@prompt+0,Esc@prompt+0", "\x01"},
+        {"question", 0, true, false, "Y@prompt+0", "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepClock::at(0);
+        StepClock::steps = 0;
+        f::setKeyScript(c.script);
+        std::string answer = "stale";
+        g::uiDialogPrompt("Name?", answer, 40, 60, c.maxLen, c.yesNo, c.requireText);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(f::keyScriptPos(), f::keyScript().size());
+    }
+
+    // Before the first prompt and between two the anchor's keys wait: the
+    // second Enter is the second notice's, not one its first pass drops.
+    StepClock::at(0);
+    StepClock::steps = 0;
+    f::setKeyScript("Enter@prompt+0,Enter@prompt+0");
+    for (size_t notice = 1; notice <= 2; ++notice) {
+        SCOPED_TRACE(notice);
+        StepClock::now += std::chrono::seconds(5);
+        EXPECT_EQ(f::scriptedBiosKey(), 0);
+        EXPECT_EQ(f::keyScriptPos(), notice - 1);
+        std::string answer = "stale";
+        g::uiDialogPrompt("Could not save", answer, 40, 60, 0, false, false);
+        EXPECT_EQ(answer, "");
+        EXPECT_EQ(f::keyScriptPos(), notice);
+    }
+
+    // The same keys at wall-clock moments: Enter fell into a pass that redrew.
+    StepClock::at(0);
+    StepClock::steps = 0;
+    f::setKeyScript("Enter@0.1");
+    std::string answer;
+    EXPECT_THROW(g::uiDialogPrompt("Could not save", answer, 40, 60, 0, false, false), std::runtime_error);
 }
 
 class Confirm : public Prompt {

@@ -87,7 +87,7 @@ TEST(KeyScriptParse, UnknownKeysAreReportedAndSkipped) {
 TEST(KeyScriptParse, UnknownAnchorsAreReportedAndSkipped) {
     const std::string anchors =
         " (the anchors are setup, title, menu, difficulty, recruit, campaign, intel, briefing, bull, insertion, "
-        "mission, extraction, debrief, speech)";
+        "mission, extraction, debrief, speech, prompt)";
     struct Case {
         const char* token;
         const char* anchor;
