@@ -465,7 +465,7 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
         {"a mission number, a world of 600 objects",
          "W01.w",
          crowdedWorld,
-         {mission, "--main-loop", "--keys", "Enter@2"},
+         {mission, "--main-loop", "--keys", "Enter@prompt+0"},
          tooLarge,
          true},
         // The .MCI is whole: the world file lost the objects it names.
@@ -478,7 +478,7 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
         {"a mission number, the world's file cut on a record's end",
          "W01.w",
          fx::worldFile(cut),
-         {mission, "--main-loop", "--keys", "Enter@2"},
+         {mission, "--main-loop", "--keys", "Enter@prompt+0"},
          worldFile + " is damaged: 36 bytes hold 2 objects, 0..1; objective 3's target structure is object 2",
          true},
     };
@@ -603,7 +603,7 @@ TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRec
         // One the game's object block cannot hold ended the program with
         // "Not enough memory." at the briefing.
         {"continued, a world of 600 objects", "W01.w", fx::worldFile(crowded),
-         "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@intel+3,AltX@campaign+1.5", 1, 1,
+         "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@prompt+0,AltX@campaign+1.5", 1, 1,
          fx::missionStem(fx::SyntheticGame::kMission) + ".MCI in " + lib + " names world 1, whose file W01.w in " +
              lib + " holds 600 objects, more than the game's object block holds beside the mission's 293 others: "
                    "19608 bytes of its 19597"},
