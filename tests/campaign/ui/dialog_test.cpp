@@ -47,14 +47,28 @@ std::string spaced(const std::vector<std::string>& keys) {
     return spec;
 }
 
+// A prompt of each form, answered by a key script.
+struct PromptCase {
+    const char* name;
+    int maxLen;
+    bool yesNo, requireText;
+    std::string script;
+    std::string answer;
+};
+
+// Runs the prompt of case `c` from the clock's start; what it answered.
+std::string answerOf(const PromptCase& c) {
+    SCOPED_TRACE(c.name);
+    StepClock::at(0);
+    StepClock::steps = 0;
+    f::setKeyScript(c.script);
+    std::string answer = "stale";
+    g::uiDialogPrompt("Name?", answer, 40, 60, c.maxLen, c.yesNo, c.requireText);
+    return answer;
+}
+
 TEST_F(Prompt, KeyScriptsAnswerEachForm) {
-    struct Case {
-        const char* name;
-        int maxLen;
-        bool yesNo, requireText;
-        std::string script;
-        std::string answer;
-    } cases[] = {
+    const PromptCase cases[] = {
         {"Y", 0, true, false, "Y@0", "y"},
         {"9 or'ed with 0x60 is y", 0, true, false, "9@0", "y"},
         {"N", 0, true, false, "N@0", "n"},
@@ -81,15 +95,10 @@ TEST_F(Prompt, KeyScriptsAnswerEachForm) {
         {"notice Esc while drawing", 0, false, false, "Esc@0,Enter@0.1", ""},
         {"notice Backspace", 0, false, false, "Backspace@0.1,Enter@0.2", ""},
     };
-    for (const Case& c : cases) {
+    for (const PromptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StepClock::at(0);
-        StepClock::steps = 0;
-        f::setKeyScript(c.script);
         dialogs_.clear();
-        std::string answer = "stale";
-        g::uiDialogPrompt("Name?", answer, 40, 60, c.maxLen, c.yesNo, c.requireText);
-        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(answerOf(c), c.answer);
         ASSERT_FALSE(dialogs_.empty());
         for (int d : dialogs_)
             EXPECT_EQ(d, c.yesNo ? mt::engine::Controller::kYesNoDialog : mt::engine::Controller::kEnterEscDialog);
@@ -155,27 +164,16 @@ TEST_F(Prompt, TheFieldDrawsBesideTheQuestion) {
 // prompt waits for that one rather than falling into its first pass.
 TEST_F(Prompt, KeysOnThePromptAnchorWaitForThePassThatTakesThem) {
     stall_ = std::chrono::seconds(1);
-    struct Case {
-        const char* name;
-        int maxLen;
-        bool yesNo, requireText;
-        std::string script;
-        std::string answer;
-    } cases[] = {
+    const PromptCase cases[] = {
         {"notice Enter", 0, false, false, "Enter@prompt+0", ""},
         {"notice Esc", 0, false, false, "Esc@prompt+0", "n"},
         {"field", 25, false, true, "N@prompt+0,e@prompt+0,w@prompt+0,Enter@prompt+0", "New"},
         {"Esc in a field", 25, false, false, "x@prompt+0,Esc@prompt+0", "\x01"},
         {"question", 0, true, false, "Y@prompt+0", "y"},
     };
-    for (const Case& c : cases) {
+    for (const PromptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StepClock::at(0);
-        StepClock::steps = 0;
-        f::setKeyScript(c.script);
-        std::string answer = "stale";
-        g::uiDialogPrompt("Name?", answer, 40, 60, c.maxLen, c.yesNo, c.requireText);
-        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(answerOf(c), c.answer);
         EXPECT_EQ(f::keyScriptPos(), f::keyScript().size());
     }
 
