@@ -785,6 +785,36 @@ TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
     }
 }
 
+// Only this process's own descriptors are written through as they stand:
+// another process's, met as /proc/PID/fd/N, is opened as the system opens
+// it, even where this process holds the same file under the same number.
+TEST(WriteTarget, AnotherProcesssDescriptorIsOpenedAsTheSystemOpensIt) {
+    constexpr int kHeld = 50;
+    fx::TempDir dir;
+    const fs::path log = dir.write("log.txt", "an older log");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(log.c_str(), O_RDONLY);
+        if (fd < 0 || dup2(fd, kHeld) != kHeld) _exit(1);
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    const int own = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(own, 0);
+    ASSERT_EQ(dup2(own, kHeld), kHeld);
+    close(own);
+    const std::string path = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(kHeld);
+    struct stat st {};
+    for (int i = 0; i < 1000 && lstat(path.c_str(), &st) != 0; ++i) usleep(10000);
+    const std::string answer = inPlaceWrite(path);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(kHeld);
+    EXPECT_EQ(answer, "written");
+    EXPECT_EQ(fx::readText(log), "new");
+}
+
 // The system's links in /proc are opened by the system only where they are
 // root's or the program user's: a process of the player's holding root's
 // file open for reading has its descriptor's link in a folder of the
