@@ -14,11 +14,13 @@
 // told of each object moved within it. In the same scope a tree leaf's
 // objects are passed over by their blocks, taken at the leaf's first visit.
 // Debug builds walk the whole list or leaf as well and stop at the first
-// answer that differs.
+// answer that differs, naming both answers and the object passed over.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "mission/world/los_internal.h"
@@ -35,7 +37,18 @@ constexpr int kIdxBlocks = 256;      // the map's blocks across
 constexpr int kIdxMaxCells = 16;     // an object covering more blocks of the map is gathered always
 constexpr int kIdxMaxQueryAxis = 8;  // a segment covering more blocks on an axis walks the whole list
 constexpr uint32_t kIdxNoPosition = ~uint32_t(0);
-constexpr uint64_t kIdxNoModel = ~uint64_t(0);
+
+// The block of a coordinate as the quick reject takes it: every 16-bit value
+// is a block, none is left over to mark anything else.
+inline int16_t idxBlock(int64_t v) { return s16(s32(v) >> 16); }
+
+// The blocks the quick reject takes an object to cover on the map's two
+// axes; `model` false for an object without a model, which is never tested.
+struct IdxExtent {
+    bool model = false;
+    int16_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // low and high, inclusive
+    bool operator==(const IdxExtent&) const = default;
+};
 
 // How an object is filed. Its blocks are cut to the map's; one that reaches
 // beyond the map (the spares wait at (0, 0)) is also on the edge list, which
@@ -44,7 +57,7 @@ constexpr uint64_t kIdxNoModel = ~uint64_t(0);
 enum class Filing : uint8_t { None, Cells, Beyond, Always };
 
 struct IdxEntry {
-    uint64_t extent = kIdxNoModel;  // the four block numbers it was filed by, 16 bits each
+    IdxExtent extent;  // what it was filed by
     Filing filing = Filing::None;
     bool edge = false;
     uint8_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // blocks of the map covered, inclusive (Cells)
@@ -73,20 +86,17 @@ IdxState& idx() {
     return s;
 }
 
-// The blocks the quick reject takes the object to cover: x low, x high,
-// z low, z high.
-inline uint64_t idxExtent(const Obj3D& o) {
-    if (!o.model) return kIdxNoModel;  // never tested
+inline IdxExtent idxExtent(const Obj3D& o) {
+    if (!o.model) return {};
     const int64_t r = o.model->boundRadius;
-    const auto block = [](int64_t v) { return uint64_t(uint16_t(s16(s32(v) >> 16))); };
-    return block(o.x - r) | block(o.x + r) << 16 | block(o.z - r) << 32 | block(o.z + r) << 48;
+    return {true, idxBlock(o.x - r), idxBlock(o.x + r), idxBlock(o.z - r), idxBlock(o.z + r)};
 }
 
-IdxEntry idxFiling(uint64_t extent) {
+IdxEntry idxFiling(const IdxExtent& extent) {
     IdxEntry e;
     e.extent = extent;
-    if (extent == kIdxNoModel) return e;
-    const int x0 = int16_t(extent), x1 = int16_t(extent >> 16), z0 = int16_t(extent >> 32), z1 = int16_t(extent >> 48);
+    if (!extent.model) return e;
+    const int x0 = extent.x0, x1 = extent.x1, z0 = extent.z0, z1 = extent.z1;
     e.filing = Filing::Always;
     if (x0 > x1 || z0 > z1) return e;
     const int cx0 = std::max(x0, 0), cx1 = std::min(x1, kIdxBlocks - 1);
@@ -144,7 +154,7 @@ void idxTake(IdxState& s, uint32_t i) {
 inline void idxRefile(IdxState& s, uint32_t i, Obj3D& o) {
     IdxEntry& e = s.entries[i];
     if (o.x == e.x && o.z == e.z && o.model == e.model) return;
-    const uint64_t extent = idxExtent(o);
+    const IdxExtent extent = idxExtent(o);
     if (extent != e.extent) {
         idxTake(s, i);
         idxPut(s, i, &o, idxFiling(extent));
@@ -237,17 +247,45 @@ const std::vector<ObjRef>* idxGather(IdxState& s, const Query& q) {
     return &g;
 }
 
-Obj3D* idxWalk(IdxState& s, std::span<Obj3D* const> list) {
-    const std::vector<ObjRef>* at = idxGather(s, query());
-    return at ? testRefs(*at) : testList(list);
+// How a check names the quick way and the whole walk it answers for.
+struct IdxWords {
+    const char* quick;       // "the dynamic object grid"
+    const char* whole;       // "the list"
+    const char* quickShort;  // "the grid"
+};
+constexpr IdxWords kGridWords = {"the dynamic object grid", "the list", "the grid"};
+constexpr IdxWords kLeafWords = {"a leaf's filing", "its whole run", "the filing"};
+
+// An object of a walk for the check's words: its place in the walk and where it stands.
+std::string idxNamed(std::span<Obj3D* const> list, const Obj3D* o) {
+    if (!o) return "nothing";
+    const size_t at = size_t(std::find(list.begin(), list.end(), o) - list.begin());
+    char s[128];
+    std::snprintf(s, sizeof s, "object %zu of %zu at (%d, %d, %d)", at, list.size(), int(o->x), int(o->y), int(o->z));
+    return s;
 }
 
+#ifndef NDEBUG
+std::string idxAnswer(const char* who, std::span<Obj3D* const> list, const Obj3D* met, const Vec3* hit) {
+    std::string s = std::string(who) + " met " + idxNamed(list, met);
+    if (hit) {
+        char h[96];
+        std::snprintf(h, sizeof h, " and left the hit point at (%d, %d, %d)", int(hit->x), int(hit->y), int(hit->z));
+        s += h;
+    }
+    return s;
+}
+#endif
+
 // Debug builds walk the whole list first, then the quick way from the same
-// output point: both must answer alike.
-template <class F>
-Obj3D* idxChecked(std::span<Obj3D* const> list, F&& quick) {
+// output point: both must answer alike. Where they do not, `passedOver`
+// names the first object the whole walk tested that the quick way did not.
+template <class F, class W>
+Obj3D* idxChecked(const IdxWords& words, std::span<Obj3D* const> list, F&& quick, W&& passedOver) {
 #ifdef NDEBUG
+    (void)words;
     (void)list;
+    (void)passedOver;
     return quick();
 #else
     Vec3* out = query().out;
@@ -256,10 +294,29 @@ Obj3D* idxChecked(std::span<Obj3D* const> list, F&& quick) {
     const Vec3 wholeOut = out ? *out : Vec3{};
     if (out) *out = before;
     Obj3D* fast = quick();
-    if (fast != whole || (out && (out->x != wholeOut.x || out->y != wholeOut.y || out->z != wholeOut.z)))
-        fatal("los: the dynamic object grid answered unlike the list (an object moved unannounced)");
+    if (fast != whole || (out && (out->x != wholeOut.x || out->y != wholeOut.y || out->z != wholeOut.z))) {
+        const std::string why = passedOver();
+        fatal("los: %s answered unlike %s: %s; %s%s", words.quick, words.whole,
+              idxAnswer(words.quickShort, list, fast, out).c_str(),
+              idxAnswer(words.whole, list, whole, out ? &wholeOut : nullptr).c_str(), why.c_str());
+    }
     return fast;
 #endif
+}
+
+// The first object of the list the whole walk tests that the grid did not
+// gather, where it was filed, and whether it was moved since unannounced.
+std::string idxPassedOver(const IdxState& s, std::span<Obj3D* const> list, const std::vector<ObjRef>* at) {
+    for (uint32_t i = 0; at && i < list.size(); ++i) {
+        const Obj3D& o = *list[i];
+        if (!pastQuickReject(&o) || std::binary_search(at->begin(), at->end(), ObjRef{i, nullptr}, idxBefore)) continue;
+        const IdxEntry& e = s.entries[i];
+        char w[96] = ", filed where it stands";
+        if (e.x != o.x || e.z != o.z || e.model != o.model)
+            std::snprintf(w, sizeof w, ", filed at x %d, z %d and moved since unannounced", int(e.x), int(e.z));
+        return "; the grid passed over " + idxNamed(list, &o) + w;
+    }
+    return {};
 }
 
 void idxItemBlocks(ItemBlocks& b, const Obj3D& o) {
@@ -268,8 +325,8 @@ void idxItemBlocks(ItemBlocks& b, const Obj3D& o) {
     const int64_t r = o.model->boundRadius;
     const int32_t pos[3] = {o.x, o.y, o.z};
     for (int k = 0; k < 3; ++k) {
-        b.lo[k] = s16(s32(pos[k] - r) >> 16);
-        b.hi[k] = s16(s32(pos[k] + r) >> 16);
+        b.lo[k] = idxBlock(pos[k] - r);
+        b.hi[k] = idxBlock(pos[k] + r);
     }
 }
 
@@ -348,6 +405,27 @@ const std::vector<uint32_t>* leafGather(Tree& t, const Tree::LeafCells& c, const
     return &g;
 }
 
+// The first item of the leaf its whole run tests that its filing passed
+// over, the blocks it was filed by, and whether it has left them since.
+std::string leafPassedOver(std::span<Obj3D* const> items, const ItemBlocks* blocks, const std::vector<uint32_t>* at,
+                           const Query& q) {
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const Obj3D& o = *items[i];
+        if (!pastQuickReject(&o) ||
+            ((!at || std::binary_search(at->begin(), at->end(), i)) && !idxBeyond(blocks[i], q)))
+            continue;
+        ItemBlocks now;
+        idxItemBlocks(now, o);
+        const ItemBlocks& b = blocks[i];
+        char w[128];
+        std::snprintf(w, sizeof w, ", filed by %s blocks x %d..%d, y %d..%d, z %d..%d%s", now == b ? "its" : "the",
+                      b.lo[0], b.hi[0], b.lo[1], b.hi[1], b.lo[2], b.hi[2],
+                      now == b ? "" : ", which it left within the scope");
+        return "; the filing passed over " + idxNamed(items, &o) + w;
+    }
+    return {};
+}
+
 uint32_t g_scopeSerial = 0;  // counts the scopes; a leaf's blocks are taken once in each
 
 }  // namespace
@@ -376,7 +454,10 @@ Obj3D* testDynamic(const std::vector<Obj3D*>& list) {
     // Objects added meanwhile renumber the list: file them all again.
     if (s.generation != wl().dynamicGeneration || s.entries.size() != list.size()) idxRebuild(s, list);
     if (!s.usable) return testList(list);
-    return idxChecked(list, [&] { return idxWalk(s, list); });
+    const std::vector<ObjRef>* at = idxGather(s, query());
+    return idxChecked(
+        kGridWords, list, [&] { return at ? testRefs(*at) : testList(list); },
+        [&] { return idxPassedOver(s, list, at); });
 }
 
 Obj3D* testLeaf(Tree& t, uint32_t node) {
@@ -408,16 +489,20 @@ Obj3D* testLeaf(Tree& t, uint32_t node) {
         t.blocksScope[node] = g_scopeSerial;
     }
     const Query& q = query();
-    return idxChecked(items, [&]() -> Obj3D* {
-        if (const std::vector<uint32_t>* at = leafGather(t, t.leafCells[node], q)) {
-            for (const uint32_t i : *at)
+    const std::vector<uint32_t>* at = leafGather(t, t.leafCells[node], q);
+    return idxChecked(
+        kLeafWords, items,
+        [&]() -> Obj3D* {
+            if (at) {
+                for (const uint32_t i : *at)
+                    if (!idxBeyond(blocks[i], q) && testOne(items[i])) return items[i];
+                return nullptr;
+            }
+            for (uint32_t i = 0; i < n.count; ++i)
                 if (!idxBeyond(blocks[i], q) && testOne(items[i])) return items[i];
             return nullptr;
-        }
-        for (uint32_t i = 0; i < n.count; ++i)
-            if (!idxBeyond(blocks[i], q) && testOne(items[i])) return items[i];
-        return nullptr;
-    });
+        },
+        [&] { return leafPassedOver(items, blocks, at, q); });
 }
 
 }  // namespace mt::game::mission::los

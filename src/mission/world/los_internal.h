@@ -91,6 +91,9 @@ Obj3D* testList(std::span<Obj3D* const> objects);
 // True when the object is tested, met and not transparent (a transparent one
 // met has written its hit point).
 bool testOne(Obj3D* o);
+// True when a walk tests the object past its quick reject in blocks: an
+// object a grid standing in for the walk must not pass over.
+bool pastQuickReject(const Obj3D* o);
 // An object of the dynamic list with its position in the list.
 struct ObjRef {
     uint32_t pos;

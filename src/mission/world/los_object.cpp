@@ -243,6 +243,11 @@ bool testOne(Obj3D* o) {
     return !(o->flags & kObjLosTransparent);
 }
 
+bool pastQuickReject(const Obj3D* o) {
+    const Query& q = query();
+    return (o->flags & q.mask) == q.mask && o != q.ignore && o->model && !quickReject(*o, q);
+}
+
 Obj3D* testRefs(std::span<const ObjRef> refs) {
     for (const ObjRef& r : refs)
         if (testOne(r.obj)) return r.obj;
