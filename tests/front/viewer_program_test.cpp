@@ -210,6 +210,36 @@ TEST_F(ViewerProgram, KeysHideTheStatusAndFireTestShots) {
     EXPECT_GT(puffs, 0);
 }
 
+// A world the game cannot show whole is shown as the original showed it,
+// and told once, as the mission's and the camp scenes' loads tell it.
+TEST_F(ViewerProgram, TheWorldViewWarnsOfAWorldItCannotShowWhole) {
+    const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
+    const std::string damaged = "[warn] wld_load: W03.w in " + lib + " is damaged: ";
+    std::vector<fx::WorldRec> pastTable = fx::viewerWorldRecords(fx::kViewWorld);
+    pastTable.push_back({.x = fx::kViewCubeX, .z = fx::kViewCubeZ, .model = 200});
+    std::vector<uint8_t> cut = fx::worldFile(fx::viewerWorldRecords(fx::kViewWorld));
+    cut.resize(22, 0);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string warning;
+    } cases[] = {
+        {"an object of a model past the table", fx::worldFile(pastTable),
+         damaged + "object 1's model 200 is past the model table's 97\n"},
+        {"cut inside its second object", cut,
+         damaged + "22 bytes, cut at byte 22 inside object 1 (bytes 18..35); the part of object 1 is left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(game.archive(fx::SyntheticGame::kRenderArchive).remove("W03.w"));
+        game.archive(fx::SyntheticGame::kRenderArchive).add("W03.w", c.file);
+        game.writeTo(cwd.path() / "Game");
+        const fx::ProgramRun r = run({"--view-world", "5", "--keys", "Esc"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, c.warning);
+    }
+}
+
 TEST_F(ViewerProgram, BenchRunsOneFrameAndReports) {
     const fx::ProgramRun r = run({"--bench-view", "5", "frames", "0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

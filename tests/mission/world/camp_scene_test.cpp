@@ -7,7 +7,9 @@
 
 #include "mission/world/camp.h"
 #include "mission/world/campaign_link.h"
+#include "render/model.h"
 #include "render/world.h"
+#include "render/world_file.h"
 #include "scene_rig.h"
 
 namespace m = mt::game::mission;
@@ -183,6 +185,48 @@ TEST_F(CampScene, TheFullestCampFitsTheObjectBlock) {
     EXPECT_EQ(test::fatalOf([&] { EXPECT_TRUE(m::campLoadScene(setup(), kCampScene)); }), "");
     EXPECT_EQ(st().loadedWorld, 1);
     EXPECT_EQ(mt::render::objCount(), 813);
+}
+
+// A camp world the game cannot show whole is shown as the original showed
+// it, and told: the same warnings as the mission's world and the viewers'.
+TEST_F(CampScene, ADamagedCampWorldIsWarnedOfAndShown) {
+    installFiles();  // the model table, whose length the warning names
+    const std::string damaged = "[warn] wld_load: HILL.w in MISSION.LIB is damaged: ";
+    std::vector<fx::WorldRec> pastTable = camp;
+    pastTable[2].model = 255;
+    const size_t last = camp.size() - 1, cutAt = camp.size() * 18 - 5;
+    std::vector<uint8_t> cut = fx::worldFile(camp);
+    cut.resize(cutAt);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string warning;
+        int objects;
+    } cases[] = {
+        {"whole", fx::worldFile(camp), "", int(camp.size())},
+        {"an object of a model past the table", fx::worldFile(pastTable),
+         damaged + "object 2's model 255 is past the model table's " + std::to_string(mt::render::modelTableLength()) +
+             "\n",
+         int(camp.size())},
+        {"cut inside its last object", cut,
+         damaged + std::to_string(cutAt) + " bytes, cut at byte " + std::to_string(cutAt) + " inside object " +
+             std::to_string(last) + " (bytes " + std::to_string(last * 18) + ".." + std::to_string(last * 18 + 17) +
+             "); the part of object " + std::to_string(last) + " is left out\n",
+         int(last)},
+    };
+    setCampWorld(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->setWorldBytes(1, c.file);
+        installFiles();
+        testing::internal::CaptureStderr();
+        const bool loaded = m::campLoadScene(setup(), kCampScene);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(st().loadedWorld, 1);
+        EXPECT_EQ(mt::render::worldFileObjectCount(), c.objects);
+        EXPECT_EQ(st().teamCount, 4);
+    }
 }
 
 TEST_F(CampScene, MissingFilesFailTheScene) {
