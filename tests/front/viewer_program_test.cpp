@@ -240,6 +240,31 @@ TEST_F(ViewerProgram, TheWorldViewWarnsOfAWorldItCannotShowWhole) {
     }
 }
 
+// A view with more objects than the renderer keeps comes back short every
+// frame: told once through the log, in words, not a bare number a frame.
+TEST_F(ViewerProgram, ACrowdedViewIsToldOnce) {
+    std::vector<fx::WorldRec> crowded;
+    for (int i = 0; i < 500; ++i)
+        crowded.push_back({.x = fx::kViewCubeX - 4 * (i % 25), .z = fx::kViewCubeZ - 48 + 4 * (i / 25), .model = 0});
+    ASSERT_TRUE(game.archive(fx::SyntheticGame::kRenderArchive).remove("W03.w"));
+    game.archive(fx::SyntheticGame::kRenderArchive).add("W03.w", fx::worldFile(crowded));
+    game.writeTo(cwd.path() / "Game");
+    const fx::ProgramRun r = run({"--view-world", "5", "100", "0", "200", "90", "0", "--keys", "Esc@2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = r.err.find(text); at != std::string::npos; at = r.err.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[warn] viewer: renderView status 2: more objects were in view than the view list holds; those "
+                    "past it were drawn, and are tested afresh in later frames (told once)\n"),
+              1u)
+        << r.err;
+    EXPECT_LE(count("[warn] viewer: renderView status 1: "), 1u) << r.err;
+    EXPECT_EQ(count("\nrenderView status"), 0u) << r.err;
+    EXPECT_NE(r.err.rfind("renderView status", 0), 0u) << r.err;
+}
+
 TEST_F(ViewerProgram, BenchRunsOneFrameAndReports) {
     const fx::ProgramRun r = run({"--bench-view", "5", "frames", "0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
