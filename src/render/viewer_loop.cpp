@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/base/log.h"
 #include "platform/base/settings.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/gfx.h"
@@ -36,7 +37,20 @@ struct Loop {
     bool autoFire = false;
     int32_t nextFire = 0;
     bool done = false;
+    unsigned toldStatus = 0;  // bit s: renderView's status s has been told
 };
+
+// A crowded view comes back short every frame while it lasts: each kind of
+// short frame is told once a run, with what it costs the picture.
+void reportShortFrame(Loop& l, int status) {
+    if (status <= kRenderOk || status > kRenderViewListFull || (l.toldStatus & (1u << status))) return;
+    l.toldStatus |= 1u << status;
+    logWarn("viewer: renderView status %d: %s (told once)", status,
+            status == kRenderWorkAreaFull
+                ? "the work area filled before every object in view was tested; those left were not drawn"
+                : "more objects were in view than the view list holds; those past it were drawn, and are tested "
+                  "afresh in later frames");
+}
 
 int16_t turned(int angle, int64_t by) { return int16_t(angleWrap(int((int64_t(angle) + by) % kAngleTurn))); }
 
@@ -137,10 +151,7 @@ void runView(game::Camera& camera, const ViewOpts& opts, const std::string& titl
         setPostDrawHook(&impactFxDraw);
         const int status = renderView(camera, true);
         setPostDrawHook(nullptr);
-        if (status != 0) {
-            std::fprintf(stderr, "renderView status %d\n", status);
-            std::fflush(stderr);
-        }
+        reportShortFrame(l, status);
         if (l.hud && haveFont) statusLines(font, camera, title, l.detail);
 
         g.flip(true, false);

@@ -64,7 +64,7 @@ game::Obj3D* worldAddObject(const game::ModelDesc* model, int x, int z, uint16_t
     // files are checked against the block before it is built (the mission
     // check counts every node its build adds), and nothing else a file
     // holds fills it: a viewer's or a camp scene's world with its pools and
-    // craft takes at most 813 nodes.
+    // craft takes at most 814 of the 816 nodes of 24 bytes it holds.
     if (a.nextOffset + cost > kArenaLastByte || a.count >= kArenaNodes) fatal("Not enough memory.");
 
     game::Obj3D& n = a.nodes[size_t(a.count)];

@@ -137,6 +137,21 @@ std::string worldFileCut(size_t size) {
            std::to_string(start + kWorldRecordSize - 1) + ")";
 }
 
+std::string worldRecordFault(std::span<const WorldRecord> records) {
+    constexpr int32_t spanDu = kMapSpan >> 8;  // records place their objects in distance units
+    const size_t models = modelTableLength();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const WorldRecord& r = records[i];
+        const std::string object = "object " + std::to_string(i);
+        if (r.model >= models)
+            return object + "'s model " + std::to_string(r.model) + " is past the model table's " +
+                   std::to_string(models);
+        if (r.x <= -spanDu || r.x >= spanDu || r.z <= -spanDu || r.z >= spanDu)
+            return object + " (x " + std::to_string(r.x) + ", z " + std::to_string(r.z) + ") lies on no map";
+    }
+    return {};
+}
+
 BlockUse worldBlockUse(std::span<const WorldRecord> records) {
     BlockUse use;
     for (const WorldRecord& r : records) use.add(modelTableFlags(r.model));
@@ -213,6 +228,10 @@ bool wldLoad(int i) {
     if (const std::string cut = worldFileCut(file.size()); !cut.empty() && !r.read.cut)
         logWarn("wld_load: %s; the part of object %zu is left out", r.read.damaged(r.file, cut).c_str(),
                 file.size() / kWorldRecordSize);
+    // A mission refuses such a world before it gets here; the viewers and
+    // the camp scenes show it as the original did, and say so.
+    if (const std::string fault = worldRecordFault(parseWorldRecords(file, r.file)); !fault.empty())
+        logWarn("wld_load: %s", r.read.damaged(r.file, fault).c_str());
     std::vector<uint8_t> companion;
     if (!resources().read(r.file + exe().dgString(kCompanionSuffix), companion, Lookup::Optional)) companion.clear();
     wldBuild(file, r.file, companion);

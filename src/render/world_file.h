@@ -52,6 +52,20 @@ std::vector<WorldRecord> parseWorldRecords(std::span<const uint8_t> file, std::s
 // whole records only. Objects are counted from 0, as a mission's target
 // structures count them.
 std::string worldFileCut(size_t size);
+// A map is 2^24 world units across (256 line-of-sight blocks, one render
+// grid cell). A position whose x or z lies a whole map or more from the
+// origin, either way, is on no map: a sum of it and the game's offsets
+// would leave 32 bits.
+constexpr int32_t kMapSpan = int32_t(1) << kCellShift;
+// What a world file's records hold that the game does not have, for the
+// first record that holds it; "" when nothing: a model past the model table
+// ("object 2's model 200 is past the model table's 97"; the original made
+// it an object of no model, which may be the one an objective names), or a
+// position on no map ("object 19 (x 1000, z 65536) lies on no map"; its
+// world units, 256 times it, would leave 32 bits and wrap to another
+// place). Objects are counted from 0, as above. The model table must be
+// loaded.
+std::string worldRecordFault(std::span<const WorldRecord> records);
 // The nodes of the object block wldBuild adds for these records: their
 // objects and the spares, as mt.exe's model table flags them.
 BlockUse worldBlockUse(std::span<const WorldRecord> records);

@@ -289,7 +289,7 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         int16_t fullTeams = 1;  // the campaign's difficulty option 5: the second soldier of each team spared
     };
     const std::string world5Damaged = world5 + " in SOLDIERS.LIB is damaged: ";
-    const std::string block = " objects, more than the game's object block holds beside the mission's 294 others: ";
+    const std::string block = ", more than the game's object block holds beside the mission's 294 others: the ";
     const auto outByBoat = [](fx::MciFixture& m) { m.extractionMethod = 4; };
     const Case cases[] = {
         {"as given", 5, 5, 0, 0, "", ""},
@@ -322,10 +322,13 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreToldAsDamaged) {
         // the effect pools the mission adds 294 objects; the game reads
         // 524 of the world's, and the block holds 816.
         {"a world of 600 objects", 5, 5, 0, 0,
-         world5 + " in SOLDIERS.LIB holds 600" + block + "19632 bytes of its 19597", "W05.w is too large", outByBoat,
+         world5 + " in SOLDIERS.LIB holds 600 objects, of which the game reads 524" + block +
+             "818 take 19632 bytes of its 19597",
+         "W05.w is too large", outByBoat,
          [](std::vector<fx::WorldRec>& r) { r.resize(600, r[0]); }},
         {"one object more than the block holds beside them", 5, 5, 0, 0,
-         world5 + " in SOLDIERS.LIB holds 523" + block + "19608 bytes of its 19597", "W05.w is too large", outByBoat,
+         world5 + " in SOLDIERS.LIB holds 523 objects" + block + "817 take 19608 bytes of its 19597",
+         "W05.w is too large", outByBoat,
          [](std::vector<fx::WorldRec>& r) { r.resize(523, r[0]); }},
         // The campaign's difficulty thins the second team by one more.
         {"room for as many at the difficulty that thins the teams", 5, 5, 0, 0, "", "", outByBoat,

@@ -363,8 +363,8 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
     const std::vector<uint8_t> crowdedWorld = fx::worldFile(crowded);
     const std::string worldFile = "mission: " + mci + " in " + lib + " names world 1, whose file W01.w in " + lib;
     const std::string tooLarge = worldFile +
-                                 " holds 600 objects, more than the game's object block holds beside the mission's "
-                                 "293 others: 19608 bytes of its 19597";
+                                 " holds 600 objects, of which the game reads 524, more than the game's object "
+                                 "block holds beside the mission's 293 others: the 817 take 19608 bytes of its 19597";
     // Cut on a record's end: the hut, objective 3's, is gone.
     std::vector<fx::WorldRec> cut = fx::SyntheticGame::missionWorld();
     cut.resize(fx::SyntheticGame::kHutObject);
@@ -605,8 +605,8 @@ TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRec
         {"continued, a world of 600 objects", "W01.w", fx::worldFile(crowded),
          "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@prompt+0,AltX@campaign+1.5", 1, 1,
          fx::missionStem(fx::SyntheticGame::kMission) + ".MCI in " + lib + " names world 1, whose file W01.w in " +
-             lib + " holds 600 objects, more than the game's object block holds beside the mission's 293 others: "
-                   "19608 bytes of its 19597"},
+             lib + " holds 600 objects, of which the game reads 524, more than the game's object block holds "
+                   "beside the mission's 293 others: the 817 take 19608 bytes of its 19597"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -210,6 +210,61 @@ TEST_F(ViewerProgram, KeysHideTheStatusAndFireTestShots) {
     EXPECT_GT(puffs, 0);
 }
 
+// A world the game cannot show whole is shown as the original showed it,
+// and told once, as the mission's and the camp scenes' loads tell it.
+TEST_F(ViewerProgram, TheWorldViewWarnsOfAWorldItCannotShowWhole) {
+    const std::string lib = game.libraryName(fx::SyntheticGame::kRenderArchive);
+    const std::string damaged = "[warn] wld_load: W03.w in " + lib + " is damaged: ";
+    std::vector<fx::WorldRec> pastTable = fx::viewerWorldRecords(fx::kViewWorld);
+    pastTable.push_back({.x = fx::kViewCubeX, .z = fx::kViewCubeZ, .model = 200});
+    std::vector<uint8_t> cut = fx::worldFile(fx::viewerWorldRecords(fx::kViewWorld));
+    cut.resize(22, 0);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string warning;
+    } cases[] = {
+        {"an object of a model past the table", fx::worldFile(pastTable),
+         damaged + "object 1's model 200 is past the model table's 97\n"},
+        {"cut inside its second object", cut,
+         damaged + "22 bytes, cut at byte 22 inside object 1 (bytes 18..35); the part of object 1 is left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(game.archive(fx::SyntheticGame::kRenderArchive).remove("W03.w"));
+        game.archive(fx::SyntheticGame::kRenderArchive).add("W03.w", c.file);
+        game.writeTo(cwd.path() / "Game");
+        const fx::ProgramRun r = run({"--view-world", "5", "--keys", "Esc"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, c.warning);
+    }
+}
+
+// A view with more objects than the renderer keeps comes back short every
+// frame: told once through the log, in words, not a bare number a frame.
+TEST_F(ViewerProgram, ACrowdedViewIsToldOnce) {
+    std::vector<fx::WorldRec> crowded;
+    for (int i = 0; i < 500; ++i)
+        crowded.push_back({.x = fx::kViewCubeX - 4 * (i % 25), .z = fx::kViewCubeZ - 48 + 4 * (i / 25), .model = 0});
+    ASSERT_TRUE(game.archive(fx::SyntheticGame::kRenderArchive).remove("W03.w"));
+    game.archive(fx::SyntheticGame::kRenderArchive).add("W03.w", fx::worldFile(crowded));
+    game.writeTo(cwd.path() / "Game");
+    const fx::ProgramRun r = run({"--view-world", "5", "100", "0", "200", "90", "0", "--keys", "Esc@2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = r.err.find(text); at != std::string::npos; at = r.err.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[warn] viewer: renderView status 2: more objects were in view than the view list holds; those "
+                    "past it were drawn, and are tested afresh in later frames (told once)\n"),
+              1u)
+        << r.err;
+    EXPECT_LE(count("[warn] viewer: renderView status 1: "), 1u) << r.err;
+    EXPECT_EQ(count("\nrenderView status"), 0u) << r.err;
+    EXPECT_NE(r.err.rfind("renderView status", 0), 0u) << r.err;
+}
+
 TEST_F(ViewerProgram, BenchRunsOneFrameAndReports) {
     const fx::ProgramRun r = run({"--bench-view", "5", "frames", "0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -3,6 +3,7 @@
 // and the files that are missing, cut or point outside the model table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,7 +96,7 @@ TEST_F(WorldFile, RecordsBecomeObjectsFieldByField) {
                                                .strength = -7,
                                                .cover = 40,
                                                .solidity = 200},
-                                              {.angle = 179, .x = -1, .z = 0x12345, .model = 5, .strength = 300}})},
+                                              {.angle = 179, .x = -1, .z = 0xFEDC, .model = 5, .strength = 300}})},
                   {"JUNGLE.wx", fx::companionFile(9, "Jungle camp")}});
     testing::internal::CaptureStderr();
     ASSERT_TRUE(r::wldLoad(0));
@@ -130,7 +131,7 @@ TEST_F(WorldFile, RecordsBecomeObjectsFieldByField) {
     EXPECT_EQ(b.strength, 300);
     EXPECT_EQ(b.body->flags, 0x0003);
     EXPECT_EQ(b.body->x, -256);
-    EXPECT_EQ(b.body->z, 0x12345 * 256);
+    EXPECT_EQ(b.body->z, 0xFEDC * 256);
     EXPECT_EQ(b.body->heading, 2872);
     EXPECT_EQ(r::objOffset(b.body), 26);
     EXPECT_EQ(r::objOffset(objs[2]->body), 44);  // spare 0, after b's 18 bytes
@@ -237,11 +238,13 @@ TEST_F(WorldFile, ATrailingPartialRecordIsIgnored) {
     EXPECT_EQ(r::parseWorldRecords(fx::worldFile(fx::numberedWorldRecords(600)), "big").size(), 524u);
 }
 
+// ... and told, naming the first such object, as a mission refuses it.
 TEST_F(WorldFile, AModelIndexOutsideTheTableGivesAnInvisibleObject) {
     loadModels();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(load(fx::worldFile({{.x = 1, .model = kTableSize, .cover = 5}, {.model = 255, .solidity = 6}})));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[warn] wld_load: JUNGLE.w in WORLD.LIB is damaged: object 0's model 44 is past the model table's 44\n");
     for (const WorldObject* o : {r::worldObjects()[0], r::worldObjects()[1]}) {
         EXPECT_EQ(o->model, nullptr);
         EXPECT_EQ(o->type, 0);
@@ -251,6 +254,41 @@ TEST_F(WorldFile, AModelIndexOutsideTheTableGivesAnInvisibleObject) {
     }
     EXPECT_EQ(r::worldObjects()[0]->cover, 5);
     EXPECT_EQ(r::worldObjects()[1]->solidity, 6);
+}
+
+// What a world file holds that the game does not have is warned of on
+// every road that loads it (the viewers and the camp scenes, which refuse
+// nothing), the first such object named, and the world loaded as it stands.
+TEST_F(WorldFile, RecordsTheGameDoesNotHaveAreWarnedOf) {
+    const std::string damaged = "[warn] wld_load: JUNGLE.w in WORLD.LIB is damaged: ";
+    const struct {
+        const char* name;
+        std::vector<fx::WorldRec> records;
+        std::vector<uint8_t> trailing;
+        std::string warning;
+    } cases[] = {
+        {"the last model, on the map's edges", {{.x = 65535, .z = -65535, .model = kTableSize - 1}}, {}, ""},
+        {"a model past the table after a whole object", {{.model = 1}, {.model = kTableSize}, {.model = 255}}, {},
+         damaged + "object 1's model 44 is past the model table's 44\n"},
+        {"a whole map east", {{.x = 65536}}, {}, damaged + "object 0 (x 65536, z 0) lies on no map\n"},
+        {"a whole map south, before a model past the table", {{.z = -65536}, {.model = 50}}, {},
+         damaged + "object 0 (x 0, z -65536) lies on no map\n"},
+        {"where 256 times it wraps", {{.x = 1, .z = INT32_MIN}}, {},
+         damaged + "object 0 (x 1, z -2147483648) lies on no map\n"},
+        {"cut, a model past the table before the cut", {{}, {.model = 60}}, {1, 2, 3},
+         damaged + "39 bytes, cut at byte 39 inside object 2 (bytes 36..53); the part of object 2 is left out\n" +
+             damaged + "object 1's model 60 is past the model table's 44\n"},
+    };
+    loadModels();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        r::worldFree();
+        r::worldBegin();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(load(fx::worldFile(c.records, c.trailing)));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
+        EXPECT_EQ(r::worldFileObjectCount(), int(c.records.size()));
+    }
 }
 
 TEST_F(WorldFile, SparesTakeModel38AndValuesByItsType) {

@@ -6,7 +6,6 @@
 
 #include "mission/world/build.h"
 #include "platform/base/byte_count.h"
-#include "render/model.h"
 #include "render/world.h"
 #include "render/world_file.h"
 
@@ -19,10 +18,9 @@ constexpr int kMinutes = 60;
 constexpr int kPatrolOrder = 1;  // the order kind whose team walks its waypoints
 constexpr int kLastObjectiveKind = 7;
 constexpr int kNone = -1;  // a target team or structure the objective does not name
-// A world file places its objects in distance units, 256 world units each.
-constexpr int32_t kMapSpanDu = kMapSpan >> 8;
 
-bool onMap(int32_t v) { return v > -kMapSpan && v < kMapSpan; }
+// A map's span is the render world's: one grid cell.
+bool onMap(int32_t v) { return v > -render::kMapSpan && v < render::kMapSpan; }
 
 // "" for a point on a map, else "NAME (x X, z Z) lies on no map".
 std::string pointFault(const std::string& name, const Vec3& p) {
@@ -106,30 +104,15 @@ std::string lostStructureFault(const MciFile& mci, size_t i, size_t size, size_t
            "'s target structure is " + objectName(size_t(mci.objectives[i].targetStructure));
 }
 
-// What a world file's objects hold that the game does not have: a model
-// past the model table (the original made it an object of no model, which
-// may be the one an objective names), or a position on no map (its world
-// units, 256 times it, would leave 32 bits and wrap to another place).
-std::string worldRecordFault(std::span<const render::WorldRecord> records) {
-    const size_t models = render::modelTableLength();
-    for (size_t i = 0; i < records.size(); ++i) {
-        const render::WorldRecord& r = records[i];
-        const std::string object = objectName(i);
-        if (r.model >= models)
-            return object + "'s model " + std::to_string(r.model) + " is past the model table's " +
-                   std::to_string(models);
-        if (r.x <= -kMapSpanDu || r.x >= kMapSpanDu || r.z <= -kMapSpanDu || r.z >= kMapSpanDu)
-            return object + " (x " + std::to_string(r.x) + ", z " + std::to_string(r.z) + ") lies on no map";
-    }
-    return {};
-}
-
-// "600 objects, more than ...": a world file of `held` records, of which
-// the game reads `read`, and all the mission's objects, `use`.
+// "600 objects, of which the game reads 524, more than ...": a world file
+// of `held` records, of which the game reads `read`, and all the mission's
+// objects, `use`. The bytes are those of the objects read and the others.
 std::string blockFault(size_t held, size_t read, const render::BlockUse& use) {
-    return std::to_string(held) + " objects, more than the game's object block holds beside the mission's " +
-           std::to_string(size_t(use.nodes) - read) + " others: " + std::to_string(use.bytes) + " bytes of its " +
-           std::to_string(render::kBlockBytes);
+    std::string fault = std::to_string(held) + " objects";
+    if (held > read) fault += ", of which the game reads " + std::to_string(read);
+    return fault + ", more than the game's object block holds beside the mission's " +
+           std::to_string(size_t(use.nodes) - read) + " others: the " + std::to_string(use.nodes) + " take " +
+           std::to_string(use.bytes) + " bytes of its " + std::to_string(render::kBlockBytes);
 }
 
 }  // namespace
@@ -206,7 +189,7 @@ std::optional<MissionFault> missionContentFault(const MciFile& mci, std::string_
     if (!whole) return MissionFault{account + world.read.damaged(world.file), worldBrief};
 
     const std::vector<render::WorldRecord> records = render::parseWorldRecords(bytes, world.file);
-    if (const std::string what = worldRecordFault(records); !what.empty())
+    if (const std::string what = render::worldRecordFault(records); !what.empty())
         return MissionFault{account + world.read.damaged(world.file, what), worldBrief};
     // The original stopped with "Not enough memory." while it built such a
     // world, whichever road led there.

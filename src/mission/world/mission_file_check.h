@@ -23,12 +23,6 @@ struct MissionFault {
     std::string brief;
 };
 
-// A map is 2^24 world units across (256 line-of-sight blocks, one render
-// grid cell). A position whose x or z lies a whole map or more from the
-// origin, either way, is on no map: a sum of it and the game's offsets
-// would leave 32 bits.
-constexpr int32_t kMapSpan = 1 << 24;
-
 // What the ".mci" file holds that the game does not have, "" when nothing:
 // a start time outside the day, or an insertion or extraction point, or
 // the position of objective 1 or of an objective of a kind other than 0, on

@@ -3,11 +3,14 @@
 // extraction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "mission/world/camp.h"
 #include "mission/world/campaign_link.h"
+#include "render/model.h"
 #include "render/world.h"
+#include "render/world_file.h"
 #include "scene_rig.h"
 
 namespace m = mt::game::mission;
@@ -171,18 +174,90 @@ TEST_F(CampScene, PlacementsWithoutCraftOrSquadDoNothing) {
 // Whatever a camp world's file holds, its scene fits the game's object
 // block (which ends the game with "Not enough memory." when full): 524 of
 // its objects, the spares, the effect pools, the squad and the most craft a
-// mission names take 813 of the 816 nodes of 24 bytes it holds.
+// mission names take 814 of the 816 nodes of 24 bytes it holds. The most
+// craft: one boat both ways, both support craft (the first of them spawned
+// early, beside the craft that does both ways), none of them helicopters,
+// and the emergency helicopter for want of one.
 TEST_F(CampScene, TheFullestCampFitsTheObjectBlock) {
-    mci.insertionMethod = 1;
-    mci.extractionMethod = 4;
-    mci.support1 = 1;
     std::vector<fx::WorldRec> crowded = camp;
     crowded.resize(600, camp[0]);
     setCampWorld(1);
-    SceneTest::installFiles({{0, camp}, {1, crowded}});
-    EXPECT_EQ(test::fatalOf([&] { EXPECT_TRUE(m::campLoadScene(setup(), kCampScene)); }), "");
-    EXPECT_EQ(st().loadedWorld, 1);
-    EXPECT_EQ(mt::render::objCount(), 813);
+    const auto nodesOf = [&](int16_t in, int16_t out, int16_t support1, int16_t support2) {
+        mci.insertionMethod = in;
+        mci.extractionMethod = out;
+        mci.support1 = support1;
+        mci.support2 = support2;
+        SceneTest::installFiles({{0, camp}, {1, crowded}});
+        EXPECT_EQ(test::fatalOf([&] { EXPECT_TRUE(m::campLoadScene(setup(), kCampScene)); }), "");
+        EXPECT_EQ(st().loadedWorld, 1);
+        return mt::render::objCount();
+    };
+    const struct {
+        const char* name;
+        int16_t in, out, support1, support2;
+        int nodes;
+    } cases[] = {
+        {"in by boat, out by another, aircraft in support", 1, 4, 1, 0, 813},
+        {"one boat both ways, aircraft and boats in support", 1, 1, 1, 2, 814},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nodesOf(c.in, c.out, c.support1, c.support2), c.nodes);
+    }
+    // No other craft a mission may name take more: boats 1, 2 and 4 are one
+    // craft each, and any support type two (a pair of boats as many as the
+    // aircraft); only a helicopter among them spares the emergency one.
+    int most = 0;
+    for (int16_t in : {1, 4, 8})
+        for (int16_t out : {1, 4, 8})
+            for (int16_t support1 : {0, 1, 8})
+                for (int16_t support2 : {0, 1, 8}) {
+                    SCOPED_TRACE(testing::Message() << in << " " << out << " " << support1 << " " << support2);
+                    most = std::max(most, nodesOf(in, out, support1, support2));
+                }
+    EXPECT_EQ(most, 814);
+}
+
+// A camp world the game cannot show whole is shown as the original showed
+// it, and told: the same warnings as the mission's world and the viewers'.
+TEST_F(CampScene, ADamagedCampWorldIsWarnedOfAndShown) {
+    installFiles();  // the model table, whose length the warning names
+    const std::string damaged = "[warn] wld_load: HILL.w in MISSION.LIB is damaged: ";
+    std::vector<fx::WorldRec> pastTable = camp;
+    pastTable[2].model = 255;
+    const size_t last = camp.size() - 1, cutAt = camp.size() * 18 - 5;
+    std::vector<uint8_t> cut = fx::worldFile(camp);
+    cut.resize(cutAt);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string warning;
+        int objects;
+    } cases[] = {
+        {"whole", fx::worldFile(camp), "", int(camp.size())},
+        {"an object of a model past the table", fx::worldFile(pastTable),
+         damaged + "object 2's model 255 is past the model table's " + std::to_string(mt::render::modelTableLength()) +
+             "\n",
+         int(camp.size())},
+        {"cut inside its last object", cut,
+         damaged + std::to_string(cutAt) + " bytes, cut at byte " + std::to_string(cutAt) + " inside object " +
+             std::to_string(last) + " (bytes " + std::to_string(last * 18) + ".." + std::to_string(last * 18 + 17) +
+             "); the part of object " + std::to_string(last) + " is left out\n",
+         int(last)},
+    };
+    setCampWorld(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->setWorldBytes(1, c.file);
+        installFiles();
+        testing::internal::CaptureStderr();
+        const bool loaded = m::campLoadScene(setup(), kCampScene);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(st().loadedWorld, 1);
+        EXPECT_EQ(mt::render::worldFileObjectCount(), c.objects);
+        EXPECT_EQ(st().teamCount, 4);
+    }
 }
 
 TEST_F(CampScene, MissingFilesFailTheScene) {

@@ -289,7 +289,7 @@ TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
         return lib.bytes();
     };
     const auto crowded = [&](int records) { return archive(0, size_t(records) * 18, -1, records); };
-    const std::string block = " objects, more than the game's object block holds beside the mission's 298 others: ";
+    const std::string block = ", more than the game's object block holds beside the mission's 298 others: the ";
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -316,10 +316,11 @@ TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
         // 816 objects of 24 bytes end at 19586; the 817th would pass 19599.
         {"as many objects as the block holds beside the mission's", crowded(518), false, ""},
         {"one object more than the block holds", crowded(519), false,
-         account + "in MISSION.LIB holds 519" + block + "19608 bytes of its 19597\n"},
-        // The game reads 524 of them.
+         account + "in MISSION.LIB holds 519 objects" + block + "817 take 19608 bytes of its 19597\n"},
+        // The game reads 524 of them: the count of the file and the bytes of those read.
         {"600 objects", crowded(600), false,
-         account + "in MISSION.LIB holds 600" + block + "19728 bytes of its 19597\n"},
+         account + "in MISSION.LIB holds 600 objects, of which the game reads 524" + block +
+             "822 take 19728 bytes of its 19597\n"},
         // The world stands last: the archive's end cuts it short.
         {"cut by the archive's end",
          [&] {

@@ -250,6 +250,9 @@ TEST_F(Population, TheObjectBlockItTakesIsCountedFromItsFiles) {
         {"in by air, out by boat, second support", 8, 1, 0, 2, {}, 0, 1, false, false},
         {"in by boat, out by another, aircraft", 1, 4, 1, 8, {}, 0, 1, false, false},
         {"one boat, helicopters in support", 2, 2, 8, 1, {}, 0, 1, false, false},
+        // Support craft 1 beside the craft that does both ways, then support
+        // craft 2, and the emergency pair for want of a helicopter.
+        {"one boat both ways, aircraft and boats in support", 1, 1, 1, 2, {}, 0, 1, false, false},
         {"teams at the difficulty that keeps them full", 8, 8, 0, 0,
          {{.side = 1, .memberCount = 11}, {.side = 2, .memberCount = 3}, {.side = 0, .memberCount = 1}}, 3, 1,
          false, false},
