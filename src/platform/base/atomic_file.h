@@ -25,11 +25,11 @@ namespace mt {
 // False when any step fails; the old file is then unchanged, this write's
 // temporary file removed and errno says why. The temporary file is always a
 // new one (never a file or link found under its name); when every name
-// tried is taken, EEXIST: "every name tried for its temporary file beside it
-// was taken". Temporary files of
-// this file that earlier writes left when they were killed are removed once
-// their process is gone and they have lain untouched for a while; a folder
-// or link under such a name is left alone. A folder that cannot be synced
+// tried is taken, EEXIST: "every name tried for its temporary file beside
+// it was taken". Temporary files of this file that earlier writes left
+// when they were killed are removed once their process is gone and they
+// have lain untouched for a while; a folder or link under such a name is
+// left alone. A folder that cannot be synced
 // after the rename is a warning naming the file: the new file stands, but a
 // power cut may undo it.
 //
@@ -48,11 +48,11 @@ namespace mt {
 // append-only"; a folder so marked, where a temporary file could be made
 // but never renamed or removed, before one is made: "the folder cannot be
 // changed: it is immutable or append-only". One of the program's own
-// descriptors (/dev/stdout, /proc/self/fd/N) is refused with EINVAL: it
-// stands in no folder that could hold the temporary file.
-// Anything that is no regular file is never replaced: EISDIR
-// for a folder ("the file is a folder"), EEXIST for a pipe, socket or
-// device ("the file is not a regular file"). A folder reached through a link
+// descriptors (/dev/stdout, /proc/self/fd/N) is refused with EINVAL,
+// kNoFolderForTemporary: it stands in no folder that could hold the
+// temporary file. Anything else that is no regular file is never replaced:
+// EISDIR for a folder ("the file is a folder"), EEXIST for a pipe, socket
+// or device ("the file is not a regular file"). A folder reached through a link
 // that the writer may not write is named ("the file the link names is in a
 // folder that cannot be written: FOLDER"). A file that is replaced keeps
 // its permissions, as giveFinalAccess says: mode, ACL, and owner and group
@@ -71,8 +71,9 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
 // a member of it who may not give the owner), its access ACL exactly, or
 // none when it had none (not one the folder's default ACL gave the new
 // file), and its mode; a group that cannot be kept gets no permission (no
-// group bits; with an ACL, none for the owning group's entry). A file that
-// stands there by now is not `replaced` keeps only the owner bits. A new
+// group bits; with an ACL, none for the owning group's entry). Where the
+// name holds another file than `replaced` by now, only the owner bits are
+// kept: what the file replaced shared is not known. A new
 // file (`replaced` null) gets what the system gives a file made with mode
 // 0644 in `folder`: the folder's default ACL so masked (the process's mask
 // counts for nothing there), else newFileMode(); and the folder's owner and
@@ -85,7 +86,8 @@ inline constexpr const char* kNoFolderForTemporary =
     "the file is written whole through a temporary file beside it, and a descriptor has no folder to hold one";
 inline constexpr const char* kTemporaryNamesTaken = "every name tried for its temporary file beside it was taken";
 
-// The mode a file the program makes gets: 0644 under the process's mask.
+// The mode a file the program makes gets in a folder without a default
+// ACL: 0644 under the process's mask.
 mode_t newFileMode();
 
 // For tests: called with the target's path once the temporary file is

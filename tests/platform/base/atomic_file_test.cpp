@@ -180,12 +180,14 @@ std::string writeAnswer(const fs::path& target, const std::vector<uint8_t>& byte
 std::string refused(int err, const std::string& why) { return "refused " + std::to_string(err) + ": " + why; }
 
 // The name the temporary file of one write of `target` had, as the write
-// left it just before its rename.
+// left it just before its rename: whatever its form, as a user watching the
+// folder sees it.
 std::string temporaryOfAWrite(const fs::path& target) {
     std::string seen;
+    const std::string base = target.filename().string() + ".";
     mt::setAtomicWriteHookForTests([&](const std::string&) {
         for (const std::string& name : fx::namesIn(target.parent_path()))
-            if (isTemporaryOf(name, target.filename().string())) seen = name;
+            if (name.starts_with(base) && name.ends_with(".tmp")) seen = name;
         return 0;
     });
     const bool written = mt::writeFileAtomic(target.string(), kBytes);
