@@ -324,19 +324,22 @@ mode_t defaultAclMode(const std::vector<uint8_t>& acl) {
 // user's (a run with sudo in the player's folder would leave a file the
 // player's next save may not replace), and the mode a new file gets there.
 // Made under the folder's default ACL, it took its entries: the mode sets
-// the owner's, mask's and others' as a file made with 0644 has them.
+// the owner's, mask's and others' as a file made with 0644 has them, the
+// process's mask counting for nothing.
 int giveNewFileAccess(int fd, int folder) {
     struct stat folderStatus {};
     if (::fstat(folder, &folderStatus) != 0) return errno;
     if (folderStatus.st_uid != ::geteuid()) (void)!::fchown(fd, folderStatus.st_uid, folderStatus.st_gid);
+    // The folder's default ACL, not what the new file took of it: one of
+    // owner, group and others alone leaves the file no ACL of its own, yet
+    // still sets its mode in place of the process's mask.
     std::vector<uint8_t> inherited;
-    if (::fgetxattr(fd, kAccessAcl, nullptr, 0) < 0) {
-        if (errno != ENODATA && errno != EOPNOTSUPP) return errno;
-        return ::fchmod(fd, newFileMode()) == 0 ? 0 : errno;
-    }
-    mode_t mode = newFileMode() & 0700;  // a default ACL that cannot be read without /proc: its shares unknown
-    if (const int err = readAttribute(folder, kDefaultAcl, inherited); err != 0 && err != ENOENT) return err;
-    if (inherited.size() > kAclHeader) mode = defaultAclMode(inherited);
+    const int err = readAttribute(folder, kDefaultAcl, inherited);
+    // Without /proc it cannot be read: what it shares, and with whom, is
+    // not known, so the file stays its owner's.
+    if (err == ENOENT) return ::fchmod(fd, newFileMode() & 0700) == 0 ? 0 : errno;
+    if (err != 0) return err;
+    const mode_t mode = inherited.size() > kAclHeader ? defaultAclMode(inherited) : newFileMode();
     return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 

@@ -965,6 +965,8 @@ TEST(AtomicFile, TheTemporaryFileIsNoMoreOpenThanTheFileItBecomes) {
          fx::aclOfMode(0755, {fx::aclUser(kThird, 7)}), {}, Writer::Self,
          "0600 user::rw-,user:4321:rwx,group::r-x,mask::---,other::---",
          "0644 user::rw-,user:4321:rwx,group::r-x,mask::r--,other::r--", ""},
+        {"a new file in a folder whose default ACL names no one, the process's mask counting for nothing", -1,
+         022, fx::aclOfMode(0700), {}, Writer::Self, "0600", "0600", ""},
         {"the group's file, replaced by a member who may not give it its owner", 0660, 022, {}, {},
          Writer::PlayerInTheGroup, "0600", "0660", "65534:4321"},
         {"a file anyone may write, replaced by one who may give it neither owner nor group", 0666, 022, {}, {},
