@@ -367,6 +367,41 @@ TEST(Program, ScreenshotRunsThatCannotSucceedFail) {
     EXPECT_FALSE(std::filesystem::exists(cwd.path() / "big.bmp"));
 }
 
+// A screenshot on one of the program's descriptors, which the shell sends
+// to a file: it is written whole through a temporary file beside it, and a
+// descriptor has none. That is the reason told, not "No such file or
+// directory" of a file that stands, and the file is left as the shell gave it.
+TEST(Program, AScreenshotOnADescriptorSaysWhyItCannotBeWritten) {
+    fx::TempDir cwd;
+    fx::SyntheticGame().writeTo(cwd.path() / "data");
+    const std::string data = (cwd.path() / "data").string();
+    struct Case {
+        const char* shot;
+        const char* redirection;  // of the program's descriptors, to f
+        bool keepsWhatStands;     // f still starts with what it held; else the shell emptied it
+    };
+    const Case cases[] = {{"/dev/stdout", "> f", false}, {"/dev/fd/3", "3>> f", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.shot) + " " + k.redirection);
+        const std::filesystem::path f = cwd.write("f", "earlier\n");
+        const fx::ProgramRun r = fx::runProgram(
+            "/bin/sh",
+            {"-c", std::string("exec \"$0\" \"$@\" ") + k.redirection, ZV_BINARY, "--data", data, "--shot", k.shot,
+             "--shot-after", "0.1"},
+            cwd.path(), 120);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find(std::string("[error] Could not write the screenshot ") + k.shot +
+                             ": the file is written whole through a temporary file beside it, and a descriptor has "
+                             "no folder to hold one.\n"),
+                  std::string::npos)
+            << r.err;
+        const std::string text = fx::readText(f);
+        EXPECT_EQ(text.starts_with("earlier\n"), k.keepsWhatStands) << text.substr(0, 200);
+        EXPECT_EQ(text.find("BM"), std::string::npos) << text.substr(0, 200);
+        EXPECT_EQ(fx::namesIn(cwd.path()), (std::vector<std::string>{"data", "f"}));
+    }
+}
+
 TEST(Program, DeveloperCommandsStopAtAnOptionLeftWithoutItsValue) {
     fx::TempDir cwd;
     fx::SyntheticGame().writeTo(cwd.path() / "data");

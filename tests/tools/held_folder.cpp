@@ -15,14 +15,6 @@
 namespace zvtool {
 namespace {
 
-// A file the tool makes in another user's folder is theirs, as the folder is.
-void giveToOwnerOf(int dir, int fd) {
-    struct stat folder {};
-    if (::fstat(dir, &folder) != 0 || folder.st_uid == ::geteuid()) return;
-    // As the program's writer: not worth failing for where the system does not let the tool give it.
-    (void)!::fchown(fd, folder.st_uid, folder.st_gid);
-}
-
 std::string shown(const std::filesystem::path& folder, const std::string& name) {
     return mt::escapeForLog((folder / name).string());
 }
@@ -152,7 +144,7 @@ void writeWhole(const HeldFolder& folder, const std::string& name, const std::st
     // above all, was put there by someone else since the folder was looked
     // at, and is never opened.
     // Its writer's alone until it is written whole, as the program's own
-    // temporary files are: then the mode of what it replaces, or of a new file.
+    // temporary files are: then what the program's writer gives them.
     const int fd = ::openat(folder.fd(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const std::string why =
@@ -170,12 +162,14 @@ void writeWhole(const HeldFolder& folder, const std::string& name, const std::st
         done += size_t(n);
     }
     if (err == 0) {
-        giveToOwnerOf(folder.fd(), fd);
         struct stat replaced {};
         const bool stands = ::fstatat(folder.fd(), name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
                             S_ISREG(replaced.st_mode);
-        if (::fchmod(fd, stands ? replaced.st_mode & 0777 : mt::newFileMode()) != 0) err = errno;
+        err = mt::giveFinalAccess(fd, folder.fd(), name.c_str(), stands ? &replaced : nullptr);
     }
+    // On disk before its name does: a crash after the rename must not leave
+    // an empty part where the whole file stood.
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) throw std::runtime_error("cannot write " + shown(shownIn, part) + ": " + std::strerror(err));
     if (::renameat(folder.fd(), part.c_str(), folder.fd(), name.c_str()) != 0)

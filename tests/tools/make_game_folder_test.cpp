@@ -7,6 +7,9 @@
 // it wrote the player's; the folder it writes is played by the real program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "campaign/campaign_file.h"
 #include "fixtures/campaign_screen_files.h"
 #include "fixtures/other_user.h"
+#include "fixtures/posix_acl.h"
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
 #include "fixtures/temp_dir.h"
@@ -281,6 +285,93 @@ TEST(MakeGameFolderProgram, ItsWriteOpensNothingPutUnderAPartsName) {
     ASSERT_EQ(stat((game / "mt.exe").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(fx::readAll(game / "mt.exe"), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The paths of the files synced while on, in order.
+struct ToolSyncs {
+    bool on = false;
+    std::vector<std::string> synced;
+};
+
+ToolSyncs& toolSyncs() {
+    static ToolSyncs syncs;
+    return syncs;
+}
+
+}  // namespace
+
+// This test program's own fsync, found before the C library's by every call
+// in the program: it records what the tool syncs, then syncs it for real.
+extern "C" int fsync(int fd) {
+    if (toolSyncs().on) {
+        char path[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+        toolSyncs().synced.emplace_back(path, size_t(n > 0 ? n : 0));
+    }
+    return int(syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// The tool's file is the program's own writer's twin: what it replaces
+// keeps its ACL, or has none when it had none (not what the folder's
+// default ACL gives what is made there), a new one gets that default ACL
+// as the system gives it, and the part is on disk before its name is: a
+// crash after the rename must not leave an empty part in the file's place.
+TEST(MakeGameFolderProgram, ItsWriteGivesWhatItReplacesGaveAndSyncsItsPartFirst) {
+    fx::TempDir cwd;
+    const fs::path game = cwd.path() / "Game";
+    const std::vector<fx::AclEntry> shares = fx::aclOfMode(0750, {fx::aclUser(4321, 5)});
+    struct Case {
+        const char* what;
+        std::vector<fx::AclEntry> folderDefault;
+        std::vector<fx::AclEntry> oldAcl;  // of the file replaced, set on a 0640 file
+        bool replaces;
+        std::vector<fx::AclEntry> ends;  // the file's ACL
+    };
+    const Case cases[] = {
+        {"a file without an ACL in a folder whose default ACL shares what is made there", shares, {}, true, {}},
+        {"a file shared by an ACL of its own", {}, fx::aclOfMode(0600, {fx::aclUser(4321, 4)}), true,
+         fx::aclOfMode(0600, {fx::aclUser(4321, 4)})},
+        {"a new file in that folder", shares, {}, false,
+         {{fx::AclTag::UserObj, 6}, fx::aclUser(4321, 5), {fx::AclTag::GroupObj, 5}, {fx::AclTag::Mask, 4},
+          {fx::AclTag::Other, 0}}},
+    };
+    const std::vector<uint8_t> bytes = bytesOf("MZ the tool's");
+    std::vector<std::string> skipped;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(game);
+        fs::create_directory(game);
+        if (!k.folderDefault.empty() && !fx::writeAcl(game, k.folderDefault, fx::AclKind::Default)) {
+            skipped.push_back(k.what);
+            continue;
+        }
+        if (k.replaces) {
+            fx::writeFile(game / "mt.exe", bytesOf("old"));
+            ASSERT_TRUE(removexattr((game / "mt.exe").c_str(), "system.posix_acl_access") == 0 || errno == ENODATA ||
+                        errno == EOPNOTSUPP);
+            ASSERT_EQ(chmod((game / "mt.exe").c_str(), 0640), 0);
+            if (!k.oldAcl.empty() && !fx::writeAcl(game / "mt.exe", k.oldAcl)) {
+                skipped.push_back(k.what);
+                continue;
+            }
+        }
+        const zvtool::FolderLook look = zvtool::findFolder(game.string(), false);
+        ASSERT_TRUE(look.folder.held()) << look.why;
+        toolSyncs() = {true, {}};
+        zvtool::writeWhole(look.folder, "mt.exe", "mt.exe.zv-part", bytes, game);
+        const std::vector<std::string> synced = toolSyncs().synced;
+        toolSyncs() = {};
+        EXPECT_EQ(fx::readAll(game / "mt.exe"), bytes);
+        EXPECT_EQ(fx::aclText(fx::readAcl(game / "mt.exe")), fx::aclText(k.ends));
+        EXPECT_EQ(synced, std::vector<std::string>{fs::canonical(game).string() + "/mt.exe.zv-part"});
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped.size() << " rows not run: the file system keeps no ACLs";
 }
 
 // Run as root (with sudo) in the player's folder, the tool follows no link

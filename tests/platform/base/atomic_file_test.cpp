@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include "fixtures/byte_writer.h"
 #include "fixtures/failing_writes.h"
 #include "fixtures/other_user.h"
+#include "fixtures/posix_acl.h"
 #include "fixtures/temp_dir.h"
 #include "platform/base/atomic_file.h"
 
@@ -83,10 +86,22 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-// The modes each temporary file had the moment it was made, while on.
+// A file's mode, with its access ACL when it has one: "0640", or "0640
+// user::rw-,user:4321:r--,group::---,mask::r--,other::---".
+std::string accessOf(const std::filesystem::path& p) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0) return "missing";
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    const std::vector<fx::AclEntry> acl = fx::readAcl(p);
+    return acl.empty() ? mode : std::string(mode) + " " + fx::aclText(acl);
+}
+
+// What each temporary file gave whom the moment it was made (its accessOf),
+// while on.
 struct MadeWatch {
     bool on = false;
-    std::vector<mode_t> modes;
+    std::vector<std::string> made;
 };
 
 MadeWatch& madeWatch() {
@@ -97,8 +112,8 @@ MadeWatch& madeWatch() {
 }  // namespace
 
 // This test program's own openat, as its fsync above: it records the mode
-// of every temporary file made, through the descriptor just opened, before
-// the writer can do anything more with it.
+// and ACL of every temporary file made, through the descriptor just opened,
+// before the writer can do anything more with it.
 extern "C" int openat(int dirfd, const char* path, int flags, ...) {
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
@@ -109,10 +124,36 @@ extern "C" int openat(int dirfd, const char* path, int flags, ...) {
     }
     const int fd = int(syscall(SYS_openat, dirfd, path, flags, mode));
     MadeWatch& w = madeWatch();
-    struct stat st {};
-    if (w.on && fd >= 0 && (flags & O_CREAT) != 0 && std::string_view(path).ends_with(".tmp") && fstat(fd, &st) == 0)
-        w.modes.push_back(st.st_mode & 07777);
+    if (w.on && fd >= 0 && (flags & O_CREAT) != 0 && std::string_view(path).ends_with(".tmp"))
+        w.made.push_back(accessOf("/proc/self/fd/" + std::to_string(fd)));
     return fd;
+}
+
+namespace {
+
+// The unpredictable parts the temporary names are to draw, in turn (the
+// last one again once they run out), while not empty; `drawn` counts them.
+struct DrawScript {
+    std::vector<uint64_t> parts;
+    size_t drawn = 0;
+};
+
+DrawScript& drawScript() {
+    static DrawScript script;
+    return script;
+}
+
+}  // namespace
+
+// This test program's own getrandom, as its fsync above: a draw of a
+// temporary name's part (8 bytes) comes from the script while there is one.
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+    DrawScript& d = drawScript();
+    if (d.parts.empty() || length != sizeof(uint64_t))
+        return ssize_t(syscall(SYS_getrandom, buffer, length, flags));
+    const uint64_t part = d.parts[std::min(d.drawn++, d.parts.size() - 1)];
+    std::memcpy(buffer, &part, sizeof part);
+    return ssize_t(sizeof part);
 }
 
 namespace {
@@ -121,26 +162,46 @@ namespace fs = std::filesystem;
 
 const std::vector<uint8_t> kBytes = {1, 2, 3};
 
-// A write's temporary file: "NAME.PID-RUN-N.tmp".
+// A write's temporary file: "NAME.PID-RUN-PART.tmp".
 bool isTemporaryOf(const std::string& name, const std::string& target) {
-    static const std::regex form(R"((.+)\.([0-9]+)-([0-9a-f]{8})-([0-9]+)\.tmp)");
+    static const std::regex form(R"((.+)\.([0-9]+)-([0-9a-f]{8})-([0-9a-f]{16})\.tmp)");
     std::smatch m;
     return std::regex_match(name, m, form) && m[1] == target;
 }
 
+// What one write answered: "written", or "refused ERRNO: WHY".
+std::string writeAnswer(const fs::path& target, const std::vector<uint8_t>& bytes) {
+    std::string why;
+    errno = 0;
+    if (mt::writeFileAtomic(target.string(), bytes, &why)) return "written";
+    return "refused " + std::to_string(errno) + ": " + why;
+}
+
+std::string refused(int err, const std::string& why) { return "refused " + std::to_string(err) + ": " + why; }
+
 // The name the temporary file of one write of `target` had, as the write
-// left it just before its rename.
+// left it just before its rename: whatever its form, as a user watching the
+// folder sees it.
 std::string temporaryOfAWrite(const fs::path& target) {
     std::string seen;
+    const std::string base = target.filename().string() + ".";
     mt::setAtomicWriteHookForTests([&](const std::string&) {
         for (const std::string& name : fx::namesIn(target.parent_path()))
-            if (isTemporaryOf(name, target.filename().string())) seen = name;
+            if (name.starts_with(base) && name.ends_with(".tmp")) seen = name;
         return 0;
     });
     const bool written = mt::writeFileAtomic(target.string(), kBytes);
     mt::setAtomicWriteHookForTests({});
     EXPECT_TRUE(written);
     return seen;
+}
+
+// The temporary name a write of `target` takes when its draw gives `part`.
+std::string temporaryNameDrawing(const fs::path& target, uint64_t part) {
+    const std::string seen = temporaryOfAWrite(target);
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "%016llx.tmp", static_cast<unsigned long long>(part));
+    return seen.substr(0, seen.rfind('-') + 1) + tail;
 }
 
 // Sets a file's (or link's) times `seconds` into the past.
@@ -283,7 +344,9 @@ TEST(AtomicFile, LeftoversOfKilledWritesAreNeitherReusedNorLeftToPileUp) {
     ASSERT_TRUE(isTemporaryOf(own, "a.bin")) << own;
     const std::string ownRun = own.substr(own.find('-') + 1, 8);
     const std::string otherRun = ownRun == "00000000" ? "11111111" : "00000000";
-    auto name = [](long pid, const std::string& run) { return "a.bin." + std::to_string(pid) + "-" + run + "-0.tmp"; };
+    auto name = [](long pid, const std::string& run) {
+        return "a.bin." + std::to_string(pid) + "-" + run + "-0123456789abcdef.tmp";
+    };
     const long gone = INT_MAX;  // above any process number the system hands out
     const int hour = 3600, minute = 60;
     enum class Kind { HalfFile, Link, Folder };
@@ -296,6 +359,8 @@ TEST(AtomicFile, LeftoversOfKilledWritesAreNeitherReusedNorLeftToPileUp) {
     };
     const Case cases[] = {
         {"a killed write's half file", name(gone, "5eed0000"), Kind::HalfFile, hour, true},
+        {"one of an earlier version, which counted its names", "a.bin." + std::to_string(gone) + "-5eed0000-17.tmp",
+         Kind::HalfFile, hour, true},
         {"one of an earlier process that had this process's number", name(getpid(), otherRun), Kind::HalfFile, hour,
          true},
         // Maybe a writer in another container sharing the folder, whose
@@ -308,6 +373,8 @@ TEST(AtomicFile, LeftoversOfKilledWritesAreNeitherReusedNorLeftToPileUp) {
         {"another file's", "b.bin." + std::to_string(gone) + "-5eed0000-0.tmp", Kind::HalfFile, hour, false},
         {"the one name all writes used to share", "a.bin.tmp", Kind::HalfFile, hour, false},
         {"a name of another form", "a.bin." + std::to_string(gone) + "-5eed-0.tmp", Kind::HalfFile, hour, false},
+        {"a part that is no lower-case hex", "a.bin." + std::to_string(gone) + "-5eed0000-0123456789ABCDEF.tmp",
+         Kind::HalfFile, hour, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -333,8 +400,8 @@ TEST(AtomicFile, LeftoversOfKilledWritesAreNeitherReusedNorLeftToPileUp) {
     }
 }
 
-// The name a write would take found taken (by a link to another file, or by
-// half a file, whoever put it there): the write takes a name of its own and
+// The name a write draws found taken (by a link to another file, or by
+// half a file, whoever put it there): the write draws a name of its own and
 // leaves that one alone.
 TEST(AtomicFile, ATakenTemporaryNameIsNeverOpened) {
     struct Case {
@@ -347,23 +414,74 @@ TEST(AtomicFile, ATakenTemporaryNameIsNeverOpened) {
         fx::TempDir dir;
         const fs::path target = dir.write("a.bin", "old");
         const fs::path other = dir.write("other", "keep");
-        // The count at the end of the name goes up by one a write.
-        const std::string last = temporaryOfAWrite(target);
-        const size_t dash = last.rfind('-');
-        const std::string next =
-            last.substr(0, dash + 1) + std::to_string(std::stoull(last.substr(dash + 1)) + 1) + ".tmp";
+        const std::string taken = temporaryNameDrawing(target, 0x7a4e4a4e7a4e4a4eull);
         if (k.link)
-            fs::create_symlink(other, dir.path() / next);
+            fs::create_symlink(other, dir.path() / taken);
         else
-            dir.write(next, "hal");
-        ASSERT_TRUE(mt::writeFileAtomic(target.string(), std::vector<uint8_t>{7, 7}));
+            dir.write(taken, "hal");
+        drawScript() = {{0x7a4e4a4e7a4e4a4eull, 0x0f7ee0f7ee0f7ee0ull}, 0};
+        const bool written = mt::writeFileAtomic(target.string(), std::vector<uint8_t>{7, 7});
+        const size_t drawn = drawScript().drawn;
+        drawScript() = {};
+        ASSERT_TRUE(written);
+        EXPECT_EQ(drawn, 2u);
         EXPECT_EQ(fx::readAll(target), (std::vector<uint8_t>{7, 7}));
         EXPECT_EQ(fx::readText(other), "keep");
         if (k.link)
-            EXPECT_EQ(fs::read_symlink(dir.path() / next), other);
+            EXPECT_EQ(fs::read_symlink(dir.path() / taken), other);
         else
-            EXPECT_EQ(fx::readText(dir.path() / next), "hal");
+            EXPECT_EQ(fx::readText(dir.path() / taken), "hal");
         EXPECT_EQ(fx::namesIn(dir.path()).size(), 3u);
+    }
+}
+
+// A user who may write the folder (the system's temporary folder, a shared
+// one) makes ahead the names a write will try: names that follow from one
+// seen are no names it tries, and when every name it draws is taken all the
+// same, it says so, not that the file exists.
+TEST(AtomicFile, NoOneCanTakeTheTemporaryNamesAhead) {
+    const std::vector<uint8_t> next = {8, 8};
+    struct Case {
+        const char* what;
+        bool drawsTaken;  // every draw gives the one name taken; else the names after one seen are taken
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"the 200 names that count on from the name of the last write", false, "written"},
+        {"every name drawn", true, refused(EEXIST, mt::kTemporaryNamesTaken)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        const fs::path target = dir.write("c8.cmp", "old");
+        const fs::path other = dir.write("other", "keep");
+        std::vector<std::string> taken;
+        if (k.drawsTaken) {
+            taken.push_back(temporaryNameDrawing(target, 0x5a5a5a5a5a5a5a5aull));
+            drawScript() = {{0x5a5a5a5a5a5a5a5aull}, 0};
+        } else {
+            // As a name that ends in a count would go on.
+            const std::string seen = temporaryOfAWrite(target);
+            const size_t dash = seen.rfind('-');
+            const unsigned long long count = std::strtoull(seen.c_str() + dash + 1, nullptr, 10);
+            for (unsigned long long n = count + 1; n <= count + 200; ++n)
+                taken.push_back(seen.substr(0, dash + 1) + std::to_string(n) + ".tmp");
+        }
+        for (const std::string& name : taken) fs::create_symlink(other, dir.path() / name);
+        const std::vector<uint8_t> before = fx::readAll(target);
+        const std::string answer = writeAnswer(target, next);
+        const size_t drawn = drawScript().drawn;
+        drawScript() = {};
+        EXPECT_EQ(answer, k.answer);
+        if (k.drawsTaken) {
+            EXPECT_GT(drawn, 1u);
+        }
+        EXPECT_EQ(fx::readAll(target), k.drawsTaken ? before : next);
+        EXPECT_EQ(fx::readText(other), "keep");
+        std::vector<std::string> expected = {"c8.cmp", "other"};
+        expected.insert(expected.end(), taken.begin(), taken.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(fx::namesIn(dir.path()), expected);
     }
 }
 
@@ -413,16 +531,6 @@ TEST(AtomicFile, TheFolderIsSyncedAfterTheRename) {
 }  // namespace
 
 namespace {
-
-// What one write answered: "written", or "refused ERRNO: WHY".
-std::string writeAnswer(const fs::path& target, const std::vector<uint8_t>& bytes) {
-    std::string why;
-    errno = 0;
-    if (mt::writeFileAtomic(target.string(), bytes, &why)) return "written";
-    return "refused " + std::to_string(errno) + ": " + why;
-}
-
-std::string refused(int err, const std::string& why) { return "refused " + std::to_string(err) + ": " + why; }
 
 mode_t modeOf(const fs::path& p) {
     struct stat st {};
@@ -658,6 +766,29 @@ TEST(AtomicFile, AFileNoOneMayChangeIsToldAsSuch) {
     }
 }
 
+// /dev/stdout and /proc/self/fd/N name a descriptor, whose folder is the
+// system's list of descriptors: no temporary file can be made beside it.
+// The write said "No such file or directory" of a file that stands (or
+// "the file is not a regular file" of a pipe), and no word of why.
+TEST(AtomicFile, ADescriptorHasNoFolderForItsTemporaryFile) {
+    fx::TempDir dir;
+    const fs::path file = dir.write("f", "earlier\n");
+    const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const std::string onFile = std::to_string(fd), onPipe = std::to_string(pipeEnds[1]);
+    for (const std::string& name : {"/dev/fd/" + onFile, "/proc/self/fd/" + onFile, "/dev/fd/" + onPipe}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(writeAnswer(name, kBytes), refused(EINVAL, mt::kNoFolderForTemporary));
+        EXPECT_EQ(fx::readText(file), "earlier\n");
+        EXPECT_EQ(fx::namesIn(dir.path()), std::vector<std::string>{"f"});
+    }
+    close(fd);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
 // A folder marked append-only or immutable takes a new file but lets none
 // be renamed or removed: the write's temporary file stayed for good, and
 // the words blamed the file.
@@ -789,50 +920,125 @@ TEST(AtomicFile, ALinkIsFollowedOnlyWhereItsMakerCouldWrite) {
 }
 
 // A file replaced whole is never more open than the file it replaces, nor
-// a new one than a new file is: the temporary file was made 0644 and given
-// the private file's 0600 only once its bytes were written, so another user
-// who opened it meanwhile read the whole new file. It is its writer's alone
-// from the moment it is made; whoever may read it as it is renamed may read
-// the file it becomes.
+// a new one than a new file is, on the way or once renamed: the temporary
+// file made 0644 and given the private file's 0600 only once its bytes were
+// written let another user who opened it meanwhile read the whole new file;
+// one that takes the folder's default ACL, or loses the ACL of the file it
+// replaces, or gives the writer's own group the bits of a group it could
+// not keep, ends open to users the old file was closed to (or closed to
+// those it was shared with). It is its writer's alone from the moment it is
+// made; whoever may read it as it is renamed may read the file it becomes.
 TEST(AtomicFile, TheTemporaryFileIsNoMoreOpenThanTheFileItBecomes) {
+    constexpr uid_t kPlayer = 65534, kThird = 4321;
+    constexpr gid_t kPlayersGroup = 100;
+    // Who writes: this process, or the player (primary group 100) in the
+    // folder of a third user, whose 0777 folder and file these are,
+    // either in that user's group or not.
+    enum class Writer { Self, PlayerInTheGroup, PlayerOutside };
     struct Case {
         const char* what;
         int oldMode;  // the file replaced, -1 none
         mode_t mask;  // the process's
-        mode_t made, renamed;
+        std::vector<fx::AclEntry> folderDefault, oldAcl;
+        Writer writer;
+        std::string made, renamed;  // accessOf the temporary file as made, and as renamed
+        std::string owner;          // the file's "UID:GID" at the end, for the player's writes
     };
+    // The folder's default ACL shares what is made in it with the third user.
+    const std::vector<fx::AclEntry> shares = fx::aclOfMode(0750, {fx::aclUser(kThird, 5)});
+    const std::string sharedAsMade = "0600 user::rw-,user:4321:r-x,group::r-x,mask::---,other::---";
     const Case cases[] = {
-        {"a private file", 0600, 022, 0600, 0600},
-        {"a file its group may read", 0640, 022, 0600, 0640},
-        {"a file anyone may read, under a mask that would close it", 0604, 077, 0600, 0604},
-        {"a new file", -1, 022, 0600, 0644},
-        {"a new file under a private mask", -1, 077, 0600, 0600},
+        {"a private file", 0600, 022, {}, {}, Writer::Self, "0600", "0600", ""},
+        {"a file its group may read", 0640, 022, {}, {}, Writer::Self, "0600", "0640", ""},
+        {"a file anyone may read, under a mask that would close it", 0604, 077, {}, {}, Writer::Self, "0600", "0604",
+         ""},
+        {"a new file", -1, 022, {}, {}, Writer::Self, "0600", "0644", ""},
+        {"a new file under a private mask", -1, 077, {}, {}, Writer::Self, "0600", "0600", ""},
+        {"a file without an ACL, in a folder whose default ACL shares what is made there", 0640, 022, shares, {},
+         Writer::Self, sharedAsMade, "0640", ""},
+        {"a file shared with one more user by an ACL of its own", 0640, 022, {},
+         fx::aclOfMode(0600, {fx::aclUser(kThird, 4)}), Writer::Self, "0600",
+         "0640 user::rw-,user:4321:r--,group::---,mask::r--,other::---", ""},
+        {"a new file in a folder whose default ACL shares it", -1, 022, shares, {}, Writer::Self, sharedAsMade,
+         "0640 user::rw-,user:4321:r-x,group::r-x,mask::r--,other::---", ""},
+        {"a new file there, the process's mask counting for nothing", -1, 077,
+         fx::aclOfMode(0755, {fx::aclUser(kThird, 7)}), {}, Writer::Self,
+         "0600 user::rw-,user:4321:rwx,group::r-x,mask::---,other::---",
+         "0644 user::rw-,user:4321:rwx,group::r-x,mask::r--,other::r--", ""},
+        {"a new file in a folder whose default ACL names no one, the process's mask counting for nothing", -1,
+         022, fx::aclOfMode(0700), {}, Writer::Self, "0600", "0600", ""},
+        {"the group's file, replaced by a member who may not give it its owner", 0660, 022, {}, {},
+         Writer::PlayerInTheGroup, "0600", "0660", "65534:4321"},
+        {"a file anyone may write, replaced by one who may give it neither owner nor group", 0666, 022, {}, {},
+         Writer::PlayerOutside, "0600", "0606", "65534:100"},
+        {"a file of the group's with an ACL of its own, replaced by one outside the group", 0660, 022, {},
+         fx::aclOfMode(0660, {fx::aclUser(kPlayer, 6)}), Writer::PlayerOutside, "0600",
+         "0660 user::rw-,user:65534:rw-,group::---,mask::rw-,other::---", "65534:100"},
     };
+    std::vector<std::string> skipped;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        if (k.writer != Writer::Self && !fx::playerIsAnotherUser()) {
+            skipped.push_back(std::string(k.what) + " (needs root, to write as another user)");
+            continue;
+        }
         fx::TempDir dir;
         const fs::path target = dir.path() / "c0.cmp";
+        if (!k.folderDefault.empty() && !fx::writeAcl(dir.path(), k.folderDefault, fx::AclKind::Default)) {
+            skipped.push_back(std::string(k.what) + " (the file system keeps no ACLs)");
+            continue;
+        }
         if (k.oldMode >= 0) {
             fx::writeFile(target, fx::bytesOf("old"));
+            // What the folder's default ACL gave it as it was made goes: the row says what it has.
+            ASSERT_EQ(removexattr(target.c_str(), "system.posix_acl_access") == 0 || errno == ENODATA ||
+                          errno == EOPNOTSUPP,
+                      true);
             ASSERT_EQ(chmod(target.c_str(), mode_t(k.oldMode)), 0);
+            if (!k.oldAcl.empty() && !fx::writeAcl(target, k.oldAcl)) {
+                skipped.push_back(std::string(k.what) + " (the file system keeps no ACLs)");
+                continue;
+            }
         }
-        const mode_t mask = umask(k.mask);
-        mode_t renamed = 0;
-        mt::setAtomicWriteHookForTests([&](const std::string&) {
-            for (const std::string& name : fx::namesIn(dir.path()))
-                if (isTemporaryOf(name, "c0.cmp")) renamed = modeOf(dir.path() / name);
-            return 0;
-        });
-        madeWatch() = {true, {}};
-        const bool written = mt::writeFileAtomic(target.string(), kBytes);
-        const std::vector<mode_t> made = madeWatch().modes;
-        madeWatch() = {};
-        mt::setAtomicWriteHookForTests({});
-        umask(mask);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(made, std::vector<mode_t>{k.made});
-        EXPECT_EQ(renamed, k.renamed);
-        EXPECT_EQ(modeOf(target), k.renamed);
+        if (k.writer != Writer::Self) {
+            ASSERT_EQ(chown(dir.path().c_str(), kThird, kThird), 0);
+            ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+            ASSERT_EQ(chown(target.c_str(), kThird, kThird), 0);
+        }
+        auto writeAndLook = [&] {
+            const mode_t mask = umask(k.mask);
+            std::string renamed;
+            mt::setAtomicWriteHookForTests([&](const std::string&) {
+                for (const std::string& name : fx::namesIn(dir.path()))
+                    if (isTemporaryOf(name, "c0.cmp")) renamed = accessOf(dir.path() / name);
+                return 0;
+            });
+            madeWatch() = {true, {}};
+            const std::string answer = writeAnswer(target, kBytes);
+            const std::vector<std::string> made = madeWatch().made;
+            madeWatch() = {};
+            mt::setAtomicWriteHookForTests({});
+            umask(mask);
+            if (answer != "written") return answer;
+            std::string seen = "made";
+            for (const std::string& m : made) seen += " " + m;
+            struct stat st {};
+            if (stat(target.c_str(), &st) != 0) return seen + "; the file is gone";
+            seen += "; renamed " + renamed + "; ends " + accessOf(target);
+            if (k.writer != Writer::Self) seen += " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+            return seen;
+        };
+        const std::string seen = k.writer == Writer::Self ? writeAndLook()
+                                 : k.writer == Writer::PlayerInTheGroup
+                                     ? fx::asUser(kPlayer, kPlayersGroup, {kThird}, writeAndLook)
+                                     : fx::asUser(kPlayer, kPlayersGroup, {}, writeAndLook);
+        EXPECT_EQ(seen, "made " + k.made + "; renamed " + k.renamed + "; ends " + k.renamed +
+                            (k.owner.empty() ? "" : " " + k.owner));
+    }
+    if (!skipped.empty()) {
+        std::string rows;
+        for (const std::string& row : skipped) rows += "\n  " + row;
+        GTEST_SKIP() << "rows not run:" << rows;
     }
 }
 
