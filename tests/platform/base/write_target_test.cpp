@@ -47,10 +47,11 @@ std::string wholeWrite(const std::string& path) {
     return refusedWith(errno, why);
 }
 
-// The same for a file written in place, as the crash report and the log are.
-std::string inPlaceWrite(const std::string& path) {
+// The same for a file written in place, as the crash report and the log
+// are, `flags` added to its open.
+std::string inPlaceWriteWith(const std::string& path, int flags) {
     mt::WriteTarget t;
-    const int fd = mt::openWriteTarget(path.c_str(), 0, t);
+    const int fd = mt::openWriteTarget(path.c_str(), flags, t);
     const std::string refused = refusalOf(t);
     mt::closeWriteTarget(t);
     if (fd < 0) return refused;
@@ -58,6 +59,8 @@ std::string inPlaceWrite(const std::string& path) {
     close(fd);
     return whole ? "written" : "short";
 }
+
+std::string inPlaceWrite(const std::string& path) { return inPlaceWriteWith(path, 0); }
 
 // The same for a folder made with its parents.
 std::string makeFolder(const std::string& path) {
@@ -781,7 +784,9 @@ TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
         mt::recordGivenDescriptors();
         std::string path = k.path;
         path.replace(path.find("FD"), 2, std::to_string(fd));
-        EXPECT_EQ(inPlaceWrite(path), k.answer);
+        // Flags the open would take, which would change the descriptor
+        // itself, and with it the shell's open file, were they put on it.
+        EXPECT_EQ(inPlaceWriteWith(path, O_APPEND | O_NONBLOCK), k.answer);
         EXPECT_EQ(fcntl(fd, F_GETFL) & (O_APPEND | O_NONBLOCK), k.flags & O_APPEND) << "the descriptor as it was";
         close(fd);
         EXPECT_EQ(fx::readText(log), k.after);
