@@ -668,19 +668,20 @@ const char* writeRefusal(const WriteTarget& t, bool inPlace, int& err) {
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameDevIno(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The folder `up` holds, under the name "fd", the folder `folder`.
 bool holdsAsFd(int up, const struct stat& folder) {
     struct stat fds {};
-    return ::fstatat(up, "fd", &fds, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(fds, folder);
+    return ::fstatat(up, "fd", &fds, AT_SYMLINK_NOFOLLOW) == 0 && sameDevIno(fds, folder);
 }
 
-// The folder `fd`'s own folder is the one `path` names.
+// The folder above the folder `fd` is the one `path` names; `up` holds it
+// (-1 when it could not be opened), for the caller to close.
 bool upIs(int fd, const char* path, int& up) {
     up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {}, named {};
-    return up >= 0 && ::fstat(up, &st) == 0 && ::stat(path, &named) == 0 && sameFile(st, named);
+    return up >= 0 && ::fstat(up, &st) == 0 && ::stat(path, &named) == 0 && sameDevIno(st, named);
 }
 
 // The number of the descriptor of this process that the file `t` names in
@@ -741,7 +742,7 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
         // since, whose file the writing would take for its own.
         if (!wasGivenDescriptor(own)) return failOpen(out, EBADF, notGiven(out, own));
         struct stat now {};
-        if (!out.exists || !out.bySystem || ::fstat(own, &now) != 0 || !sameFile(now, out.file))
+        if (!out.exists || !out.bySystem || ::fstat(own, &now) != 0 || !sameDevIno(now, out.file))
             return failOpen(out, EAGAIN);
         // As the shell gave it: a new open of its file would start at its
         // beginning, without appending, and emptying it would lose what
