@@ -1,7 +1,8 @@
-// Program entry: brings the platform up in a fixed order (settings folder,
-// crash report, settings, original-file folder, executable, SDL), hands the
-// remaining arguments to the game and takes everything down in reverse. The
-// only place where the two program-ending exceptions become exit codes.
+// Program entry: brings the platform up in a fixed order (the descriptors
+// given, settings folder, crash report, settings, original-file folder,
+// executable, SDL), hands the remaining arguments to the game and takes
+// everything down in reverse. The only place where the two program-ending
+// exceptions become exit codes.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -15,6 +16,7 @@
 #include "platform/base/devtools.h"
 #include "platform/entry_args.h"
 #include "platform/base/error.h"
+#include "platform/base/given_descriptors.h"
 #include "platform/files/exeimage.h"
 #include "platform/files/gamefs.h"
 #include "platform/base/log.h"
@@ -46,6 +48,9 @@ std::string programFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, before anything opens a descriptor: a path naming one of the
+    // program's own (--log /dev/fd/3) may take only one the shell gave.
+    mt::recordGivenDescriptors();
     const std::string programDir = programFolder();
     mt::setSettingsDir(programDir);
     mt::installCrashHandler(programDir);

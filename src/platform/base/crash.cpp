@@ -23,7 +23,8 @@
 // named by its Windows exception code and kind, followed by up to 40 frames.
 // Everything below the handler runs inside a signal handler: no heap, no
 // stdio, only async-signal-safe calls (write, open, openat, readlinkat,
-// fstat, faccessat, ftruncate, fchown, fork, execve, waitpid).
+// fstat, faccessat, ftruncate, fchown, fork, execve, waitpid) and the C
+// library's table of untranslated error texts.
 
 namespace mt {
 namespace {
@@ -309,30 +310,61 @@ void writeTrace(int fd, const Fault& f, int frameCount) {
     }
 }
 
+// The system's words for `err`, untranslated: the translated ones are
+// looked up through the locale, which a signal handler may not touch.
+void tellSystemWords(crash::Out& out, int err) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+    if (const char* words = strerrordesc_np(err)) {
+        out.str(words);
+        return;
+    }
+#endif
+    out.str("error ").dec(uint64_t(err));
+}
+
 // The report file, opened for writing and emptied; -1 when there is none
-// to write. Only a regular file takes the report. Its path is walked, at
-// the crash, under the rule every file the program writes keeps (platform/
-// base/write_target.h): a link another user made, on any name of the path,
-// never sends it into a file of their choosing, and a file that stands is
-// emptied only where the program could write it anyway (not a file with
-// another name in a folder others may write, nor another user's file left
-// in a folder of root's); that is said on standard error. The report is
-// written in place, not whole or not at all: a process that is dying has no
-// time for a temporary file. It is opened without blocking, without
-// following a link put under the name after the look,
+// to write, which is said on standard error with the reason. Only a regular
+// file takes the report. Its path is walked, at the crash, under the rule
+// every file the program writes keeps (platform/base/write_target.h): a
+// link another user made, on any name of the path, never sends it into a
+// file of their choosing, and a file that stands is emptied only where the
+// program could write it anyway (not a file with another name in a folder
+// others may write, nor another user's file left in a folder of root's).
+// The report is written in place, not whole or not at all: a process that
+// is dying has no time for a temporary file. It is opened without
+// blocking, without following a link put under the name after the look,
 // and looked at before it is emptied: a pipe under the name would keep the
 // dying program waiting for a reader for ever, a device or terminal would
 // take the report somewhere else.
 int openReport() {
     static WriteTarget target;  // no heap here, and little stack
+    constexpr const char* kNotRegular = "the file is not a regular file";
     int fd = openWriteTarget(g_reportPathC, O_NONBLOCK | O_NOCTTY, target);
+    const char* words = target.words;
+    int err = target.err;
     struct stat st {};
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd >= 0 && fstat(fd, &st) != 0) {
+        err = errno;
         close(fd);
         fd = -1;
+    } else if (fd >= 0 && !S_ISREG(st.st_mode)) {
+        words = kNotRegular;
+        close(fd);
+        fd = -1;
+    } else if (fd < 0 && !words && target.exists && !S_ISREG(target.file.st_mode)) {
+        // A pipe nobody reads is not opened (ENXIO), which says nothing of
+        // why the report is not there.
+        words = kNotRegular;
     }
-    if (fd < 0 && target.words)
-        crash::Out(2).str("crash report not written to ").str(g_reportPathC).str(": ").str(target.words).str("\n");
+    if (fd < 0) {
+        crash::Out out(2);
+        out.str("crash report not written to ").str(g_reportPathC).str(": ");
+        if (words)
+            out.str(words);
+        else
+            tellSystemWords(out, err);
+        out.str("\n");
+    }
     closeWriteTarget(target);
     return fd;
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/given_descriptors.h"
+
 namespace mt {
 namespace {
 
@@ -666,24 +668,66 @@ const char* writeRefusal(const WriteTarget& t, bool inPlace, int& err) {
 
 namespace {
 
-// The descriptor of this process that the system's link `t` names
-// (/proc/self/fd/N, /dev/stdout's end), still what the walk looked at; -1
-// for a link of another process's, or of something else of the system's.
+bool sameDevIno(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The folder `up` holds, under the name "fd", the folder `folder`.
+bool holdsAsFd(int up, const struct stat& folder) {
+    struct stat fds {};
+    return ::fstatat(up, "fd", &fds, AT_SYMLINK_NOFOLLOW) == 0 && sameDevIno(fds, folder);
+}
+
+// The folder above the folder `fd` is the one `path` names; `up` holds it
+// (-1 when it could not be opened), for the caller to close.
+bool upIs(int fd, const char* path, int& up) {
+    up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {}, named {};
+    return up >= 0 && ::fstat(up, &st) == 0 && ::stat(path, &named) == 0 && sameDevIno(st, named);
+}
+
+// The number of the descriptor of this process that the file `t` names in
+// the system's folder of this process's descriptors, or of one of its
+// threads' (/proc/self/fd/N, /dev/stdout's end, /proc/thread-self/fd/N,
+// /proc/PID/task/TID/fd/N), whether anything is open under it or not; -1
+// for a name in any other folder, another process's among them, or a name
+// that is no descriptor's.
 int ownDescriptor(const WriteTarget& t) {
-    struct stat folder {}, fds {};
-    if (::fstat(t.folder, &folder) != 0) return -1;
-    bool ours = false;
-    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"})
-        ours = ours || (::stat(own, &fds) == 0 && fds.st_dev == folder.st_dev && fds.st_ino == folder.st_ino);
-    if (!ours) return -1;
+    if (!t.name[0] || (t.name[0] == '0' && t.name[1])) return -1;  // the system names none "01"
     int n = 0;
     for (const char* c = t.name; *c; ++c) {
         if (*c < '0' || *c > '9' || n > (INT_MAX - 9) / 10) return -1;
         n = n * 10 + (*c - '0');
     }
-    struct stat st {};
-    if (::fstat(n, &st) != 0 || st.st_dev != t.file.st_dev || st.st_ino != t.file.st_ino) return -1;
-    return n;
+    struct stat folder {};
+    if (::fstat(t.folder, &folder) != 0) return -1;
+    int process = -1, tasks = -1;
+    bool ours = false;
+    if (upIs(t.folder, "/proc/self", process) && holdsAsFd(process, folder)) {
+        ours = true;
+    } else if (process >= 0 && holdsAsFd(process, folder) && upIs(process, "/proc/self/task", tasks)) {
+        ours = true;
+    }
+    if (process >= 0) ::close(process);
+    if (tasks >= 0) ::close(tasks);
+    return ours ? n : -1;
+}
+
+// The words for a descriptor the program was not given, in `t.told`.
+const char* notGiven(WriteTarget& t, int n) {
+    char digits[16];
+    size_t d = 0;
+    do {
+        digits[d++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    size_t at = 0;
+    auto put = [&](const char* s) {
+        for (; *s && at + 1 < sizeof t.told; ++s) t.told[at++] = *s;
+    };
+    put("no descriptor ");
+    while (d != 0 && at + 1 < sizeof t.told) t.told[at++] = digits[--d];
+    put(" was given to the program");
+    t.told[at] = '\0';
+    return t.told;
 }
 
 }  // namespace
@@ -692,13 +736,19 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
     if (!findWriteTarget(path, out)) return -1;
     const char* words = nullptr;
     int err = 0;
-    if (const int own = out.bySystem ? ownDescriptor(out) : -1; own >= 0) {
-        // One of the program's own descriptors, as the shell gave it: a new
-        // open of its file would start at its beginning, without appending,
-        // and emptying it would lose what stands there (`>> f`) and what the
-        // program already wrote to it. A copy keeps its offset and its
-        // appending; `flags` are left off, as they would change the shell's
-        // open file too.
+    if (const int own = ownDescriptor(out); own >= 0) {
+        // One of the program's own descriptors. Only one it was given is
+        // written through: any other number is one it or a library opened
+        // since, whose file the writing would take for its own.
+        if (!wasGivenDescriptor(own)) return failOpen(out, EBADF, notGiven(out, own));
+        struct stat now {};
+        if (!out.exists || !out.bySystem || ::fstat(own, &now) != 0 || !sameDevIno(now, out.file))
+            return failOpen(out, EAGAIN);
+        // As the shell gave it: a new open of its file would start at its
+        // beginning, without appending, and emptying it would lose what
+        // stands there (`>> f`) and what the program already wrote to it.
+        // A copy keeps its offset and its appending; `flags` are left off,
+        // as they would change the shell's open file too.
         if (S_ISDIR(out.file.st_mode)) return failOpen(out, EISDIR, "the file is a folder");
         const int access = ::fcntl(own, F_GETFL);
         if (access < 0) return failOpen(out, errno);

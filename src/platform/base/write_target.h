@@ -149,12 +149,17 @@ void closeWriteTarget(WriteTarget& target);
 // read or write in place (`fileWords`, or one with another name in a folder
 // others may write) is refused, as is a regular file writeRefusal refuses
 // (EACCES and its words). One of the program's own descriptors
-// (/dev/stdout, /proc/self/fd/N) is written through as it stands: a copy of
-// it is answered, its offset and appending kept and nothing emptied
-// (EBADF, "the descriptor it names is not open for writing", for one open
-// only for reading); another process's is opened as the system opens it.
-// `flags` are added to the open (O_NONBLOCK, O_NOCTTY), not to a copy. -1 with `err` and where it helps `words` when the file may not
-// or cannot be opened. Close the folder with closeWriteTarget.
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N) is
+// taken only when it was given to the program (given_descriptors.h; with
+// no record made, none was): any other number is refused (EBADF, "no
+// descriptor N was given to the program"). A given one is written through
+// as it stands: a copy of it is answered, its offset and appending kept and
+// nothing emptied (EBADF, "the descriptor it names is not open for
+// writing", for one open only for reading). Another process's descriptor
+// is opened as the system opens it. `flags` are added to the open
+// (O_NONBLOCK, O_NOCTTY), not to a copy, which would change the given
+// descriptor too. -1 with `err` and where it helps `words` when the file
+// may not or cannot be opened. Close the folder with closeWriteTarget.
 int openWriteTarget(const char* path, int flags, WriteTarget& out);
 
 // Opens the regular file under `path` for reading, found by the same walk

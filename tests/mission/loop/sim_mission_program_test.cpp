@@ -174,9 +174,12 @@ TEST(SimMissionProgram, MagazineCountsAreTheCountsTheGameKeeps) {
 }
 
 // The log on the program's own output, which the shell sends to a file: it
-// was opened anew from the file's start and emptied, so `>> f` lost what f
-// held and `> f 2>&1` the lines the program had written before the log
-// opened. It is written through the descriptor as the shell gave it.
+// must not be opened anew from the file's start and emptied, which loses
+// what f held (`>> f`) and the lines the program had written before the log
+// opened (`> f 2>&1`). It is written through the descriptor as the shell
+// gave it. A descriptor the shell did not give is refused: its number is
+// one the program or a library took since (the audio/video library's
+// socket), where the log would be lost while the run ends as a success.
 TEST(SimMissionProgram, TheLogOnTheProgramsOwnOutputKeepsWhatStandsInItsFile) {
     fx::TempDir cwd;
     const fs::path data = cwd.path() / "data";
@@ -185,12 +188,19 @@ TEST(SimMissionProgram, TheLogOnTheProgramsOwnOutputKeepsWhatStandsInItsFile) {
         const char* log;
         const char* redirection;  // of the program's output, to f
         std::string kept;         // what f starts with afterwards
+        const char* refused;      // the words on standard error; null: the log is written to f
     };
     const Case cases[] = {
-        {"/dev/stdout", ">> f", "earlier\n"},
-        {"/dev/stderr", "2>> f", "earlier\n"},
-        {"/proc/self/fd/1", ">> f", "earlier\n"},
-        {"/dev/fd/1", "> f 2>&1", "[info] Game data: "},
+        {"/dev/stdout", ">> f", "earlier\n", nullptr},
+        {"/dev/stderr", "2>> f", "earlier\n", nullptr},
+        {"/proc/self/fd/1", ">> f", "earlier\n", nullptr},
+        {"/dev/fd/1", "> f 2>&1", "[info] Game data: ", nullptr},
+        {"/dev/fd/3", ">> f 3>&-", "earlier\n[info] Game data: ",
+         "[error] cannot write /dev/fd/3: no descriptor 3 was given to the program\n"},
+        {"/proc/self/fd/4", ">> f 4>&-", "earlier\n[info] Game data: ",
+         "[error] cannot write /proc/self/fd/4: no descriptor 4 was given to the program\n"},
+        {"/dev/stdout", ">&-", "earlier\n",
+         "[error] cannot write /dev/stdout: no descriptor 1 was given to the program\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.log) + " " + k.redirection);
@@ -200,10 +210,17 @@ TEST(SimMissionProgram, TheLogOnTheProgramsOwnOutputKeepsWhatStandsInItsFile) {
             {"-c", std::string("exec \"$0\" \"$@\" ") + k.redirection, ZV_BINARY, "--data", data.string(),
              "--sim-mission", "1", "--ticks", "64", "--log", k.log},
             cwd.path(), 300);
-        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         const std::string text = fx::readText(f);
         EXPECT_EQ(text.substr(0, k.kept.size()), k.kept) << text.substr(0, 400);
-        EXPECT_NE(text.find("] mission 1 (c1m01) world "), std::string::npos) << text.substr(0, 400);
+        if (!k.refused) {
+            EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+            EXPECT_NE(text.find("] mission 1 (c1m01) world "), std::string::npos) << text.substr(0, 400);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(r.err, k.refused);
+        EXPECT_EQ(text.find("] mission 1 (c1m01) world "), std::string::npos) << text.substr(0, 400);
+        EXPECT_EQ(r.out, "");
     }
 }
 

@@ -194,44 +194,66 @@ TEST(CrashReport, UnwritableFolderLeavesTheReportOnStandardErrorOnly) {
     EXPECT_TRUE(WIFSIGNALED(r.status));
     EXPECT_EQ(r.stderrText.rfind("MORV Team source port crash: access violation", 0), 0u) << r.stderrText;
     EXPECT_EQ(r.stderrText.find("crash report written to"), std::string::npos);
+    EXPECT_TRUE(r.stderrText.ends_with(
+        "crash report not written to /nonexistent/folder/zuveride-crash.txt: No such file or directory\n"))
+        << r.stderrText;
 }
 
 // Only a regular file takes the report. A pipe under its name kept the
 // crashing program waiting for a reader for ever, after the report on
 // standard error; one with a reader took the report away from the file. An
-// earlier report is replaced whole.
+// earlier report is replaced whole. A report not written says why, so that
+// nobody looks for it: a pipe nobody reads is not even opened, and that
+// must not pass in silence.
 TEST(CrashReport, OnlyARegularFileTakesTheReportAndNothingWaits) {
+    enum class Stands { PipeNobodyReads, PipeWithReader, LongerReport, LinkToADescriptor };
     struct Case {
         const char* what;
-        bool pipe;
-        bool reader;  // the pipe open for reading meanwhile
-        bool written;
+        Stands stands;
+        const char* why;  // the reason the report was not written; null: written
     };
     const Case cases[] = {
-        {"a pipe nobody reads", true, false, false},
-        {"a pipe with a reader", true, true, false},
-        {"an earlier, longer report", false, false, true},
+        {"a pipe nobody reads", Stands::PipeNobodyReads, "the file is not a regular file"},
+        {"a pipe with a reader", Stands::PipeWithReader, "the file is not a regular file"},
+        {"an earlier, longer report", Stands::LongerReport, nullptr},
+        // The number is one the crashing program opened for itself (a file
+        // it reads, a library's socket), never one it was given.
+        {"a link to a descriptor the program was not given", Stands::LinkToADescriptor,
+         "no descriptor 900 was given to the program"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         fx::TempDir folder;
         const std::filesystem::path report = folder.path() / "zuveride-crash.txt";
-        if (k.pipe)
-            ASSERT_EQ(mkfifo(report.c_str(), 0644), 0);
-        else
-            folder.write("zuveride-crash.txt", std::string(100000, 'x'));
-        const int reader = k.reader ? open(report.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-        const Crash r = crashChild([] { zvCrashNullWrite(nullptr); }, folder.str());
+        switch (k.stands) {
+            case Stands::PipeNobodyReads:
+            case Stands::PipeWithReader: ASSERT_EQ(mkfifo(report.c_str(), 0644), 0); break;
+            case Stands::LongerReport: folder.write("zuveride-crash.txt", std::string(100000, 'x')); break;
+            case Stands::LinkToADescriptor: std::filesystem::create_symlink("/proc/self/fd/900", report); break;
+        }
+        const int reader = k.stands == Stands::PipeWithReader ? open(report.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        fx::TempDir elsewhere;
+        const std::filesystem::path opened = elsewhere.write("opened.txt", "the program's own file");
+        const Crash r = crashChild(
+            [&] {
+                if (k.stands == Stands::LinkToADescriptor) dup2(open(opened.c_str(), O_WRONLY), 900);
+                zvCrashNullWrite(nullptr);
+            },
+            folder.str());
         EXPECT_TRUE(r.ended);
         ASSERT_TRUE(WIFSIGNALED(r.status)) << "status " << r.status;
         EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
         EXPECT_EQ(r.stderrText.rfind("MORV Team source port crash: access violation", 0), 0u) << r.stderrText;
-        const std::string confirmation = "crash report written to " + report.string() + "\n";
-        if (k.written) {
-            EXPECT_EQ(r.stderrText, r.report + confirmation);
+        EXPECT_EQ(fx::readText(opened), "the program's own file");
+        if (!k.why) {
+            EXPECT_EQ(r.stderrText, r.report + "crash report written to " + report.string() + "\n");
         } else {
             EXPECT_EQ(r.stderrText.find("crash report written to"), std::string::npos) << r.stderrText;
-            EXPECT_TRUE(std::filesystem::is_fifo(report));
+            EXPECT_TRUE(r.stderrText.ends_with("crash report not written to " + report.string() + ": " + k.why + "\n"))
+                << r.stderrText;
+            const auto left = std::filesystem::symlink_status(report).type();
+            EXPECT_EQ(left, k.stands == Stands::LinkToADescriptor ? std::filesystem::file_type::symlink
+                                                                  : std::filesystem::file_type::fifo);
         }
         if (reader >= 0) {
             char byte = 0;

@@ -24,6 +24,7 @@
 #include "fixtures/other_user.h"
 #include "fixtures/temp_dir.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/given_descriptors.h"
 #include "platform/base/write_target.h"
 
 namespace {
@@ -46,10 +47,11 @@ std::string wholeWrite(const std::string& path) {
     return refusedWith(errno, why);
 }
 
-// The same for a file written in place, as the crash report and the log are.
-std::string inPlaceWrite(const std::string& path) {
+// The same for a file written in place, as the crash report and the log
+// are, `flags` added to its open.
+std::string inPlaceWriteWith(const std::string& path, int flags) {
     mt::WriteTarget t;
-    const int fd = mt::openWriteTarget(path.c_str(), 0, t);
+    const int fd = mt::openWriteTarget(path.c_str(), flags, t);
     const std::string refused = refusalOf(t);
     mt::closeWriteTarget(t);
     if (fd < 0) return refused;
@@ -57,6 +59,8 @@ std::string inPlaceWrite(const std::string& path) {
     close(fd);
     return whole ? "written" : "short";
 }
+
+std::string inPlaceWrite(const std::string& path) { return inPlaceWriteWith(path, 0); }
 
 // The same for a folder made with its parents.
 std::string makeFolder(const std::string& path) {
@@ -745,6 +749,7 @@ TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);  // a write that did not come fails the case, not waits
+    mt::recordGivenDescriptors();
     for (const std::string& path :
          {"/dev/fd/" + std::to_string(ends[1]), "/proc/self/fd/" + std::to_string(ends[1])}) {
         SCOPED_TRACE(path);
@@ -776,12 +781,77 @@ TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
         const int fd = open(log.c_str(), k.flags);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(lseek(fd, k.skip, SEEK_SET), k.skip);
+        mt::recordGivenDescriptors();
         std::string path = k.path;
         path.replace(path.find("FD"), 2, std::to_string(fd));
-        EXPECT_EQ(inPlaceWrite(path), k.answer);
+        // Flags the open would take, which would change the descriptor
+        // itself, and with it the shell's open file, were they put on it.
+        EXPECT_EQ(inPlaceWriteWith(path, O_APPEND | O_NONBLOCK), k.answer);
         EXPECT_EQ(fcntl(fd, F_GETFL) & (O_APPEND | O_NONBLOCK), k.flags & O_APPEND) << "the descriptor as it was";
         close(fd);
         EXPECT_EQ(fx::readText(log), k.after);
+    }
+}
+
+// Only a descriptor the program was given (open as it started, as the
+// shell's `3> f`) is written through: any other number is one the program
+// or a library opened since, a socket of the audio/video library's or a file
+// being read, and the log written into it would be lost without a word.
+TEST(WriteTarget, OnlyADescriptorTheProgramWasGivenIsWrittenThrough) {
+    enum class Held { Given, OpenedAfter, GivenThenTaken, Never };
+    struct Case {
+        const char* what;
+        Held held;
+        const char* path;  // "FD" its number, "PID" the process's
+        bool written;
+    };
+    const Case cases[] = {
+        {"a given descriptor, through the thread's folder", Held::Given, "/proc/self/task/PID/fd/FD", true},
+        {"a number opened after the record", Held::OpenedAfter, "/dev/fd/FD", false},
+        {"a number opened after the record, through the thread's folder", Held::OpenedAfter,
+         "/proc/self/task/PID/fd/FD", false},
+        {"a given number closed, then taken by another file", Held::GivenThenTaken, "/proc/self/fd/FD", false},
+        {"a number open neither then nor now", Held::Never, "/proc/thread-self/fd/FD", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        const fs::path log = dir.write("log.txt", "an older log");
+        const fs::path other = dir.write("other.txt", "another file");
+        int fd = -1;
+        switch (k.held) {
+            case Held::Given:
+                fd = open(log.c_str(), O_WRONLY | O_APPEND);
+                mt::recordGivenDescriptors();
+                break;
+            case Held::OpenedAfter:
+                mt::recordGivenDescriptors();
+                fd = open(log.c_str(), O_WRONLY | O_APPEND);
+                break;
+            case Held::GivenThenTaken: {
+                fd = open(other.c_str(), O_WRONLY | O_APPEND);
+                mt::recordGivenDescriptors();
+                ASSERT_GE(fd, 0);
+                const int taken = open(log.c_str(), O_WRONLY | O_APPEND);
+                ASSERT_EQ(dup2(taken, fd), fd);
+                close(taken);
+                break;
+            }
+            case Held::Never:
+                mt::recordGivenDescriptors();
+                fd = fcntl(0, F_DUPFD, 0);  // a number free now: closed again below
+                close(fd);
+                break;
+        }
+        ASSERT_GE(fd, 0);
+        std::string path = k.path;
+        path.replace(path.find("FD"), 2, std::to_string(fd));
+        if (const size_t at = path.find("PID"); at != std::string::npos) path.replace(at, 3, std::to_string(getpid()));
+        const std::string refused = refusedWith(EBADF, "no descriptor " + std::to_string(fd) + " was given to the program");
+        EXPECT_EQ(inPlaceWrite(path), k.written ? "written" : refused);
+        if (k.held != Held::Never) close(fd);
+        EXPECT_EQ(fx::readText(log), k.written ? "an older lognew" : "an older log");
+        EXPECT_EQ(fx::readText(other), "another file");
     }
 }
 
