@@ -795,6 +795,10 @@ int openWriteTarget(const char* path, int flags, WriteTarget& out) {
 
 int openReadTarget(const char* path, int flags, WriteTarget& out, WalkRule rule) {
     if (!findWriteTarget(path, out, rule)) return -1;
+    // A number the program was not given is one it or a library opened
+    // since: what it holds is none of the path's.
+    if (const int own = ownDescriptor(out); own >= 0 && !wasGivenDescriptor(own))
+        return failOpen(out, EBADF, notGiven(out, own));
     if (!out.exists) return failOpen(out, ENOENT, out.linked ? kLinkTargetGone : nullptr);
     // The walk's answer on what stands there comes first, as for a writer.
     if (out.fileWords) return failOpen(out, EACCES, out.fileWords);

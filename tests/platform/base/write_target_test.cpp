@@ -855,6 +855,39 @@ TEST(WriteTarget, OnlyADescriptorTheProgramWasGivenIsWrittenThrough) {
     }
 }
 
+// A read through a path naming one of the program's descriptors takes only
+// one it was given: any other number holds what the program or a library
+// opened since (a file of root's read for the program, a socket).
+TEST(WriteTarget, OnlyADescriptorTheProgramWasGivenIsReadThrough) {
+    struct Case {
+        const char* what;
+        bool given;
+        const char* path;  // "FD" its number
+    };
+    const Case cases[] = {
+        {"a given descriptor", true, "/dev/fd/FD"},
+        {"a number opened after the record", false, "/proc/self/fd/FD"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fx::TempDir dir;
+        const fs::path file = dir.write("c0.cmp", "saved");
+        mt::recordGivenDescriptors();
+        const int fd = open(file.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        if (k.given) mt::recordGivenDescriptors();
+        std::string path = k.path;
+        path.replace(path.find("FD"), 2, std::to_string(fd));
+        mt::WriteTarget t;
+        const int read = mt::openReadTarget(path.c_str(), 0, t);
+        std::string answer = read >= 0 ? "read" : refusalOf(t);
+        if (read >= 0) close(read);
+        mt::closeWriteTarget(t);
+        close(fd);
+        EXPECT_EQ(answer, k.given ? "read" : refusedWith(EBADF, "no descriptor " + std::to_string(fd) + " was given to the program"));
+    }
+}
+
 // Only this process's own descriptors are written through as they stand:
 // another process's, met as /proc/PID/fd/N, is opened as the system opens
 // it, even where this process holds the same file under the same number.
