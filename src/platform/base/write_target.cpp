@@ -88,6 +88,7 @@ struct Walk {
     // walks are never the crash report's: empty, this holds nothing).
     gid_t ownersGroup = kUnknownOwnersGroup;
     std::vector<gid_t> groups;
+    int groupsErr = 0;  // the user database could not be read: groups unknown
     ~Walk() {
         if (cur >= 0) ::close(cur);
     }
@@ -219,17 +220,22 @@ bool mayEndHere(const Walk& w) { return w.rule != WalkRule::SafeSteps || w.trust
 
 // The owner's group and groups, as a login of theirs would have them, for
 // asking the system what they may open. An owner with no entry in the user
-// database has no groups but kUnknownOwnersGroup.
+// database has no groups but kUnknownOwnersGroup; one the database could
+// not be read for has them unknown (`groupsErr`).
 void loadOwnersGroups(Walk& w) {
     w.groups.clear();
     w.ownersGroup = kUnknownOwnersGroup;
+    w.groupsErr = 0;
     std::vector<char> buffer(4096);
     struct passwd entry {};
     struct passwd* found = nullptr;
     int err = 0;
     while ((err = ::getpwuid_r(w.owner, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
         buffer.resize(buffer.size() * 2);
-    if (err != 0 || !found) return;
+    // The answers the system's manual gives for a user not there.
+    const bool notThere = err == 0 || err == ENOENT || err == ESRCH || err == EBADF || err == EPERM;
+    if (!notThere) w.groupsErr = err;
+    if (!found) return;
     w.ownersGroup = found->pw_gid;
     // All of them: a group left out could be one an entry denies. Too
     // small a list is answered with the count it needs.
@@ -263,6 +269,10 @@ enum class May { Yes, No, Unknown };
 // its ids and its lost capabilities with it. Unknown, with `why`, where the
 // question cannot be put; the read is then refused.
 May ownerMay(const Walk& w, int fd, int want, const char*& why) {
+    if (w.groupsErr != 0) {
+        why = std::strerror(w.groupsErr);
+        return May::Unknown;
+    }
     // In /proc the system lets any thread of a process into what is the
     // process's own, whatever its ids: the answer would be this process's
     // (root's), not the owner's.
