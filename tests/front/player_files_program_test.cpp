@@ -547,11 +547,11 @@ TEST_F(PlayerFilesProgram, RootReadsThePlayersGameFilesOnlyWhereThePlayerCould) 
 
 // Run with sudo through the player's link G to root's Game folder whose
 // mt.exe, or the folder itself, has an ACL that shuts the player out while
-// the mode lets anyone read it: the original's help was read from that
-// mt.exe and printed. Root reads for the player only what the system lets
-// the player read, ACLs weighed: refused, told as a file that cannot be
-// read; an mt.exe whose ACL lets the player read it, though its mode does
-// not, gives the help.
+// the mode lets anyone read it: root reads for the player only what the
+// system lets the player read, ACLs weighed, so nothing of that mt.exe (the
+// original's help is its texts) reaches the player; it is told as a file
+// that cannot be read. An mt.exe whose ACL lets the player read it, though
+// its mode does not, gives the help.
 TEST_F(PlayerFilesProgram, RootReadsThroughThePlayersLinkOnlyWhatTheirACLsLetThemRead) {
     ASSERT_EQ(chmod(roots.str().c_str(), 0755), 0);
     const fs::path link = cwd.path() / "G";
