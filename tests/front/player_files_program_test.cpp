@@ -14,6 +14,7 @@
 
 #include "fixtures/byte_writer.h"
 #include "fixtures/other_user.h"
+#include "fixtures/posix_acl.h"
 #include "fixtures/run_program.h"
 #include "fixtures/save_files.h"
 #include "fixtures/synthetic_game.h"
@@ -541,6 +542,58 @@ TEST_F(PlayerFilesProgram, RootReadsThePlayersGameFilesOnlyWhereThePlayerCould) 
             EXPECT_EQ(st.st_atim.tv_sec, 1000000) << "the font was read";
         }
         EXPECT_EQ(st.st_uid, 0u);
+    }
+}
+
+// Run with sudo through the player's link G to root's Game folder whose
+// mt.exe, or the folder itself, has an ACL that shuts the player out while
+// the mode lets anyone read it: root reads for the player only what the
+// system lets the player read, ACLs weighed, so nothing of that mt.exe (the
+// original's help is its texts) reaches the player; it is told as a file
+// that cannot be read. An mt.exe whose ACL lets the player read it, though
+// its mode does not, gives the help.
+TEST_F(PlayerFilesProgram, RootReadsThroughThePlayersLinkOnlyWhatTheirACLsLetThemRead) {
+    ASSERT_EQ(chmod(roots.str().c_str(), 0755), 0);
+    const fs::path link = cwd.path() / "G";
+    const std::string help = fx::SyntheticGame::helpText(370);
+    const std::string refused = "Could not read mt.exe from the Game folder: the file cannot be read: Permission denied (" +
+                                (link / "mt.exe").string() + ")";
+    struct Case {
+        const char* what;
+        const char* aclOn;  // "mt.exe", or "" the folder
+        mode_t mode;        // of what the ACL is on
+        fx::AclEntry player;
+        int exitCode;
+        std::string told;  // "" the help is printed
+    };
+    const Case cases[] = {
+        {"mt.exe anyone may read, whose ACL denies the player", "mt.exe", 0644, fx::aclUser(65534, 0), 1, refused},
+        {"the Game folder anyone may search, whose ACL shuts the player out", "", 0755, fx::aclUser(65534, 0), 1, refused},
+        {"mt.exe only root may read by its mode, whose ACL lets the player read it", "mt.exe", 0600, fx::aclUser(65534, 4),
+         0, ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.what);
+        const fs::path game = roots.path() / std::to_string(i) / "Game";
+        fs::create_directories(game);
+        fs::copy_file(cwd.path() / "Game" / "mt.exe", game / "mt.exe");
+        ASSERT_EQ(chmod(game.c_str(), 0755), 0);
+        ASSERT_EQ(chmod((game / "mt.exe").c_str(), 0644), 0);
+        const fs::path shut = game / k.aclOn;
+        ASSERT_EQ(chmod(shut.c_str(), k.mode), 0);
+        if (!fx::writeAcl(shut, fx::aclOfMode(k.mode, {k.player}))) GTEST_SKIP() << "the file system keeps no ACLs";
+        fs::remove(link);
+        fs::create_symlink(game, link);
+        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        const fx::ProgramRun r = fx::runProgram(program, {"--data", link.string(), "h"}, cwd.path(), 180);
+        EXPECT_EQ(r.exitCode, k.exitCode) << r.err;
+        if (k.told.empty()) {
+            EXPECT_NE(r.out.find(help), std::string::npos) << r.out;
+        } else {
+            EXPECT_NE(r.err.find(k.told), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find(help), std::string::npos) << r.out;
+        }
     }
 }
 

@@ -3,13 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/base/given_descriptors.h"
 
@@ -20,11 +25,15 @@ namespace {
 constexpr int kMaxLinks = 40;
 // The file system of /proc (PROC_SUPER_MAGIC).
 constexpr long kProcFileSystem = 0x9fa0;
-// The groups of a walk's owner looked at, for the original game's files.
-constexpr int kMaxGroups = 64;
 // A file the walk's owner could not read (WalkRule::OwnerCouldRead): told
 // as any file the user may not read, in the system's own words.
 constexpr const char* kOwnerMayNotRead = "";
+// The system could not be asked whether the walk's owner may read the file
+// or search a folder on its way: the read is refused, with the reason after.
+constexpr const char* kOwnerUnchecked = "could not check that the user whose folder or link leads to the file may read it";
+// The group of a walk's owner the user database does not know: the
+// system's group for ids it has no name for (the kernel's overflow gid).
+constexpr gid_t kUnknownOwnersGroup = 65534;
 
 void (*g_folderMadeHook)(int, const char*) = nullptr;
 void (*g_workingFolderHook)(const char*) = nullptr;
@@ -77,9 +86,11 @@ struct Walk {
     // go on, never end here.
     bool onRoots = false;
     Exit exit;  // where it last left `owner`'s things
-    // The owner's groups, for WalkRule::OwnerCouldRead.
-    gid_t groups[kMaxGroups];
-    int groupCount = 0;
+    // The owner's group and groups, for WalkRule::OwnerCouldRead (whose
+    // walks are never the crash report's: empty, this holds nothing).
+    gid_t ownersGroup = kUnknownOwnersGroup;
+    std::vector<gid_t> groups;
+    int groupsErr = 0;  // the user database could not be read: groups unknown
     ~Walk() {
         if (cur >= 0) ::close(cur);
     }
@@ -209,34 +220,124 @@ bool failWalk(Walk& w, WriteTarget& t, int err, const char* words = nullptr) {
 // on its owner's folder.
 bool mayEndHere(const Walk& w) { return w.rule != WalkRule::SafeSteps || w.trusted || !w.onRoots; }
 
-// The owner's groups, for judging what they may open. An owner with no
-// entry in the user database has none: only the bits for everyone count.
+// The owner's group and groups, as a login of theirs would have them, for
+// asking the system what they may open. An owner with no entry in the user
+// database has no groups but kUnknownOwnersGroup; one the database could
+// not be read for has them unknown (`groupsErr`).
 void loadOwnersGroups(Walk& w) {
-    w.groupCount = 0;
-    char buffer[4096];
+    w.groups.clear();
+    w.ownersGroup = kUnknownOwnersGroup;
+    w.groupsErr = 0;
+    std::vector<char> buffer(4096);
     struct passwd entry {};
     struct passwd* found = nullptr;
-    if (::getpwuid_r(w.owner, &entry, buffer, sizeof buffer, &found) != 0 || !found) return;
-    int count = kMaxGroups;
-    if (::getgrouplist(found->pw_name, found->pw_gid, w.groups, &count) < 0) count = kMaxGroups;
-    w.groupCount = count < 0 ? 0 : count > kMaxGroups ? kMaxGroups : count;
+    int err = 0;
+    while ((err = ::getpwuid_r(w.owner, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    // The answers the system's manual gives for a user not there.
+    const bool notThere = err == 0 || err == ENOENT || err == ESRCH || err == EBADF || err == EPERM;
+    if (!notThere) w.groupsErr = err;
+    if (!found) return;
+    w.ownersGroup = found->pw_gid;
+    // All of them: a group left out could be one an entry denies. Too
+    // small a list is answered with the count it needs.
+    for (int room = 16;;) {
+        w.groups.resize(size_t(room));
+        int count = room;
+        const bool whole = ::getgrouplist(found->pw_name, found->pw_gid, w.groups.data(), &count) >= 0;
+        if (whole || count <= room) {
+            w.groups.resize(size_t(count < 0 ? 0 : count < room ? count : room));
+            return;
+        }
+        room = count;
+    }
 }
 
-// The walk's owner may `want` (R_OK, X_OK) on `st`, as its mode bits say.
-bool ownerMay(const Walk& w, const struct stat& st, int want) {
-    unsigned bits = st.st_mode & 7;
-    if (st.st_uid == w.owner) {
-        bits = (st.st_mode >> 6) & 7;
-    } else {
-        for (int i = 0; i < w.groupCount; ++i)
-            if (w.groups[i] == st.st_gid) bits = (st.st_mode >> 3) & 7;
+// The raw system calls: the C library's setgroups and setfs*id change the
+// ids of every thread of the process, the system's change the caller's.
+#ifdef SYS_setgroups32
+constexpr long kSetGroups = SYS_setgroups32, kSetFsUid = SYS_setfsuid32, kSetFsGid = SYS_setfsgid32;
+#else
+constexpr long kSetGroups = SYS_setgroups, kSetFsUid = SYS_setfsuid, kSetFsGid = SYS_setfsgid;
+#endif
+
+enum class May { Yes, No, Unknown };
+
+// Whether the walk's owner may `want` (R_OK, X_OK) on `fd` (a descriptor
+// of what the walk looked at), as the system answers them, ACLs and all:
+// asked on a thread of its own that takes their groups and file system
+// ids, and gives up its capabilities (the system takes most of them on the
+// change of ids, unless the process's secure bits keep them), then ends,
+// its ids and its lost capabilities with it. Unknown, with `why`, where the
+// question cannot be put; the read is then refused.
+May ownerMay(const Walk& w, int fd, int want, const char*& why) {
+    if (w.groupsErr != 0) {
+        why = std::strerror(w.groupsErr);
+        return May::Unknown;
     }
-    return (bits & unsigned(want)) == unsigned(want);
+    // In /proc the system lets any thread of a process into what is the
+    // process's own, whatever its ids: the answer would be this process's
+    // (root's), not the owner's.
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) {
+        why = std::strerror(errno);
+        return May::Unknown;
+    }
+    if (long(fs.f_type) == kProcFileSystem) {
+        why = "in /proc the system answers for the program, not for the user";
+        return May::Unknown;
+    }
+    int setupErr = 0, accessErr = 0;
+    const auto ask = [&] {
+        if (::syscall(kSetGroups, w.groups.size(), w.groups.data()) != 0) {
+            setupErr = errno;
+            return;
+        }
+        // A change refused leaves the id as it was: asked back with an id
+        // that is none (-1), the system tells which one holds.
+        ::syscall(kSetFsGid, w.ownersGroup);
+        ::syscall(kSetFsUid, w.owner);
+        if (gid_t(::syscall(kSetFsGid, gid_t(-1))) != w.ownersGroup || uid_t(::syscall(kSetFsUid, uid_t(-1))) != w.owner) {
+            setupErr = EPERM;
+            return;
+        }
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+        if (::syscall(SYS_capget, &header, caps) != 0) {
+            setupErr = errno;
+            return;
+        }
+        for (auto& c : caps) c.effective = 0;
+        if (::syscall(SYS_capset, &header, caps) != 0) {
+            setupErr = errno;
+            return;
+        }
+        accessErr = ::syscall(SYS_faccessat2, fd, "", want, AT_EACCESS | AT_EMPTY_PATH) == 0 ? 0 : errno;
+    };
+    try {
+        std::thread(ask).join();
+    } catch (const std::system_error& e) {
+        setupErr = e.code().value() ? e.code().value() : EAGAIN;
+    }
+    if (setupErr != 0 || (accessErr != 0 && accessErr != EACCES && accessErr != EPERM)) {
+        why = std::strerror(setupErr ? setupErr : accessErr);
+        return May::Unknown;
+    }
+    return accessErr == 0 ? May::Yes : May::No;
+}
+
+// kOwnerUnchecked with the reason `why`, kept in `t.told`.
+const char* unchecked(WriteTarget& t, const char* why) {
+    size_t n = 0;
+    for (const char* part : {kOwnerUnchecked, ": ", why})
+        for (; *part && n + 1 < sizeof t.told; ++part) t.told[n++] = *part;
+    t.told[n] = '\0';
+    return t.told;
 }
 
 // The rule, for a move onto `st` (a folder, or a link by Way::Link). False,
 // refused, with `t` saying why.
-bool judge(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* name, bool asFolder) {
+bool judge(Walk& w, WriteTarget& t, int fd, const struct stat& st, Way way, const char* name, bool asFolder) {
     const uid_t owner = st.st_uid;
     if (w.rule == WalkRule::OwnerCouldRead) {
         // A run as the user reads only what the system lets it anyway.
@@ -247,9 +348,13 @@ bool judge(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* 
             w.owner = owner;
             loadOwnersGroups(w);
         }
-        if (!S_ISDIR(st.st_mode) || ownerMay(w, st, X_OK)) return true;
+        if (!S_ISDIR(st.st_mode)) return true;
+        // A folder moved onto, or for a link's text the folder reached.
+        const char* why = nullptr;
+        const May may = ownerMay(w, fd >= 0 ? fd : w.cur, X_OK, why);
+        if (may == May::Yes) return true;
         t.linkRefused = true;
-        return fail(t, EACCES);
+        return fail(t, EACCES, may == May::No ? nullptr : unchecked(t, why));
     }
     if (w.trusted) {
         if (owner == 0 || owner == w.self) return true;
@@ -276,7 +381,7 @@ bool judge(Walk& w, WriteTarget& t, const struct stat& st, Way way, const char* 
 // name moved onto. Nothing else changes the folder the walk stands in.
 bool move(Walk& w, WriteTarget& t, Way way, int fd, const struct stat& st, const char* name = nullptr,
           size_t n = 0, bool asFolder = true) {
-    if (!judge(w, t, st, way, name, asFolder)) {
+    if (!judge(w, t, fd, st, way, name, asFolder)) {
         if (fd >= 0) ::close(fd);
         return false;
     }
@@ -318,7 +423,18 @@ bool moveToRoot(Walk& w, WriteTarget& t) { return moveOpened(w, t, Way::Root, "/
 // still replace its name, in the owner's folder).
 void judgeFile(Walk& w, WriteTarget& t, const struct stat& st) {
     if (w.rule == WalkRule::OwnerCouldRead) {
-        if (w.self == 0 && !w.trusted && !ownerMay(w, st, R_OK)) t.fileWords = kOwnerMayNotRead;
+        if (w.self != 0 || w.trusted) return;
+        // Asked of the file looked at, not of whatever its name holds by
+        // then: the read opens it by name and checks it is still that one.
+        const int fd = ::openat(w.cur, t.name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat now {};
+        const char* why = nullptr;
+        May may = May::Unknown;
+        if (fd < 0 || ::fstat(fd, &now) != 0) why = std::strerror(errno);
+        else if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) why = "the file changed while it was looked at";
+        else may = ownerMay(w, fd, R_OK, why);
+        if (fd >= 0) ::close(fd);
+        if (may != May::Yes) t.fileWords = may == May::No ? kOwnerMayNotRead : unchecked(t, why);
         return;
     }
     if (w.trusted || st.st_uid == w.owner) return;

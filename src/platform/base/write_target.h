@@ -123,10 +123,17 @@ enum class WalkRule {
     // The original game's files, only read: a run as root reads a file
     // reached through another user U's folder or link only when U could
     // open it too (each folder passed once the walk is U's searchable by
-    // U, the file readable by U, by its mode bits and U's groups), so that
-    // root never reads for U what U may not; otherwise the read fails with
-    // EACCES, as a file the user may not read does. A run as another user
-    // walks as the system does: it reads only what it may anyway.
+    // U, the file readable by U), so that root never reads for U what U may
+    // not; otherwise the read fails with EACCES, as a file the user may not
+    // read does. Whether U may is the system's answer to U, ACLs and all:
+    // asked on a short-lived thread that takes U's groups and file system
+    // ids (as servers acting for many users ask), of the very file or
+    // folder looked at. Where it cannot be asked (root may not take U's
+    // ids, or in /proc, where the system answers for the program's own
+    // process whatever the ids), the read is refused, saying the file could
+    // not be checked. Not for the crash report's signal handler. A run as
+    // another user walks as the system does: it reads only what it may
+    // anyway.
     OwnerCouldRead,
 };
 

@@ -22,6 +22,7 @@
 
 #include "fixtures/byte_writer.h"
 #include "fixtures/other_user.h"
+#include "fixtures/posix_acl.h"
 #include "fixtures/temp_dir.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/given_descriptors.h"
@@ -671,6 +672,99 @@ TEST(WriteTarget, TheGamesFilesAreReadThroughAnotherUsersThingsOnlyWhereTheyCoul
         const std::string path = at.expand(k.path);
         EXPECT_EQ(k.asPlayer ? fx::asPlayer([&] { return readGameFile(path); }) : readGameFile(path), k.answer);
     }
+}
+
+// Run as root on the player's links and folders leading to root's files
+// and folders whose ACL says otherwise than their mode: the mode bits and
+// the player's groups alone decide nothing. Root reads for the player what
+// the system lets the player read, ACLs and groups weighed, and refuses
+// where the system cannot be asked as the player.
+TEST(WriteTarget, TheGamesFilesAreReadForAnotherUserOnlyWhereTheSystemLetsThem) {
+    if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
+    {
+        const fx::TempDir probe;
+        if (!fx::writeAcl(probe.write("f.bin", "probe"), fx::aclOfMode(0644, {fx::aclUser(65534, 0)})))
+            GTEST_SKIP() << "the file system keeps no ACLs";
+    }
+    enum class Reader { Root, Player, RootTakingNoOtherIds, RootKeepingCapabilities };
+    struct Case {
+        const char* what;
+        std::function<void(const Places&)> make;  // f.bin in P, or `path`
+        Reader reader;
+        std::string answer;
+        std::string path = "P/f.bin";
+    };
+    // Root's file D/f.bin (`mode`, then `acl` when given), the player's link to it.
+    const auto linkToDs = [](mode_t mode, std::vector<fx::AclEntry> acl) {
+        return [=](const Places& at) {
+            const fs::path file = at.d / "f.bin";
+            fx::writeFile(file, fx::bytesOf("D's"));
+            chmod(file.c_str(), mode);
+            if (!acl.empty()) {
+                ASSERT_TRUE(fx::writeAcl(file, acl));
+            }
+            playersLink(file, at.p / "f.bin");
+        };
+    };
+    const auto deniedToPlayer = fx::aclOfMode(0644, {fx::aclUser(65534, 0)});
+    // Root's folder `folder` (0755) whose ACL shuts the player out, holding
+    // f.bin, which anyone may read.
+    const auto shutFolder = [](const fs::path& folder) {
+        fx::writeFile(folder / "f.bin", fx::bytesOf("shut's"));
+        chmod((folder / "f.bin").c_str(), 0644);
+        chmod(folder.c_str(), 0755);
+        ASSERT_TRUE(fx::writeAcl(folder, fx::aclOfMode(0755, {fx::aclUser(65534, 0)})));
+    };
+    // One of this process's descriptors, of root's file only root may read.
+    const fx::TempDir roots;
+    const fs::path secret = roots.write("secret.bin", "root's");
+    chmod(secret.c_str(), 0600);
+    const int held = open(secret.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const std::string denied = refusedWith(EACCES, std::strerror(EACCES));
+    const std::string unchecked =
+        "could not check that the user whose folder or link leads to the file may read it: ";
+    const Case cases[] = {
+        {"the player's link to root's file anyone may read, which its ACL denies the player", linkToDs(0644, deniedToPlayer),
+         Reader::Root, denied},
+        {"the same read by the player", linkToDs(0644, deniedToPlayer), Reader::Player, denied},
+        {"the player's link to root's file anyone may read, which its ACL denies the player's group",
+         linkToDs(0644, fx::aclOfMode(0644, {fx::aclGroup(65534, 0)})), Reader::Root, denied},
+        {"the player's link to root's file only root may read by its mode, whose ACL lets the player read it",
+         linkToDs(0600, fx::aclOfMode(0600, {fx::aclUser(65534, 4)})), Reader::Root, "read D's"},
+        {"the player's link to root's folder anyone may search, whose ACL shuts the player out",
+         [&](const Places& at) {
+             shutFolder(at.d / "shut");
+             playersLink(at.d / "shut", at.p / "lnk");
+         },
+         Reader::Root, denied, "P/lnk/f.bin"},
+        {"root's folder in the player's folder, whose ACL shuts the player out",
+         [&](const Places& at) { shutFolder(at.p / "shut"); }, Reader::Root, denied, "P/shut/f.bin"},
+        // In /proc the system lets a process into its own descriptors
+        // whatever ids it asks with.
+        {"the player's link to a descriptor of root's file only root may read",
+         [&](const Places& at) { playersLink("/proc/self/fd/" + std::to_string(held), at.p / "f.bin"); }, Reader::Root,
+         refusedWith(EACCES, unchecked + "in /proc the system answers for the program, not for the user")},
+        {"the player's link to root's file anyone may read, read by root that may take no other user's ids",
+         linkToDs(0644, {}), Reader::RootTakingNoOtherIds, refusedWith(EACCES, unchecked + std::strerror(EPERM))},
+        {"the player's link to root's file only root may read, read by root whose capabilities outlast a change of ids",
+         linkToDs(0600, {}), Reader::RootKeepingCapabilities, denied},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Places at;
+        k.make(at);
+        const std::string path = at.expand(k.path);
+        const auto read = [&] { return readGameFile(path); };
+        const std::string answer = k.reader == Reader::Player ? fx::asPlayer(read)
+                                   : k.reader == Reader::RootTakingNoOtherIds
+                                       ? fx::asRoot(fx::RootUnlike::TakesNoOtherIds, read)
+                                   : k.reader == Reader::RootKeepingCapabilities
+                                       ? fx::asRoot(fx::RootUnlike::KeepsCapabilitiesAcrossIds, read)
+                                       : read();
+        EXPECT_EQ(answer, k.answer);
+    }
+    close(held);
 }
 
 // A folder the program makes is given to the owner of the folder it is
