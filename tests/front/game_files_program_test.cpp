@@ -149,15 +149,16 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
     }
 }
 
-// mt.exe that could not be read was told in one bare line, "Could not read
-// mt.exe from the Game folder.", whatever stood in its place: it names the
-// reason and the path as an archive's failure does. One that is no
-// executable, or a copy cut inside its header, was told in an error line
-// without its path and that bare line; a cut copy is told as one, however
-// early the cut. A byte of its library table that gives a name no file
-// copied from the game has was told as an archive missing from the folder
-// ("Couldn't open LIB03.L\xbdB: the file is missing from the Game folder");
-// such a name that a file of the folder has all the same still opens.
+// mt.exe that cannot be read is told with the reason and the path, as an
+// archive's failure is, not in one bare line, "Could not read mt.exe from
+// the Game folder.", whatever stands in its place; one that is no
+// executable, or a copy cut inside its header, in one line with its path;
+// a cut copy as one, however early the cut. A name of its library table
+// that no file copied from the game can have (a byte no DOS name has, or a
+// shape none has: `..`, a four-letter extension) is told as mt.exe damaged,
+// not as an archive missing from the folder ("Couldn't open ..: the file
+// is missing from the Game folder"); a name past ASCII that a file of the
+// folder has all the same still opens.
 TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
     struct Case {
         const char* what;
@@ -192,7 +193,22 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
             fs::rename(exe.parent_path() / name, exe.parent_path() / given);
         };
     };
+    // The library table's record `k` naming `given` (cut at the name's 10
+    // bytes); the archive of that record renamed to it, when `renamed`.
+    const auto libraryNamed = [&whole](int k, std::string given, bool renamed = false) {
+        return [&whole, k, given, renamed](const fs::path& exe) {
+            std::vector<uint8_t> bytes = whole;
+            const size_t record = fx::ExeBuilder::kHeaderParagraphs * 16u +
+                                  fx::ExeBuilder::index(fx::SyntheticGame::kLibrarySegment,
+                                                        uint16_t(k * fx::SyntheticGame::kLibraryRecord));
+            std::fill_n(bytes.begin() + std::ptrdiff_t(record), 10, 0);
+            std::copy(given.begin(), given.end(), bytes.begin() + std::ptrdiff_t(record));
+            fx::writeFile(exe, bytes);
+            if (renamed) fs::rename(exe.parent_path() / fx::SyntheticGame().libraryName(k), exe.parent_path() / given);
+        };
+    };
     const std::string table = "[error] mt.exe is damaged: its library table's record ";
+    const std::string noFile = ", a name no file copied from the game has: ";
     const Case cases[] = {
         {"a folder", [](const fs::path& exe) { fs::create_directory(exe); }, cannot + "the file is a folder (PATH)\n"},
         {"a pipe", [](const fs::path& exe) { ASSERT_EQ(::mkfifo(exe.c_str(), 0644), 0); },
@@ -228,6 +244,29 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
          table + "40 (at 5124:0230) names \\x01IB40.LIB, a name no file copied from the game has: its byte 0 is "
                  "0x01 (PATH)\n"},
         {"a library table's empty name", libraryName(0, 0, 0), table + "0 (at 5124:0000) names no archive (PATH)\n"},
+        {"a library table's name with a space", libraryName(3, 3, ' '),
+         table + "3 (at 5124:002A) names LIB 3.LIB" + noFile + "its byte 3 is 0x20 (PATH)\n"},
+        {"a library table's name of the folder itself", libraryNamed(1, "."),
+         table + "1 (at 5124:000E) names ." + noFile + "it names the folder itself (PATH)\n"},
+        {"a library table's name of the folder above", libraryNamed(2, ".."),
+         table + "2 (at 5124:001C) names .." + noFile + "it names the folder above it (PATH)\n"},
+        {"a library table's name with nothing before its dot", libraryNamed(4, ".LIB"),
+         table + "4 (at 5124:0038) names .LIB" + noFile + "it is no DOS name: nothing comes before its dot (PATH)\n"},
+        {"a library table's name of 9 characters before its dot", libraryNamed(5, "LIBRARY05."),
+         table + "5 (at 5124:0046) names LIBRARY05." + noFile +
+             "it is no DOS name: it has 9 characters before its dot (PATH)\n"},
+        {"a library table's name of 10 characters without a dot", libraryNamed(6, "LIBRARY006"),
+         table + "6 (at 5124:0054) names LIBRARY006" + noFile +
+             "it is no DOS name: it has 10 characters and no dot (PATH)\n"},
+        {"a library table's name with a second dot", libraryNamed(7, "LIB.07.LIB"),
+         table + "7 (at 5124:0062) names LIB.07.LIB" + noFile + "it is no DOS name: it has a second dot (PATH)\n"},
+        {"a library table's name with nothing after its dot", libraryNamed(8, "LIB08."),
+         table + "8 (at 5124:0070) names LIB08." + noFile + "it is no DOS name: nothing follows its dot (PATH)\n"},
+        {"a library table's name with a four-letter extension", libraryNamed(3, "LIB03.LIBX"),
+         table + "3 (at 5124:002A) names LIB03.LIBX" + noFile +
+             "it is no DOS name: its extension has 4 characters (PATH)\n"},
+        // A DOS name's longest stem and shortest extension: it opens.
+        {"a name of 8 characters and a one-letter extension", libraryNamed(10, "LIBRAR10.L", true), ""},
         // A file of the folder has the name: it opens, and the game goes on.
         {"a name past ASCII a file has all the same", libraryName(5, 7, 0xBD, true), ""},
     };
