@@ -670,11 +670,12 @@ TEST(WriteTarget, TheGamesFilesAreReadThroughAnotherUsersThingsOnlyWhereTheyCoul
 }
 
 // A folder the program makes is given to the owner of the folder it is
-// made in: a hard link of root's file put under the name between the make
-// and the gift became the player's, and so did a folder of root's, with
-// its files, renamed by the player over the new name. It is opened as a
-// folder first, and what is no empty folder of the program user's fails
-// the make, given to no one.
+// made in, and only the folder made: what the player puts under the name
+// between the make and the gift (a hard link of root's file, a folder of
+// root's with its files, a link to it) must neither become the player's
+// nor lead the walk on. What is no empty folder of the program user's
+// fails the make, given to no one, and a folder in its place or a link is
+// told as a folder other than the one made.
 const char* g_putInPlace = nullptr;
 void putRootsFileInPlace(int folder, const char* name) {
     ASSERT_EQ(unlinkat(folder, name, AT_REMOVEDIR), 0) << strerror(errno);
@@ -682,6 +683,10 @@ void putRootsFileInPlace(int folder, const char* name) {
 }
 void putRootsFolderInPlace(int folder, const char* name) {
     ASSERT_EQ(renameat(AT_FDCWD, g_putInPlace, folder, name), 0) << strerror(errno);
+}
+void putLinkInPlace(int folder, const char* name) {
+    ASSERT_EQ(unlinkat(folder, name, AT_REMOVEDIR), 0) << strerror(errno);
+    ASSERT_EQ(symlinkat(g_putInPlace, folder, name), 0) << strerror(errno);
 }
 
 TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
@@ -702,6 +707,8 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
         // tells it from the one made.
         {"the player's empty folder renamed over the name", putRootsFolderInPlace, "playersown",
          refusedWith(EEXIST, mt::kNotTheFolderMade), 65534},
+        {"a link to root's folder with a file put under the name", putLinkInPlace, "rootsown",
+         refusedWith(EEXIST, mt::kNotTheFolderMade), 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -727,8 +734,9 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
             EXPECT_TRUE(fx::namesIn(put).empty());
             continue;
         }
-        EXPECT_EQ(fx::readText(S_ISDIR(st.st_mode) ? put / "secret.bin" : put), "root's");
-        if (S_ISDIR(st.st_mode)) {
+        const bool folder = fs::is_directory(put);  // a link's followed
+        EXPECT_EQ(fx::readText(folder ? put / "secret.bin" : put), "root's");
+        if (folder) {
             ASSERT_EQ(stat((put / "secret.bin").c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, 0u);
         }
