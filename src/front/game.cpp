@@ -221,8 +221,8 @@ bool switchCharacter(char c) {
 
 // A word of one dash or one slash holding more than the original's switches
 // is the user's (a program or command option written so, as -save-dir or
-// /save-dir): scanned for switch letters, it was dropped after turning on
-// whatever letters it held (-window: no digital sound).
+// /save-dir): scanned for switch letters, it would be dropped after turning
+// on whatever letters it held (-window: no digital sound).
 std::string strayDashOrSlash(const std::string& word, const std::string& command, const HintedLine& line) {
     if (word.empty() || (word[0] != '-' && word[0] != '/') || word.rfind("--", 0) == 0) return {};
     if (word.size() > 1 && std::all_of(word.begin() + 1, word.end(), switchCharacter)) return {};

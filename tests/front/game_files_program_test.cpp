@@ -39,16 +39,16 @@ fs::path fileIn(const fs::path& folder, const std::string& name) {
     return name == "zuveride.cfg" ? folder / name : folder / "Game" / name;
 }
 
-// Every start read the whole of a file, however long: a sparse mt.exe of
-// 40 GB ended the program with std::bad_alloc and SIGABRT; a font or an
-// archive with "[error] std::bad_alloc", naming no file; a save for minutes
-// before the game did not start. Each is read no further than its format
-// reaches: bytes after an executable's load module, an archive's last entry
-// or a font's bit rows cost nothing and are no fault, and a save or the
-// settings are read one byte past their largest size and told as longer by
-// what their size says, the game going on. Where the file's own header
-// reaches further than memory holds, memory runs out reading it, told with
-// the file's name.
+// A file read whole at every start, however long, would end the program
+// with std::bad_alloc and SIGABRT for a sparse mt.exe of 40 GB, with
+// "[error] std::bad_alloc", naming no file, for a font or an archive, and
+// hold the game for minutes for a save. Each is read no further than its
+// format reaches: bytes after an executable's load module, an archive's
+// last entry or a font's bit rows cost nothing and are no fault, and a
+// save or the settings are read one byte past their largest size and told
+// as longer by what their size says, the game going on. Where the file's
+// own header reaches further than memory holds, memory runs out reading
+// it, told with the file's name.
 TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
     using Change = std::function<void(fx::SyntheticGame&)>;
     struct Case {
@@ -99,7 +99,7 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
          shot, 1,
          "[error] prop.fnt: there is not enough memory to read the file (PATH)\n[error] Couldn't load prop.fnt\n", "",
          true},
-        // Its size fields gave 4 GiB of bit rows to read before its magic was looked at.
+        // Its size fields give 4 GiB of bit rows, not to be read before its magic is looked at.
         {"a file that is no font", "prop.fnt",
          [](fx::SyntheticGame& g) {
              std::vector<uint8_t>& font = g.files().at("prop.fnt");
@@ -287,13 +287,13 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
 }
 
 // An archive holding a nameless entry (here an otherwise empty LIB03.LIB,
-// told once as it opens) made every screen that looked for a file it may do
-// without log "... is in no archive, and LIB03.LIB's directory is damaged":
-// the recruit screen's voice clip, the bulletin's chatter, the camp picture
-// of the debrief, report and historic pages. Those lookups are quiet, as
-// they are on an undamaged folder; a file a screen needs and misses (the
-// mission's narrative, taken out here) is still told with the damaged
-// directory.
+// told once as it opens) must not make every screen that looks for a file
+// it may do without log "... is in no archive, and LIB03.LIB's directory is
+// damaged": the recruit screen's voice clip, the bulletin's chatter, the
+// camp picture of the debrief, report and historic pages. Those lookups are
+// quiet, as they are on an undamaged folder; a file a screen needs and
+// misses (the mission's narrative, taken out here) is still told with the
+// damaged directory.
 TEST(GameFilesProgram, ALookupOfAFileTheGameMayDoWithoutTellsNoDamagedDirectory) {
     fx::SyntheticGame game;
     game.archive(3) = fx::KrlibWriter().add("", "nameless");

@@ -173,10 +173,10 @@ TEST(SimMissionProgram, MagazineCountsAreTheCountsTheGameKeeps) {
     EXPECT_EQ(text.find("+-122)"), std::string::npos) << text.substr(0, 2000);
 }
 
-// The log on the program's own output, which the shell sends to a file: it
-// was opened anew from the file's start and emptied, so `>> f` lost what f
-// held and `> f 2>&1` the lines the program had written before the log
-// opened. It is written through the descriptor as the shell gave it.
+// The log on the program's own output, which the shell sends to a file, is
+// written through the descriptor as the shell gave it: opened anew from the
+// file's start and emptied, `>> f` would lose what f held and `> f 2>&1`
+// the lines the program had written before the log opened.
 TEST(SimMissionProgram, TheLogOnTheProgramsOwnOutputKeepsWhatStandsInItsFile) {
     fx::TempDir cwd;
     const fs::path data = cwd.path() / "data";

@@ -196,10 +196,10 @@ TEST(CrashReport, UnwritableFolderLeavesTheReportOnStandardErrorOnly) {
     EXPECT_EQ(r.stderrText.find("crash report written to"), std::string::npos);
 }
 
-// Only a regular file takes the report. A pipe under its name kept the
-// crashing program waiting for a reader for ever, after the report on
-// standard error; one with a reader took the report away from the file. An
-// earlier report is replaced whole.
+// Only a regular file takes the report. A pipe under its name must not
+// keep the crashing program waiting for a reader for ever, after the report
+// on standard error, nor, with a reader, take the report away from the
+// file. An earlier report is replaced whole.
 TEST(CrashReport, OnlyARegularFileTakesTheReportAndNothingWaits) {
     struct Case {
         const char* what;
@@ -243,9 +243,9 @@ TEST(CrashReport, OnlyARegularFileTakesTheReportAndNothingWaits) {
 
 // The report follows a link only where its maker could have written
 // anyway, as every file the program writes does: a crash of a run with
-// sudo in the player's folder wrote its report through the player's link
-// over a file of root's, or made one in root's folder. A report the run
-// makes in the player's folder is the player's.
+// sudo in the player's folder must not write its report through the
+// player's link over a file of root's, nor make one in root's folder. A
+// report the run makes in the player's folder is the player's.
 TEST(CrashReport, AReportFollowsALinkOnlyWhereItsMakerCouldWrite) {
     namespace fs = std::filesystem;
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
