@@ -9,23 +9,31 @@
 # -max_len=N reaches longer ones. At the end it says how many inputs a second
 # the entry point ran and its slowest input (libFuzzer counts that in whole
 # seconds).
+#   scripts/fuzz.sh [-j N] NAME SECONDS [libFuzzer options]
 #   scripts/fuzz.sh krlib 60
-#   scripts/fuzz.sh model_table 60 -timeout=5
+#   scripts/fuzz.sh -j 3 model_table 60 -timeout=5
 #   scripts/fuzz.sh campaign_file 60 -max_len=65536
-# The build runs ZV_JOBS (default 4) compile jobs at once.
+# -j N, before NAME: compile jobs at once (default: the cores); libFuzzer's
+# own options (-jobs=N among them) come after SECONDS.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/needs.sh"
+jobs=$(nproc)
+case ${1:-} in
+  -j) needs -j "a number of jobs" N $#; jobs=$2; shift 2 ;;
+  -j[0-9]*) jobs=${1#-j}; shift ;;
+esac
 if (($# < 2)); then
-  echo "usage: $0 NAME SECONDS [libFuzzer options]   (NAME of fuzz/fuzz_NAME.cpp)" >&2
+  echo "usage: $0 [-j N] NAME SECONDS [libFuzzer options]   (NAME of fuzz/fuzz_NAME.cpp)" >&2
   exit 2
 fi
 name=$1
 seconds=$2
 shift 2
-top=$(cd "$(dirname "$0")/.." && pwd)
 [[ -f "$top/fuzz/fuzz_$name.cpp" ]] || { echo "no fuzz/fuzz_$name.cpp" >&2; exit 2; }
 "$top/scripts/setup.sh"
 build="$top/build/fuzz"
-"$top/scripts/fuzz_build.sh" -j "${ZV_JOBS:-4}" "$build" "$name"
+"$top/scripts/fuzz_build.sh" -j "$jobs" "$build" "$name"
 
 corpus="$build/corpus/$name"
 artifacts="$build/artifacts/$name"

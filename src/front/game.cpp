@@ -54,33 +54,53 @@ void printHelp() {
     std::fflush(stdout);
 }
 
-// Bytes DOS keeps out of every file name: the control bytes and its path,
-// drive, wildcard and separator marks. No file of the game had one.
+// Bytes DOS keeps out of every file name: the control bytes, the space and
+// its path, drive, wildcard and separator marks. No file of the game had one.
 bool noDosName(unsigned char c) {
-    return c < 0x20 || std::string_view(R"("*+,/:;<=>?[\]|)").find(char(c)) != std::string_view::npos;
+    return c <= 0x20 || std::string_view(R"("*+,/:;<=>?[\]|)").find(char(c)) != std::string_view::npos;
 }
 // DEL and the bytes past ASCII, which a DOS name held as code-page letters:
 // a copy of such a file here is named in UTF-8 or UTF-16, never with that
 // lone byte.
 bool noCopiedName(unsigned char c) { return c >= 0x7F; }
 
-// "byte 7 is 0xBD" for the first byte of the name that `no` refuses; "" when none.
+// "its byte 7 is 0xBD" for the first byte of the name that `no` refuses; "" when none.
 std::string refusedByte(const std::string& name, bool (*no)(unsigned char)) {
     for (size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (!no(c)) continue;
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", unsigned(c));
-        return "byte " + std::to_string(i) + " is " + hex;
+        return "its byte " + std::to_string(i) + " is " + hex;
     }
+    return {};
+}
+
+// Why no file of a DOS folder is named `name`, "" when one can be: a DOS
+// name is 1 to 8 characters, then, after a dot, 1 to 3 more or none; `.`
+// and `..` are the folder and the one above it.
+std::string noDosShape(const std::string& name) {
+    if (name == ".") return "it names the folder itself";
+    if (name == "..") return "it names the folder above it";
+    const std::string no = "it is no DOS name: ";
+    const size_t dot = name.find('.');
+    const size_t stem = std::min(dot, name.size());
+    if (stem == 0) return no + "nothing comes before its dot";
+    if (stem > 8)
+        return no + "it has " + std::to_string(stem) + " characters " +
+               (dot == name.npos ? "and no dot" : "before its dot");
+    if (dot == name.npos) return {};
+    const size_t ext = name.size() - dot - 1;
+    if (name.find('.', dot + 1) != name.npos) return no + "it has a second dot";
+    if (ext == 0) return no + "nothing follows its dot";
+    if (ext > 3) return no + "its extension has " + std::to_string(ext) + " characters";
     return {};
 }
 
 // A name no copy of the game's files has is mt.exe's damage, not a file
 // the folder misses.
 [[noreturn]] void damagedLibraryName(int k, const std::string& name, const std::string& why) {
-    const std::string named =
-        name.empty() ? "no archive" : name + ", a name no file copied from the game has: its " + why;
+    const std::string named = name.empty() ? "no archive" : name + ", a name no file copied from the game has: " + why;
     fatal("mt.exe is damaged: its library table's record %d (at %04X:%04X) names %s (%s)", k, unsigned(kLibraryTable),
           unsigned(k * kLibraryRecord), named.c_str(), gameFS().resolve("mt.exe").c_str());
 }
@@ -93,8 +113,9 @@ void openLibraries() {
         while (len < kLibraryNameMax && record[len] != 0) ++len;
         const std::string name(reinterpret_cast<const char*>(record.data()), len);
         // Looked for nowhere: no file can be so named.
-        if (const std::string why = refusedByte(name, noDosName); name.empty() || !why.empty())
-            damagedLibraryName(k, name, why);
+        std::string refused = refusedByte(name, noDosName);
+        if (refused.empty()) refused = noDosShape(name);
+        if (name.empty() || !refused.empty()) damagedLibraryName(k, name, refused);
         // One line: the archive and what is wrong with it ("Couldn't open
         // LIB02.LIB: its directory is damaged: ..."), a missing one with the
         // folder it was looked for in.
@@ -200,8 +221,8 @@ bool switchCharacter(char c) {
 
 // A word of one dash or one slash holding more than the original's switches
 // is the user's (a program or command option written so, as -save-dir or
-// /save-dir): scanned for switch letters, it was dropped after turning on
-// whatever letters it held (-window: no digital sound).
+// /save-dir): scanned for switch letters, it would be dropped after turning
+// on whatever letters it held (-window: no digital sound).
 std::string strayDashOrSlash(const std::string& word, const std::string& command, const HintedLine& line) {
     if (word.empty() || (word[0] != '-' && word[0] != '/') || word.rfind("--", 0) == 0) return {};
     if (word.size() > 1 && std::all_of(word.begin() + 1, word.end(), switchCharacter)) return {};

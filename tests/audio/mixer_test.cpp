@@ -259,8 +259,8 @@ TEST(MixerMusic, InstallsTheSequencesTimbresAndLogsMissingOnes) {
 
 TEST(MixerMusic, ALongListOfRepeatsInstallsWhatItsFirstEntriesName) {
     // A damaged list: 60,000 entries naming a missing timbre in turn with
-    // ones the library has, then every timbre of the library. Each pass of
-    // the walk once went over the whole list again.
+    // ones the library has, then every timbre of the library. No pass of
+    // the walk goes over the whole list again.
     Mixer m(config());
     m.setMusicDevice(MusicDevice::Opl2);
     std::vector<fx::TimbreLibraryEntry> lib;

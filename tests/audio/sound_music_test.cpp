@@ -110,11 +110,11 @@ TEST(SoundMusic, ADamagedMusicFileIsNamedWithItsArchive) {
     }
 }
 
-// A timbre library or an effect's sound that is there but damaged was
-// logged without its archive, and a library that gave no music was still
-// searched for the timbres of every music file loaded after it ("timbre
-// bank 0 patch 0 not in the timbre library" at each screen). It is told
-// once, with its archive; the first archive opened answers, as in the game.
+// A timbre library or an effect's sound that is there but damaged is told
+// once, with its archive, not logged without it; a library that gave no
+// music is not searched again for the timbres of every music file loaded
+// after it ("timbre bank 0 patch 0 not in the timbre library" at each
+// screen). The first archive opened answers, as in the game.
 TEST(SoundMusic, ADamagedTimbreLibraryOrEffectIsToldOnceWithItsArchive) {
     std::vector<uint8_t> cutTimbre = fx::soundTimbreLibrary();
     mt::storeLE32(&cutTimbre[6 + 2], 0xFFFFFFF0u);  // entry 1, the percussion timbre the effects play

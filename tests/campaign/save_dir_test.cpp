@@ -60,9 +60,9 @@ TEST_F(SaveDir, AFileMissingThereIsReadFromTheGameFolderThenWrittenThere) {
 }
 
 // A save is read no further than a byte past the largest file of its
-// format, in either folder: a sparse c0.cmp of 40 GB was read until the
-// program was killed. The file's own size comes back for the words that
-// say by how much it is longer.
+// format, in either folder: a sparse c0.cmp of 40 GB must not hold the
+// program reading. The file's own size comes back for the words that say
+// by how much it is longer.
 TEST_F(SaveDir, ASaveIsReadNoFurtherThanAByteBeyondItsFormat) {
     const std::vector<uint8_t> list = fx::slotConfigFile(fx::slotConfigFixture());
     struct Case {
@@ -125,7 +125,7 @@ TEST_F(SaveDir, AMissingFolderIsMadeWhenTheRunStartsNeverByAWrite) {
 
 // A save folder the run makes inside another user's folder is theirs, as a
 // file the writer makes there is: made by a run with sudo in the player's
-// folder, it was root's, and every save of the player's next run failed.
+// folder, a folder of root's would fail every save of the player's next run.
 TEST_F(SaveDir, AFolderMadeInAnotherUsersFolderIsTheirs) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make a folder in another user's";
     const fs::path players = saves().parent_path();
@@ -238,7 +238,7 @@ TEST_F(SaveDir, ASaveGoneFromTheFolderIsNotStoodInForByTheGameFolder) {
 // never taken for a missing file: the read fails, logged with what stands
 // there, and the player is told what it is; the Game folder's copy does not
 // stand in for it. In the save folder and in the Game folder alike, for
-// every save file. A save replaces none of them (a pipe was replaced by a
+// every save file. A save replaces none of them (a pipe must not become a
 // file), and says what stands there.
 TEST_F(SaveDir, WhatIsNoRegularFileIsToldAsWhatItIs) {
     struct Case {

@@ -155,12 +155,12 @@ TEST_F(SaveSlots, LoadingFillsTheStateAndTheSoldierRecords) {
     EXPECT_EQ(c::rosterFind(3), c::roster()[3]);
 }
 
-// A save that is damaged in a way the game would once have passed over is
-// told, one line each, and the campaign stays as it was: a file cut inside
-// a soldier record (the soldiers after the cut, the leader among them, were
-// dropped), a link whose target is gone (the Game folder's older copy stood
-// in). A soldier whose soldier file is not there still loads, as he did,
-// with a warning naming him and the file, once a run.
+// A damaged save is told, one line each, and the campaign stays as it was,
+// never loaded in part: a file cut inside a soldier record (which would drop
+// the soldiers after the cut, the leader among them), a link whose target
+// is gone (which the Game folder's older copy must not stand in for). A
+// soldier whose soldier file is not there still loads, with a warning
+// naming him and the file, once a run.
 TEST_F(SaveSlots, DamagedSavesAreToldAndTheCampaignStays) {
     const fx::CampaignFixture c0 = fx::campaignFixture(0, 18);  // leader 3
     const std::vector<uint8_t> whole = fx::campaignFile(c0);
@@ -196,7 +196,8 @@ TEST_F(SaveSlots, DamagedSavesAreToldAndTheCampaignStays) {
          "[error] could not load c0.cmp: the file is cut inside a soldier record (340 bytes)\n"},
         {"cut inside the last record", cutTo(whole.size() - 1), "the file is cut inside a soldier record (763 bytes)",
          "[error] could not load c0.cmp: the file is cut inside a soldier record (763 bytes)\n"},
-        // Bytes past the 40 records a roster holds were dropped, and told as a cut.
+        // Bytes past the 40 records a roster holds are no soldiers to drop in
+        // silence: the load is refused and says by how much the file is longer.
         {"10 MB appended", grown(10 << 20), "the file is longer than its 40 soldier records by 10485232 bytes",
          "[error] could not load c0.cmp: the file is longer than its 40 soldier records by 10485232 bytes\n"},
         {"a 41st record", forty(1), "the file is longer than its 40 soldier records by 24 bytes",
@@ -299,13 +300,13 @@ TEST_F(SaveSlots, ACampaignOrMissionTheGameDoesNotHaveIsDamage) {
 // Every field the game takes as an index or a count holds what the game has,
 // or the file is damaged, refused as a campaign it does not have is, the
 // field and its value in the log: a leader no soldier of the game or not
-// among the file's (every mission went unrecorded, and the default team
-// came from the other pool), no soldiers at all, a preferred weapon past the
-// table (the marching order stopped the game), a soldier id past the game's
-// or given twice (the first took the second's missions), and a rank past
-// the rank names (another table's text, never promoted). The state and the
-// file stay as they were; the edges of each range load and come back byte
-// for byte.
+// among the file's (every mission would go unrecorded, and the default team
+// come from the other pool), no soldiers at all, a preferred weapon past
+// the table (the marching order would stop the game), a soldier id past the
+// game's or given twice (the first would take the second's missions), and a
+// rank past the rank names (another table's text, never promoted). The
+// state and the file stay as they were; the edges of each range load and
+// come back byte for byte.
 TEST_F(SaveSlots, AFieldTheGameDoesNotHaveIsDamage) {
     using Edit = std::function<void(fx::CampaignFixture&)>;
     struct Case {

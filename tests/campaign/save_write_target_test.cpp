@@ -87,9 +87,9 @@ TEST_F(SaveWriteTarget, AReadOnlySaveStaysAndALinkIsWrittenThrough) {
     }
 }
 
-// A save's name that is a link whose target's folder is gone: its load said
-// "the file is a link whose target is gone", its save "No such file or
-// directory". The save says what the load said, and the link stays.
+// A save's name that is a link whose target's folder is gone: its load says
+// "the file is a link whose target is gone", and its save says the same,
+// not "No such file or directory"; the link stays.
 TEST_F(SaveWriteTarget, ASaveOverALinkWhoseTargetIsGoneSaysSoAsItsLoadDoes) {
     struct Case {
         const char* what;
@@ -122,11 +122,11 @@ TEST_F(SaveWriteTarget, ASaveOverALinkWhoseTargetIsGoneSaysSoAsItsLoadDoes) {
 }
 
 // Run as root (with sudo) in the player's save folder: the player's link,
-// to a file of root's or to nothing in root's folder, sent the save there;
-// now the save is refused and told, and both stay as they were. A save the
-// run makes in the player's folder (a first slot, a first mt1.dfr) was
-// root's, and every later save of the player's was refused as read-only;
-// now it is the player's.
+// to a file of root's or to nothing in root's folder, must not send the
+// save there: the save is refused and told, and both stay as they were. A
+// save the run makes in the player's folder (a first slot, a first mt1.dfr)
+// is the player's, or every later save of the player's would be refused as
+// read-only.
 TEST_F(SaveWriteTarget, RootWritesOnlyWhereThePlayersLinkMayLeadAndLeavesThePlayersFilesTheirs) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
     const std::vector<uint8_t> fresh = fx::difficultyFile({3, 3, 3, 3, 2, 2, 2, 2});
@@ -183,11 +183,12 @@ TEST_F(SaveWriteTarget, RootWritesOnlyWhereThePlayersLinkMayLeadAndLeavesThePlay
     }
 }
 
-// What stands under a save's name was looked at by its path, through the
-// player's links: run as root, a link of the player's to a folder or a
-// pipe of root's was told as "the file is a folder" or "not a regular
-// file", and one in another case was found by a listing by path. The look
-// goes as far as the read would: the link is refused, named in the detail.
+// A look at what stands under a save's name must not tell, through the
+// player's links, what the player may not see: run as root, a link of the
+// player's to a folder or a pipe of root's, or one in another case, is not
+// told as "the file is a folder" or "not a regular file", nor found by a
+// listing by path. The look goes as far as the read would: the link is
+// refused, named in the detail.
 TEST_F(SaveWriteTarget, ALookAtASaveGoesNoFurtherThanItsReadWould) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to look where the player may not";
     fx::TempDir roots;

@@ -736,8 +736,8 @@ TEST_F(CampaignScreenRig, ASlotThatCannotBeReadIsToldWithItsNameAndWhy) {
 
 // Continued on a slot that cannot be read, with no campaign before it: a
 // save into a slot and "n" are refused and told, nothing is written, until
-// a slot is loaded; then the screen goes on with it. (The empty campaign was
-// saved, played and written over the autosave.)
+// a slot is loaded; then the screen goes on with it. (The empty campaign
+// must not be saved, played and written over the autosave.)
 TEST_F(CampaignScreenRig, WithNoCampaignNothingGoesOnOrIsSavedUntilASlotIsLoaded) {
     freshCase(g::slotConfig());
     c::header().slot = 4;  // no file

@@ -166,7 +166,7 @@ TEST_F(CampaignScreensProgram, LoadingAConfirmedSlotGoesOnWithIt) {
 
 // The README's pointer recipe, from the top-left corner: Move35_16 onto
 // slot 0's save button, Move35_0 on to each next slot's, Move0_18 down onto
-// the load button below it. (The README's Move0_22 landed on no button.)
+// the load button below it. (Move0_22, say, lands on no button.)
 TEST_F(CampaignScreensProgram, TheReadmesPointerRecipeReachesTheSaveAndLoadButtons) {
     const std::string corner =
         "Move-60_-60@campaign+1,Move-60_-60,Move-60_-60,Move-60_-60,Move-60_-60,Move-60_-60,Move35_16";
@@ -218,10 +218,10 @@ TEST_F(CampaignScreensProgram, AltEFreesTheFocusedSlot) {
 // naming the list's folder; the cut list keeps slot 0 and is written back
 // whole with slot 1; the unreadable one is never replaced, slot 1's file is
 // written all the same and the list's refusal told. The Game folder's list
-// is never written: the save folder's is, slot 0 used by its file. (The
-// list was passed over without a word, and the save wrote it from the
-// defaults: slot 0 lost. The Game folder's unreadable list refused the save
-// folder's at every save.)
+// is never written: the save folder's is, slot 0 used by its file. (A list
+// passed over without a word would be written by the save from the
+// defaults, slot 0 lost; the Game folder's unreadable list must not refuse
+// the save folder's at every save.)
 TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
     const std::vector<uint8_t> list = game.files().at("s.cnf");
     // The notice closed; slot 1's save button pressed, "New" typed, Enter.
@@ -314,8 +314,8 @@ TEST_F(CampaignScreensProgram, ASlotListCutOrUnreadableLosesNoSlot) {
 // or missing. Slot 2's file stands: the player saves into slot 2 and is
 // asked first (the answer no, twice, writes nothing), then loads slot 2 as
 // a used slot and leaves with it, into the autosave. The slot list shows
-// slot 2 taken. (Slot 2 showed as free: the save wrote over c2.cmp without
-// a question, and the load button did nothing.)
+// slot 2 taken. (Shown as free, slot 2 would be saved over without a
+// question, and its load button would do nothing.)
 TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
     const std::vector<uint8_t> list = fx::slotConfigFile(fx::slotConfigFixture());
     const std::vector<uint8_t> c2 = fx::campaignFile(fx::campaignFixture(2, 10, 24));
@@ -410,8 +410,8 @@ TEST_F(CampaignScreensProgram, ASlotListNotReadWholeLeavesASlotWithAFileTaken) {
 // beside it. A save into slot 2 asks first: the answer no, twice, writes
 // nothing. A later run answers yes: the save folder's first s.cnf then
 // lists slots 0, 2 and 3 used and 5 free, as the Game folder's list has it.
-// (The save replaced c2.cmp without a question, and the list it wrote left
-// slot 3 free for good.)
+// (Otherwise the save would replace c2.cmp without a question, and the list
+// it wrote would leave slot 3 free for good.)
 TEST_F(CampaignScreensProgram, TheGameFoldersSlotListLeavesTheSaveFoldersSlotsTaken) {
     const std::vector<uint8_t> c2 = fx::campaignFile(fx::campaignFixture(2, 10, 24));
     const std::vector<uint8_t> c3 = fx::campaignFile(fx::campaignFixture(3, 4, 20));

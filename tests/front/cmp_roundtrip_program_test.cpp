@@ -124,7 +124,7 @@ TEST(CmpRoundTripProgram, AFileThatComesBackOtherwiseSaysWhy) {
 
     // The Game folder's list, read while saves go to a save folder that has
     // none, comes back with the save folder's slots that have a file as
-    // used: each is named (the second was not).
+    // used: each is named, the second as the first.
     const struct {
         std::vector<int> slots;  // with a campaign file in the save folder
         const char* verdict;
@@ -150,7 +150,7 @@ TEST(CmpRoundTripProgram, AFileThatComesBackOtherwiseSaysWhy) {
 
 // Difficulty values no choice of the difficulty screen has (an edited
 // mt1.dfr) come back as they are, and are told, with what the game makes
-// of each: they passed as "identical" without a word.
+// of each, not passed as "identical" without a word.
 TEST(CmpRoundTripProgram, DifficultyValuesNoChoiceHasAreTold) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
@@ -171,8 +171,8 @@ TEST(CmpRoundTripProgram, DifficultyValuesNoChoiceHasAreTold) {
 }
 
 // s.cnf and mt1.dfr that cannot be loaded say why, in the line and the
-// log, as the slots do: "load failed" alone said nothing. The log has each
-// once (s.cnf was read twice, and told twice).
+// log, as the slots do: "load failed" alone would say nothing. The log has
+// each once (s.cnf is read once, not twice, and told once).
 TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
@@ -196,7 +196,7 @@ TEST(CmpRoundTripProgram, SlotNamesOrDifficultyThatCannotBeLoadedFailWithWhy) {
 }
 
 // A folder or a pipe where the Game folder's save stands is no missing
-// save: it was told "missing" and passed the check with exit 0.
+// save: told "missing", it would pass the check with exit 0.
 TEST(CmpRoundTripProgram, AFolderOrAPipeInPlaceOfASaveFails) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
@@ -219,7 +219,7 @@ TEST(CmpRoundTripProgram, AFolderOrAPipeInPlaceOfASaveFails) {
           std::string("c8.cmp: 908 bytes"), std::string("mt1.dfr: 16 bytes -> identical\n"),
           std::string("2 failure(s)\n")})
         EXPECT_NE(r.result.out.find(line), std::string::npos) << line << r.result.out;
-    // Once each: s.cnf was read twice, and told twice.
+    // Once each: s.cnf is read once, not twice, and told once.
     for (const char* file : {"c0.cmp", "s.cnf in the Game folder"}) {
         const std::string line = std::string("[error] could not read ") + file + ": ";
         const size_t at = r.result.err.find(line);
@@ -254,8 +254,8 @@ TEST(CmpRoundTripProgram, TheEnvironmentsSaveFolderIsSettledFirst) {
 
 // With a save folder, named by ZUVERIDE_SAVE_DIR or --save-dir, the check
 // takes the saves the game would load: the save folder's own, else the Game
-// folder's. Damaged ones there fail it (it read only the Game folder's
-// copies, and passed them). Neither folder is written.
+// folder's. Damaged ones there fail it, not passed over for the Game
+// folder's copies. Neither folder is written.
 TEST(CmpRoundTripProgram, TheSaveFoldersSavesAreChecked) {
     fx::TempDir cwd;
     fx::SyntheticGame game;
@@ -400,9 +400,9 @@ TEST(CmpRoundTripProgram, AFailedSaveCounts) {
         << r.err;
 }
 
-// Under a file-size limit (`ulimit -f`) a write past it raised SIGXFSZ,
-// which ended the program without a word and left the temporary file. The
-// write fails instead, the save says so and the program goes on.
+// Under a file-size limit (`ulimit -f`) a write past it raises SIGXFSZ,
+// which would end the program without a word and leave the temporary file.
+// The write fails instead, the save says so and the program goes on.
 TEST(CmpRoundTripProgram, AFileSizeLimitFailsTheSaveNotTheProgram) {
     fx::TempDir cwd;
     fx::SyntheticGame game;

@@ -20,13 +20,13 @@ namespace {
 using CmpRoundTrip = CampaignScreensTest;
 
 // Run with sudo into a folder in W, root's folder anyone may write (as
-// /tmp), the check read back what it had saved by its path, through
-// whatever stood there by then: the player swapped the folder for their
+// /tmp), a check that read back what it saved by its path would read
+// whatever stood there by then: the player swaps the folder for their
 // link to root's folder R, given a second name in W, after the write, and
-// root's own campaign was read and told byte by byte. The read-back is a
-// save's read, in safe steps: the player's link leads to nothing of root's,
-// nothing is read back, and the line says the file was written and the
-// read refused, naming the link.
+// root's own campaign would be read and told byte by byte. The read-back
+// is a save's read, in safe steps: the player's link leads to nothing of
+// root's, nothing is read back, and the line says the file was written and
+// the read refused, naming the link.
 TEST_F(CmpRoundTrip, TheReadBackFollowsNoLinkSwappedInAfterTheWrite) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
     fx::TempDir shared, roots;

@@ -66,8 +66,8 @@ class ContinueProgram : public testing::Test {
 // field holding what the game does not have: the failure is told, "n" is
 // refused on the campaign screen (no intelligence screen, no mission), and
 // every save keeps its bytes; the autosave above all, which leaving the
-// screen wrote over with the empty campaign (and "n" played a mission with a
-// squad made up for it).
+// screen must not write over with the empty campaign (nor "n" play a
+// mission with a squad made up for it).
 TEST_F(ContinueProgram, AContinueThatCannotLoadPlaysNothingAndWritesNothing) {
     using Spoil = std::function<void(const fs::path& saves)>;
     struct Case {
@@ -143,11 +143,11 @@ TEST_F(ContinueProgram, AContinueThatCannotLoadPlaysNothingAndWritesNothing) {
 
 // The screen commands that take --slot, on a slot they cannot load: the
 // campaign screen opens with nothing to go on with or save and writes no
-// autosave (it wrote the reset state over it before the screen opened, and
-// again when leaving); the debrief, which records the mission and writes the
+// autosave (not the reset state over it before the screen opens, nor when
+// leaving); the debrief, which records the mission and writes the
 // autosave, stops with the load's line (so do the report and the historic
-// page, which open on it). A screen that only shows opens as
-// before, and writes nothing.
+// page, which open on it). A screen that only shows opens all the same,
+// and writes nothing.
 TEST_F(ContinueProgram, AScreenCommandOnASlotItCannotLoadWritesNothing) {
     struct Case {
         const char* what;

@@ -129,7 +129,7 @@ TEST_F(DevWordsProgram, AWordThatIsNoNumberWhereOneIsExpectedIsAUsageError) {
          "",
          "[error] camera takes five numbers, not \"x\": camera X Y Z HEADING PITCH\n"},
         {{"--bench-view", "1", "size", "big"}, 2, "", "[error] size takes a size, not \"big\": size WxH\n"},
-        // Taken, it was reported as "distance -50%" and read two ways by the renderer.
+        // Taken, it would be reported as "distance -50%" and read two ways by the renderer.
         {{"--bench-view", "1", "enhanced", "2", "-50%", "frames", "3"},
          2,
          "",
@@ -162,7 +162,7 @@ TEST_F(DevWordsProgram, TheUsersWordsAreRepeatedAsTheLogWritesThem) {
     copy_.write("plain", "a file, not a folder");
     runCases({
         {{"--screen", "no\x1b]0;title\x07such"}, 1, "", "[error] unknown screen no\\x1b]0;title\\x07such\n"},
-        // A line feed ending the word printed an empty line after the message.
+        // A line feed ending the word must not print an empty line after the message.
         {{"--screen", "nl\n"}, 1, "", "[error] unknown screen nl\\x0a\n"},
         {{"--sim-mission", "1", "--log", path("none/log\n")},
          1,
@@ -200,14 +200,15 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
          "",
          "[error] --main-loop takes no word \"t\": the original game's switches go before the command: zuveride t "
          "--main-loop\n"},
-        // The switches as DOS players wrote them got no hint.
+        // The switches as DOS players wrote them get a hint too.
         {{"--main-loop", "-t", "--keys", "Esc"},
          1,
          "",
          "[error] --main-loop takes no word \"-t\": the original game's switches go before the command: zuveride -t "
          "--main-loop --keys Esc\n"},
-        // --screen's options: the flow showed the menu, not mission 4. The
-        // hint's line is the user's with the mission in --mission's place.
+        // --screen's options: taken, the flow would show the menu, not
+        // mission 4. The hint's line is the user's with the mission in
+        // --mission's place.
         {{"t", "--main-loop", "--mission", "4", "--keys", "Esc"},
          1,
          "",
@@ -220,7 +221,7 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
          "before the command plays that mission alone; without --practice: zuveride --main-loop --keys Esc\n"},
         {{"--play-mission", "1", "x"}, 2, "", "[error] --play-mission takes no word \"x\"\n"},
         {{"--screen", "intel", "--mission", "3", "x"}, 1, "", "[error] --screen takes no word \"x\"\n"},
-        // A hint naming the command alone listed the screens, or was a usage error.
+        // A hint naming the command alone would list the screens, or be a usage error.
         {{"--screen", "intel", "--enhanced", "--keys", "Esc@intel+0.5"},
          1,
          "",
@@ -242,7 +243,7 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
         {{"--test-f12", "x"}, 1, "", "[error] --test-f12 takes no word \"x\"\n"},
         {{"--test-heading", "x"}, 2, "", "[error] --test-heading takes no word \"x\"\n"},
         {{"--test-pad", "x"}, 1, "", "[error] --test-pad takes no word \"x\"\n"},
-        // A pose is a pose's name: "frames" taken as one dropped its number.
+        // A pose is a pose's name: "frames" taken as one would drop its number.
         {{"--view-model", "0", "wlak"}, 2, "", "[error] --view-model takes no word \"wlak\"\n"},
         {{"--view-world", "1", "100", "0", "200"}, 2, "", "[error] --view-world takes no word \"100\"\n"},
         {{"--view-world", "1", "--nope", "enhanced"}, 2, "", "[error] --view-world takes no word \"--nope\"\n"},
@@ -252,8 +253,8 @@ TEST_F(DevWordsProgram, EveryCommandRefusesAWordItDoesNotTake) {
 }
 
 // Before a command the program reads its own options, the preset switches
-// and the original game's switches; an option of the command's there was
-// dropped without a word.
+// and the original game's switches; an option of the command's there is
+// refused, not dropped without a word.
 TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameReadsAreRefused) {
     const std::string saves = path("saves");
     runCases({
@@ -268,8 +269,8 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          "",
          "[error] --keys before the command: a command's options go after it: zuveride --original --main-loop --keys "
          "Esc\n"},
-        // A mission number before any command but --main-loop was read by
-        // nobody; the line that plays it keeps the key script.
+        // A mission number before any command but --main-loop is read by
+        // nobody, and refused; the line that plays it keeps the key script.
         {{"5", "--screen", "intel", "--keys", "Esc@intel+0.5"},
          1,
          "",
@@ -313,8 +314,8 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          "",
          "[error] --mission before the command: --main-loop takes no such option: the flow starts at the title; "
          "mission 5 (--mission 4) plays alone with its number before the command: zuveride 5 --main-loop\n"},
-        // A word of one dash was scanned for the original's switches and
-        // dropped: the campaign screen then wrote the Game folder's c8.cmp.
+        // A word of one dash scanned for the original's switches and dropped
+        // would let the campaign screen write the Game folder's c8.cmp.
         {{"-save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
          1,
          "",
@@ -327,14 +328,14 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
          "[error] \"-window\" is no switch of the game (its switches are d, t, h, ? and a mission number): the "
          "option is --window\n"},
         // A word that is more than the switches is scanned for them, as the
-        // original did: digital sound went off without a word.
+        // original did, but told: digital sound goes off, not without a word.
         {{"window", "--screen", "difficulty", "--keys", "q@difficulty+0.3"},
          0,
          "[info] screen difficulty returned 1\n",
          "[warn] \"window\" is no switch of the game (its switches are d, t, h, ? and a mission number): as the "
          "original did, only its switch letters are taken (d: no digital sound)\n"},
-        // The same behind a slash: scanned for switches and dropped, and the
-        // campaign screen then wrote the Game folder's c8.cmp.
+        // The same behind a slash: scanned for switches and dropped, it would
+        // let the campaign screen write the Game folder's c8.cmp.
         {{"/save-dir", saves, "--screen", "campaign", "--keys", "Esc@campaign+0.5"},
          1,
          "",
@@ -378,9 +379,9 @@ TEST_F(DevWordsProgram, WordsBeforeTheCommandThatNeitherTheProgramNorTheGameRead
 }
 
 // The folder the user names is the one written, or the command stops: an
-// empty name meant "no save folder" and wrote the Game folder's own saves,
-// and an unusable folder in the environment stopped a run that named a good
-// one on its command line.
+// empty name must not mean "no save folder" and write the Game folder's own
+// saves, nor an unusable folder in the environment stop a run that names a
+// good one on its command line.
 TEST_F(DevWordsProgram, TheSaveFolderNamedOnTheCommandLineIsTheOneWritten) {
     const std::filesystem::path autosave = copy_.folder() / "Game" / "c8.cmp";
     const auto before = std::filesystem::last_write_time(autosave) - std::chrono::hours(24);
@@ -518,8 +519,8 @@ TEST_F(DevWordsProgram, EveryHintsCommandLinePlaysTheMissionItNames) {
 
 // A hint's line keeps the words of the user's line that the command it
 // names takes: run as printed, the line for a mission number before
-// --screen writes its autosave into the save folder the user named. (It
-// left --save-dir out, and wrote over the Game folder's autosave.)
+// --screen writes its autosave into the save folder the user named. (A line
+// that left --save-dir out would write over the Game folder's autosave.)
 TEST_F(DevWordsProgram, AHintsLineWritesTheSaveFolderTheUserNamed) {
     const std::filesystem::path autosave = copy_.folder() / "Game" / "c8.cmp";
     const auto before = std::filesystem::last_write_time(autosave) - std::chrono::hours(24);

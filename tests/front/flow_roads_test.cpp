@@ -285,8 +285,9 @@ TEST_F(FlowRoads, AfterAMissionWithLossesEveryRoadToTheNextBriefingEndsAsTheStra
 // left the campaign screen, in memory and in the autosave, byte for byte;
 // the player is told why, and the log says it. A removed save folder is not
 // made again, and the Game folder's older copy never comes back as the
-// campaign. (The original freed the roster before the read: the campaign
-// was left without soldiers, and leaving the screen autosaved that.)
+// campaign. (The original frees the roster before the read: the campaign
+// would be left without soldiers, and leaving the screen would autosave
+// that.)
 TEST_F(FlowRoads, AFailedReadOnTheRoadBackFromIntelligenceKeepsTheCampaign) {
     enum class Spoil { Cut, Damaged, Missing, FolderRemoved };
     struct Road {

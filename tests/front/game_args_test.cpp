@@ -84,7 +84,8 @@ TEST(GameArgs, OriginalSwitchesAndMissionNumbers) {
 }
 
 // A word the game would drop runs something else than what was asked: a
-// save folder given before the command wrote the Game folder's own saves.
+// save folder given before the command would write the Game folder's own
+// saves.
 TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
     const std::string beforeTheCommand = " before the command: a command's options go after it: zuveride ";
     const std::string listed = " (README.md lists them)";
@@ -136,8 +137,8 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
          "--slot before the command: --main-loop takes no such option: the flow starts at the title; a mission "
          "number (1..80) before the command plays that mission alone; without --slot 2: zuveride --main-loop"},
         // A command's own words that are no option words, as its reader
-        // takes them: they were scanned for switch letters ("enhanced"
-        // asked for the help) and the number after them taken for a mission.
+        // takes them: not scanned for switch letters ("enhanced" would ask
+        // for the help) nor the number after them taken for a mission.
         {{"mt", "enhanced", "2", "80%", "--view-world", "1"},
          4,
          "enhanced before the command: a command's own words go after it: zuveride --view-world 1 enhanced 2 80%"},
@@ -148,7 +149,8 @@ TEST(GameArgs, WordsNeitherTheGameNorTheCommandReadsAreRefused) {
          2,
          "intel before the command: a command's own words go after it: zuveride --screen intel"},
         // A word of one dash that is more than the original's switches: its
-        // letters were taken as switches (-window: d) and the word dropped.
+        // letters must not be taken as switches (-window: d) and the word
+        // dropped.
         {{"mt", "-save-dir", "S", "--screen", "campaign"},
          3,
          "\"-save-dir\"" + noSwitch + ": --save-dir goes after the command: zuveride --screen campaign --save-dir S"},
@@ -270,8 +272,9 @@ TEST(GameArgs, ANumberThatNamesNoMissionIsToldAndLeadsToTheMenu) {
     }
 }
 
-// A word that is more than the switches' letters was scanned for them, as
-// the original did, without a word: "window" turned digital sound off.
+// A word that is more than the switches' letters is scanned for them, as
+// the original did, but not without a word: "window" turns digital sound
+// off, and says so.
 TEST(GameArgs, AWordThatIsMoreThanSwitchLettersIsToldWhatWasTakenFromIt) {
     const std::string noSwitch = " is no switch of the game (its switches are d, t, h, ? and a mission number)";
     const struct {

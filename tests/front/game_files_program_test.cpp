@@ -39,16 +39,16 @@ fs::path fileIn(const fs::path& folder, const std::string& name) {
     return name == "zuveride.cfg" ? folder / name : folder / "Game" / name;
 }
 
-// Every start read the whole of a file, however long: a sparse mt.exe of
-// 40 GB ended the program with std::bad_alloc and SIGABRT; a font or an
-// archive with "[error] std::bad_alloc", naming no file; a save for minutes
-// before the game did not start. Each is read no further than its format
-// reaches: bytes after an executable's load module, an archive's last entry
-// or a font's bit rows cost nothing and are no fault, and a save or the
-// settings are read one byte past their largest size and told as longer by
-// what their size says, the game going on. Where the file's own header
-// reaches further than memory holds, memory runs out reading it, told with
-// the file's name.
+// A file read whole at every start, however long, would end the program
+// with std::bad_alloc and SIGABRT for a sparse mt.exe of 40 GB, with
+// "[error] std::bad_alloc", naming no file, for a font or an archive, and
+// hold the game for minutes for a save. Each is read no further than its
+// format reaches: bytes after an executable's load module, an archive's
+// last entry or a font's bit rows cost nothing and are no fault, and a
+// save or the settings are read one byte past their largest size and told
+// as longer by what their size says, the game going on. Where the file's
+// own header reaches further than memory holds, memory runs out reading
+// it, told with the file's name.
 TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
     using Change = std::function<void(fx::SyntheticGame&)>;
     struct Case {
@@ -99,7 +99,7 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
          shot, 1,
          "[error] prop.fnt: there is not enough memory to read the file (PATH)\n[error] Couldn't load prop.fnt\n", "",
          true},
-        // Its size fields gave 4 GiB of bit rows to read before its magic was looked at.
+        // Its size fields give 4 GiB of bit rows, not to be read before its magic is looked at.
         {"a file that is no font", "prop.fnt",
          [](fx::SyntheticGame& g) {
              std::vector<uint8_t>& font = g.files().at("prop.fnt");
@@ -149,15 +149,16 @@ TEST(GameFilesProgram, AFileFarLongerThanItsFormatIsReadOnlyAsFarAsItReaches) {
     }
 }
 
-// mt.exe that could not be read was told in one bare line, "Could not read
-// mt.exe from the Game folder.", whatever stood in its place: it names the
-// reason and the path as an archive's failure does. One that is no
-// executable, or a copy cut inside its header, was told in an error line
-// without its path and that bare line; a cut copy is told as one, however
-// early the cut. A byte of its library table that gives a name no file
-// copied from the game has was told as an archive missing from the folder
-// ("Couldn't open LIB03.L\xbdB: the file is missing from the Game folder");
-// such a name that a file of the folder has all the same still opens.
+// mt.exe that cannot be read is told with the reason and the path, as an
+// archive's failure is, not in one bare line, "Could not read mt.exe from
+// the Game folder.", whatever stands in its place; one that is no
+// executable, or a copy cut inside its header, in one line with its path;
+// a cut copy as one, however early the cut. A name of its library table
+// that no file copied from the game can have (a byte no DOS name has, or a
+// shape none has: `..`, a four-letter extension) is told as mt.exe damaged,
+// not as an archive missing from the folder ("Couldn't open ..: the file
+// is missing from the Game folder"); a name past ASCII that a file of the
+// folder has all the same still opens.
 TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
     struct Case {
         const char* what;
@@ -192,7 +193,22 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
             fs::rename(exe.parent_path() / name, exe.parent_path() / given);
         };
     };
+    // The library table's record `k` naming `given` (cut at the name's 10
+    // bytes); the archive of that record renamed to it, when `renamed`.
+    const auto libraryNamed = [&whole](int k, std::string given, bool renamed = false) {
+        return [&whole, k, given, renamed](const fs::path& exe) {
+            std::vector<uint8_t> bytes = whole;
+            const size_t record = fx::ExeBuilder::kHeaderParagraphs * 16u +
+                                  fx::ExeBuilder::index(fx::SyntheticGame::kLibrarySegment,
+                                                        uint16_t(k * fx::SyntheticGame::kLibraryRecord));
+            std::fill_n(bytes.begin() + std::ptrdiff_t(record), 10, 0);
+            std::copy(given.begin(), given.end(), bytes.begin() + std::ptrdiff_t(record));
+            fx::writeFile(exe, bytes);
+            if (renamed) fs::rename(exe.parent_path() / fx::SyntheticGame().libraryName(k), exe.parent_path() / given);
+        };
+    };
     const std::string table = "[error] mt.exe is damaged: its library table's record ";
+    const std::string noFile = ", a name no file copied from the game has: ";
     const Case cases[] = {
         {"a folder", [](const fs::path& exe) { fs::create_directory(exe); }, cannot + "the file is a folder (PATH)\n"},
         {"a pipe", [](const fs::path& exe) { ASSERT_EQ(::mkfifo(exe.c_str(), 0644), 0); },
@@ -228,6 +244,29 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
          table + "40 (at 5124:0230) names \\x01IB40.LIB, a name no file copied from the game has: its byte 0 is "
                  "0x01 (PATH)\n"},
         {"a library table's empty name", libraryName(0, 0, 0), table + "0 (at 5124:0000) names no archive (PATH)\n"},
+        {"a library table's name with a space", libraryName(3, 3, ' '),
+         table + "3 (at 5124:002A) names LIB 3.LIB" + noFile + "its byte 3 is 0x20 (PATH)\n"},
+        {"a library table's name of the folder itself", libraryNamed(1, "."),
+         table + "1 (at 5124:000E) names ." + noFile + "it names the folder itself (PATH)\n"},
+        {"a library table's name of the folder above", libraryNamed(2, ".."),
+         table + "2 (at 5124:001C) names .." + noFile + "it names the folder above it (PATH)\n"},
+        {"a library table's name with nothing before its dot", libraryNamed(4, ".LIB"),
+         table + "4 (at 5124:0038) names .LIB" + noFile + "it is no DOS name: nothing comes before its dot (PATH)\n"},
+        {"a library table's name of 9 characters before its dot", libraryNamed(5, "LIBRARY05."),
+         table + "5 (at 5124:0046) names LIBRARY05." + noFile +
+             "it is no DOS name: it has 9 characters before its dot (PATH)\n"},
+        {"a library table's name of 10 characters without a dot", libraryNamed(6, "LIBRARY006"),
+         table + "6 (at 5124:0054) names LIBRARY006" + noFile +
+             "it is no DOS name: it has 10 characters and no dot (PATH)\n"},
+        {"a library table's name with a second dot", libraryNamed(7, "LIB.07.LIB"),
+         table + "7 (at 5124:0062) names LIB.07.LIB" + noFile + "it is no DOS name: it has a second dot (PATH)\n"},
+        {"a library table's name with nothing after its dot", libraryNamed(8, "LIB08."),
+         table + "8 (at 5124:0070) names LIB08." + noFile + "it is no DOS name: nothing follows its dot (PATH)\n"},
+        {"a library table's name with a four-letter extension", libraryNamed(3, "LIB03.LIBX"),
+         table + "3 (at 5124:002A) names LIB03.LIBX" + noFile +
+             "it is no DOS name: its extension has 4 characters (PATH)\n"},
+        // A DOS name's longest stem and shortest extension: it opens.
+        {"a name of 8 characters and a one-letter extension", libraryNamed(10, "LIBRAR10.L", true), ""},
         // A file of the folder has the name: it opens, and the game goes on.
         {"a name past ASCII a file has all the same", libraryName(5, 7, 0xBD, true), ""},
     };
@@ -248,13 +287,13 @@ TEST(GameFilesProgram, AnExecutableThatCannotBeReadIsToldWithItsReason) {
 }
 
 // An archive holding a nameless entry (here an otherwise empty LIB03.LIB,
-// told once as it opens) made every screen that looked for a file it may do
-// without log "... is in no archive, and LIB03.LIB's directory is damaged":
-// the recruit screen's voice clip, the bulletin's chatter, the camp picture
-// of the debrief, report and historic pages. Those lookups are quiet, as
-// they are on an undamaged folder; a file a screen needs and misses (the
-// mission's narrative, taken out here) is still told with the damaged
-// directory.
+// told once as it opens) must not make every screen that looks for a file
+// it may do without log "... is in no archive, and LIB03.LIB's directory is
+// damaged": the recruit screen's voice clip, the bulletin's chatter, the
+// camp picture of the debrief, report and historic pages. Those lookups are
+// quiet, as they are on an undamaged folder; a file a screen needs and
+// misses (the mission's narrative, taken out here) is still told with the
+// damaged directory.
 TEST(GameFilesProgram, ALookupOfAFileTheGameMayDoWithoutTellsNoDamagedDirectory) {
     fx::SyntheticGame game;
     game.archive(3) = fx::KrlibWriter().add("", "nameless");

@@ -101,9 +101,9 @@ TEST_F(LauncherProgram, TheSetupPageWritesItsValues) {
     EXPECT_TRUE(cfgHas("skip_launcher = 1")) << cfg();
 }
 
-// A file the player edited: its lines not taken as written went without a
-// word, and leaving Setup dropped them and wrote opl9 as opl2. They are
-// told once at start, and the save leaves them out as told.
+// A file the player edited: its lines not taken as written must not go
+// without a word while leaving Setup drops them and writes opl9 as opl2.
+// They are told once at start, and the save leaves them out as told.
 TEST_F(LauncherProgram, LinesNotTakenAreToldAtStartBeforeSetupLeavesThemOut) {
     copy_.write("zuveride.cfg",
                 "window_scale = 5\nfoo_key = 1\nmusic_device = opl9\nwindow_scale\n" + std::string("\x01\xff\x00\n", 4));
@@ -169,10 +169,10 @@ TEST_F(LauncherProgram, TheControllerScreenOpensTheAskedPage) {
 }
 
 // Leaving the Setup page saves the settings whatever changed. The player's
-// own file is never replaced there: one the player cannot read (a run with
-// sudo left it) stayed and the save wrote 380 bytes of defaults over it; a
-// read-only file and a link were replaced by a plain file. Each is told, and
-// stays as the player had it; a link's file is written through it.
+// own file is never replaced there: not one the player cannot read (a run
+// with sudo left it) by 380 bytes of defaults, nor a read-only file or a
+// link by a plain file. Each is told, and stays as the player had it; a
+// link's file is written through it.
 TEST_F(LauncherProgram, LeavingSetupNeverReplacesThePlayersFile) {
     namespace fs = std::filesystem;
     const std::string lines = "window_scale = 5\nbind_fire = lt\n";

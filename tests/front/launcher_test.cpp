@@ -118,8 +118,9 @@ TEST_F(LauncherTest, SetupWritesTheFileWhateverChanged) {
     EXPECT_TRUE(cfgHas("music_volume = 100")) << cfgText();
 }
 
-// A pipe in the file's place said "File exists", as if that were the fault;
-// a file the player made read-only was replaced without a word.
+// A pipe in the file's place is not told "File exists", as if that were
+// the fault, and a file the player made read-only is not replaced without
+// a word.
 TEST_F(LauncherTest, AFailedWriteIsLoggedAndToldWithTheFilesName) {
     struct Case {
         const char* name;
@@ -200,8 +201,8 @@ TEST_F(LauncherTest, EveryRefusedSaveIsTold) {
 
 // A settings file that stood but was not read is told when the start menu
 // opens, once a run, as the slot list is on the main menu: the menu's saves
-// write the settings it shows. A link whose target is gone was taken for a
-// first start without a word.
+// write the settings it shows. A link whose target is gone is no first
+// start to pass without a word.
 TEST_F(LauncherTest, ASettingsFileThatWasNotReadIsToldOnceAtTheStartMenu) {
     namespace fs = std::filesystem;
     struct Case {

@@ -185,7 +185,7 @@ TEST_F(MainLoopProgram, ANewCampaignThroughAMissionBackToTheCampaignScreen) {
 
 // Continue from the menu with the last slot naming a campaign the game does
 // not have: the load fails naming the file, the notice on the campaign
-// screen waits for Enter, and with no campaign "n" is refused (the game went
+// screen waits for Enter, and with no campaign "n" is refused (never going
 // on with an empty campaign to the intelligence screen of mission 1); Esc
 // goes back to the menu, whose Alt-X ends the game.
 TEST_F(MainLoopProgram, ContinuingADamagedCampaignSaysSoAndPlaysNothing) {
@@ -447,8 +447,8 @@ TEST_F(MainLoopProgram, ValuesTheGameDoesNotHaveStopTheMissionOnEveryRoad) {
          damagedMci + "objective 3's target structure 32767 is no object of world " + std::to_string(control.world) +
              ", which has 3 objects, 0..2",
          false},
-        // A world the game's object block cannot hold ended the program
-        // with "Not enough memory." on every road.
+        // A world the game's object block cannot hold is refused on every
+        // road, where the original ended with "Not enough memory.".
         {"--play-mission, a world of 600 objects",
          "W01.w",
          crowdedWorld,
@@ -600,8 +600,8 @@ TEST_F(MainLoopProgram, ACampaignWhoseMissionTheRendererCannotDrawGoesBackAndRec
         {"a new campaign, a model's file cut", "PLANT82.pnt", std::vector<uint8_t>(20, 0),
          recruit + "n@intel+1,Enter@prompt+0,AltX@recruit+1.5", 2, 0,
          "PLANT82.pnt in " + lib + " is damaged: 28 bytes at offset 0 lie beyond its end (20 bytes)"},
-        // One the game's object block cannot hold ended the program with
-        // "Not enough memory." at the briefing.
+        // One the game's object block cannot hold is refused, where the
+        // original ended with "Not enough memory." at the briefing.
         {"continued, a world of 600 objects", "W01.w", fx::worldFile(crowded),
          "Enter@title+0.2,c@menu+0.5,n@campaign+1,n@intel+1,Enter@prompt+0,AltX@campaign+1.5", 1, 1,
          fx::missionStem(fx::SyntheticGame::kMission) + ".MCI in " + lib + " names world 1, whose file W01.w in " +
@@ -744,7 +744,7 @@ TEST_F(MainLoopProgram, DifficultySavesIntoTheSaveDirectory) {
 }
 
 // The slot list cut short and a pipe in place of "mt1.dfr": each told once
-// in the log (mt1.dfr was read, and told, twice under --main-loop) and on
+// in the log (mt1.dfr read, and told, once under --main-loop too) and on
 // the screen where the player meets it, the menu and the difficulty
 // screen; the difficulty screen's save refused, the pipe left as it is.
 TEST_F(MainLoopProgram, SlotListAndDifficultyThatCannotBeReadAreToldOnceAndKept) {

@@ -75,8 +75,8 @@ std::vector<uint8_t> savedValues() {
 
 // Root runs the difficulty screen in the player's save folder, where the
 // player made mt1.dfr a link to a file only root may read and write: the
-// file was replaced by the difficulty values, keeping root's owner and
-// mode, and nothing was logged. It is neither read (its values would be the
+// file must not be replaced by the difficulty values, keeping root's owner
+// and mode, with nothing logged. It is neither read (its values would be the
 // player's to see on the screen) nor written, and the read's refusal names
 // the link. The player's own link still takes the save.
 TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCouldWrite) {
@@ -135,9 +135,9 @@ TEST_F(PlayerFilesProgram, RootSavesThroughThePlayersLinkOnlyWhereThePlayerCould
     EXPECT_TRUE(fs::is_symlink(saves() / "c0.cmp"));
 }
 
-// Root saves where the player has no file yet: the new file was root's, at
-// 0644, and every later save of the player's was refused as read-only. It
-// is the player's, as the folder is, and the player's next run saves.
+// Root saves where the player has no file yet: a new file of root's, at
+// 0644, would refuse every later save of the player's as read-only. It is
+// the player's, as the folder is, and the player's next run saves.
 TEST_F(PlayerFilesProgram, WhatRootMakesInThePlayersFoldersStaysThePlayers) {
     fx::ProgramRun r = difficultySave(false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -169,9 +169,9 @@ TEST_F(PlayerFilesProgram, WhatRootMakesInThePlayersFoldersStaysThePlayers) {
     EXPECT_EQ(r.err.find("could not save"), std::string::npos) << r.err;
 }
 
-// A zuveride.cfg that is a link whose target is gone was taken for a first
-// start without a word, and leaving Setup made the file wherever the link
-// led. It is told at start, naming the link and what it names, and written
+// A zuveride.cfg that is a link whose target is gone is no first start to
+// pass without a word, leaving Setup to make the file wherever the link
+// leads. It is told at start, naming the link and what it names, and written
 // only under the rule on links: the player's own link makes the player's
 // file; run with sudo, the player's link into root's folder is refused,
 // when read as when written.
@@ -245,13 +245,13 @@ FolderState stateOf(const fs::path& folder) {
 }
 
 // Run with sudo among the player's folders P, where the player made a
-// folder of a path a link to root's folder R: the system followed it, and
-// the save folder (or one above it), the round trip's folder and the log
-// landed in R, over root's files; a campaign of root's was read through the
-// player's link and written back as the player's autosave. Each is refused
-// and told, naming the link, and R is left as it was. The player's own link
-// still takes the player's save, and root's save in the player's folder is
-// the player's.
+// folder of a path a link to root's folder R: followed by the system, it
+// would land the save folder (or one above it), the round trip's folder
+// and the log in R, over root's files, and let a campaign of root's be read
+// through the player's link and written back as the player's autosave.
+// Each is refused and told, naming the link, and R is left as it was. The
+// player's own link still takes the player's save, and root's save in the
+// player's folder is the player's.
 TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
     const std::vector<uint8_t> rootsCampaign = fx::campaignFile(fx::campaignFixture(0, 10));
     const fs::path game = cwd.path() / "Game";
@@ -351,22 +351,21 @@ TEST_F(PlayerFilesProgram, RootFollowsNoLinkThePlayerMadeOnAnyFolderOfAPath) {
     }
 }
 
-// Run with sudo where the player's link reaches root's folder R by a way
-// the rule on who made a link let through: the player's own link given a
-// second name in W, a folder of root's anyone may write (as /tmp), counted
-// as W's owner's; a link whose text makes a folder in the player's folder
-// P and climbs out of it with `..` was judged once, at the folder made. The
-// log, the save folder, the round trip's folder and its saves landed in R.
-// The player's link in W with a relative text led the screenshot onto
-// root's file beside it in W, and a relative path run in P started there
-// unjudged: the log went through root's link in P into R, and a save of
-// root's left in P was read and copied out. Each is refused and told, and R
-// and root's file in W are left as they were. Root's save left in P,
-// written over by the round trip into P and refused on the way back, was
-// told "nothing was written back": it is told as written, with the
-// refusal's words. A pipe on standard output
-// takes the log again through /dev/stdout, which the walk had read as a
-// path.
+// Run with sudo where the player's link could reach root's folder R past
+// the rule on who made a link: the player's own link given a second name
+// in W, a folder of root's anyone may write (as /tmp), must not count as
+// W's owner's; a link whose text makes a folder in the player's folder P
+// and climbs out of it with `..` is judged at every step, not once at the
+// folder made. The log, the save folder, the round trip's folder and its
+// saves must not land in R. The player's link in W with a relative text
+// must not lead the screenshot onto root's file beside it in W, and a
+// relative path run in P does not start there unjudged: the log must not
+// go through root's link in P into R, nor a save of root's left in P be
+// read and copied out. Each is refused and told, and R and root's file in
+// W are left as they were. Root's save left in P, written over by the
+// round trip into P and refused on the way back, is told as written, with
+// the refusal's words, not "nothing was written back". A pipe on standard
+// output takes the log through /dev/stdout, whose text is no path to walk.
 TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) {
     const std::vector<uint8_t> rootsCampaign = fx::campaignFile(fx::campaignFixture(0, 10));
     fx::TempDir shared;  // W
@@ -496,10 +495,11 @@ TEST_F(PlayerFilesProgram, RootGoesNoFurtherThanThePlayersOwnThroughTheirLinks) 
 }
 
 // Run with sudo on the player's Game folder, whose font is the player's
-// link to root's: a font only root may read was opened, read and loaded.
-// It is refused and told as a file that cannot be read, without being
-// opened (its access time stays), and the program stops as for a missing
-// font; a font of root's anyone may read is loaded through the same link.
+// link to root's: a font only root may read must not be opened, read and
+// loaded. It is refused and told as a file that cannot be read, without
+// being opened (its access time stays), and the program stops as for a
+// missing font; a font of root's anyone may read is loaded through the
+// same link.
 TEST_F(PlayerFilesProgram, RootReadsThePlayersGameFilesOnlyWhereThePlayerCould) {
     const fs::path game = cwd.path() / "Game";
     const std::vector<uint8_t> font = fx::readAll(game / "prop.fnt");
@@ -598,11 +598,11 @@ TEST_F(PlayerFilesProgram, RootReadsThroughThePlayersLinkOnlyWhatTheirACLsLetThe
 }
 
 // A third user's Game folder (0775, as a group's copy) whose files have a
-// second name, as a copy made with hard links has: the player's run ended
-// with "Could not read mt.exe from the Game folder: the file has another
-// name, ...", though the player reads through the second name nothing the
-// first would not give them. The player's run starts; a run as root, which
-// would read for anyone who made such a name, still refuses it.
+// second name, as a copy made with hard links has: the player's run must
+// not end with "Could not read mt.exe from the Game folder: the file has
+// another name, ...", as the player reads through the second name nothing
+// the first would not give them. The player's run starts; a run as root,
+// which would read for anyone who made such a name, still refuses it.
 TEST_F(PlayerFilesProgram, AGameFolderOfHardLinkedFilesStartsForThePlayer) {
     constexpr uid_t kThirdUser = 4321;
     const fs::path game = cwd.path() / "group" / "Game", copy = cwd.path() / "group" / "copy";

@@ -34,8 +34,8 @@ TEST(Program, HelpPrintsTheUsageAndOpensNothing) {
 }
 
 // The settings file beside the program is read before "--help" is seen: a
-// folder there ended the program with an uncaught exception and a pipe kept
-// it waiting for ever.
+// folder there must not end the program with an uncaught exception, nor a
+// pipe keep it waiting for ever.
 TEST(Program, AnUnreadableSettingsFileLeavesTheDefaults) {
     struct Case {
         const char* name;
@@ -95,7 +95,7 @@ TEST(Program, StartUpFailuresNameWhatIsWrong) {
     EXPECT_EQ(r.err, (wrongVersion.path() / "mt.exe").string() +
                          " is not the MORV Team V1.0 executable this port supports.\n");
 
-    // A copy that stopped short was told as another version.
+    // A copy that stopped short is told as cut, not as another version.
     fx::TempDir cut;
     fx::SyntheticGame().writeTo(cut.path());
     const std::filesystem::path exe = cut.path() / "mt.exe";
@@ -109,8 +109,8 @@ TEST(Program, StartUpFailuresNameWhatIsWrong) {
 }
 
 // Every word is read before the Game folder is looked for: without one,
-// the help switch and a misspelt option were both told that the original
-// files could not be found.
+// the help switch gives the program's usage and a misspelt option is told
+// as one, neither answered that the original files could not be found.
 TEST(Program, WordsAreReadBeforeTheGameFolderIsLookedFor) {
     fx::TempDir cwd;  // no Game folder anywhere
     const struct {
@@ -238,9 +238,9 @@ TEST(Program, ADamagedArchiveIsNamedWithWhatIsWrongInOneLine) {
     }
 }
 
-// Something else in the place of an archive or a font said only "Couldn't
-// open LIB02.LIB" or "Couldn't load prop.fnt", as for a missing file; a
-// pipe is not waited on.
+// Something else in the place of an archive or a font is named for what it
+// is, not told only "Couldn't open LIB02.LIB" or "Couldn't load prop.fnt",
+// as a missing file is; a pipe is not waited on.
 TEST(Program, AFolderOrPipeInPlaceOfAnArchiveOrAFontIsNamed) {
     const auto folder = [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "keep"); };
     const auto pipe = [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };

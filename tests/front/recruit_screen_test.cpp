@@ -176,8 +176,8 @@ TEST_F(RecruitScreen, AFailedAutosaveStillGivesTheNewRoster) {
 
 // A soldier file giving a rank past the rank names forms a campaign no load
 // takes: told, and the screen answers back (to the menu) with no campaign,
-// where the flow played the empty roster a failed read-back left. The
-// autosave it would have replaced keeps its bytes.
+// so that the flow does not play the empty roster a failed read-back
+// leaves. The autosave it would have replaced keeps its bytes.
 TEST_F(RecruitScreen, ANewCampaignThatNoLoadWouldTakeIsNeverWritten) {
     installSoldiers([](int id, fx::SeFixture& s) {
         if (id == 5) s.rank = 12;

@@ -38,7 +38,7 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
         return o;
     };
     // A mission named on the command line never shows the title: the hint
-    // said t 4 skipped it, and t 12 played mission 1.
+    // adds no t to skip it.
     // The hint's line leaves out what has no place in the flow.
     const auto startAMission = [](const std::string& without, const std::string& line) {
         return ": the flow starts at the title; a mission number (1..80) before the command plays that mission "
@@ -102,8 +102,9 @@ TEST(ScreenOptions, ParsedLikeTheOriginalButSaturated) {
              o.keys = "Esc", o.missing = "--main-loop takes no word \"word\"";
          })},
         {kLoop, {"nl\n"}, with([](f::Options& o) { o.missing = "--main-loop takes no word \"nl\\x0a\""; })},
-        // The flow prepares its own campaigns: --screen's options were
-        // dropped by --main-loop; each is refused, saying how a mission starts.
+        // The flow prepares its own campaigns: --screen's options are not
+        // dropped by --main-loop in silence; each is refused, saying how a
+        // mission starts.
         {kLoop, {"--mission", "4"}, with([&](f::Options& o) {
              o.missing =
                  "--main-loop takes no word \"--mission\": the flow starts at the title; mission 5 (--mission 4) "
@@ -229,11 +230,11 @@ std::vector<std::string> hintedWords(std::string said) {
 }
 
 // A hint that moves a word writes the whole command line, and that line
-// runs as written: every word in it is taken. A hint kept an option's
-// place as "...", dropped the program's own options, wrote a fixed example,
-// moved one word and left a second one out of place, dropped the words
-// --main-loop takes when it wrote its own line for a mission number, or
-// wrote a line that names two missions or puts an option where the
+// runs as written: every word in it is taken. A hint must not keep an
+// option's place as "...", drop the program's own options, write a fixed
+// example, move one word and leave a second one out of place, drop the
+// words --main-loop takes when it writes its own line for a mission number,
+// or write a line that names two missions or puts an option where the
 // screen's name goes. Where no line would be taken, it says why instead.
 TEST(HintLines, EachHintedLineIsTakenWhole) {
     const std::string twoMissions = "name two missions: name one";
@@ -294,8 +295,8 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
          "; --save-dir takes a folder, not \"\": --save-dir DIR"},
         // Every command reads all of its words again, each as it will read
         // them, and sets nothing up meanwhile: the line of --keys X CMD junk
-        // was refused when run as printed. A command that takes no option
-        // is named in no line.
+        // must run as printed. A command that takes no option is named in no
+        // line.
         {"--setup-screen", {"--data", "G", "--keys", "AltX", "--setup-screen", "extra"},
          "; --setup-screen takes no word \"extra\""},
         {"--selftest-gfx", {"--keys", "X", "--selftest-gfx", "extra"}, "; --selftest-gfx takes no word \"extra\""},
@@ -325,8 +326,8 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
         {"--view-model's pose", {"--keys", "Esc", "--view-model", "0", "crawl", "small"},
          "zuveride --view-model 0 crawl small --keys Esc"},
         // A viewer's own words before its command are its words, read by
-        // its own reader: they were read as the game's, "2" as a mission
-        // for --main-loop and "hour" as the help switch.
+        // its own reader, not as the game's: "2" as a mission for
+        // --main-loop and "hour" as the help switch.
         {"--view-world's detail before it", {"--data", "G", "detail", "2", "--view-world", "1"},
          "zuveride --data G --view-world 1 detail 2"},
         {"--bench-view's frames before it", {"frames", "2", "--bench-view", "1"}, "zuveride --bench-view 1 frames 2"},
@@ -356,9 +357,10 @@ TEST(HintLines, EachHintedLineIsTakenWhole) {
     g::setProgramWords({});
 }
 
-// A word holding a byte the log writes as \xHH was printed in single
-// quotes, where the shell reads \x09 as four characters: run as printed,
-// the line named another folder. Run through bash, it gives back the words.
+// A word holding a byte the log writes as \xHH must not be printed in
+// single quotes, where the shell reads \x09 as four characters: run as
+// printed, the line would name another folder. Run through bash, it gives
+// back the words.
 TEST(HintLines, AWordWithAControlByteComesBackWhole) {
     using Words = std::vector<std::string>;
     const std::string tab = "tab\there";

@@ -283,7 +283,7 @@ TEST_F(ViewerProgram, BenchRunsOneFrameAndReports) {
 }
 
 // The usage writes the distance "dist%", and the report prints it so: the
-// word "80%" was refused.
+// word "80%" is taken, not refused.
 TEST_F(ViewerProgram, TheDistanceIsTakenAsTheUsageWritesIt) {
     const fx::ProgramRun r = run({"--bench-view", "5", "enhanced", "1", "80%", "frames", "0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -205,8 +205,8 @@ TEST_F(Pump, F12WritesNumberedShotsInTheBaseFolder) {
     EXPECT_EQ(*numbers.rbegin() - *numbers.begin(), 2);
 }
 
-// Each run counted from 1, so its first F12 replaced the picture the run
-// before had taken first. The next number is the one after the highest in
+// A run counting from 1 would replace with its first F12 the picture the
+// run before took first. The next number is the one after the highest in
 // the folder, so the numbers keep the order the pictures were taken in;
 // after the last number, the lowest free one.
 TEST_F(Pump, F12KeepsThePicturesOfEarlierRuns) {

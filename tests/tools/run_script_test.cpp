@@ -9,10 +9,10 @@
 
 namespace {
 
-// --help set up the build's packages and built the program, then showed
-// only the program's usage. Here the PATH holds only what reading the
-// script's options needs: a set-up or a build would fail on the tools it
-// does not find.
+// --help must neither set up the build's packages nor build the program,
+// and shows the script's own usage, not only the program's. Here the PATH
+// holds only what reading the script's options needs: a set-up or a build
+// would fail on the tools it does not find.
 TEST(RunScript, HelpSaysTheScriptsOwnUsageBeforeAnythingIsSetUp) {
     const fx::TempDir bin;
     for (const char* tool : {"dirname", "nproc"}) {

@@ -514,8 +514,8 @@ bool isEmptyFolder(int fd) {
 // stands under the name once made is opened without following a link and
 // must be a folder of the program user's; to be given to the owner of the
 // folder it stands in, an empty one, through the descriptor then given
-// away: a file, or another folder renamed over the new name in the
-// meantime, is neither entered nor given away. False with `there` when
+// away: a file, a link or another folder put under the new name in the
+// meantime is neither entered nor given away. False with `there` when
 // something stood under the name before: the caller looks at it as at any
 // name.
 bool makeFolder(Walk& w, WriteTarget& t, const char* name, size_t n, bool& there) {
@@ -536,7 +536,15 @@ bool makeFolder(Walk& w, WriteTarget& t, const char* name, size_t n, bool& there
     }
     if (g_folderMadeHook) g_folderMadeHook(w.cur, name);
     const int fd = ::openat(w.cur, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return failWalk(w, t, errno == ELOOP ? ENOTDIR : errno);
+    if (fd < 0) {
+        const int err = errno == ELOOP ? ENOTDIR : errno;
+        // A link put in its place stands for a folder other than the one
+        // made, wherever it leads.
+        struct stat put {};
+        if (err == ENOTDIR && ::fstatat(w.cur, name, &put, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(put.st_mode))
+            return failWalk(w, t, EEXIST, kNotTheFolderMade);
+        return failWalk(w, t, err);
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;

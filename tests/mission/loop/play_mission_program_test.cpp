@@ -78,7 +78,7 @@ TEST_F(PlayMissionProgram, UsageErrorsTouchNothing) {
         // A word it does not take is refused, not skipped.
         {{"1", "2"}, "--play-mission takes no word \"2\""},
         {{"1", "--keys", "Esc", "--slot", "2"}, "--play-mission takes no word \"--slot\""},
-        // The hint is the whole line: the command alone was a usage error.
+        // The hint is the whole line: the command alone would be a usage error.
         {{"1", "--original", "--keys", "Esc@mission+1"},
          "--play-mission takes no word \"--original\": --original goes before the command: zuveride --data " + data +
              " --original --play-mission 1 --keys Esc@mission+1"},

@@ -58,7 +58,7 @@ TEST_F(SimCommandTest, ArgumentsOutOfRangeOrMissingAnswerTwoWithTheirLine) {
          "--script takes a script name, not \"wlak\": --script idle|walk|hold|attack|demo|demo-back"},
         {{"1", "--script", "attack", "--craft", "gG"}, "--craft takes a craft letter, not \"gG\": --craft b|u|a|g|G"},
         {{"1", "--craft", ""}, "--craft takes a craft letter, not \"\": --craft b|u|a|g|G"},
-        // No file: the log went to standard output without a word.
+        // No file: the log must not go to standard output without a word.
         {{"1", "--log", ""}, "--log takes a file name, not \"\": --log FILE"},
         {{"1", "--log", "sim.log", "--log", ""}, "--log takes a file name, not \"\": --log FILE"},
     };
@@ -261,7 +261,7 @@ TEST_F(SimCommandTest, WalkingThePointManRunsTowardTheFirstObjective) {
 }
 
 // Only a file no archive holds is missing: one that is there but damaged
-// was logged as missing too. Either way the run goes on.
+// is not logged as missing too. Either way the run goes on.
 TEST_F(SimCommandTest, AMissingOrDamagedSquadFileWarnsAndTheRunGoesOn) {
     struct Case {
         const char* what;

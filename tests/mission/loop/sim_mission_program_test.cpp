@@ -173,13 +173,13 @@ TEST(SimMissionProgram, MagazineCountsAreTheCountsTheGameKeeps) {
     EXPECT_EQ(text.find("+-122)"), std::string::npos) << text.substr(0, 2000);
 }
 
-// The log on the program's own output, which the shell sends to a file: it
-// must not be opened anew from the file's start and emptied, which loses
-// what f held (`>> f`) and the lines the program had written before the log
-// opened (`> f 2>&1`). It is written through the descriptor as the shell
-// gave it. A descriptor the shell did not give is refused: its number is
-// one the program or a library took since (the audio/video library's
-// socket), where the log would be lost while the run ends as a success.
+// The log on the program's own output, which the shell sends to a file, is
+// written through the descriptor as the shell gave it: opened anew from the
+// file's start and emptied, `>> f` would lose what f held and `> f 2>&1`
+// the lines the program had written before the log opened. A descriptor
+// the shell did not give is refused: its number is one the program or a
+// library took since (the audio/video library's socket), where the log
+// would be lost while the run ends as a success.
 TEST(SimMissionProgram, TheLogOnTheProgramsOwnOutputKeepsWhatStandsInItsFile) {
     fx::TempDir cwd;
     const fs::path data = cwd.path() / "data";

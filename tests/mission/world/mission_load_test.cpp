@@ -261,10 +261,11 @@ TEST_F(MissionLoad, ValuesTheGameDoesNotHaveAreRefused) {
 
 // The world the control file names must be there to read, whole, and fit
 // the game's object block. One cut inside a record plays with the records
-// before the cut, as the original's did; the mission was refused naming the
-// control file when an objective named an object the cut left out, or one
+// before the cut, as the original's did; the mission is refused, naming the
+// control file, when an objective names an object the cut left out, or one
 // a cut on a record's end left out. A world the block cannot hold beside
-// the mission's objects ended the program with "Not enough memory.".
+// the mission's objects is refused, not left to end the program with "Not
+// enough memory.".
 TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
     ASSERT_TRUE(w->install());
     const std::string world = fx::worldFileName(fx::kMissionWorldNames[1]);
@@ -300,7 +301,7 @@ TEST_F(MissionLoad, AWorldFileThatCannotBeReadRefusesTheMission) {
         {"missing", archive(std::nullopt), false, account + "is missing\n"},
         {"unknown method", archive(9), true, account + "in MISSION.LIB is damaged\n"},
         // Whole in its archive, cut inside a record: the objects it lost
-        // were taken for objects the objectives do not name.
+        // must not be taken for objects the objectives do not name.
         {"cut inside a record an objective names", archive(0, 63, 3), false,
          account + "in MISSION.LIB is damaged: 63 bytes, cut at byte 63 inside object 3 (bytes 54..71)\n"},
         {"cut inside its first record, named", archive(0, 5, 0), false,

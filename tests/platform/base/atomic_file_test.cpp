@@ -252,10 +252,10 @@ TEST(AtomicFile, AFailureLeavesTheOldFileAndSaysWhy) {
 }
 
 // Two copies of the game (or a tool beside it) saving one file at once: the
-// second began while the first was between its write and its rename. With
-// one temporary name for both, the second removed the first's temporary
-// file, and the first renamed the second's (empty or half written) over the
-// save and said it had written its own.
+// second begins while the first is between its write and its rename. With
+// one temporary name for both, the second would remove the first's
+// temporary file, and the first rename the second's (empty or half written)
+// over the save and say it had written its own.
 TEST(AtomicFile, TwoWritersOfOneFileEachPutTheirOwnBytesInPlace) {
     struct Case {
         const char* name;
@@ -371,7 +371,7 @@ TEST(AtomicFile, LeftoversOfKilledWritesAreNeitherReusedNorLeftToPileUp) {
         {"a link under such a name", name(gone, "5eed0000"), Kind::Link, hour, false},
         {"a folder under such a name", name(gone, "5eed0000"), Kind::Folder, hour, false},
         {"another file's", "b.bin." + std::to_string(gone) + "-5eed0000-0.tmp", Kind::HalfFile, hour, false},
-        {"the one name all writes used to share", "a.bin.tmp", Kind::HalfFile, hour, false},
+        {"a bare NAME.tmp", "a.bin.tmp", Kind::HalfFile, hour, false},
         {"a name of another form", "a.bin." + std::to_string(gone) + "-5eed-0.tmp", Kind::HalfFile, hour, false},
         {"a part that is no lower-case hex", "a.bin." + std::to_string(gone) + "-5eed0000-0123456789ABCDEF.tmp",
          Kind::HalfFile, hour, false},
@@ -620,7 +620,7 @@ TEST(AtomicFile, WhatTheUserKeepsUnderTheNameIsRespected) {
              EXPECT_EQ(fx::readAll(d / "f.bin"), fresh);
              EXPECT_EQ(modeOf(d / "f.bin"), 0600u);
          }},
-        // A run with sudo took the player's file from them.
+        // A run with sudo must not take the player's file from them.
         {"the player's file, written by this process's user", old, nullptr, false, "written",
          [&](const fs::path& d) {
              struct stat file {
@@ -733,8 +733,9 @@ TEST(AtomicFile, ALinksFileIsWrittenBesideItself) {
     EXPECT_EQ(fx::readAll(real), kBytes);
 }
 
-// A file no one may change, root included (chattr +i, +a): the system's
-// EPERM said "Operation not permitted", as if the player lacked a right.
+// A file no one may change, root included (chattr +i, +a): told as such,
+// not in the system's words for EPERM, "Operation not permitted", as if the
+// player lacked a right.
 // Where the file system cannot mark a file, the rename's EPERM is made
 // through the test hook, which the words hang on alone.
 TEST(AtomicFile, AFileNoOneMayChangeIsToldAsSuch) {
@@ -920,14 +921,15 @@ TEST(AtomicFile, ALinkIsFollowedOnlyWhereItsMakerCouldWrite) {
 }
 
 // A file replaced whole is never more open than the file it replaces, nor
-// a new one than a new file is, on the way or once renamed: the temporary
-// file made 0644 and given the private file's 0600 only once its bytes were
-// written let another user who opened it meanwhile read the whole new file;
-// one that takes the folder's default ACL, or loses the ACL of the file it
-// replaces, or gives the writer's own group the bits of a group it could
-// not keep, ends open to users the old file was closed to (or closed to
-// those it was shared with). It is its writer's alone from the moment it is
-// made; whoever may read it as it is renamed may read the file it becomes.
+// a new one than a new file is, on the way or once renamed: a temporary
+// file made 0644 and given the private file's 0600 only once its bytes are
+// written would let another user who opened it meanwhile read the whole new
+// file; one that takes the folder's default ACL, or loses the ACL of the
+// file it replaces, or gives the writer's own group the bits of a group it
+// could not keep, would end open to users the old file was closed to (or
+// closed to those it was shared with). It is its writer's alone from the
+// moment it is made; whoever may read it as it is renamed may read the file
+// it becomes.
 TEST(AtomicFile, TheTemporaryFileIsNoMoreOpenThanTheFileItBecomes) {
     constexpr uid_t kPlayer = 65534, kThird = 4321;
     constexpr gid_t kPlayersGroup = 100;
@@ -1044,8 +1046,8 @@ TEST(AtomicFile, TheTemporaryFileIsNoMoreOpenThanTheFileItBecomes) {
 
 // A file the program makes in another user's folder is theirs, as the
 // folder is, and a replaced file keeps its own owner: a run with sudo that
-// made the player's first save left it root's at 0644, and every later save
-// of the player's was refused as read-only.
+// made the player's first save must not leave it root's at 0644, which
+// would refuse every later save of the player's as read-only.
 TEST(AtomicFile, ANewFileInAnotherUsersFolderIsTheirs) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write in another user's folder";
     struct Case {

@@ -199,12 +199,12 @@ TEST(CrashReport, UnwritableFolderLeavesTheReportOnStandardErrorOnly) {
         << r.stderrText;
 }
 
-// Only a regular file takes the report. A pipe under its name kept the
-// crashing program waiting for a reader for ever, after the report on
-// standard error; one with a reader took the report away from the file. An
-// earlier report is replaced whole. A report not written says why, so that
-// nobody looks for it: a pipe nobody reads is not even opened, and that
-// must not pass in silence.
+// Only a regular file takes the report. A pipe under its name must not
+// keep the crashing program waiting for a reader for ever, after the report
+// on standard error, nor, with a reader, take the report away from the
+// file. An earlier report is replaced whole. A report not written says why,
+// so that nobody looks for it: a pipe nobody reads is not even opened, and
+// that must not pass in silence.
 TEST(CrashReport, OnlyARegularFileTakesTheReportAndNothingWaits) {
     enum class Stands { PipeNobodyReads, PipeWithReader, LongerReport, LinkToADescriptor };
     struct Case {
@@ -265,9 +265,9 @@ TEST(CrashReport, OnlyARegularFileTakesTheReportAndNothingWaits) {
 
 // The report follows a link only where its maker could have written
 // anyway, as every file the program writes does: a crash of a run with
-// sudo in the player's folder wrote its report through the player's link
-// over a file of root's, or made one in root's folder. A report the run
-// makes in the player's folder is the player's.
+// sudo in the player's folder must not write its report through the
+// player's link over a file of root's, nor make one in root's folder. A
+// report the run makes in the player's folder is the player's.
 TEST(CrashReport, AReportFollowsALinkOnlyWhereItsMakerCouldWrite) {
     namespace fs = std::filesystem;
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";

@@ -51,7 +51,7 @@ TEST(DevCommands, TheCommandsPlaceAmongTheWords) {
 
 // A preset after a command is hinted with the line the user wrote, the
 // program's own options and the words before the command kept: a hint
-// that named the command alone only listed the screens, or was a usage
+// that named the command alone would only list the screens, or be a usage
 // error for a command that needs a mission.
 TEST(DevCommands, APresetHintWritesTheWholeLine) {
     namespace g = mt::game;

@@ -112,8 +112,8 @@ TEST_F(SettingsTest, ReaderRules) {
     }
 }
 
-// A line not taken as written was lost at the next save without a word:
-// each is told, with why and, for a value, the one used instead.
+// A line not taken as written is lost at the next save: each is told, with
+// why and, for a value, the one used instead, never dropped without a word.
 TEST(SettingsLines, EachLineNotTakenAsWrittenIsNamedWithWhy) {
     const struct {
         std::string text;
@@ -263,7 +263,7 @@ TEST_F(SettingsTest, AFolderOrAPipeInTheFilesPlaceIsNeitherReadNorReplaced) {
                   "[warn] could not read " + path.string() + ": " + k.why + kLoadAdvice);
         EXPECT_EQ(mt::settings().window_scale, 5);
 
-        // The save names what stands there (a pipe's was "File exists").
+        // The save names what stands there (a pipe's is not "File exists").
         errno = 0;
         std::string why;
         EXPECT_FALSE(mt::saveSettings(&why));
@@ -302,7 +302,7 @@ std::string loadChangeSave(const std::function<void()>& between) {
 // when the settings were loaded, and one the player made read-only are
 // refused with the reason and stay as the player had them; a link into the
 // player's own folder of settings is read and written through, and stays.
-// Every save wrote the defaults over an unreadable file, and replaced a
+// No save writes the defaults over an unreadable file, nor replaces a
 // read-only file or a link with a plain file.
 TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
     namespace fs = std::filesystem;
@@ -354,7 +354,7 @@ TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
          },
          nullptr, nullptr, true, "read window_scale 5; saved", saved, true},
         // No settings file of the player's: read no further than 1 MiB and a
-        // byte (a sparse file of gigabytes was read whole), and kept.
+        // byte (never a sparse file of gigabytes whole), and kept.
         {"a file longer than 1 MiB",
          [&](const fs::path& dir) { fx::writeFile(dir / "zuveride.cfg", fx::bytesOf(longLines)); }, nullptr, nullptr,
          true,
@@ -388,11 +388,11 @@ TEST_F(SettingsTest, ThePlayersFileIsNeverReplaced) {
 
 // A link is written through only in safe steps: another user's link leads
 // only to what is theirs, checked when the file is written.
-// A link whose target is gone was taken for a first start without a word;
-// a run as root wrote through the player's link into root's folder, and
+// A link whose target is gone is no first start to pass in silence; a run
+// as root must not write through the player's link into root's folder, nor
 // through a link the player put in the file's place after the read, with
-// the player's bind_ lines written back as read: the player chose both
-// where root wrote and part of what.
+// the player's bind_ lines written back as read: the player would choose
+// both where root writes and part of what.
 TEST_F(SettingsTest, ALinkIsWrittenOnlyWhereItsMakerCouldWrite) {
     namespace fs = std::filesystem;
     const std::string lines = "window_scale = 5\nbind_fire = lt\n";
@@ -465,8 +465,8 @@ TEST_F(SettingsTest, ALinkIsWrittenOnlyWhereItsMakerCouldWrite) {
 }
 
 // The program's folder, swapped by its owner for a link to root's folder
-// after the start: the folder was looked up once, at start, and the next
-// save replaced root's settings with these, a binding of the player's
+// after the start: a folder looked up once, at start, would let the next
+// save replace root's settings with these, a binding of the player's
 // choosing among them. It is walked again at each save and each load.
 TEST_F(SettingsTest, AProgramFolderSwappedForALinkAfterTheStartIsMetAtTheNextSave) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write where the player may not";
@@ -495,8 +495,9 @@ TEST_F(SettingsTest, AProgramFolderSwappedForALinkAfterTheStartIsMetAtTheNextSav
     EXPECT_EQ(fx::namesIn(roots.path()), std::vector<std::string>{"zuveride.cfg"});
 }
 
-// Settings saved by a run with sudo where there were none: the file was
-// root's, and every save of the player's next run was refused as read-only.
+// Settings saved by a run with sudo where there were none stay the
+// player's: a file of root's would refuse every save of the player's next
+// run as read-only.
 TEST_F(SettingsTest, SettingsMadeByRootInThePlayersFolderStayThePlayers) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to write in another user's folder";
     fx::giveToPlayer(dir.path());
@@ -608,8 +609,8 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
 }
 
 // A settings file that is a link whose target's folder is gone: the start
-// said "the file is a link whose target is gone", leaving Setup "No such
-// file or directory". The save says what the start said.
+// says "the file is a link whose target is gone", and leaving Setup says
+// the same, not "No such file or directory".
 TEST_F(SettingsTest, ASaveOverALinkWhoseTargetIsGoneSaysSoAsTheStartDid) {
     const std::filesystem::path end = dir.path() / "gone" / "zuveride.cfg";
     std::filesystem::create_symlink(end, dir.path() / "zuveride.cfg");

@@ -1,10 +1,10 @@
 // The walk every write, folder made and save read goes through: a path is
 // followed one name at a time, in safe steps: once on another user's
 // folder or link, only to what is theirs, through root's folders and links
-// at most. Run with sudo, links in the folders of a path were followed by
-// the system without a look, a file written in place was emptied under
-// every other name it had, and a player's link with a second name, or its
-// `..`, led into root's folders.
+// at most. Run with sudo, no link in the folders of a path is left to the
+// system to follow without a look, no file written in place is emptied
+// under another name it has, and no player's link with a second name, nor
+// its `..`, leads into root's folders.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -236,8 +236,8 @@ TEST(WriteTarget, AFolderIsMadeOnlyWhereItsParentsLinksMayLead) {
 }
 
 // A file written in place is emptied under every name it has: a hard link
-// of root's file under the log's name was emptied, and a hard link of
-// root's own symbolic link counted as root's and was followed. In the
+// of root's file under the log's name must not be emptied, nor a hard link
+// of root's own symbolic link count as root's and be followed. In the
 // player's folder, a run as root reads and writes in place only the
 // player's files, and ends nowhere a link of root's there leads.
 TEST(WriteTarget, AFileOrLinkInAnotherUsersFolderIsWrittenInPlaceOnlyWhenTheirs) {
@@ -418,16 +418,16 @@ void hardLinkOf(const fs::path& file, const fs::path& name) {
     ASSERT_EQ(linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), 0), 0) << strerror(errno);
 }
 
-// Run as root among the player's folders: once the walk stood on the
-// player's folder or link, it went wherever their link's text, a second
-// name of their link in a folder anyone may write, or their `..` led: into
-// root's folder R, made there, wrote over root's file and read it. A
-// relative link text went on in the folder the link stands in with no move
-// judged, so the player's link in W led root onto root's files beside it,
-// and a relative path started at the working folder unjudged. Each is
-// refused, naming where the walk left the player's things, and R and W
-// stay as they were; the player's own links, root's links and root's
-// writes into the player's folders are followed as before.
+// Run as root among the player's folders: once the walk stands on the
+// player's folder or link, it must not go wherever their link's text, a
+// second name of their link in a folder anyone may write, or their `..`
+// leads: into root's folder R, to make folders there, write over root's
+// file and read it. A relative link text goes on in the folder the link
+// stands in with that move judged, so the player's link in W does not lead
+// root onto root's files beside it, and a relative path starts at the
+// working folder judged. Each is refused, naming where the walk left the
+// player's things, and R and W stay as they were; the player's own links,
+// root's links and root's writes into the player's folders are followed.
 TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to make links and folders of the player's";
     struct Case {
@@ -594,10 +594,10 @@ TEST(WriteTarget, OnceOnAnotherUsersThingsTheWalkEndsOnlyOnTheirs) {
 std::string readGameFile(const std::string& path) { return readWith(path, mt::WalkRule::OwnerCouldRead); }
 
 // Run as root on a Game folder of the player's whose files are the
-// player's links to root's: the font only root may read was opened and
-// loaded. A file reached through another user's folder or link is read only
-// where that user could read it too; the player's own run reads as the
-// system lets it.
+// player's links to root's: the font only root may read must not be opened
+// and loaded. A file reached through another user's folder or link is read
+// only where that user could read it too; the player's own run reads as
+// the system lets it.
 TEST(WriteTarget, TheGamesFilesAreReadThroughAnotherUsersThingsOnlyWhereTheyCouldRead) {
     if (!fx::playerIsAnotherUser()) GTEST_SKIP() << "needs root, to read where the player may not";
     struct Case {
@@ -768,11 +768,12 @@ TEST(WriteTarget, TheGamesFilesAreReadForAnotherUserOnlyWhereTheSystemLetsThem) 
 }
 
 // A folder the program makes is given to the owner of the folder it is
-// made in: a hard link of root's file put under the name between the make
-// and the gift became the player's, and so did a folder of root's, with
-// its files, renamed by the player over the new name. It is opened as a
-// folder first, and what is no empty folder of the program user's fails
-// the make, given to no one.
+// made in, and only the folder made: what the player puts under the name
+// between the make and the gift (a hard link of root's file, a folder of
+// root's with its files, a link to it) must neither become the player's
+// nor lead the walk on. What is no empty folder of the program user's
+// fails the make, given to no one, and a folder in its place or a link is
+// told as a folder other than the one made.
 const char* g_putInPlace = nullptr;
 void putRootsFileInPlace(int folder, const char* name) {
     ASSERT_EQ(unlinkat(folder, name, AT_REMOVEDIR), 0) << strerror(errno);
@@ -780,6 +781,10 @@ void putRootsFileInPlace(int folder, const char* name) {
 }
 void putRootsFolderInPlace(int folder, const char* name) {
     ASSERT_EQ(renameat(AT_FDCWD, g_putInPlace, folder, name), 0) << strerror(errno);
+}
+void putLinkInPlace(int folder, const char* name) {
+    ASSERT_EQ(unlinkat(folder, name, AT_REMOVEDIR), 0) << strerror(errno);
+    ASSERT_EQ(symlinkat(g_putInPlace, folder, name), 0) << strerror(errno);
 }
 
 TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
@@ -800,6 +805,8 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
         // tells it from the one made.
         {"the player's empty folder renamed over the name", putRootsFolderInPlace, "playersown",
          refusedWith(EEXIST, mt::kNotTheFolderMade), 65534},
+        {"a link to root's folder with a file put under the name", putLinkInPlace, "rootsown",
+         refusedWith(EEXIST, mt::kNotTheFolderMade), 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -825,8 +832,9 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
             EXPECT_TRUE(fx::namesIn(put).empty());
             continue;
         }
-        EXPECT_EQ(fx::readText(S_ISDIR(st.st_mode) ? put / "secret.bin" : put), "root's");
-        if (S_ISDIR(st.st_mode)) {
+        const bool folder = fs::is_directory(put);  // a link's followed
+        EXPECT_EQ(fx::readText(folder ? put / "secret.bin" : put), "root's");
+        if (folder) {
             ASSERT_EQ(stat((put / "secret.bin").c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, 0u);
         }
@@ -834,11 +842,11 @@ TEST(WriteTarget, AFolderMadeIsGivenOnlyWhenItIsTheOneMade) {
 }
 
 // The log written to /dev/stdout, /dev/fd/N or /proc/self/fd/N reaches what
-// the descriptor is: the walk read the link's text, "pipe:[N]", as a path
-// and refused a pipe on standard output as missing. A file on one of the
-// program's own descriptors is written through that descriptor as the shell
-// gave it: opened anew from its start, without appending, and emptied, it
-// lost what `>> f` kept in it and what the program had written there.
+// the descriptor is: the link's text, "pipe:[N]", is no path to walk, and a
+// pipe on standard output is not missing. A file on one of the program's
+// own descriptors is written through that descriptor as the shell gave it:
+// opened anew from its start, without appending, and emptied, it would lose
+// what `>> f` kept in it and what the program had written there.
 TEST(WriteTarget, TheProgramsOwnDescriptorsReachWhatTheyAre) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);

@@ -76,7 +76,7 @@ TEST(ExeImageLoad, LoadModuleArithmetic) {
 }
 
 // A copy cut inside its header is told as one, by the size the header's
-// first fields give (it was "not an MZ executable"), and sized as one.
+// first fields give (not as "not an MZ executable"), and sized as one.
 TEST(ExeImageLoad, RejectsWhatIsNotAnMzFile) {
     const struct {
         std::vector<uint8_t> file;

@@ -256,9 +256,9 @@ TEST_F(GameFSFiles, WhatStandsInPlaceOfAFileIsTold) {
 
 // Each original file is read no further than its format reaches, by the
 // reach its reader gives: the bytes after it cost nothing however many
-// there are (an 800 MB archive with zeros after its last entry was read
-// whole at every start, a sparse 40 GB mt.exe ended the program). A file
-// that ends sooner is read to its end, for its reader to tell.
+// there are (an 800 MB archive with zeros after its last entry must not be
+// read whole at every start, nor a sparse 40 GB mt.exe end the program). A
+// file that ends sooner is read to its end, for its reader to tell.
 TEST_F(GameFSFiles, AFileIsReadNoFurtherThanItsFormatReaches) {
     using Bytes = std::vector<uint8_t>;
     auto grown = [](Bytes bytes, size_t more) {

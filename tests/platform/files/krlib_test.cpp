@@ -161,8 +161,8 @@ TEST(KRLib, NamesTheGameCannotAskForOpenAsTheFormatAllows) {
 
 // Each the same whether the archive is parsed from memory or opened from
 // the Game folder, read only as far as its entries reach: an empty entry
-// past the others' ends, inside the file, failed as lying beyond the
-// archive's end, which was only where the read stopped.
+// past the others' ends, inside the file, must not fail as lying beyond
+// the archive's end, where the read only stopped.
 TEST(KRLib, EntryLengthRules) {
     // Two entries of 10 stored bytes each; the overrides bend the offsets.
     struct Case {

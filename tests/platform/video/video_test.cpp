@@ -360,7 +360,7 @@ TEST(Screenshot, UnwritablePathFails) {
     EXPECT_FALSE(v.saveScreenshot(dir.str() + "/missing/folder/shot.bmp"));
 }
 
-// Every failure read "could not write the file", though the reason was known.
+// A failure says its reason, known as it is, not only "could not write the file".
 TEST(Screenshot, AShotThatCannotBeWrittenSaysWhy) {
     struct Case {
         const char* what;

@@ -239,7 +239,7 @@ TEST_F(ViewerOptions, EachWord) {
              EXPECT_EQ(o.missing, "camera takes five numbers, not \"0x\": camera X Y Z HEADING PITCH");
          }},
         // A word that is no option stops the command, named: skipped, it
-        // viewed something else than what was asked.
+        // would view something else than what was asked.
         {{"--nope", "enhanced", "frames", "9"},
          false,
          [](auto& o, auto& s) {
@@ -268,8 +268,9 @@ TEST_F(ViewerOptions, EachWord) {
              EXPECT_EQ(o.frames, 3);
          }},
         {{"enhanced", "2", "%"}, false, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
-        // A distance below 1% was taken: the renderer culled as if it were
-        // the whole world and chose bands as if it were the original's.
+        // A distance below 1% is refused: taken, the renderer would cull as
+        // if it were the whole world and choose bands as if it were the
+        // original's.
         {{"enhanced", "2", "-50%", "frames", "3"},
          false,
          [](auto& o, auto& s) {
@@ -297,7 +298,7 @@ TEST_F(ViewerOptions, EachWord) {
                        "[D%|max]]");
          }},
         {{"enhanced", "2", "-0"}, false, [](auto&, auto& s) { EXPECT_EQ(s.draw_distance, 400); }},
-        // A fraction is meant as a distance: it was told as a word the command does not take.
+        // A fraction is meant as a distance: refused as one, not as a word the command does not take.
         {{"enhanced", "2", "0.5%"},
          false,
          [](auto& o, auto& s) {
