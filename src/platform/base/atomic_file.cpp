@@ -389,7 +389,7 @@ bool writeFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
     if (!findWriteTarget(path.c_str(), target)) return failWith(target.err, target.words, why);
     // /dev/stdout, /proc/self/fd/N: the folder they stand in is the
     // system's list of descriptors, where no file can be made.
-    if (target.bySystem) return failWith(EINVAL, kNoFolderForTemporary, why);
+    if (namesDescriptor(target)) return failWith(EINVAL, kNoFolderForTemporary, why);
     if (target.exists) {
         // The rename would put a plain file in the place of any of these.
         if (S_ISDIR(target.file.st_mode)) return failWith(EISDIR, "the file is a folder", why);

@@ -856,6 +856,8 @@ const char* notGiven(WriteTarget& t, int n) {
 
 }  // namespace
 
+bool namesDescriptor(const WriteTarget& t) { return t.bySystem || ownDescriptor(t) >= 0; }
+
 int openWriteTarget(const char* path, int flags, WriteTarget& out) {
     if (!findWriteTarget(path, out)) return -1;
     const char* words = nullptr;

@@ -209,6 +209,12 @@ void setFolderMadeHookForTests(void (*hook)(int folder, const char* name));
 // walk has just read it and before it walks it; null for none.
 void setWorkingFolderHookForTests(void (*hook)(const char* path));
 
+// The walk ended in the system's folder of this process's descriptors, or
+// on one of the system's links to what a descriptor is (/dev/stdout's end,
+// /dev/fd/N, /proc/self/fd/N), whether anything is open under the number or
+// not: no file can be made beside it.
+bool namesDescriptor(const WriteTarget& t);
+
 // Why a regular file found by the walk may not be written by this process,
 // in the player's words; null when it may. `inPlace`: the file is written
 // in place (opened and emptied), not replaced by a rename, so a file of

@@ -779,7 +779,11 @@ TEST(AtomicFile, ADescriptorHasNoFolderForItsTemporaryFile) {
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
     const std::string onFile = std::to_string(fd), onPipe = std::to_string(pipeEnds[1]);
-    for (const std::string& name : {"/dev/fd/" + onFile, "/proc/self/fd/" + onFile, "/dev/fd/" + onPipe}) {
+    const int unused = fcntl(0, F_DUPFD, 0);  // a number free once closed again
+    ASSERT_GE(unused, 0);
+    close(unused);
+    for (const std::string& name : {"/dev/fd/" + onFile, "/proc/self/fd/" + onFile, "/dev/fd/" + onPipe,
+                                    "/dev/fd/" + std::to_string(unused)}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(writeAnswer(name, kBytes), refused(EINVAL, mt::kNoFolderForTemporary));
         EXPECT_EQ(fx::readText(file), "earlier\n");
